@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+// The settings of the build (see cmake/BuildSettings.cmake). Each field can be
+// overridden by the environment variable named after its cache variable, e.g.
+// LOOMVALE_DATABASE_URL, so tests and local runs reach the stand-in cloud.
+struct AppConfig {
+    QString version;
+    QUrl databaseUrl;
+    QUrl functionsUrl;
+    QUrl googleAccountsUrl;
+    QUrl googleOAuth2Url;
+    QUrl googleApisUrl;
+    QUrl nominatimUrl;
+    QString mapTilesUrl;
+    QString oauthClientId;
+    QString oauthRedirectScheme;
+    QString termsVersion;
+    QSet<QString> adminEmails; // lower case
+    QUrl siteUrl;
+    QUrl webAppUrl;
+    QUrl helpUrl;
+    QString contactEmail;
+    QUrl betaInviteUrl;
+    QUrl storeUrl;
+    QUrl photosAlbumsUrl;
+
+    // Compiled-in values with the environment's overrides applied.
+    static AppConfig fromEnvironment();
+
+    // The shared instance the application runs with, made on first use.
+    static const AppConfig &shared();
+
+    bool isAdmin(const QString &email) const { return adminEmails.contains(email.toLower()); }
+    bool hasBackend() const { return databaseUrl.isValid() && !databaseUrl.isEmpty(); }
+};
