@@ -1,8 +1,7 @@
 #include "app/loomvale_app.h"
 
+#include "app/main_window.h"
 #include "platform/app_fonts.h"
-
-#include <QMainWindow>
 
 LoomvaleMacApp::LoomvaleMacApp(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -12,11 +11,7 @@ LoomvaleMacApp::LoomvaleMacApp(int &argc, char **argv)
     setApplicationDisplayName(QStringLiteral("Loomvale"));
     setQuitOnLastWindowClosed(true);
     AppFonts::registerBundled();
-
-    m_window = std::make_unique<QMainWindow>();
-    m_window->setWindowTitle(QStringLiteral("Loomvale"));
-    m_window->setMinimumSize(minimumWindowSize);
-    m_window->resize(defaultWindowSize);
+    m_window = std::make_unique<MainWindow>();
 }
 
 LoomvaleMacApp::~LoomvaleMacApp() = default;

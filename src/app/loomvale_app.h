@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class QMainWindow;
+class MainWindow;
 
-// The application object: one window titled "Loomvale" that ends the program
-// when it closes.
+// The application object: opens the one window and ends the program when it
+// closes.
 class LoomvaleMacApp : public QApplication {
     Q_OBJECT
 public:
@@ -15,11 +15,7 @@ public:
     ~LoomvaleMacApp() override;
 
     int run();
-    QMainWindow *window() const { return m_window.get(); }
-
-    static constexpr QSize defaultWindowSize{1380, 900};
-    static constexpr QSize minimumWindowSize{1080, 720};
 
 private:
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };

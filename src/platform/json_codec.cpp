@@ -1,5 +1,7 @@
 #include "platform/json_codec.h"
 
+#include <QJsonDocument>
+
 #include <cmath>
 
 namespace JsonCodec {
@@ -36,6 +38,23 @@ std::optional<QDateTime> instantFromJson(const QJsonValue &value)
     if (!std::isfinite(seconds))
         return std::nullopt;
     return fromReferenceSeconds(seconds);
+}
+
+QByteArray serialize(const QJsonValue &value)
+{
+    // QJsonDocument holds only objects and arrays: wrap the value in an array
+    // and strip the brackets again.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+std::optional<QJsonValue> parse(const QByteArray &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
 }
 
 QString uuidText(const QUuid &uuid)

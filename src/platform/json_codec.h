@@ -20,6 +20,11 @@ QJsonValue instantToJson(const QDateTime &instant);
 // Accepts a JSON number only; anything else is "absent or unreadable".
 std::optional<QDateTime> instantFromJson(const QJsonValue &value);
 
+// Any JSON value, scalars included, as compact text and back. The realtime
+// database answers scalars ("null", "true", "\"text\"") as whole bodies.
+QByteArray serialize(const QJsonValue &value);
+std::optional<QJsonValue> parse(const QByteArray &text);
+
 QString uuidText(const QUuid &uuid);
 // Accepts hyphenated UUID text in either case, without braces.
 std::optional<QUuid> uuidFromText(const QString &text);

@@ -1,0 +1,37 @@
+#include "platform/function_client.h"
+
+FunctionClient::FunctionClient(HttpClient &http, QUrl baseUrl)
+    : m_http(http)
+    , m_baseUrl(std::move(baseUrl))
+{
+}
+
+void FunctionClient::setAccessTokenProvider(AccessTokenProvider provider)
+{
+    m_accessToken = std::move(provider);
+}
+
+QUrl FunctionClient::urlFor(const QString &name) const
+{
+    return appendEncodedPath(m_baseUrl, QUrl::toPercentEncoding(name));
+}
+
+QCoro::Task<HttpResponse> FunctionClient::call(QString name, QJsonObject body, std::chrono::milliseconds timeout)
+{
+    if (m_accessToken)
+        body.insert(QStringLiteral("token"), co_await m_accessToken());
+    HttpRequest request;
+    request.method = "POST";
+    request.url = urlFor(name);
+    request.timeout = timeout;
+    request.jsonBody(body);
+    co_return co_await m_http.send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> FunctionClient::fetch(QString name, std::chrono::milliseconds timeout)
+{
+    HttpRequest request;
+    request.url = urlFor(name);
+    request.timeout = timeout;
+    co_return co_await m_http.send(std::move(request));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Aborts the request when no bytes move for this long.
+    std::chrono::milliseconds timeout = std::chrono::seconds(60);
+
+    HttpRequest &header(const QByteArray &name, const QByteArray &value);
+    // Sets the body to the value's JSON text and the JSON content type.
+    HttpRequest &jsonBody(const QJsonValue &value);
+};
+
+struct HttpResponse {
+    // 0 when no HTTP answer arrived (connection refused, time-out, …).
+    int status = 0;
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // Set when no HTTP answer arrived. Built from the failure kind alone, so
+    // it never carries an address, a query or a header.
+    QString transportError;
+
+    bool isSuccess() const { return status >= 200 && status < 300; }
+    // Case-insensitive; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    // The body as any JSON value (scalars included), or nothing when it isn't JSON.
+    std::optional<QJsonValue> json() const;
+};
+
+// base + "/" + an already percent-encoded path, whatever slashes the base ends with.
+QUrl appendEncodedPath(const QUrl &base, const QByteArray &encodedPath);
+
+// Gives the signed-in user's access token, or an empty text when nobody is
+// signed in. Shared by the database and cloud-function clients.
+using AccessTokenProvider = std::function<QCoro::Task<QString>()>;
+
+// Awaitable HTTP over QNetworkAccessManager. Redirects are never followed, so
+// a 3xx (a resumable upload's 308 in particular) reaches the caller.
+class HttpClient {
+public:
+    HttpClient();
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+
+private:
+    QNetworkAccessManager m_network;
+};

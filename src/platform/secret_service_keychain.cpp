@@ -1,0 +1,80 @@
+#include "platform/secret_service_keychain.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QCoroSignal>
+
+namespace {
+// Errors that mean "there is no usable keyring", as opposed to "no such entry".
+bool isUnavailable(QKeychain::Error error)
+{
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
+        || error == QKeychain::OtherError || error == QKeychain::AccessDenied
+        || error == QKeychain::AccessDeniedByUser;
+}
+
+template <typename Job>
+QCoro::Task<QKeychain::Error> runJob(Job *job)
+{
+    job->setAutoDelete(false);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    co_return job->error();
+}
+} // namespace
+
+SecretServiceKeychain::SecretServiceKeychain(QString service, QObject *parent)
+    : Keychain(parent)
+    , m_service(std::move(service))
+{
+}
+
+void SecretServiceKeychain::fallBackToMemory()
+{
+    if (!m_persistent)
+        return;
+    m_persistent = false;
+    qWarning("No Secret Service is available; the sign-in is kept for this session only.");
+    Q_EMIT persistentChanged();
+}
+
+QCoro::Task<std::optional<QString>> SecretServiceKeychain::read(QString key)
+{
+    if (!m_persistent)
+        co_return co_await m_session.read(key);
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setInsecureFallback(false);
+    job.setKey(key);
+    const QKeychain::Error error = co_await runJob(&job);
+    if (error == QKeychain::NoError)
+        co_return job.textData();
+    if (isUnavailable(error))
+        fallBackToMemory();
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SecretServiceKeychain::write(QString key, QString secret)
+{
+    if (m_persistent) {
+        QKeychain::WritePasswordJob job(m_service);
+        job.setInsecureFallback(false);
+        job.setKey(key);
+        job.setTextData(secret);
+        const QKeychain::Error error = co_await runJob(&job);
+        if (error == QKeychain::NoError)
+            co_return true;
+        fallBackToMemory();
+    }
+    co_return co_await m_session.write(key, secret);
+}
+
+QCoro::Task<> SecretServiceKeychain::remove(QString key)
+{
+    co_await m_session.remove(key);
+    if (!m_persistent)
+        co_return;
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setInsecureFallback(false);
+    job.setKey(key);
+    co_await runJob(&job);
+}
