@@ -1,6 +1,7 @@
 #include "dev_cloud_server.h"
 
 #include "database_service.h"
+#include "oauth_service.h"
 #include "test_control.h"
 
 #include <QFile>
@@ -53,6 +54,7 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     });
 
     addDatabaseRoutes(m_server, m_state);
+    addOAuthRoutes(m_server, m_state);
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }
 
