@@ -1,6 +1,7 @@
 #include "dev_cloud_server.h"
 
 #include "database_service.h"
+#include "drive_service.h"
 #include "oauth_service.h"
 #include "test_control.h"
 
@@ -17,13 +18,16 @@ namespace {
 constexpr const char *kDropMarker = "X-Devcloud-Drop-Reply";
 
 // A reply whose promised body never comes: the connection closes mid-reply,
-// which the client sees as a dropped connection.
+// which the client sees as a dropped connection. The length header is set by
+// hand because a served reply has its headers worked out already.
 void dropConnection(httplib::Response &response)
 {
+    constexpr size_t promised = 1024;
     response.body.clear();
-    response.set_content_provider(
-        1024, "application/octet-stream",
-        [](size_t, size_t, httplib::DataSink &) { return false; });
+    response.headers.erase("Content-Length");
+    response.set_header("Content-Length", std::to_string(promised));
+    response.set_content_provider(promised, "application/octet-stream",
+                                  [](size_t, size_t, httplib::DataSink &) { return false; });
 }
 
 bool isTestControl(const httplib::Request &request)
@@ -55,6 +59,7 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
 
     addDatabaseRoutes(m_server, m_state);
     addOAuthRoutes(m_server, m_state);
+    addDriveRoutes(m_server, m_state);
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }
 
