@@ -65,7 +65,7 @@ public:
     void setOAuth(const QJsonObject &knobs);
     void injectFault(const Fault &fault);
     void clearFaults();
-    // Entries {"method","path","query","status","authorized","headers","bodyBytes","body"}, secrets redacted.
+    // Entries {"method","path","rawPath" (as sent, still percent-encoded),"query","status","authorized","headers","bodyBytes","body"}, secrets redacted.
     QJsonArray requests() const;
     void clearRequests();
     QJsonArray driveFiles() const; // every Drive file with "ownerUid"

@@ -4,6 +4,7 @@
 #include "http_replies.h"
 
 #include <QJsonObject>
+#include <QUrl>
 
 #include <httplib.h>
 
@@ -40,6 +41,24 @@ std::optional<QStringList> keysOf(const QString &path)
     return keys;
 }
 
+// The request target's path split on its raw slashes, each piece decoded on
+// its own: a "%2F" inside a key stays part of that key, as at the real service.
+std::optional<QStringList> keysOfTarget(const std::string &target)
+{
+    QByteArray raw = QByteArray::fromStdString(target.substr(0, target.find('?')));
+    raw.chop(5); // ".json"
+    QStringList keys;
+    for (const QByteArray &piece : raw.split('/')) {
+        if (piece.isEmpty())
+            continue;
+        const QString key = QUrl::fromPercentEncoding(piece);
+        if (!validKey(key))
+            return std::nullopt;
+        keys.append(key);
+    }
+    return keys;
+}
+
 struct Write {
     QStringList path;
     QJsonValue value;
@@ -54,10 +73,9 @@ public:
 
     void handle()
     {
-        const QString target = QString::fromStdString(m_request.path);
-        const auto path = keysOf(target.chopped(5)); // without ".json"
+        const auto path = keysOfTarget(m_request.target);
         if (!path) {
-            replyError(m_response, 400, QStringLiteral("Invalid path: ") + target);
+            replyError(m_response, 400, QStringLiteral("Invalid path: ") + QString::fromStdString(m_request.path));
             return;
         }
         std::scoped_lock lock(m_state.mutex);

@@ -90,6 +90,7 @@ QJsonObject RequestLog::describe(const httplib::Request &request, int status)
         question == std::string::npos ? QString() : QString::fromStdString(target.substr(question + 1));
     return {{QStringLiteral("method"), QString::fromStdString(request.method)},
             {QStringLiteral("path"), QString::fromStdString(request.path)},
+            {QStringLiteral("rawPath"), QString::fromStdString(target.substr(0, question))},
             {QStringLiteral("query"), redactQuery(query, secretQueryKeys())},
             {QStringLiteral("status"), status},
             {QStringLiteral("authorized"), request.has_header("Authorization") || request.has_param("access_token")},
