@@ -1,5 +1,6 @@
 #include "dev_cloud_server.h"
 
+#include "cloud_functions.h"
 #include "database_service.h"
 #include "drive_service.h"
 #include "oauth_service.h"
@@ -60,6 +61,7 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     addDatabaseRoutes(m_server, m_state);
     addOAuthRoutes(m_server, m_state);
     addDriveRoutes(m_server, m_state);
+    addCloudFunctionRoutes(m_server, m_state);
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }
 
