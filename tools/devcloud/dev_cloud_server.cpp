@@ -54,10 +54,6 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
         });
     m_server.set_post_routing_handler(
         [this](const httplib::Request &request, httplib::Response &response) { afterRouting(request, response); });
-    m_server.set_logger([this](const httplib::Request &request, const httplib::Response &response) {
-        if (!isTestControl(request))
-            m_log.record(request, response);
-    });
 
     addDatabaseRoutes(m_server, m_state);
     addOAuthRoutes(m_server, m_state);
@@ -143,8 +139,12 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
     return Handled::Unhandled;
 }
 
-void DevCloudServer::afterRouting(const httplib::Request &, httplib::Response &response)
+void DevCloudServer::afterRouting(const httplib::Request &request, httplib::Response &response)
 {
+    // Recorded before the reply is written, so a client that has its answer
+    // always finds its request in the log.
+    if (!isTestControl(request))
+        m_log.record(request, response);
     if (!response.has_header(kDropMarker))
         return;
     response.headers.erase(kDropMarker);
