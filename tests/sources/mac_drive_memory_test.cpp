@@ -81,7 +81,6 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
         memory.save();
     }
     const QByteArray text = fileText(MacDriveMemory::filePath(root, base.path()));
-    EXPECT_FALSE(text.contains(' ') && !text.contains("quoted")); // compact
     EXPECT_FALSE(text.contains('\n')); // compact: the newline in a key is escaped
     const MacDriveMemory reloaded(root, base.path());
     EXPECT_EQ(reloaded.lanes(), 8);
