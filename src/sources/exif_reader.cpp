@@ -5,6 +5,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -67,9 +68,9 @@ std::optional<double> degrees(const Exiv2::ExifData &exif, const char *key)
     return std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
-std::optional<StillMetadata> readFrom(Exiv2::Image::AutoPtr image)
+std::optional<StillMetadata> readFrom(std::unique_ptr<Exiv2::Image> image)
 {
-    if (!image.get())
+    if (!image)
         return std::nullopt;
     image->readMetadata();
     const Exiv2::ExifData &exif = image->exifData();
@@ -89,7 +90,7 @@ std::optional<StillMetadata> ExifReader::readFile(const QString &path)
 {
     initialiseExiv2();
     try {
-        return readFrom(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()));
+        return readFrom(std::unique_ptr<Exiv2::Image>(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release()));
     } catch (...) {
         // exiv2 reports unknown, damaged and unreadable files by throwing.
         return std::nullopt;
@@ -100,7 +101,7 @@ std::optional<StillMetadata> ExifReader::readBytes(const unsigned char *data, si
 {
     initialiseExiv2();
     try {
-        return readFrom(Exiv2::ImageFactory::open(data, long(size)));
+        return readFrom(std::unique_ptr<Exiv2::Image>(Exiv2::ImageFactory::open(data, long(size)).release()));
     } catch (...) {
         return std::nullopt;
     }
