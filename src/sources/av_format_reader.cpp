@@ -6,6 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 #include <chrono>
@@ -16,6 +17,8 @@ namespace {
 // A damaged or hostile file must not hold a scan worker for long.
 constexpr auto readTimeLimit = std::chrono::seconds(10);
 constexpr int64_t probeBytes = 1 << 20;
+// Only the demuxers of the video kinds we list; no image or exotic formats.
+constexpr const char *allowedDemuxers = "avi,mpegts,mpeg,mpegvideo,mov,mp4,m4a,3gp,3g2,mj2";
 
 int passedDeadline(void *opaque)
 {
@@ -47,6 +50,7 @@ std::optional<VideoMetadata> AvFormatReader::readFile(const QString &path)
         return std::nullopt;
     opened->interrupt_callback = {passedDeadline, &deadline};
     opened->probesize = probeBytes;
+    opened->format_whitelist = av_strdup(allowedDemuxers);
     const QByteArray name = QFile::encodeName(path);
     if (avformat_open_input(&opened, name.constData(), nullptr, nullptr) < 0)
         return std::nullopt; // libavformat frees the context on failure
