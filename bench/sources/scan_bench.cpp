@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +85,14 @@ void compareWithReferenceTools()
     const int scanned = listAndScan();
     const double ours = scanned / (timer.nsecsElapsed() / 1e9);
 
-    const double exiftool = timeTool(QStringLiteral("exiftool"), QStringList{QStringLiteral("-fast2"), QStringLiteral("-q")} + tags + files);
+    // exiftool takes its file list from a file, so any number of files fits one process.
+    QTemporaryFile list;
+    list.open();
+    list.write(files.join(u'\n').toUtf8());
+    list.flush();
+    const double exiftool = timeTool(QStringLiteral("exiftool"),
+                                     QStringList{QStringLiteral("-fast2"), QStringLiteral("-q")} + tags
+                                         + QStringList{QStringLiteral("-@"), list.fileName()});
     const double exiv2 = timeTool(QStringLiteral("exiv2"),
                                   QStringList{QStringLiteral("-q"), QStringLiteral("-g"), QStringLiteral("Exif.Photo.DateTimeOriginal"),
                                               QStringLiteral("-g"), QStringLiteral("Exif.GPSInfo.GPSLatitude"), QStringLiteral("-g"),
