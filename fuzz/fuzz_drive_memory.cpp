@@ -1,0 +1,16 @@
+// Any bytes as a drive-memory file. What decodes must encode and decode again
+// to the same content.
+#include "sources/mac_drive_memory.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const auto saved = MacDriveMemory::Saved::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (!saved)
+        return 0;
+    const auto again = MacDriveMemory::Saved::fromJson(saved->toJson());
+    if (!again || again->lanes != saved->lanes || again->recs.size() != saved->recs.size())
+        std::abort();
+    return 0;
+}

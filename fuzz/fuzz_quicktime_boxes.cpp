@@ -1,0 +1,14 @@
+// Any bytes as a QuickTime / MP4 file, and as the contents of a movie box.
+#include "sources/quicktime_box_reader.h"
+
+#include <QBuffer>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QuickTimeBoxReader::read(buffer);
+    QuickTimeBoxReader::parseMovie(bytes);
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "search/capture_calendar.h"
+
+#include <limits>
+
+namespace {
+// Julian day number of 0001-01-01 in the proleptic Gregorian calendar, minus one.
+constexpr qint64 julianDayBeforeFirstDay = 1721425;
+
+bool fitsInt(qint64 value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+} // namespace
+
+const QTimeZone &CaptureCalendar::zone()
+{
+    static const QTimeZone zone = [] {
+        QTimeZone newYork(QByteArrayLiteral("America/New_York"));
+        return newYork.isValid() ? newYork : QTimeZone::systemTimeZone();
+    }();
+    return zone;
+}
+
+std::optional<QDateTime> CaptureCalendar::instant(qint64 year, qint64 month, qint64 day,
+                                                  qint64 hour, qint64 minute, qint64 second)
+{
+    for (qint64 field : {year, month, day, hour, minute, second}) {
+        if (!fitsInt(field))
+            return std::nullopt;
+    }
+    const QDate date{int(year), int(month), int(day)};
+    const QTime time{int(hour), int(minute), int(second)};
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    QDateTime instant(date, time, zone());
+    if (!instant.isValid())
+        return std::nullopt;
+    return instant;
+}
+
+qint64 CaptureCalendar::dayNumber(const QDateTime &instant)
+{
+    const QDate day = instant.toTimeZone(zone()).date();
+    return day.isValid() ? day.toJulianDay() - julianDayBeforeFirstDay : 0;
+}
+
+int CaptureCalendar::minuteOfDay(const QDateTime &instant)
+{
+    const QTime time = instant.toTimeZone(zone()).time();
+    return time.isValid() ? time.hour() * 60 + time.minute() : 0;
+}

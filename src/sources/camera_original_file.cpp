@@ -1,0 +1,66 @@
+#include "sources/camera_original_file.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+const QString screenWords[] = {
+    QStringLiteral("screenshot"), QStringLiteral("screen shot"), QStringLiteral("screen_shot"),
+    QStringLiteral("screen-shot"), QStringLiteral("screencap"), QStringLiteral("screen cap"),
+    QStringLiteral("screengrab"), QStringLiteral("screen grab"), QStringLiteral("screenrecord"),
+    QStringLiteral("screen record"), QStringLiteral("screen_record"), QStringLiteral("screenrecorder"),
+    QStringLiteral("rpreplay"), QStringLiteral("simulator")};
+
+const QString appWords[] = {
+    QStringLiteral("download"), QStringLiteral("received_"), QStringLiteral("fb_img"), QStringLiteral("unnamed"),
+    QStringLiteral("whatsapp"), QStringLiteral("instagram"), QStringLiteral("snapchat"), QStringLiteral("telegram"),
+    QStringLiteral("signal-"), QStringLiteral("viber"), QStringLiteral("messenger"), QStringLiteral("untitled"),
+    QStringLiteral("saved")};
+
+const QString rejectedEndings[] = {QStringLiteral(".png"), QStringLiteral(".gif"), QStringLiteral(".webp"),
+                                   QStringLiteral(".bmp")};
+
+template <typename Words, typename Test>
+bool anyOf(const Words &words, Test test)
+{
+    return std::any_of(std::begin(words), std::end(words), test);
+}
+
+// Names cameras and phones give their own clips.
+const QRegularExpression &cameraName()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(img|vid|video|pxl|mvimg|dji|gopr|gx\d|mov|dsc|dscf|p\d{3}|100_|20\d{6}_\d))"));
+    return pattern;
+}
+} // namespace
+
+bool isWhatsAppFileName(const QString &lowerName)
+{
+    const qsizetype at = lowerName.lastIndexOf(QStringLiteral("wa"));
+    if (at < 0)
+        return false;
+    const QStringView after = QStringView(lowerName).sliced(at + 2);
+    if (after.size() < 4)
+        return false;
+    return std::all_of(after.begin(), after.begin() + 4, [](QChar c) { return c.isNumber(); });
+}
+
+bool isCameraOriginalFile(const QString &path, bool hasCapture, bool isVideo, bool hasLocation)
+{
+    if (!hasCapture)
+        return false;
+    const QString name = QFileInfo(path).fileName().toLower();
+    const auto inName = [&](const QString &word) { return name.contains(word); };
+    if (anyOf(screenWords, inName) || anyOf(appWords, inName))
+        return false;
+    if (isWhatsAppFileName(name))
+        return false;
+    if (anyOf(rejectedEndings, [&](const QString &ending) { return name.endsWith(ending); }))
+        return false;
+    if (!isVideo || hasLocation)
+        return true;
+    return cameraName().match(name).hasMatch();
+}

@@ -1,0 +1,26 @@
+#include "sources/folder_picker.h"
+
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+
+QStringList pickFoldersToSearch(QWidget *parent)
+{
+    // Qt's own dialog: the platform ones choose a single folder only.
+    QFileDialog dialog(parent);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Search here"));
+    auto *message = new QLabel(QObject::tr("Pick a folder or drive to search. We only read. Nothing on it changes."), &dialog);
+    message->setObjectName(QStringLiteral("folderPickerMessage"));
+    message->setTextFormat(Qt::PlainText);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+    for (auto *view : dialog.findChildren<QAbstractItemView *>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "sources/mac_drive_memory.h"
+#include "sources/mac_file_entry.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+#include <stop_token>
+
+struct ChunkItem;
+
+// The capture facts of one photo or video. A file without a usable capture
+// time has no facts at all: its modification time never stands in.
+struct MacFileInfo {
+    QDateTime date;             // camera wall-clock time placed in captureZone()
+    std::optional<double> lat;  // degrees, north positive; present exactly when lon is
+    std::optional<double> lon;  // degrees, east positive
+    bool hasCapture = false;    // stills: dated by EXIF DateTimeOriginal; videos: always
+    double duration = 0;        // seconds; 0 for stills and unreadable durations
+
+    friend bool operator==(const MacFileInfo &, const MacFileInfo &) = default;
+
+    // Lower-case extensions without the dot; tests lower-case the file's first.
+    static const QSet<QString> &photoExtensions();
+    static const QSet<QString> &videoExtensions();
+    static const QSet<QString> &rawExtensions();
+
+    static const QTimeZone &captureZone();
+
+    // Reads only the metadata, never the pixels or the media data.
+    static std::optional<MacFileInfo> readImage(const QString &path);
+    static std::optional<MacFileInfo> readVideo(const QString &path);
+
+    // The first six runs of digits as year, month, day, hour, minute and
+    // second on the capture zone's clock; anything after them is ignored.
+    static std::optional<QDateTime> parseDateText(QStringView text);
+    static QList<QStringView> digitRuns(QStringView text);
+
+    struct Location {
+        double lat = 0;
+        double lon = 0;
+    };
+    // Signed decimal degrees, latitude first ("+40.7128-074.0060/").
+    static std::optional<Location> parseISO6709(QStringView text);
+
+    // Reads each entry with the video or image reader by its extension, until
+    // `stop` is requested; keys are relative to `rootPath`.
+    static QList<ChunkItem> readChunk(const QList<MacFileEntry> &entries, const QString &rootPath,
+                                      std::stop_token stop = {});
+};
+
+// One file handled by the chunk reader: its memory key and record, its facts
+// (none when the file gave none) and the listing entry that was read.
+struct ChunkItem {
+    QString key;
+    MacDriveMemory::Rec rec;
+    std::optional<MacFileInfo> info;
+    MacFileEntry entry;
+};

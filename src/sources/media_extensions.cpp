@@ -1,0 +1,44 @@
+#include "sources/mac_file_entry.h"
+#include "sources/mac_file_info.h"
+
+namespace MediaPaths {
+QString lowerExtension(QStringView path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash)
+        return {};
+    return path.mid(dot + 1).toString().toLower();
+}
+} // namespace MediaPaths
+
+const QSet<QString> &MacFileInfo::photoExtensions()
+{
+    static const QSet<QString> set{
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("heic"), QStringLiteral("heif"),
+        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("dng"),
+        QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("nef"), QStringLiteral("nrw"),
+        QStringLiteral("arw"), QStringLiteral("srf"), QStringLiteral("sr2"), QStringLiteral("raf"),
+        QStringLiteral("orf"), QStringLiteral("rw2"), QStringLiteral("pef"), QStringLiteral("srw"),
+        QStringLiteral("gif"), QStringLiteral("webp")};
+    return set;
+}
+
+const QSet<QString> &MacFileInfo::videoExtensions()
+{
+    static const QSet<QString> set{
+        QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("avi"),
+        QStringLiteral("mts"), QStringLiteral("m2ts"), QStringLiteral("3gp"), QStringLiteral("mpg"),
+        QStringLiteral("mpeg")};
+    return set;
+}
+
+const QSet<QString> &MacFileInfo::rawExtensions()
+{
+    static const QSet<QString> set{
+        QStringLiteral("dng"), QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("nef"),
+        QStringLiteral("nrw"), QStringLiteral("arw"), QStringLiteral("srf"), QStringLiteral("sr2"),
+        QStringLiteral("raf"), QStringLiteral("orf"), QStringLiteral("rw2"), QStringLiteral("pef"),
+        QStringLiteral("srw")};
+    return set;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What the video readers find in a container, before any capture rule is
+// applied: the asset-level metadata items in file order, the container's own
+// creation date and the duration.
+struct VideoMetadata {
+    struct Item {
+        QString identifier;                 // "<keyspace>/<key>", as below
+        std::optional<QString> stringValue; // none when the value is not text
+    };
+
+    static inline const QString creationDateId = QStringLiteral("mdta/com.apple.quicktime.creationdate");
+    static inline const QString locationISO6709Id = QStringLiteral("mdta/com.apple.quicktime.location.ISO6709");
+    // The container-neutral location (QuickTime user data "©xyz", a "location" tag).
+    static inline const QString commonLocationId = QStringLiteral("common/location");
+
+    QList<Item> items;
+    std::optional<QDateTime> containerCreationDate; // UTC, as the container stores it
+    std::optional<double> durationSeconds;          // may be non-finite
+};

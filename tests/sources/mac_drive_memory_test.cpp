@@ -1,0 +1,131 @@
+#include "sources/mac_drive_memory.h"
+
+#include "platform/sha256.h"
+#include "support/media_fixtures.h"
+#include "support/test_paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString root = QStringLiteral("/media/someone/Travel");
+
+QByteArray fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(Sha256, DigestsAsLowerCaseHex)
+{
+    EXPECT_EQ(Sha256::hex("abc"), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    Sha256 pieces;
+    pieces.addData("a");
+    pieces.addData("bc");
+    EXPECT_EQ(pieces.result().toHex(), Sha256::hex("abc"));
+}
+
+TEST(DriveMemory, OneFilePerRootNamedByTheDigestOfItsPath)
+{
+    const TempDir base;
+    const QString path = MacDriveMemory::filePath(root, base.path());
+    EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(Sha256::hex(root.toUtf8()) + ".json"));
+    EXPECT_EQ(QFileInfo(path).fileName().size(), 69);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), base.filePath(QStringLiteral("Loomvale/DriveMemory")));
+    EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
+    EXPECT_EQ(MacDriveMemory::filePath(root, base.path()), path);
+    EXPECT_NE(MacDriveMemory::filePath(root + QStringLiteral(" 1"), base.path()), path);
+}
+
+TEST(DriveMemory, RecordKeysAreRelativeToTheRoot)
+{
+    EXPECT_EQ(MacDriveMemory::recordKey(root + QStringLiteral("/DCIM/IMG_0001.JPG"), root), QStringLiteral("/DCIM/IMG_0001.JPG"));
+    EXPECT_EQ(MacDriveMemory::recordKey(QStringLiteral("/elsewhere/a.jpg"), root), QStringLiteral("/elsewhere/a.jpg"));
+}
+
+TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
+{
+    const TempDir base;
+    MacDriveMemory memory(root, base.path());
+    const QString file = root + QStringLiteral("/DCIM/a.jpg");
+    const MacDriveMemory::Rec stored{1000, 1700000000.25, 700000000, 1.5, 2.5, true, 0};
+    const MacDriveMemory::Rec withoutFacts{2000, 5, {}, {}, {}, false, 0};
+    memory.store({{QStringLiteral("/DCIM/a.jpg"), stored}, {QStringLiteral("/b.mov"), withoutFacts}});
+
+    EXPECT_EQ(memory.lookup({file, 1000, 1700000000.25}), stored);
+    EXPECT_FALSE(memory.lookup({file, 1000, 1700000000.250001}));
+    EXPECT_FALSE(memory.lookup({file, 1001, 1700000000.25}));
+    EXPECT_FALSE(memory.lookup({QStringLiteral("/other/DCIM/a.jpg"), 1000, 1700000000.25}));
+    // A file that gave no facts is a hit like any other.
+    EXPECT_EQ(memory.lookup({root + QStringLiteral("/b.mov"), 2000, 5}), withoutFacts);
+
+    const MacDriveMemory::Rec newer{1001, 1700000100, {}, {}, {}, false, 0};
+    memory.store({{QStringLiteral("/DCIM/a.jpg"), newer}});
+    memory.store({});
+    EXPECT_EQ(memory.lookup({file, 1001, 1700000100}), newer);
+    EXPECT_FALSE(memory.lookup({file, 1000, 1700000000.25}));
+}
+
+TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
+{
+    const TempDir base;
+    {
+        MacDriveMemory memory(root, base.path());
+        memory.store({{QStringLiteral("/a \"quoted\"\\name\n.jpg"), {1, 0.1, -3.25, -89.9, 179.5, true, 0}},
+                      {QStringLiteral("/Fotos/Ünïcødé.HEIC"), {123456789012, 1699999999.123456, {}, {}, {}, false, 0}},
+                      {QStringLiteral("/clip.mov"), {5, 6, 7, {}, {}, true, 12.5}}});
+        memory.setLanes(8);
+        memory.save();
+    }
+    const QByteArray text = fileText(MacDriveMemory::filePath(root, base.path()));
+    EXPECT_FALSE(text.contains('\n')); // compact: the newline in a key is escaped
+    const MacDriveMemory reloaded(root, base.path());
+    EXPECT_EQ(reloaded.lanes(), 8);
+    EXPECT_EQ(reloaded.lookup({root + QStringLiteral("/a \"quoted\"\\name\n.jpg"), 1, 0.1}),
+              (MacDriveMemory::Rec{1, 0.1, -3.25, -89.9, 179.5, true, 0}));
+    EXPECT_EQ(reloaded.lookup({root + QStringLiteral("/Fotos/Ünïcødé.HEIC"), 123456789012, 1699999999.123456}),
+              (MacDriveMemory::Rec{123456789012, 1699999999.123456, {}, {}, {}, false, 0}));
+    EXPECT_EQ(reloaded.lookup({root + QStringLiteral("/clip.mov"), 5, 6})->du, 12.5);
+}
+
+TEST(DriveMemory, ReadsTheStoredFormatLeniently)
+{
+    const auto saved = MacDriveMemory::Saved::fromJson(
+        R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3,"m":4,"c":false,"du":0,"d":null}}})");
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->lanes);
+    EXPECT_EQ(saved->recs.value(QStringLiteral("/DCIM/a.jpg")), (MacDriveMemory::Rec{10, 2.5, 1, {}, {}, true, 0}));
+    EXPECT_FALSE(saved->recs.value(QStringLiteral("/b.jpg")).d);
+    EXPECT_TRUE(MacDriveMemory::Saved::fromJson(R"({"recs":{}})"));
+}
+
+TEST(DriveMemory, ADamagedFileReadsAsEmptyAndIsReplacedAtTheNextSave)
+{
+    const char *damaged[] = {
+        "",
+        "not json",
+        R"({"recs":{"/a.jpg":{"s":1,"m":2,"du":0}}})",              // no "c"
+        R"({"recs":{"/a.jpg":{"m":2,"c":true,"du":0}}})",           // no "s"
+        R"({"recs":{"/a.jpg":{"s":1.5,"m":2,"c":true,"du":0}}})",   // size not whole
+        R"({"recs":{"/a.jpg":{"s":1,"m":"2","c":true,"du":0}}})",
+        R"({"recs":{"/a.jpg":{"s":1,"m":2,"c":true,"du":0,"la":"north"}}})",
+        R"({"recs":{"/a.jpg":{"s":1,"m":2,"c":true,"du":0}},"lanes":"eight"})",
+        R"({"recs":[]})",
+        R"({"lanes":4})",
+        R"([1,2,3])",
+    };
+    for (const char *text : damaged) {
+        const TempDir base;
+        const QString path = MacDriveMemory::filePath(root, base.path());
+        ASSERT_TRUE(MediaFixtures::writeFile(path, text));
+        MacDriveMemory memory(root, base.path());
+        EXPECT_FALSE(memory.lookup({root + QStringLiteral("/a.jpg"), 1, 2})) << text;
+        EXPECT_FALSE(memory.lanes()) << text;
+        memory.store({{QStringLiteral("/new.jpg"), {7, 8, {}, {}, {}, false, 0}}});
+        memory.save();
+        EXPECT_EQ(fileText(path), QByteArray(R"({"recs":{"/new.jpg":{"s":7,"m":8,"c":false,"du":0}}})")) << text;
+    }
+}
