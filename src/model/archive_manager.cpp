@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 
 #include <QJsonDocument>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -46,12 +47,80 @@ ArchiveManager::ArchiveManager(UserDefaults &defaults, InviteRecordStore &invite
     , m_defaults(defaults)
     , m_invites(invites)
 {
-    load();
     loadPendingRecordEdits();
+    const std::optional<QByteArray> mine = m_defaults.data(myArchivesKey);
+    const std::optional<QByteArray> joined = m_defaults.data(joinedArchivesKey);
+    if (mine.value_or(QByteArray()).size() + joined.value_or(QByteArray()).size() < backgroundLoadBytes) {
+        adoptLoadedLists(decodeStoredLists(mine, joined));
+        return;
+    }
+    connect(&m_backgroundLoadWatcher, &QFutureWatcherBase::finished, this, &ArchiveManager::finishBackgroundLoad);
+    m_backgroundLoad = QtConcurrent::run(&ArchiveManager::decodeStoredLists, mine, joined);
+    m_backgroundLoadWatcher.setFuture(m_backgroundLoad);
+}
+
+ArchiveManager::DecodedLists ArchiveManager::decodeStoredLists(const std::optional<QByteArray> &mine,
+                                                               const std::optional<QByteArray> &joined)
+{
+    DecodedLists lists;
+    if (mine)
+        lists.mine = ArchiveListCodec::decode(*mine);
+    if (joined)
+        lists.joined = ArchiveListCodec::decode(*joined);
+    return lists;
+}
+
+void ArchiveManager::adoptLoadedLists(DecodedLists lists)
+{
+    const bool wasLoaded = std::exchange(m_isLoaded, true);
+    // A list missing or unreadable as a whole leaves the list as it was.
+    if (lists.mine) {
+        if (auto archives = StoredJson::adoptDecoded(m_defaults, myArchivesKey, std::move(lists.mine->list))) {
+            m_myArchives = std::move(*archives);
+            m_myCodec = std::move(lists.mine->codec);
+            emit myArchivesChanged();
+        }
+    }
+    if (lists.joined) {
+        if (auto archives = StoredJson::adoptDecoded(m_defaults, joinedArchivesKey, std::move(lists.joined->list))) {
+            m_joinedArchives = std::move(*archives);
+            m_joinedCodec = std::move(lists.joined->codec);
+            emit joinedArchivesChanged();
+        }
+    }
+    if (!wasLoaded)
+        emit isLoadedChanged();
+}
+
+void ArchiveManager::ensureLoaded() const
+{
+    if (!m_isLoaded)
+        const_cast<ArchiveManager *>(this)->finishBackgroundLoad();
+}
+
+void ArchiveManager::finishBackgroundLoad()
+{
+    if (m_isLoaded)
+        return;
+    m_backgroundLoad.waitForFinished();
+    adoptLoadedLists(m_backgroundLoad.result());
+}
+
+QList<Archive> ArchiveManager::myArchives() const
+{
+    ensureLoaded();
+    return m_myArchives;
+}
+
+QList<Archive> ArchiveManager::joinedArchives() const
+{
+    ensureLoaded();
+    return m_joinedArchives;
 }
 
 void ArchiveManager::setMyArchives(const QList<Archive> &archives)
 {
+    ensureLoaded();
     // Archives have no equality of their own, so every assignment notifies.
     m_myArchives = archives;
     emit myArchivesChanged();
@@ -59,17 +128,20 @@ void ArchiveManager::setMyArchives(const QList<Archive> &archives)
 
 void ArchiveManager::setJoinedArchives(const QList<Archive> &archives)
 {
+    ensureLoaded();
     m_joinedArchives = archives;
     emit joinedArchivesChanged();
 }
 
 QList<Archive> ArchiveManager::allArchives() const
 {
+    ensureLoaded();
     return m_myArchives + m_joinedArchives;
 }
 
 std::optional<Archive> ArchiveManager::archive(const QUuid &id) const
 {
+    ensureLoaded();
     for (const QList<Archive> *list : {&m_myArchives, &m_joinedArchives}) {
         for (const Archive &candidate : *list) {
             if (candidate.id == id)
@@ -81,6 +153,7 @@ std::optional<Archive> ArchiveManager::archive(const QUuid &id) const
 
 Archive ArchiveManager::addJoinedArchive(const ArchiveInvite &invite)
 {
+    ensureLoaded();
     if (const Archive *existing = findByFolderOrCode(m_joinedArchives, invite.driveFolderId, invite.code))
         return *existing;
 
@@ -104,6 +177,7 @@ Archive ArchiveManager::addJoinedArchive(const ArchiveInvite &invite)
 
 void ArchiveManager::updateArchive(const Archive &archive)
 {
+    ensureLoaded();
     QList<Archive> &list = archive.isOwner ? m_myArchives : m_joinedArchives;
     if (Archive *stored = findById(list, archive.id)) {
         *stored = archive;
@@ -210,16 +284,15 @@ QCoro::Task<> ArchiveManager::flushRecordEdits(QUuid archiveId)
 
 void ArchiveManager::save()
 {
-    StoredJson::saveRecords(m_defaults, myArchivesKey, m_myArchives);
-    StoredJson::saveRecords(m_defaults, joinedArchivesKey, m_joinedArchives);
+    ensureLoaded();
+    m_defaults.setData(myArchivesKey, m_myCodec.encode(m_myArchives));
+    m_defaults.setData(joinedArchivesKey, m_joinedCodec.encode(m_joinedArchives));
 }
 
 void ArchiveManager::load()
 {
-    if (std::optional<QList<Archive>> mine = StoredJson::loadRecords<Archive>(m_defaults, myArchivesKey))
-        setMyArchives(*mine);
-    if (std::optional<QList<Archive>> joined = StoredJson::loadRecords<Archive>(m_defaults, joinedArchivesKey))
-        setJoinedArchives(*joined);
+    ensureLoaded();
+    adoptLoadedLists(decodeStoredLists(m_defaults.data(myArchivesKey), m_defaults.data(joinedArchivesKey)));
 }
 
 void ArchiveManager::loadPendingRecordEdits()
@@ -255,6 +328,7 @@ void ArchiveManager::savePendingRecordEdits()
 
 int ArchiveManager::restoreOwnedArchives(const QList<ArchiveInvite> &invites, const QString &email)
 {
+    ensureLoaded();
     const int backfilled = backfillFromInvites(invites);
     const QString ownerEmail = email.toLower();
     int added = 0;
@@ -291,6 +365,7 @@ int ArchiveManager::restoreOwnedArchives(const QList<ArchiveInvite> &invites, co
 
 int ArchiveManager::backfillFromInvites(const QList<ArchiveInvite> &invites)
 {
+    ensureLoaded();
     QHash<QString, const ArchiveInvite *> byCode;
     for (const ArchiveInvite &invite : invites)
         byCode.insert(invite.code.toUpper(), &invite);
@@ -333,6 +408,7 @@ int ArchiveManager::backfillFromInvites(const QList<ArchiveInvite> &invites)
 
 int ArchiveManager::restoreJoinedArchives(const QList<ContributionRecord> &records)
 {
+    ensureLoaded();
     int added = 0;
     bool exclusionsChanged = false;
     for (const ContributionRecord &record : records) {
@@ -373,6 +449,7 @@ int ArchiveManager::restoreJoinedArchives(const QList<ContributionRecord> &recor
 
 void ArchiveManager::clearAll()
 {
+    ensureLoaded();
     ++m_accountGeneration;
     setMyArchives({});
     setJoinedArchives({});

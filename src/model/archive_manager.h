@@ -3,9 +3,12 @@
 #include "account/contribution_record.h"
 #include "invites/archive_invite.h"
 #include "model/archive.h"
+#include "model/archive_list_codec.h"
 #include "model/record_edits.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -27,6 +30,7 @@ class ArchiveManager : public QObject {
     Q_PROPERTY(QList<Archive> myArchives READ myArchives WRITE setMyArchives NOTIFY myArchivesChanged)
     Q_PROPERTY(QList<Archive> joinedArchives READ joinedArchives WRITE setJoinedArchives NOTIFY joinedArchivesChanged)
     Q_PROPERTY(QString recordWriteProblem READ recordWriteProblem NOTIFY recordWriteProblemChanged)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
 
 public:
     static inline const QString myArchivesKey = QStringLiteral("MyArchives");
@@ -38,11 +42,19 @@ public:
         "Saved on this phone, but the archive's shared copy didn't update (no connection?). It will try again next "
         "time you open this archive.");
 
-    // Loads the stored lists and queue; touches no network.
+    // Stored lists at least this big are decoded on a worker thread, so a
+    // large collection does not hold up the window at start-up.
+    static constexpr qsizetype backgroundLoadBytes = 1 << 20;
+
+    // Loads the stored lists and queue; touches no network. Big lists finish
+    // loading in the background: every operation, reads included, first waits
+    // for them, so a screen that must not wait checks isLoaded() and listens
+    // for isLoadedChanged().
     ArchiveManager(UserDefaults &defaults, InviteRecordStore &invites, QObject *parent = nullptr);
 
-    QList<Archive> myArchives() const { return m_myArchives; }
-    QList<Archive> joinedArchives() const { return m_joinedArchives; }
+    bool isLoaded() const { return m_isLoaded; }
+    QList<Archive> myArchives() const;
+    QList<Archive> joinedArchives() const;
     // Other parts change the lists directly and then call save().
     void setMyArchives(const QList<Archive> &archives);
     void setJoinedArchives(const QList<Archive> &archives);
@@ -80,11 +92,22 @@ public:
     void clearAll();
 
 signals:
+    void isLoadedChanged();
     void myArchivesChanged();
     void joinedArchivesChanged();
     void recordWriteProblemChanged();
 
 private:
+    struct DecodedLists {
+        std::optional<ArchiveListCodec::Decoded> mine;
+        std::optional<ArchiveListCodec::Decoded> joined;
+    };
+    static DecodedLists decodeStoredLists(const std::optional<QByteArray> &mine, const std::optional<QByteArray> &joined);
+    void adoptLoadedLists(DecodedLists lists);
+    // Waits for a background load still under way and takes its result.
+    void ensureLoaded() const;
+    void finishBackgroundLoad();
+
     void setRecordWriteProblem(const QString &problem);
     void loadPendingRecordEdits();
     void savePendingRecordEdits();
@@ -93,6 +116,11 @@ private:
     InviteRecordStore &m_invites;
     QList<Archive> m_myArchives;
     QList<Archive> m_joinedArchives;
+    ArchiveListCodec m_myCodec;
+    ArchiveListCodec m_joinedCodec;
+    bool m_isLoaded = false;
+    QFuture<DecodedLists> m_backgroundLoad;
+    QFutureWatcher<DecodedLists> m_backgroundLoadWatcher;
     QString m_recordWriteProblem;
     QHash<QUuid, RecordEdits> m_pendingRecordEdits;
     QSet<QUuid> m_recordWritesInFlight;

@@ -19,40 +19,64 @@ namespace StoredJson {
 
 QString setAsideKey(const QString &key);
 
-// The stored array, or nothing when the key is missing or does not hold a
-// JSON array (which is then set aside).
-std::optional<QJsonArray> loadArray(UserDefaults &defaults, const QString &key);
 void setAside(UserDefaults &defaults, const QString &key);
 
 void saveArray(UserDefaults &defaults, const QString &key, const QJsonArray &array);
 
+// What a stored list decodes to. Pure, so it may run on any thread.
+template <typename T>
+struct DecodedList {
+    std::optional<QList<T>> records; // nothing: no list could be read
+    bool needsSetAside = false; // something stored could not be read
+};
+
+template <typename T, typename Decode>
+DecodedList<T> decodeList(const QByteArray &stored, Decode decode)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(stored);
+    if (!document.isArray())
+        return {std::nullopt, true};
+    const QJsonArray array = document.array();
+    DecodedList<T> decoded{QList<T>(), false};
+    decoded.records->reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (std::optional<T> record = decode(element))
+            decoded.records->append(std::move(*record));
+        else
+            decoded.needsSetAside = true;
+    }
+    return decoded;
+}
+
+// Keeps an unreadable stored value aside and gives what could be read.
+template <typename T>
+std::optional<QList<T>> adoptDecoded(UserDefaults &defaults, const QString &key, DecodedList<T> decoded)
+{
+    if (decoded.needsSetAside)
+        setAside(defaults, key);
+    return std::move(decoded.records);
+}
+
 template <typename T, typename Decode>
 std::optional<QList<T>> loadList(UserDefaults &defaults, const QString &key, Decode decode)
 {
-    const std::optional<QJsonArray> array = loadArray(defaults, key);
-    if (!array)
+    const std::optional<QByteArray> stored = defaults.data(key);
+    if (!stored)
         return std::nullopt;
-    QList<T> records;
-    records.reserve(array->size());
-    bool allRead = true;
-    for (const QJsonValue &element : *array) {
-        if (std::optional<T> record = decode(element))
-            records.append(std::move(*record));
-        else
-            allRead = false;
-    }
-    if (!allRead)
-        setAside(defaults, key);
-    return records;
+    return adoptDecoded(defaults, key, decodeList<T>(*stored, decode));
 }
 
 // Records with `static std::optional<T> fromJson(const QJsonObject &)`.
 template <typename T>
+std::optional<T> decodeRecord(const QJsonValue &element)
+{
+    return element.isObject() ? T::fromJson(element.toObject()) : std::nullopt;
+}
+
+template <typename T>
 std::optional<QList<T>> loadRecords(UserDefaults &defaults, const QString &key)
 {
-    return loadList<T>(defaults, key, [](const QJsonValue &element) -> std::optional<T> {
-        return element.isObject() ? T::fromJson(element.toObject()) : std::nullopt;
-    });
+    return loadList<T>(defaults, key, decodeRecord<T>);
 }
 
 template <typename T>
