@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -197,6 +198,7 @@ QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
     if (!before || before->upperInviteCode().isEmpty())
         co_return std::nullopt;
 
+    const QPointer<ArchiveManager> alive(this);
     const quint64 generation = m_accountGeneration;
     ArchiveInvite invite;
     try {
@@ -204,6 +206,8 @@ QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
     } catch (...) {
         co_return std::nullopt;
     }
+    if (!alive)
+        co_return std::nullopt;
 
     // Other work ran during the read: start again from the archive as it is
     // now, and leave it alone if the user signed out or queued newer edits.
@@ -253,6 +257,7 @@ QCoro::Task<> ArchiveManager::flushRecordEdits(QUuid archiveId)
     const RecordEdits edits = m_pendingRecordEdits.take(archiveId);
     m_recordWritesInFlight.insert(archiveId);
     m_editsInFlight.insert(archiveId, edits);
+    const QPointer<ArchiveManager> alive(this);
     const quint64 generation = m_accountGeneration;
 
     bool written = false;
@@ -261,6 +266,8 @@ QCoro::Task<> ArchiveManager::flushRecordEdits(QUuid archiveId)
         written = true;
     } catch (...) {
     }
+    if (!alive)
+        co_return; // the edits stay in the stored queue for the next run
     if (generation != m_accountGeneration)
         co_return; // signed out meanwhile: these edits belonged to the previous user
 

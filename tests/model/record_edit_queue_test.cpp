@@ -193,3 +193,16 @@ TEST_F(RecordEditQueueTest, SignOutDropsQueuedEditsAndIgnoresTheWriteUnderWay)
     EXPECT_TRUE(manager->recordWritesInFlight().isEmpty());
     EXPECT_TRUE(manager->recordWriteProblem().isEmpty());
 }
+
+TEST_F(RecordEditQueueTest, AWriteThatEndsAfterTheManagerIsGoneChangesNothing)
+{
+    records.holdWrites = true;
+    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    manager.reset();
+    records.release();
+
+    const auto afterRestart = store.reopen();
+    FakeInviteRecords nextRun;
+    ArchiveManager restarted(*afterRestart, nextRun);
+    EXPECT_TRUE(restarted.pendingRecordEdits().contains(uuid(1))) << "kept for the next run";
+}
