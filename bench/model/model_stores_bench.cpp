@@ -1,0 +1,213 @@
+// Loading and saving the local stores at their expected upper sizes, and
+// reconciling a large event list.
+#include "invites/invite_error.h"
+#include "invites/invite_record_store.h"
+#include "model/archive_manager.h"
+#include "model/event_reconciliation.h"
+#include "model/upload_history.h"
+#include "platform/user_defaults.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kArchives = 50;
+constexpr int kEventsPerArchive = 2000;
+constexpr int kUploadEntries = 100000;
+constexpr int kReconciledEvents = 5000;
+
+// The stores under test never reach the network.
+class OfflineInviteRecords final : public InviteRecordStore {
+public:
+    QCoro::Task<ArchiveInvite> lookupInvite(QString) override { throw InviteError(InviteError::Code::lookupFailed); }
+    QCoro::Task<> updateEvents(QString, QList<ArchiveEvent>, QList<QUuid>) override
+    {
+        throw InviteError(InviteError::Code::writeFailed);
+    }
+};
+
+ArchiveEvent makeEvent(int n)
+{
+    ArchiveEvent event;
+    event.id = QUuid::createUuid();
+    event.eventName = QStringLiteral("Night %1").arg(n);
+    event.venue = QStringLiteral("Venue %1").arg(n % 97);
+    event.latitude = 40.0 + n * 1e-4;
+    event.longitude = -73.0 - n * 1e-4;
+    event.radiusKm = 1.5;
+    event.date = QDateTime(QDate(2010, 1, 1), QTime(20, 0), Qt::UTC).addDays(n);
+    event.endDate = event.date.addDays(1);
+    event.startTime = event.date;
+    event.isEnabled = true;
+    return event;
+}
+
+QList<Archive> makeArchives()
+{
+    QList<Archive> archives;
+    for (int a = 0; a < kArchives; ++a) {
+        Archive archive;
+        archive.id = QUuid::createUuid();
+        archive.name = QStringLiteral("Archive %1").arg(a);
+        archive.ownerEmail = QStringLiteral("owner@example.com");
+        archive.driveFolderId = QStringLiteral("folder-%1").arg(a);
+        archive.isOwner = true;
+        archive.inviteCode = QStringLiteral("TAVR-ABCD-%1").arg(a, 4, 10, QLatin1Char('0'));
+        for (int e = 0; e < kEventsPerArchive; ++e) {
+            archive.archiveEvents.append(makeEvent(e));
+            archive.eventIds.append(archive.archiveEvents.last().id);
+        }
+        archives.append(archive);
+    }
+    return archives;
+}
+
+QSet<QString> makeUploadEntries()
+{
+    QSet<QString> entries;
+    for (int i = 0; i < kUploadEntries; ++i)
+        entries.insert(QStringLiteral("file:%1::%2").arg(i, 64, 16, QLatin1Char('0')).arg(QUuid::createUuid().toString()));
+    return entries;
+}
+
+// The first save after the lists were set: every archive is encoded.
+void BM_SaveArchives(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
+    OfflineInviteRecords invites;
+    ArchiveManager manager(defaults, invites);
+    const QList<Archive> archives = makeArchives();
+    for (auto _ : state) {
+        state.PauseTiming();
+        manager.setMyArchives({});
+        manager.save(); // forgets the encoded events
+        manager.setMyArchives(archives);
+        state.ResumeTiming();
+        manager.save();
+        defaults.sync();
+    }
+    state.counters["events"] = kArchives * kEventsPerArchive;
+}
+BENCHMARK(BM_SaveArchives)->Unit(benchmark::kMillisecond);
+
+void BM_LoadArchives(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.ini"));
+    OfflineInviteRecords invites;
+    {
+        UserDefaults defaults(path);
+        ArchiveManager manager(defaults, invites);
+        manager.setMyArchives(makeArchives());
+        manager.save();
+        defaults.sync();
+    }
+    for (auto _ : state) {
+        UserDefaults defaults(path); // a fresh start: the file is read again
+        ArchiveManager manager(defaults, invites);
+        benchmark::DoNotOptimize(manager.myArchives().size());
+    }
+    state.counters["events"] = kArchives * kEventsPerArchive;
+}
+BENCHMARK(BM_LoadArchives)->Unit(benchmark::kMillisecond);
+
+// The part of start-up the window waits for: reading the settings file and
+// constructing the manager, whose decoding then goes on in the background.
+void BM_LoadArchivesOnTheGuiThread(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.ini"));
+    OfflineInviteRecords invites;
+    {
+        UserDefaults defaults(path);
+        ArchiveManager manager(defaults, invites);
+        manager.setMyArchives(makeArchives());
+        manager.save();
+        defaults.sync();
+    }
+    for (auto _ : state) {
+        UserDefaults defaults(path);
+        ArchiveManager manager(defaults, invites);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(manager.myArchives().size()); // let the load end outside the timing
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadArchivesOnTheGuiThread)->Unit(benchmark::kMillisecond);
+
+// A save after editing one archive's events: only that archive is re-encoded.
+void BM_SaveArchivesAfterOneEdit(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
+    OfflineInviteRecords invites;
+    ArchiveManager manager(defaults, invites);
+    manager.setMyArchives(makeArchives());
+    manager.save();
+    int n = 0;
+    for (auto _ : state) {
+        Archive edited = manager.myArchives()[n % kArchives];
+        edited.archiveEvents[0].eventName = QStringLiteral("Edit %1").arg(++n);
+        manager.updateArchive(edited); // saves
+        defaults.sync();
+    }
+}
+BENCHMARK(BM_SaveArchivesAfterOneEdit)->Unit(benchmark::kMillisecond);
+
+void BM_SaveUploadHistory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.ini")));
+    UploadHistory history(defaults);
+    history.setUploadedSet(makeUploadEntries());
+    for (auto _ : state) {
+        history.save();
+        defaults.sync();
+    }
+}
+BENCHMARK(BM_SaveUploadHistory)->Unit(benchmark::kMillisecond);
+
+void BM_LoadUploadHistory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.ini"));
+    {
+        UserDefaults defaults(path);
+        UploadHistory history(defaults);
+        history.setUploadedSet(makeUploadEntries());
+        history.save();
+        defaults.sync();
+    }
+    for (auto _ : state) {
+        UserDefaults defaults(path);
+        UploadHistory history(defaults);
+        benchmark::DoNotOptimize(history.uploadedSet().size());
+    }
+}
+BENCHMARK(BM_LoadUploadHistory)->Unit(benchmark::kMillisecond);
+
+void BM_ReconcileEvents(benchmark::State &state)
+{
+    QList<ArchiveEvent> local;
+    QList<ArchiveEvent> remote;
+    for (int n = 0; n < kReconciledEvents; ++n) {
+        local.append(makeEvent(n));
+        // The record's copy: a fresh identifier, every tenth one renamed.
+        ArchiveEvent incoming = local.last();
+        incoming.id = QUuid::createUuid();
+        if (n % 10 == 0)
+            incoming.eventName += QStringLiteral(" (late show)");
+        remote.append(incoming);
+    }
+    for (auto _ : state) {
+        const QList<ArchiveEvent> reconciled = reconcileEvents(local, remote);
+        benchmark::DoNotOptimize(countEventChanges(local, reconciled));
+    }
+    state.counters["events"] = kReconciledEvents;
+}
+BENCHMARK(BM_ReconcileEvents)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
