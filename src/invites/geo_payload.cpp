@@ -1,0 +1,133 @@
+#include "invites/geo_payload.h"
+
+#include "model/json_fields.h"
+
+namespace {
+const QLatin1String kType("type");
+const QLatin1String kCoordinates("coordinates");
+const QLatin1String kLineString("LineString");
+const QLatin1String kPolygon("Polygon");
+const QLatin1String kMultiPolygon("MultiPolygon");
+
+std::optional<GeoPosition> readPosition(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    GeoPosition position;
+    for (const QJsonValue &number : value.toArray()) {
+        if (!number.isDouble())
+            return std::nullopt;
+        position.append(number.toDouble());
+    }
+    return position;
+}
+
+// Reads an array whose every element reads with `element`; any misfit fails it.
+template <typename T, typename ReadElement>
+std::optional<QList<T>> readNested(const QJsonValue &value, ReadElement element)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QList<T> out;
+    for (const QJsonValue &item : value.toArray()) {
+        std::optional<T> read = element(item);
+        if (!read)
+            return std::nullopt;
+        out.append(std::move(*read));
+    }
+    return out;
+}
+
+std::optional<GeoRing> readRing(const QJsonValue &value)
+{
+    return readNested<GeoPosition>(value, readPosition);
+}
+
+std::optional<GeoPolygon> readPolygon(const QJsonValue &value)
+{
+    return readNested<GeoRing>(value, readRing);
+}
+
+QJsonArray positionJson(const GeoPosition &position)
+{
+    QJsonArray array;
+    for (double number : position)
+        array.append(number);
+    return array;
+}
+
+template <typename T, typename WriteElement>
+QJsonArray nestedJson(const QList<T> &items, WriteElement element)
+{
+    QJsonArray array;
+    for (const T &item : items)
+        array.append(element(item));
+    return array;
+}
+
+bool sameCoordinates(double a, double b)
+{
+    return a == b;
+}
+
+template <typename T>
+bool sameCoordinates(const QList<T> &a, const QList<T> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameCoordinates(a[i], b[i]))
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
+bool sameCoordinates(const std::optional<T> &a, const std::optional<T> &b)
+{
+    return a.has_value() == b.has_value() && (!a || sameCoordinates(*a, *b));
+}
+
+QJsonArray ringJson(const GeoRing &ring)
+{
+    return nestedJson(ring, positionJson);
+}
+
+QJsonArray polygonJson(const GeoPolygon &polygon)
+{
+    return nestedJson(polygon, ringJson);
+}
+} // namespace
+
+std::optional<GeoPayload> GeoPayload::fromJson(const QJsonObject &object)
+{
+    GeoPayload geo;
+    if (!JsonFields::readRequired(object, kType, geo.type))
+        return std::nullopt;
+    const QJsonValue coordinates = object.value(kCoordinates);
+    if (geo.type == kLineString)
+        geo.line = readRing(coordinates);
+    else if (geo.type == kPolygon)
+        geo.polygon = readPolygon(coordinates);
+    else if (geo.type == kMultiPolygon)
+        geo.multi = readNested<GeoPolygon>(coordinates, readPolygon);
+    return geo;
+}
+
+QJsonObject GeoPayload::toJson() const
+{
+    QJsonObject object{{kType, type}};
+    if (line)
+        object.insert(kCoordinates, ringJson(*line));
+    else if (polygon)
+        object.insert(kCoordinates, polygonJson(*polygon));
+    else if (multi)
+        object.insert(kCoordinates, nestedJson(*multi, polygonJson));
+    return object;
+}
+
+bool operator==(const GeoPayload &a, const GeoPayload &b)
+{
+    return a.type == b.type && sameCoordinates(a.line, b.line) && sameCoordinates(a.polygon, b.polygon)
+        && sameCoordinates(a.multi, b.multi);
+}

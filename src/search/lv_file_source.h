@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// A file from the user's folders or drives, prepared for sending. The send
+// preparation fills it in; matched items carry it so uploads can recognise the
+// same bytes wherever they lie.
+struct LVFileSource {
+    QString path;
+    qint64 size = 0;
+    QString sha256; // lower-case hexadecimal digest of the bytes
+    double duration = 0; // seconds; 0 for a still
+};
