@@ -1,0 +1,20 @@
+#pragma once
+
+#include "drive_store.h"
+
+#include <QString>
+
+#include <optional>
+
+// The part of Drive's search language the client speaks: clauses joined by
+// "and", each one of name = '…', mimeType = '…', trashed = true|false and
+// '…' in parents. Quoted texts escape "\" and "'" with a backslash.
+struct DriveQuery {
+    std::optional<QString> name;
+    std::optional<QString> mimeType;
+    std::optional<QString> parent;
+    std::optional<bool> trashed;
+
+    static std::optional<DriveQuery> parse(const QString &text);
+    bool matches(const DriveFile &file) const;
+};
