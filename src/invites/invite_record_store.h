@@ -1,0 +1,26 @@
+#pragma once
+
+#include "invites/archive_invite.h"
+#include "model/archive_event.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+// What the archive manager needs of the invite records in the realtime
+// database. Both operations throw (InviteError or a transport error) on
+// failure; callers only tell failure from success.
+class InviteRecordStore {
+public:
+    virtual ~InviteRecordStore() = default;
+
+    // Reads the record of a code (trimmed and upper-cased by the store).
+    virtual QCoro::Task<ArchiveInvite> lookupInvite(QString code) = 0;
+
+    // Merges upserted events (by identifier) and removals into the record's
+    // current event list and writes it back on condition of its entity tag.
+    // An upserted event without a readable date keeps the record's own date
+    // text: an unknown day is never written.
+    virtual QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> upserts, QList<QUuid> removed) = 0;
+};

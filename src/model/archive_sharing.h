@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The message a user shares to invite someone into an archive. The beta and
+// TestFlight links are settings of the build.
+QString inviteShareText(const QString &archiveName, const QString &inviteCode);
+QString inviteShareText(const QString &archiveName, const QString &inviteCode, const QUrl &testFlightUrl,
+                        const QUrl &betaInviteUrl);
+
+// Opens the albums page of Google Photos in the browser (there is no Google
+// Photos application on this platform). Failures are not reported.
+void openGooglePhotos();

@@ -1,0 +1,195 @@
+#include "model/archive_manager.h"
+
+#include "fake_invite_records.h"
+#include "model_fixtures.h"
+#include "support/run_task.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+using Fixtures::archive;
+using Fixtures::event;
+using Fixtures::uuid;
+
+namespace {
+QList<QUuid> ids(const QList<ArchiveEvent> &events)
+{
+    QList<QUuid> out;
+    for (const ArchiveEvent &e : events)
+        out.append(e.id);
+    return out;
+}
+
+class RecordEditQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = std::make_unique<ArchiveManager>(store.defaults(), records);
+        manager->setMyArchives({archive(1, true, "TAVR-ONE"), archive(2, true, "TAVR-TWO"), archive(3, true, nullptr),
+                                archive(4, true, "")});
+        manager->setJoinedArchives({archive(5, false, "TAVR-JOINED")});
+        ArchiveInvite record;
+        record.code = QStringLiteral("TAVR-ONE");
+        record.archiveEvents = {event(1, "A", "V")};
+        records.invites.insert(record.code, record);
+    }
+
+    IsolatedDefaults store;
+    FakeInviteRecords records;
+    std::unique_ptr<ArchiveManager> manager;
+};
+} // namespace
+
+TEST(RecordEdits, MergeRules)
+{
+    const ArchiveEvent a1 = event(1, "first", "V");
+    const ArchiveEvent a2 = event(1, "second", "V");
+    const ArchiveEvent b = event(2, "B", "V");
+    const struct Case {
+        const char *name;
+        QList<std::pair<QList<ArchiveEvent>, QList<QUuid>>> calls;
+        QList<QString> upsertNames;
+        QList<QUuid> removed;
+    } cases[] = {
+        {"upsert then removal", {{{a1}, {}}, {{}, {uuid(1)}}}, {}, {uuid(1)}},
+        {"removal then upsert", {{{}, {uuid(1)}}, {{a1}, {}}}, {QStringLiteral("first")}, {}},
+        {"later upsert wins and moves last", {{{a1, b}, {}}, {{a2}, {}}}, {QStringLiteral("B"), QStringLiteral("second")}, {}},
+        {"both in one call end removed", {{{a1}, {uuid(1)}}}, {}, {uuid(1)}},
+    };
+    for (const Case &c : cases) {
+        RecordEdits edits;
+        for (const auto &[upserts, removed] : c.calls)
+            edits.merge(upserts, removed);
+        QList<QString> names;
+        for (const ArchiveEvent &e : edits.upserts)
+            names.append(e.eventName);
+        EXPECT_EQ(names, c.upsertNames) << c.name;
+        EXPECT_EQ(edits.removedList(), c.removed) << c.name;
+    }
+}
+
+TEST_F(RecordEditQueueTest, OnlyOwnedArchivesWithACodeAndSomeEditQueue)
+{
+    const struct Case {
+        const char *name;
+        int archive;
+        bool withEdit;
+    } cases[] = {
+        {"joined archive", 5, true},
+        {"owned without code", 3, true},
+        {"owned with empty code", 4, true},
+        {"no edits", 1, false},
+        {"unknown archive", 9, true},
+    };
+    for (const Case &c : cases) {
+        manager->queueRecordEdits(uuid(c.archive), c.withEdit ? QList{event(1, "A", "V")} : QList<ArchiveEvent>{}, {});
+        EXPECT_TRUE(manager->pendingRecordEdits().isEmpty()) << c.name;
+        EXPECT_TRUE(records.writes.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(RecordEditQueueTest, EditsQueuedDuringAWriteGoInASecondWrite)
+{
+    records.holdWrites = true;
+    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    EXPECT_TRUE(manager->recordWritesInFlight().contains(uuid(1)));
+    manager->queueRecordEdits(uuid(1), {event(2, "B", "V")}, {uuid(3)});
+    manager->queueRecordEdits(uuid(2), {event(7, "Other", "V")}, {});
+    ASSERT_EQ(records.writes.size(), 2) << "one write per archive; other archives go at once";
+    EXPECT_EQ(records.writes[0].code, QStringLiteral("TAVR-ONE"));
+    EXPECT_EQ(records.writes[1].code, QStringLiteral("TAVR-TWO"));
+
+    records.release();
+    ASSERT_EQ(records.writes.size(), 3);
+    EXPECT_EQ(ids(records.writes[2].upserts), QList<QUuid>{uuid(2)});
+    EXPECT_EQ(records.writes[2].removed, QList<QUuid>{uuid(3)});
+    EXPECT_TRUE(manager->pendingRecordEdits().isEmpty());
+    EXPECT_TRUE(manager->recordWritesInFlight().isEmpty());
+    EXPECT_FALSE(store.defaults().contains(ArchiveManager::pendingRecordEditsKey));
+}
+
+TEST_F(RecordEditQueueTest, AFailedWriteIsKeptMergedWithNewerEditsAndRetriedLater)
+{
+    records.holdWrites = true;
+    records.failingWrites = 1;
+    manager->queueRecordEdits(uuid(1), {event(1, "old", "V"), event(2, "B", "V")}, {});
+    manager->queueRecordEdits(uuid(1), {event(1, "new", "V")}, {});
+    records.release();
+
+    EXPECT_EQ(manager->recordWriteProblem(), ArchiveManager::recordWriteProblemText);
+    ASSERT_EQ(records.writes.size(), 1) << "nothing is retried by itself";
+    const RecordEdits kept = manager->pendingRecordEdits().value(uuid(1));
+    ASSERT_EQ(kept.upserts.size(), 2);
+    EXPECT_EQ(kept.upserts[0].id, uuid(2));
+    EXPECT_EQ(kept.upserts[1].eventName, QStringLiteral("new"));
+
+    // A refresh flushes first; failing again it answers nothing.
+    records.failingWrites = 1;
+    EXPECT_EQ(runTask(manager->refreshEvents(uuid(1))), std::nullopt);
+    EXPECT_EQ(records.writes.size(), 2);
+    EXPECT_EQ(records.lookups, 0);
+
+    // The next refresh sends them, clears the problem and then reconciles.
+    EXPECT_TRUE(runTask(manager->refreshEvents(uuid(1))).has_value());
+    EXPECT_EQ(records.writes.size(), 3);
+    EXPECT_EQ(ids(records.writes[2].upserts), (QList<QUuid>{uuid(2), uuid(1)}));
+    EXPECT_EQ(manager->recordWriteProblem(), QString());
+    EXPECT_TRUE(manager->pendingRecordEdits().isEmpty());
+}
+
+TEST_F(RecordEditQueueTest, AnySuccessfulWriteClearsTheProblem)
+{
+    records.failingWrites = 1;
+    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    records.release();
+    EXPECT_FALSE(manager->recordWriteProblem().isEmpty());
+    manager->queueRecordEdits(uuid(2), {event(2, "B", "V")}, {});
+    records.release();
+    EXPECT_TRUE(manager->recordWriteProblem().isEmpty());
+    EXPECT_TRUE(manager->pendingRecordEdits().contains(uuid(1)));
+}
+
+TEST_F(RecordEditQueueTest, QueuedEditsSurviveARestartWithTheirArea)
+{
+    ArchiveEvent withArea = event(1, "A", "V");
+    withArea.area = AreaPayload();
+    withArea.area->kind = QStringLiteral("route");
+    withArea.idFromRecord = true;
+    records.holdWrites = true; // the program ends while the write is under way
+    manager->queueRecordEdits(uuid(1), {withArea}, {uuid(8)});
+    manager->save();
+
+    FakeInviteRecords nextRun;
+    const auto afterRestart = store.reopen();
+    ArchiveManager restarted(*afterRestart, nextRun);
+    const RecordEdits restored = restarted.pendingRecordEdits().value(uuid(1));
+    ASSERT_EQ(restored.upserts.size(), 1);
+    EXPECT_EQ(restored.upserts[0], withArea);
+    EXPECT_EQ(restored.removedList(), QList<QUuid>{uuid(8)});
+
+    nextRun.invites = records.invites;
+    EXPECT_TRUE(runTask(restarted.refreshEvents(uuid(1))).has_value());
+    ASSERT_EQ(nextRun.writes.size(), 1);
+    EXPECT_EQ(nextRun.writes[0].upserts, QList<ArchiveEvent>{withArea});
+    records.release();
+}
+
+TEST_F(RecordEditQueueTest, SignOutDropsQueuedEditsAndIgnoresTheWriteUnderWay)
+{
+    records.holdWrites = true;
+    records.failingWrites = 1;
+    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    manager->queueRecordEdits(uuid(1), {event(2, "B", "V")}, {});
+    manager->clearAll();
+    EXPECT_FALSE(store.defaults().contains(ArchiveManager::myArchivesKey));
+    EXPECT_FALSE(store.defaults().contains(ArchiveManager::joinedArchivesKey));
+    EXPECT_FALSE(store.defaults().contains(ArchiveManager::pendingRecordEditsKey));
+
+    // The next user owns an archive with the same identifier.
+    manager->setMyArchives({archive(1, true, "TAVR-ONE")});
+    records.release();
+    EXPECT_EQ(records.writes.size(), 1) << "the old user's edits are never sent again";
+    EXPECT_TRUE(manager->pendingRecordEdits().isEmpty());
+    EXPECT_TRUE(manager->recordWritesInFlight().isEmpty());
+    EXPECT_TRUE(manager->recordWriteProblem().isEmpty());
+}
