@@ -5,6 +5,7 @@
 #include "invites/invite_error.h"
 #include "invites/invite_time_text.h"
 #include "invites/json_finite.h"
+#include "model/stable_uuid.h"
 #include "platform/database_client.h"
 #include "platform/json_codec.h"
 
@@ -198,4 +199,25 @@ QCoro::Task<std::optional<QString>> FirebaseInviteService::thankYouMessage(QStri
     if (message.isEmpty())
         co_return std::nullopt;
     co_return message;
+}
+
+QCoro::Task<QHash<QString, AreaPayload>> FirebaseInviteService::fetchEventAreas(QString code)
+{
+    const QString normalized = normalizedCode(code);
+    if (normalized.isEmpty())
+        co_return {};
+    const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
+    const std::optional<InvitePayload> record = reply.isSuccess() && reply.value.isObject()
+        ? InvitePayload::fromJson(reply.value.toObject())
+        : std::nullopt;
+    if (!record)
+        co_return {};
+    // Keyed by the texts exactly as stored; callers compute the same key from
+    // an event's venue and its date written as time text.
+    QHash<QString, AreaPayload> areas;
+    for (const EventPayload &event : record->events) {
+        if (event.area)
+            areas.insert(stableUUIDString(event.venue, event.dateISO), *event.area);
+    }
+    co_return areas;
 }

@@ -2,6 +2,7 @@
 
 #include "invites/archive_invite.h"
 #include "invites/area_payload.h"
+#include "invites/invite_record_store.h"
 #include "model/archive_event.h"
 #include "platform/clock.h"
 #include "platform/database_path.h"
@@ -27,7 +28,7 @@ class DatabaseClient;
 // A code that does not have the form of an invite code once normalised never
 // reaches a request: the operation fails with invalidURL (or gives its empty
 // answer) without sending anything.
-class FirebaseInviteService {
+class FirebaseInviteService final : public InviteRecordStore {
 public:
     explicit FirebaseInviteService(DatabaseClient &database, const Clock &clock = SystemClock::instance());
 
@@ -35,7 +36,7 @@ public:
     QCoro::Task<QList<ArchiveInvite>> listAllInvites();
     // Fails with codeNotFound, archiveRetired, archiveLapsed or beingSetUp as
     // the record says, lookupFailed on a refused read.
-    QCoro::Task<ArchiveInvite> lookupInvite(QString code);
+    QCoro::Task<ArchiveInvite> lookupInvite(QString code) override;
     // Stores a new record and returns the code it was stored under. A record is
     // only ever created where none exists: when the invite's code is taken, a
     // fresh code is drawn from the archive's name (and so on, a few times).
@@ -48,7 +49,7 @@ public:
     QCoro::Task<QHash<QString, AreaPayload>> fetchEventAreas(QString code);
     // Merges the owner's edits into the stored events list and writes it back
     // only if nobody changed it meanwhile; one more attempt after a 412.
-    QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds);
+    QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds) override;
 
     // Upper-cased, then trimmed of spaces and tabs (not of line breaks).
     static QString normalizedCode(const QString &code);

@@ -1,6 +1,7 @@
 #include "invites/firebase_invite_service.h"
 
 #include "invites/invite_error.h"
+#include "model/stable_uuid.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
@@ -376,4 +377,26 @@ TEST_F(InviteServiceTest, EventsRewriteAgainstAConcurrentWriterKeepsBothChanges)
     for (const QJsonValue &entry : cloud->requests())
         statuses.append(entry.toObject().value(QStringLiteral("status")).toInt());
     EXPECT_EQ(statuses, (QList<int>{200, 412, 200, 200}));
+}
+
+TEST_F(InviteServiceTest, EventAreasAreKeyedByVenueAndStoredDate)
+{
+    const QJsonValue events = json(R"([
+        {"name": "a", "venue": "Hall", "dateISO": "2025-06-01T19:00:00Z", "area": {"kind": "draw", "label": "first"}},
+        {"name": "b", "venue": "Hall", "dateISO": "2025-06-01T19:00:00Z", "area": {"kind": "draw", "label": "later"}},
+        {"name": "c", "venue": "HALL", "dateISO": "2025-06-01T19:00:00Z", "area": {"kind": "venue"}},
+        {"name": "d", "venue": "Park", "dateISO": "2025-06-02T19:00:00Z"},
+        {"name": "e", "venue": "Pier", "dateISO": "2025-06-03T19:00:00Z", "area": {"label": "no kind"}}])");
+    seedInvites(QJsonObject{{kCode, with(record(kCode), QStringLiteral("events"), events)}});
+
+    const QHash<QString, AreaPayload> areas = runTask(service.fetchEventAreas(kCode));
+    EXPECT_EQ(areas.size(), 2);
+    const QString hallKey = stableUUIDString(QStringLiteral("Hall"), QStringLiteral("2025-06-01T19:00:00Z"));
+    EXPECT_EQ(areas.value(hallKey).label, u"later");
+    EXPECT_EQ(areas.value(stableUUIDString(QStringLiteral("HALL"), QStringLiteral("2025-06-01T19:00:00Z"))).kind,
+              u"venue");
+
+    cloud->injectFault({QStringLiteral("/invites/*"), QStringLiteral("status"), 500, {}, 0, 1, {}});
+    EXPECT_TRUE(runTask(service.fetchEventAreas(kCode)).isEmpty());
+    EXPECT_TRUE(runTask(service.fetchEventAreas(QStringLiteral("TAVR-NONE-0000"))).isEmpty());
 }
