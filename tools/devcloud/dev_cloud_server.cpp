@@ -1,7 +1,9 @@
 #include "dev_cloud_server.h"
 
+#include "cloud_functions.h"
 #include "database_service.h"
 #include "drive_service.h"
+#include "nominatim_service.h"
 #include "oauth_service.h"
 #include "test_control.h"
 
@@ -60,6 +62,8 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     addDatabaseRoutes(m_server, m_state);
     addOAuthRoutes(m_server, m_state);
     addDriveRoutes(m_server, m_state);
+    addCloudFunctionRoutes(m_server, m_state);
+    addNominatimRoutes(m_server, loadGazetteer(options.gazetteerFile));
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }
 

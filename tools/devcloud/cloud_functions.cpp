@@ -1,0 +1,329 @@
+#include "cloud_functions.h"
+
+#include "cloud_state.h"
+#include "drive_service.h"
+#include "http_replies.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <httplib.h>
+
+namespace {
+
+constexpr int kDefaultContributorCap = 10;
+
+// Database keys made the way the client makes them.
+QString keyOf(const QString &text, const QString &keptPunctuation)
+{
+    QString key;
+    for (const QChar c : text)
+        key += c.isLetterOrNumber() || keptPunctuation.contains(c) ? c : u'_';
+    return key;
+}
+QString emailKey(const QString &email) { return keyOf(email.trimmed().toLower(), {}); }
+QString archiveKey(const QString &code) { return keyOf(code, QStringLiteral("-_")); }
+QString safeKey(const QString &text) { return keyOf(text, QStringLiteral("-")); }
+
+bool sameEmail(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+void refuse(httplib::Response &response, int status, const QString &code)
+{
+    replies::json(response, status, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), code}});
+}
+
+class FunctionCall {
+public:
+    FunctionCall(CloudState &state, const httplib::Request &request, httplib::Response &response)
+        : m_state(state), m_request(request), m_response(response)
+    {
+        m_body = parseJson(QByteArray::fromStdString(request.body)).value_or(QJsonValue()).toObject();
+    }
+
+    void requestUploadPass();
+    void confirmUpload();
+    void connectOwner(const QString &service, const QString &requiredScope);
+    void ownerScaffold();
+    void ownerStatus();
+    void setGallery();
+    void featuredSummary();
+
+private:
+    QString text(const QString &key) const { return m_body.value(key).toString(); }
+    QJsonValue read(const QStringList &path) const { return m_state.database.get(path); }
+    void write(const QStringList &path, const QJsonValue &value)
+    {
+        m_state.database.set(path, value);
+        m_state.saveDatabase();
+    }
+    // The grant of the body's "token"; answers 401 when there is none.
+    std::optional<Grant> caller()
+    {
+        auto grant = m_state.credentials.grantFor(text(QStringLiteral("token")));
+        if (!grant)
+            refuse(m_response, 401, QStringLiteral("unauthenticated"));
+        return grant;
+    }
+    QStringList inviteCodePath() const
+    {
+        return {QStringLiteral("invites"), text(QStringLiteral("code")).trimmed().toUpper()};
+    }
+    QStringList ownerPath(const QString &email) const { return {QStringLiteral("backend"), QStringLiteral("owners"), emailKey(email)}; }
+    QJsonObject ownerConnection(const QString &email) const { return read(ownerPath(email)).toObject(); }
+    QString ownerUid(const QString &email) const
+    {
+        const QString uid = ownerConnection(email).value(QStringLiteral("uid")).toString();
+        if (!uid.isEmpty())
+            return uid;
+        const auto account = m_state.credentials.accountByEmail(email);
+        return account ? account->uid : emailKey(email);
+    }
+    // The refusal code of an archive that takes no upload from this contributor, if any.
+    std::optional<std::pair<int, QString>> passRefusal(const QJsonObject &record, const QString &contributor) const;
+
+    CloudState &m_state;
+    const httplib::Request &m_request;
+    httplib::Response &m_response;
+    QJsonObject m_body;
+};
+
+std::optional<std::pair<int, QString>> FunctionCall::passRefusal(const QJsonObject &record,
+                                                                 const QString &contributor) const
+{
+    const QString status = record.value(QStringLiteral("status")).toString();
+    if (status == QStringLiteral("retired"))
+        return std::pair{403, QStringLiteral("archive_retired")};
+    if (status == QStringLiteral("lapsed"))
+        return std::pair{403, QStringLiteral("archive_lapsed")};
+    if (record.value(QStringLiteral("submissionsPaused")).toBool())
+        return std::pair{403, QStringLiteral("submissions_paused")};
+    if (record.value(QStringLiteral("driveFolderId")).toString().isEmpty())
+        return std::pair{409, QStringLiteral("archive_not_ready")};
+    const QString owner = record.value(QStringLiteral("ownerEmail")).toString();
+    const QJsonObject connection = ownerConnection(owner);
+    if (!connection.value(QStringLiteral("drive")).toBool())
+        return std::pair{409, QStringLiteral("owner_not_connected")};
+    if (connection.value(QStringLiteral("reconnectNeeded")).toBool())
+        return std::pair{409, QStringLiteral("owner_reconnect_needed")};
+    if (sameEmail(owner, contributor))
+        return std::nullopt;
+
+    const QString archive = archiveKey(record.value(QStringLiteral("code")).toString());
+    if (!read({QStringLiteral("archive_config"), archive, QStringLiteral("banned"), emailKey(contributor)}).isNull())
+        return std::pair{403, QStringLiteral("contributor_banned")};
+    // A seat is one contributor already in the archive's ledger; the key
+    // after the 16-character stamp names them.
+    QSet<QString> seated;
+    for (const QString &entry : read({QStringLiteral("manifest_ledger"), archive}).toObject().keys())
+        if (entry.size() > 16)
+            seated.insert(entry.mid(16).toLower());
+    const QJsonValue cap = read({QStringLiteral("archive_config"), archive, QStringLiteral("contributorCap")});
+    const qsizetype limit = cap.isDouble() ? qsizetype(cap.toDouble()) : kDefaultContributorCap;
+    if (!seated.contains(safeKey(contributor.toLower()).toLower()) && seated.size() >= limit)
+        return std::pair{403, QStringLiteral("seats_full")};
+    return std::nullopt;
+}
+
+void FunctionCall::requestUploadPass()
+{
+    const auto grant = caller();
+    if (!grant)
+        return;
+    const QJsonObject contributor = m_body.value(QStringLiteral("contributor")).toObject();
+    if (contributor.value(QStringLiteral("uid")).toString() != grant->account.uid
+        || !sameEmail(contributor.value(QStringLiteral("email")).toString(), grant->account.email)) {
+        refuse(m_response, 403, QStringLiteral("contributor_mismatch"));
+        return;
+    }
+    const QJsonObject meta = m_body.value(QStringLiteral("fileMeta")).toObject();
+    const QString folderName = text(QStringLiteral("eventFolderName"));
+    const QJsonValue size = meta.value(QStringLiteral("size"));
+    if (meta.value(QStringLiteral("name")).toString().isEmpty() || !size.isDouble() || size.toDouble() < 0
+        || folderName.isEmpty()) {
+        refuse(m_response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    const QJsonObject record = read(inviteCodePath()).toObject();
+    if (record.isEmpty()) {
+        refuse(m_response, 404, QStringLiteral("archive_not_found"));
+        return;
+    }
+    if (const auto refusal = passRefusal(record, grant->account.email)) {
+        refuse(m_response, refusal->first, refusal->second);
+        return;
+    }
+    const QString owner = ownerUid(record.value(QStringLiteral("ownerEmail")).toString());
+    const QString archiveFolder = record.value(QStringLiteral("driveFolderId")).toString();
+    m_state.drive.ensureFolderWithId(archiveFolder, owner, record.value(QStringLiteral("archiveName")).toString());
+    const QString subfolder = m_state.drive.ensureFolder(owner, folderName, archiveFolder);
+    saveDriveFile(m_state, subfolder);
+
+    UploadSession session;
+    session.file.name = meta.value(QStringLiteral("name")).toString();
+    session.file.mimeType = meta.value(QStringLiteral("mime")).toString();
+    session.file.ownerUid = owner;
+    session.file.parents = {subfolder};
+    session.declaredLength = qint64(size.toDouble());
+    replies::json(m_response, 200,
+                  QJsonObject{{QStringLiteral("sessionUri"), openUploadSession(m_state, session)},
+                              {QStringLiteral("subfolderId"), subfolder}});
+}
+
+void FunctionCall::confirmUpload()
+{
+    const auto grant = caller();
+    if (!grant)
+        return;
+    static const QRegularExpression batchKeyShape(QStringLiteral("^\\d{8}_\\d{6}_[\\w-]+$"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+    QString batchKey = text(QStringLiteral("batchKey"));
+    const QJsonValue manifest = m_body.value(QStringLiteral("manifest"));
+    if (!batchKeyShape.match(batchKey).hasMatch() || !manifest.isObject()) {
+        refuse(m_response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    const QJsonObject record = read(inviteCodePath()).toObject();
+    if (record.isEmpty()) {
+        refuse(m_response, 404, QStringLiteral("archive_not_found"));
+        return;
+    }
+    const QStringList ledger{QStringLiteral("manifest_ledger"), archiveKey(record.value(QStringLiteral("code")).toString())};
+    // Two batches in the same second must not replace each other: the later
+    // one takes the next free second, keeping the key's shape.
+    while (!read(ledger + QStringList{batchKey}).isNull()) {
+        const QDateTime stamp =
+            QDateTime::fromString(batchKey.left(15), QStringLiteral("yyyyMMdd_HHmmss")).addSecs(1);
+        batchKey = stamp.toString(QStringLiteral("yyyyMMdd_HHmmss")) + batchKey.mid(15);
+    }
+    write(ledger + QStringList{batchKey}, manifest);
+    write({QStringLiteral("user_ledger"), safeKey(grant->account.uid), batchKey}, manifest);
+    replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ledgerKey"), batchKey}});
+}
+
+void FunctionCall::connectOwner(const QString &service, const QString &requiredScope)
+{
+    // The backend redeems the code itself, so a code bound to a PKCE
+    // challenge (one meant for the app) cannot be used here.
+    const auto code = m_state.credentials.takeCode(text(QStringLiteral("code")));
+    if (!code || !code->codeChallenge.isEmpty()) {
+        refuse(m_response, 400, QStringLiteral("invalid_grant"));
+        return;
+    }
+    if (!code->grant.hasScopeContaining(requiredScope)) {
+        refuse(m_response, 400, QStringLiteral("scope_missing"));
+        return;
+    }
+    const Account &owner = code->grant.account;
+    QJsonObject connection = ownerConnection(owner.email);
+    connection.insert(service, true);
+    connection.insert(QStringLiteral("uid"), owner.uid);
+    if (service == QStringLiteral("drive"))
+        connection.remove(QStringLiteral("reconnectNeeded"));
+    write(ownerPath(owner.email), connection);
+    replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
+}
+
+void FunctionCall::ownerScaffold()
+{
+    const auto grant = caller();
+    if (!grant)
+        return;
+    const QString archiveName = text(QStringLiteral("archiveName"));
+    if (archiveName.isEmpty()) {
+        refuse(m_response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    if (!ownerConnection(grant->account.email).value(QStringLiteral("drive")).toBool()) {
+        refuse(m_response, 409, QStringLiteral("owner_not_connected"));
+        return;
+    }
+    DriveStore &drive = m_state.drive;
+    const QString uid = grant->account.uid;
+    QString parent = drive.ensureFolder(uid, QStringLiteral("Loomvale"), {});
+    if (const QString festival = text(QStringLiteral("festivalName")); !festival.isEmpty())
+        parent = drive.ensureFolder(uid, festival, parent);
+    const QString archive = drive.ensureFolder(uid, archiveName, parent);
+    const QString pro = drive.ensureFolder(uid, QStringLiteral("_Pro Content"), archive);
+    drive.ensureFolder(uid, QStringLiteral("Pro Shots"), pro);
+    drive.ensureFolder(uid, QStringLiteral("Board Audio"), pro);
+    saveDriveFile(m_state, drive.ensureFolder(uid, QStringLiteral("_Long Form"), archive));
+    replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("archiveFolderId"), archive}});
+}
+
+void FunctionCall::ownerStatus()
+{
+    const auto grant = m_state.grantOf(m_request);
+    if (!grant) {
+        replies::json(m_response, 401, QJsonObject{{QStringLiteral("error"), QStringLiteral("unauthenticated")}});
+        return;
+    }
+    const QString email = replies::param(m_request, "email");
+    if (!sameEmail(email, grant->account.email)) {
+        replies::json(m_response, 403, QJsonObject{{QStringLiteral("error"), QStringLiteral("email_mismatch")}});
+        return;
+    }
+    const QJsonObject connection = ownerConnection(email);
+    replies::json(m_response, 200,
+                  QJsonObject{{QStringLiteral("connected"), connection.value(QStringLiteral("drive")).toBool()},
+                              {QStringLiteral("photosConnected"), connection.value(QStringLiteral("photos")).toBool()}});
+}
+
+void FunctionCall::setGallery()
+{
+    const auto grant = caller();
+    if (!grant)
+        return;
+    const QJsonObject record = read(inviteCodePath()).toObject();
+    const QJsonValue enabled = m_body.value(QStringLiteral("enabled"));
+    if (!enabled.isBool()) {
+        refuse(m_response, 400, QStringLiteral("bad_request"));
+    } else if (record.isEmpty()) {
+        refuse(m_response, 404, QStringLiteral("archive_not_found"));
+    } else if (!sameEmail(record.value(QStringLiteral("ownerEmail")).toString(), grant->account.email)) {
+        refuse(m_response, 403, QStringLiteral("not_owner"));
+    } else if (enabled.toBool() && !ownerConnection(grant->account.email).value(QStringLiteral("photos")).toBool()) {
+        refuse(m_response, 409, QStringLiteral("photos_not_connected"));
+    } else {
+        write(inviteCodePath() + QStringList{QStringLiteral("galleryEnabled")}, enabled);
+        replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
+    }
+}
+
+void FunctionCall::featuredSummary()
+{
+    const QJsonValue featured = DatabaseTree::present(read({QStringLiteral("backend"), QStringLiteral("featured")}));
+    replies::json(m_response, 200, QJsonObject{{QStringLiteral("races"), featured.isArray() ? featured : QJsonArray()}});
+}
+
+} // namespace
+
+void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
+{
+    const auto call = [&state](void (FunctionCall::*function)()) {
+        return [&state, function](const httplib::Request &request, httplib::Response &response) {
+            std::scoped_lock lock(state.mutex);
+            FunctionCall invocation(state, request, response);
+            (invocation.*function)();
+        };
+    };
+    server.Post("/functions/requestUploadPass", call(&FunctionCall::requestUploadPass));
+    server.Post("/functions/confirmUpload", call(&FunctionCall::confirmUpload));
+    server.Post("/functions/ownerScaffold", call(&FunctionCall::ownerScaffold));
+    server.Post("/functions/setGallery", call(&FunctionCall::setGallery));
+    server.Get("/functions/ownerStatus", call(&FunctionCall::ownerStatus));
+    server.Get("/functions/featuredSummary", call(&FunctionCall::featuredSummary));
+    server.Post("/functions/connectOwnerDrive", [&state](const httplib::Request &request, httplib::Response &response) {
+        std::scoped_lock lock(state.mutex);
+        FunctionCall(state, request, response).connectOwner(QStringLiteral("drive"), QStringLiteral("/auth/drive"));
+    });
+    server.Post("/functions/connectOwnerPhotos", [&state](const httplib::Request &request, httplib::Response &response) {
+        std::scoped_lock lock(state.mutex);
+        FunctionCall(state, request, response).connectOwner(QStringLiteral("photos"), QStringLiteral("/auth/photoslibrary"));
+    });
+}
