@@ -192,22 +192,27 @@ QCoro::Task<QList<PlaceHit>> PlaceSearch::searchPlaceAreas(QString query)
 
     QList<PlaceHit> places;
     for (const NominatimHit &hit : hits) {
-        const auto lat = strictDouble(hit.lat);
-        const auto lon = strictDouble(hit.lon);
-        if (!hit.hasOutline() || !lat || !lon)
-            continue;
-        const QStringList parts = hit.displayName.value_or(trimmedQuery).split(u',', Qt::SkipEmptyParts);
-        QStringList pieces;
-        for (const QString &part : parts)
-            pieces.append(trimmedHorizontal(part));
-        PlaceHit place;
-        place.id = QUuid::createUuid();
-        place.name = pieces.isEmpty() ? trimmedQuery : pieces.first();
-        place.detail = pieces.mid(1, 2).join(QStringLiteral(", "));
-        place.lat = *lat;
-        place.lon = *lon;
-        place.geo = *hit.geojson;
-        places.append(std::move(place));
+        if (std::optional<PlaceHit> place = placeHit(hit, trimmedQuery))
+            places.append(std::move(*place));
     }
     co_return places;
+}
+
+std::optional<PlaceHit> PlaceSearch::placeHit(const NominatimHit &hit, const QString &trimmedQuery)
+{
+    const auto lat = strictDouble(hit.lat);
+    const auto lon = strictDouble(hit.lon);
+    if (!hit.hasOutline() || !lat || !lon)
+        return std::nullopt;
+    QStringList pieces;
+    for (const QString &part : hit.displayName.value_or(trimmedQuery).split(u',', Qt::SkipEmptyParts))
+        pieces.append(trimmedHorizontal(part));
+    PlaceHit place;
+    place.id = QUuid::createUuid();
+    place.name = pieces.isEmpty() ? trimmedQuery : pieces.first();
+    place.detail = pieces.mid(1, 2).join(QStringLiteral(", "));
+    place.lat = *lat;
+    place.lon = *lon;
+    place.geo = *hit.geojson;
+    return place;
 }

@@ -62,6 +62,11 @@ public:
     // Up to 6 places with an outline matching the text; needs 2 characters.
     QCoro::Task<QList<PlaceHit>> searchPlaceAreas(QString query);
 
+    // The offer made of one search hit: none without an outline or readable
+    // coordinates. Name and detail come from the display name's first three
+    // comma-separated parts (the query's when the hit has no name).
+    static std::optional<PlaceHit> placeHit(const NominatimHit &hit, const QString &trimmedQuery);
+
 private:
     std::optional<QUrl> searchUrl(const QByteArray &parameters, const QString &query) const;
     std::optional<QUrl> reverseUrl(double latitude, double longitude) const;
