@@ -88,9 +88,13 @@ QCoro::Task<QList<ArchiveInvite>> FirebaseInviteService::listAllInvites()
         fail(InviteError::Code::invalidURL);
     if (!reply.isSuccess())
         fail(InviteError::Code::lookupFailed);
+    co_return invitesFromListing(reply.value);
+}
 
+QList<ArchiveInvite> FirebaseInviteService::invitesFromListing(const QJsonValue &listing)
+{
     QList<ArchiveInvite> invites;
-    const QJsonObject records = reply.value.toObject();
+    const QJsonObject records = listing.toObject();
     for (const QJsonValue &value : records) {
         // One record that doesn't decode is left out, never the whole list.
         const std::optional<InvitePayload> record =
@@ -98,7 +102,7 @@ QCoro::Task<QList<ArchiveInvite>> FirebaseInviteService::listAllInvites()
         if (record)
             invites.append(ArchiveInvite::fromPayload(*record));
     }
-    co_return invites;
+    return invites;
 }
 
 QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)

@@ -51,6 +51,9 @@ public:
     // only if nobody changed it meanwhile; one more attempt after a 412.
     QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds) override;
 
+    // The records of a listing body; those that don't decode are left out.
+    static QList<ArchiveInvite> invitesFromListing(const QJsonValue &listing);
+
     // Upper-cased, then trimmed of spaces and tabs (not of line breaks).
     static QString normalizedCode(const QString &code);
     // "TAVR-" + the first four letters of the name (padded with X) + "-" + four
