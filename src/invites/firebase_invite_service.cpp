@@ -9,17 +9,10 @@
 #include "platform/database_client.h"
 #include "platform/json_codec.h"
 
-#include <QJsonArray>
-
 namespace {
 
 // How often a clashing code is replaced by a fresh one before creation gives up.
 constexpr int createAttempts = 5;
-
-[[noreturn]] void fail(InviteError::Code code)
-{
-    throw InviteError(code);
-}
 
 // The stored form of an event of a new record: every event the program writes
 // carries "isEnabled", true unless the owner turned the event off.
@@ -85,9 +78,9 @@ QCoro::Task<QList<ArchiveInvite>> FirebaseInviteService::listAllInvites()
 {
     const DatabaseReply reply = co_await m_database.get(DatabasePath(QStringLiteral("invites")));
     if (!reply.sent)
-        fail(InviteError::Code::invalidURL);
+        throw InviteError(InviteError::Code::invalidURL);
     if (!reply.isSuccess())
-        fail(InviteError::Code::lookupFailed);
+        throw InviteError(InviteError::Code::lookupFailed);
     co_return invitesFromListing(reply.value);
 }
 
@@ -109,32 +102,32 @@ QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)
 {
     const QString normalized = normalizedCode(code);
     if (normalized.isEmpty())
-        fail(InviteError::Code::invalidURL);
+        throw InviteError(InviteError::Code::invalidURL);
     const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
     if (!reply.sent)
-        fail(InviteError::Code::invalidURL);
+        throw InviteError(InviteError::Code::invalidURL);
     if (!reply.isSuccess())
-        fail(InviteError::Code::lookupFailed);
+        throw InviteError(InviteError::Code::lookupFailed);
     if (reply.value.isNull())
-        fail(InviteError::Code::codeNotFound);
+        throw InviteError(InviteError::Code::codeNotFound);
 
     const std::optional<InvitePayload> record =
         reply.value.isObject() ? InvitePayload::fromJson(reply.value.toObject()) : std::nullopt;
     if (!record)
-        fail(InviteError::Code::lookupFailed);
+        throw InviteError(InviteError::Code::lookupFailed);
     if (record->status == u"retired")
-        fail(InviteError::Code::archiveRetired);
+        throw InviteError(InviteError::Code::archiveRetired);
     if (record->status == u"lapsed")
-        fail(InviteError::Code::archiveLapsed);
+        throw InviteError(InviteError::Code::archiveLapsed);
     if (record->driveFolderId.isEmpty() && record->provisioned == true)
-        fail(InviteError::Code::beingSetUp);
+        throw InviteError(InviteError::Code::beingSetUp);
     co_return ArchiveInvite::fromPayload(*record);
 }
 
 QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
 {
     if (invite.code.isEmpty())
-        fail(InviteError::Code::invalidURL);
+        throw InviteError(InviteError::Code::invalidURL);
     InvitePayload record = newRecord(invite, InviteTimeText::format(m_clock.now()));
 
     for (int attempt = 0; attempt < createAttempts; ++attempt) {
@@ -142,7 +135,7 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
             record.code = generateCode(invite.archiveName);
         const QJsonObject body = record.toJson();
         if (!JsonFinite::holdsOnlyFiniteNumbers(body))
-            fail(InviteError::Code::writeFailed);
+            throw InviteError(InviteError::Code::writeFailed);
 
         // Create only where nothing is stored: read the slot's entity tag and
         // write on condition that it still holds nothing. Another archive's
@@ -150,9 +143,9 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
         const DatabasePath path = recordPath(record.code);
         const DatabaseReply slot = co_await m_database.get(path, {.withETag = true});
         if (!slot.sent)
-            fail(InviteError::Code::invalidURL);
+            throw InviteError(InviteError::Code::invalidURL);
         if (!slot.isSuccess() || slot.etag.isEmpty())
-            fail(InviteError::Code::writeFailed);
+            throw InviteError(InviteError::Code::writeFailed);
         if (!slot.value.isNull())
             continue;
 
@@ -160,23 +153,23 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
         if (written.isSuccess())
             co_return record.code;
         if (written.status != 412)
-            fail(InviteError::Code::writeFailed);
+            throw InviteError(InviteError::Code::writeFailed);
     }
-    fail(InviteError::Code::writeFailed);
+    throw InviteError(InviteError::Code::writeFailed);
 }
 
 QCoro::Task<> FirebaseInviteService::patchInvite(QString code, QJsonObject fields)
 {
     const QString normalized = normalizedCode(code);
     if (normalized.isEmpty())
-        fail(InviteError::Code::invalidURL);
+        throw InviteError(InviteError::Code::invalidURL);
     if (!JsonFinite::holdsOnlyFiniteNumbers(fields))
-        fail(InviteError::Code::writeFailed);
+        throw InviteError(InviteError::Code::writeFailed);
     const DatabaseReply reply = co_await m_database.patch(recordPath(normalized), fields);
     if (!reply.sent)
-        fail(InviteError::Code::invalidURL);
+        throw InviteError(InviteError::Code::invalidURL);
     if (!reply.isSuccess())
-        fail(InviteError::Code::writeFailed);
+        throw InviteError(InviteError::Code::writeFailed);
 }
 
 QCoro::Task<bool> FirebaseInviteService::privateUploadsEnabled(QString code)

@@ -5,6 +5,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <iterator>
+
 namespace {
 
 constexpr int letterGroupSize = 4;

@@ -170,14 +170,20 @@ TEST_F(InviteServiceTest, CodesWithLettersOfOtherScriptsTravelAsOneSegment)
 
 TEST_F(InviteServiceTest, EventListsStoredAsObjectsOrWithHolesStillRead)
 {
-    const QJsonValue events = json(R"({"0": {"name": "A", "venue": "x"}, "2": {"name": "B", "venue": "y"},
-                                       "1": {"name": "C", "venue": "z"}})");
-    seedInvites(QJsonObject{{kCode, with(record(kCode), QStringLiteral("events"), events)}});
-    const ArchiveInvite invite = runTask(service.lookupInvite(kCode));
-    QStringList names;
-    for (const ArchiveEvent &event : invite.archiveEvents)
-        names.append(event.eventName);
-    EXPECT_EQ(names, (QStringList{"A", "C", "B"}));
+    // The database answers numbered keys as an array with null holes, or as
+    // an object when most positions are missing.
+    const char *stored[] = {
+        R"({"0": {"name": "A", "venue": "x"}, "2": {"name": "B", "venue": "y"}})",
+        R"({"0": {"name": "A", "venue": "x"}, "10": {"name": "B", "venue": "y"}, "3": {"name": "C", "venue": "z"}})",
+    };
+    const QStringList expected[] = {{"A", "B"}, {"A", "C", "B"}};
+    for (int i = 0; i < 2; ++i) {
+        seedInvites(QJsonObject{{kCode, with(record(kCode), QStringLiteral("events"), json(stored[i]))}});
+        QStringList names;
+        for (const ArchiveEvent &event : runTask(service.lookupInvite(kCode)).archiveEvents)
+            names.append(event.eventName);
+        EXPECT_EQ(names, expected[i]) << stored[i];
+    }
 }
 
 TEST_F(InviteServiceTest, ListingLeavesOutRecordsThatDoNotDecode)
