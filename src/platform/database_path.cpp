@@ -32,7 +32,10 @@ bool isUserId(const QString &segment)
 
 bool isInviteCode(const QString &segment)
 {
-    static const QRegularExpression pattern(QStringLiteral("^TAVR-[A-Z]{4}-[0-9]{4}$"));
+    // Codes take their letters from archive names, so a letter may come from
+    // any script (NOËL, ΑΘΗΝ) and carry combining marks; none is lower case.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\ATAVR-(?:(?!\p{Ll})[\p{L}\p{Nl}][\p{M}\x{200C}\x{200D}]*){4}-[0-9]{4}\z)"));
     return matches(segment, pattern);
 }
 

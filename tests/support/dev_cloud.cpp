@@ -35,6 +35,8 @@ DevCloud::DevCloud(const Options &options)
         arguments << QStringLiteral("--seed") << options.seedFile;
     if (!options.dataFolder.isEmpty())
         arguments << QStringLiteral("--data") << options.dataFolder;
+    if (!options.gazetteerFile.isEmpty())
+        arguments << QStringLiteral("--gazetteer") << options.gazetteerFile;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(LOOMVALE_DEVCLOUD_PATH), arguments);
 

@@ -19,6 +19,7 @@ public:
         QStringList adminEmails;
         QString seedFile;   // a file with {"database": tree, "accounts": [...]}
         QString dataFolder; // keep state there (and find it again after a restart)
+        QString gazetteerFile = {}; // places the Nominatim endpoints answer (a JSON array); the built-in list when empty
     };
 
     // What the next `count` requests on paths matching `path` ("*" matches

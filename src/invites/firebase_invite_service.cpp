@@ -1,0 +1,220 @@
+// Listing, looking up, creating and patching invite records, and the single
+// fields read for display.
+#include "invites/firebase_invite_service.h"
+
+#include "invites/invite_error.h"
+#include "invites/invite_time_text.h"
+#include "invites/json_finite.h"
+#include "model/stable_uuid.h"
+#include "platform/database_client.h"
+#include "platform/json_codec.h"
+
+namespace {
+
+// How often a clashing code is replaced by a fresh one before creation gives up.
+constexpr int createAttempts = 5;
+
+// The stored form of an event of a new record: every event the program writes
+// carries "isEnabled", true unless the owner turned the event off.
+EventPayload asEventPayload(const ArchiveEvent &event)
+{
+    EventPayload stored;
+    stored.name = event.eventName;
+    stored.venue = event.venue;
+    stored.latitude = event.latitude;
+    stored.longitude = event.longitude;
+    stored.radiusKm = event.radiusKm;
+    stored.dateISO = InviteTimeText::format(event.date);
+    if (event.endDate)
+        stored.endDateISO = InviteTimeText::format(*event.endDate);
+    stored.allTime = event.allTime;
+    if (event.startTime)
+        stored.startTimeISO = InviteTimeText::format(*event.startTime);
+    if (event.endTime)
+        stored.endTimeISO = InviteTimeText::format(*event.endTime);
+    stored.area = event.area;
+    stored.id = JsonCodec::uuidText(event.id);
+    stored.isEnabled = event.isEnabled.value_or(true);
+    stored.submissionsPaused = event.submissionsPaused;
+    stored.locked = event.locked;
+    return stored;
+}
+
+InvitePayload newRecord(const ArchiveInvite &invite, const QString &createdAt)
+{
+    InvitePayload record;
+    record.code = invite.code;
+    record.archiveName = invite.archiveName;
+    record.ownerEmail = invite.ownerEmail;
+    record.driveFolderId = invite.driveFolderId;
+    record.contributorPermission = contributorPermissionText(invite.contributorPermission);
+    record.festivalName = invite.festivalName;
+    record.createdAt = createdAt;
+    for (const ArchiveEvent &event : invite.archiveEvents)
+        record.events.append(asEventPayload(event));
+    record.category = invite.category;
+    record.submissionsPaused = invite.submissionsPaused;
+    record.provisioned = invite.provisioned;
+    record.privateUploads = invite.privateUploads;
+    record.thankYouMessage = invite.thankYouMessage;
+    record.galleryEnabled = invite.galleryEnabled;
+    return record;
+}
+
+} // namespace
+
+FirebaseInviteService::FirebaseInviteService(DatabaseClient &database, const Clock &clock)
+    : m_database(database)
+    , m_clock(clock)
+{
+}
+
+DatabasePath FirebaseInviteService::recordPath(const QString &normalized)
+{
+    return DatabasePath(QStringLiteral("invites")).child(normalized, SegmentGrammar::isInviteCode);
+}
+
+QCoro::Task<QList<ArchiveInvite>> FirebaseInviteService::listAllInvites()
+{
+    const DatabaseReply reply = co_await m_database.get(DatabasePath(QStringLiteral("invites")));
+    if (!reply.sent)
+        throw InviteError(InviteError::Code::invalidURL);
+    if (!reply.isSuccess())
+        throw InviteError(InviteError::Code::lookupFailed);
+    co_return invitesFromListing(reply.value);
+}
+
+QList<ArchiveInvite> FirebaseInviteService::invitesFromListing(const QJsonValue &listing)
+{
+    QList<ArchiveInvite> invites;
+    const QJsonObject records = listing.toObject();
+    for (const QJsonValue &value : records) {
+        // One record that doesn't decode is left out, never the whole list.
+        const std::optional<InvitePayload> record =
+            value.isObject() ? InvitePayload::fromJson(value.toObject()) : std::nullopt;
+        if (record)
+            invites.append(ArchiveInvite::fromPayload(*record));
+    }
+    return invites;
+}
+
+QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)
+{
+    const QString normalized = normalizedCode(code);
+    if (normalized.isEmpty())
+        throw InviteError(InviteError::Code::invalidURL);
+    const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
+    if (!reply.sent)
+        throw InviteError(InviteError::Code::invalidURL);
+    if (!reply.isSuccess())
+        throw InviteError(InviteError::Code::lookupFailed);
+    if (reply.value.isNull())
+        throw InviteError(InviteError::Code::codeNotFound);
+
+    const std::optional<InvitePayload> record =
+        reply.value.isObject() ? InvitePayload::fromJson(reply.value.toObject()) : std::nullopt;
+    if (!record)
+        throw InviteError(InviteError::Code::lookupFailed);
+    if (record->status == u"retired")
+        throw InviteError(InviteError::Code::archiveRetired);
+    if (record->status == u"lapsed")
+        throw InviteError(InviteError::Code::archiveLapsed);
+    if (record->driveFolderId.isEmpty() && record->provisioned == true)
+        throw InviteError(InviteError::Code::beingSetUp);
+    co_return ArchiveInvite::fromPayload(*record);
+}
+
+QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
+{
+    if (invite.code.isEmpty())
+        throw InviteError(InviteError::Code::invalidURL);
+    InvitePayload record = newRecord(invite, InviteTimeText::format(m_clock.now()));
+
+    for (int attempt = 0; attempt < createAttempts; ++attempt) {
+        if (attempt > 0)
+            record.code = generateCode(invite.archiveName);
+        const QJsonObject body = record.toJson();
+        if (!JsonFinite::holdsOnlyFiniteNumbers(body))
+            throw InviteError(InviteError::Code::writeFailed);
+
+        // Create only where nothing is stored: read the slot's entity tag and
+        // write on condition that it still holds nothing. Another archive's
+        // record under the same code is never replaced; a fresh code is drawn.
+        const DatabasePath path = recordPath(record.code);
+        const DatabaseReply slot = co_await m_database.get(path, {.withETag = true});
+        if (!slot.sent)
+            throw InviteError(InviteError::Code::invalidURL);
+        if (!slot.isSuccess() || slot.etag.isEmpty())
+            throw InviteError(InviteError::Code::writeFailed);
+        if (!slot.value.isNull())
+            continue;
+
+        const DatabaseReply written = co_await m_database.put(path, body, {.ifMatch = slot.etag});
+        if (written.isSuccess())
+            co_return record.code;
+        if (written.status != 412)
+            throw InviteError(InviteError::Code::writeFailed);
+    }
+    throw InviteError(InviteError::Code::writeFailed);
+}
+
+QCoro::Task<> FirebaseInviteService::patchInvite(QString code, QJsonObject fields)
+{
+    const QString normalized = normalizedCode(code);
+    if (normalized.isEmpty())
+        throw InviteError(InviteError::Code::invalidURL);
+    if (!JsonFinite::holdsOnlyFiniteNumbers(fields))
+        throw InviteError(InviteError::Code::writeFailed);
+    const DatabaseReply reply = co_await m_database.patch(recordPath(normalized), fields);
+    if (!reply.sent)
+        throw InviteError(InviteError::Code::invalidURL);
+    if (!reply.isSuccess())
+        throw InviteError(InviteError::Code::writeFailed);
+}
+
+QCoro::Task<bool> FirebaseInviteService::privateUploadsEnabled(QString code)
+{
+    const QString normalized = normalizedCode(code);
+    if (normalized.isEmpty())
+        co_return false;
+    const DatabaseReply reply =
+        co_await m_database.get(recordPath(normalized).child(QStringLiteral("privateUploads")));
+    // Only a stored JSON true counts; the word in quotes does not.
+    co_return reply.isSuccess() && reply.value.isBool() && reply.value.toBool();
+}
+
+QCoro::Task<std::optional<QString>> FirebaseInviteService::thankYouMessage(QString code)
+{
+    const QString normalized = normalizedCode(code);
+    if (normalized.isEmpty())
+        co_return std::nullopt;
+    const DatabaseReply reply =
+        co_await m_database.get(recordPath(normalized).child(QStringLiteral("thankYouMessage")));
+    if (!reply.isSuccess() || !reply.value.isString())
+        co_return std::nullopt;
+    const QString message = reply.value.toString().trimmed();
+    if (message.isEmpty())
+        co_return std::nullopt;
+    co_return message;
+}
+
+QCoro::Task<QHash<QString, AreaPayload>> FirebaseInviteService::fetchEventAreas(QString code)
+{
+    const QString normalized = normalizedCode(code);
+    if (normalized.isEmpty())
+        co_return {};
+    const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
+    const std::optional<InvitePayload> record = reply.isSuccess() && reply.value.isObject()
+        ? InvitePayload::fromJson(reply.value.toObject())
+        : std::nullopt;
+    if (!record)
+        co_return {};
+    // Keyed by the texts exactly as stored; callers compute the same key from
+    // an event's venue and its date written as time text.
+    QHash<QString, AreaPayload> areas;
+    for (const EventPayload &event : record->events) {
+        if (event.area)
+            areas.insert(stableUUIDString(event.venue, event.dateISO), *event.area);
+    }
+    co_return areas;
+}

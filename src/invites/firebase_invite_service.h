@@ -1,0 +1,77 @@
+#pragma once
+
+#include "invites/archive_invite.h"
+#include "invites/area_payload.h"
+#include "invites/invite_record_store.h"
+#include "model/archive_event.h"
+#include "platform/clock.h"
+#include "platform/database_path.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class DatabaseClient;
+
+// Reads and writes the archives' invite records under "invites/<CODE>" in the
+// realtime database. Holds no state: operations are independent and may run
+// at once. Failing operations throw InviteError; reads for display give an
+// empty answer instead.
+//
+// A code that does not have the form of an invite code once normalised never
+// reaches a request: the operation fails with invalidURL (or gives its empty
+// answer) without sending anything.
+class FirebaseInviteService final : public InviteRecordStore {
+public:
+    explicit FirebaseInviteService(DatabaseClient &database, const Clock &clock = SystemClock::instance());
+
+    // Every readable record; records that don't decode are left out.
+    QCoro::Task<QList<ArchiveInvite>> listAllInvites();
+    // Fails with codeNotFound, archiveRetired, archiveLapsed or beingSetUp as
+    // the record says, lookupFailed on a refused read.
+    QCoro::Task<ArchiveInvite> lookupInvite(QString code) override;
+    // Stores a new record and returns the code it was stored under. A record is
+    // only ever created where none exists: when the invite's code is taken, a
+    // fresh code is drawn from the archive's name (and so on, a few times).
+    QCoro::Task<QString> createInvite(ArchiveInvite invite);
+    // Changes only the given keys of the record; a null value removes its key.
+    QCoro::Task<> patchInvite(QString code, QJsonObject fields);
+    QCoro::Task<bool> privateUploadsEnabled(QString code);
+    QCoro::Task<std::optional<QString>> thankYouMessage(QString code);
+    // The areas of the record's events keyed by stableUUIDString(venue, dateISO).
+    QCoro::Task<QHash<QString, AreaPayload>> fetchEventAreas(QString code);
+    // Merges the owner's edits into the stored events list and writes it back
+    // only if nobody changed it meanwhile; one more attempt after a 412.
+    QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds) override;
+
+    // The records of a listing body; those that don't decode are left out.
+    static QList<ArchiveInvite> invitesFromListing(const QJsonValue &listing);
+
+    // Upper-cased, then trimmed of spaces and tabs (not of line breaks).
+    static QString normalizedCode(const QString &code);
+    // "TAVR-" + the first four letters of the name (padded with X) + "-" + four
+    // random digits. Sends nothing; two archives can draw the same code.
+    static QString generateCode(const QString &archiveName);
+    static QString randomCodeLetters(int count);
+
+    // The steps of the events rewrite, each usable on its own.
+    static QList<QJsonObject> parseStoredEvents(const QJsonValue &stored);
+    static QList<QJsonObject> mergeEvents(QList<QJsonObject> stored, const QList<ArchiveEvent> &events,
+                                          const QList<QUuid> &removedIds);
+    static void writeEventContent(QJsonObject &entry, const ArchiveEvent &event);
+    static void setDateField(QJsonObject &entry, QLatin1String key, const std::optional<QDateTime> &value);
+    static bool matchesUnkeyedEvent(const QJsonObject &entry, const ArchiveEvent &event);
+
+private:
+    static DatabasePath recordPath(const QString &normalized);
+
+    DatabaseClient &m_database;
+    const Clock &m_clock;
+};

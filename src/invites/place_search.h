@@ -1,0 +1,81 @@
+#pragma once
+
+#include "invites/geo_payload.h"
+#include "invites/host_request_pacer.h"
+#include "platform/http_client.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+struct AppConfig;
+
+// One place of a geocoder reply. Every member may be absent; a member of
+// another JSON type fails the whole reply.
+struct NominatimHit {
+    std::optional<QString> lat;
+    std::optional<QString> lon;
+    std::optional<QString> displayName;
+    std::optional<GeoPayload> geojson;
+
+    static std::optional<NominatimHit> fromJson(const QJsonObject &object);
+    bool hasOutline() const;
+};
+
+// A named place with an outline, offered by the region search.
+struct PlaceHit {
+    QUuid id; // new for every hit made
+    QString name;
+    QString detail;
+    double lat = 0;
+    double lon = 0;
+    GeoPayload geo; // "Polygon" or "MultiPolygon"
+};
+
+// Venue outlines and named regions from an OpenStreetMap Nominatim geocoder.
+// Requests carry a User-Agent naming the program and its contact address and
+// keep to one a second per host. Nothing here throws: every failure gives an
+// empty list or no outline.
+class PlaceSearch {
+public:
+    static constexpr std::chrono::seconds requestTimeout{20};
+
+    PlaceSearch(HttpClient &http, const AppConfig &config, HostRequestPacer &pacer = HostRequestPacer::shared(),
+                std::chrono::milliseconds timeout = requestTimeout);
+
+    // "Loomvale/<version> (<contact address>)".
+    static QByteArray userAgentFor(const AppConfig &config);
+
+    // The hits of one search, in reply order; empty on any failure.
+    QCoro::Task<QList<NominatimHit>> fetchNominatimHits(std::optional<QUrl> url);
+    // The outline of the named place near the given point, or of whatever
+    // lies at the point itself.
+    QCoro::Task<std::optional<GeoPayload>> searchPlaces(QString name, double latitude, double longitude);
+    // Up to 6 places with an outline matching the text; needs 2 characters.
+    QCoro::Task<QList<PlaceHit>> searchPlaceAreas(QString query);
+
+    // The offer made of one search hit: none without an outline or readable
+    // coordinates. Name and detail come from the display name's first three
+    // comma-separated parts (the query's when the hit has no name).
+    static std::optional<PlaceHit> placeHit(const NominatimHit &hit, const QString &trimmedQuery);
+
+private:
+    std::optional<QUrl> searchUrl(const QByteArray &parameters, const QString &query) const;
+    std::optional<QUrl> reverseUrl(double latitude, double longitude) const;
+    QCoro::Task<std::optional<NominatimHit>> reverseLookup(double latitude, double longitude);
+    QCoro::Task<HttpResponse> send(QUrl url);
+
+    HttpClient &m_http;
+    HostRequestPacer &m_pacer;
+    QUrl m_baseUrl;
+    QByteArray m_userAgent;
+    std::chrono::milliseconds m_timeout;
+};

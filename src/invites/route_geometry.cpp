@@ -1,0 +1,249 @@
+#include "invites/route_geometry.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace RouteGeometry {
+namespace {
+
+constexpr double degreesToRadians = std::numbers::pi / 180;
+
+bool hasLonLat(const GeoPosition &position)
+{
+    return position.size() >= 2;
+}
+
+// GPX coordinates as the format's writers put them: an optional minus, then
+// digits and dots, converted only when the whole text is one number.
+std::optional<double> plainDecimal(QStringView text)
+{
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == start)
+        return std::nullopt;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c < u'0' || c > u'9') && c != u'.')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<GeoPosition> pointPosition(const QXmlStreamAttributes &attributes)
+{
+    qsizetype latIndex = -1;
+    qsizetype lonIndex = -1;
+    for (qsizetype i = 0; i < attributes.size(); ++i) {
+        const QStringView name = attributes.at(i).qualifiedName();
+        if (name == u"lat" && latIndex < 0)
+            latIndex = i;
+        else if (name == u"lon" && lonIndex < 0)
+            lonIndex = i;
+    }
+    // Courses are only read from points that name their latitude first.
+    if (latIndex < 0 || lonIndex < latIndex)
+        return std::nullopt;
+    const auto lat = plainDecimal(attributes.at(latIndex).value());
+    const auto lon = plainDecimal(attributes.at(lonIndex).value());
+    if (!lat || !lon)
+        return std::nullopt;
+    return GeoPosition{*lon, *lat};
+}
+
+// Distance in km from point p to the segment a-b, on a flat projection taken
+// at p's own latitude.
+double segmentDistanceKm(const GeoPosition &p, const GeoPosition &a, const GeoPosition &b)
+{
+    const double k = kmPerDegreeLatitude * std::cos(p[1] * degreesToRadians);
+    const double ux = (b[0] - a[0]) * k;
+    const double uy = (b[1] - a[1]) * kmPerDegreeLatitude;
+    const double vx = (p[0] - a[0]) * k;
+    const double vy = (p[1] - a[1]) * kmPerDegreeLatitude;
+    const double lengthSquared = ux * ux + uy * uy;
+    const double t = lengthSquared == 0 ? 0 : std::clamp((vx * ux + vy * uy) / lengthSquared, 0.0, 1.0);
+    return std::hypot(vx - t * ux, vy - t * uy);
+}
+
+QList<GeoPosition> withLonLat(const QList<GeoPosition> &track)
+{
+    QList<GeoPosition> out;
+    out.reserve(track.size());
+    for (const GeoPosition &position : track) {
+        if (hasLonLat(position))
+            out.append(position);
+    }
+    return out;
+}
+
+} // namespace
+
+double haversineKm(double lat1, double lon1, double lat2, double lon2)
+{
+    const double phi1 = lat1 * degreesToRadians;
+    const double phi2 = lat2 * degreesToRadians;
+    const double sinHalfDeltaPhi = std::sin((lat2 - lat1) * degreesToRadians / 2);
+    const double sinHalfDeltaLambda = std::sin((lon2 - lon1) * degreesToRadians / 2);
+    const double h = sinHalfDeltaPhi * sinHalfDeltaPhi
+        + std::cos(phi1) * std::cos(phi2) * sinHalfDeltaLambda * sinHalfDeltaLambda;
+    return earthDiameterKm * std::atan2(std::sqrt(h), std::sqrt(1 - h));
+}
+
+QList<GeoPosition> parseGPXTrack(const QString &gpxText)
+{
+    QList<GeoPosition> track;
+    QXmlStreamReader reader(gpxText);
+    // Prefixed names such as gpx:trkpt are not course points, and an
+    // undeclared prefix must not end the reading early.
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.qualifiedName();
+        if (name != u"trkpt" && name != u"rtept")
+            continue;
+        if (auto position = pointPosition(reader.attributes()))
+            track.append(std::move(*position));
+    }
+    return track;
+}
+
+QList<GeoPosition> simplifyTrack(const QList<GeoPosition> &input, double toleranceKm)
+{
+    const QList<GeoPosition> track = withLonLat(input);
+    const qsizetype n = track.size();
+    if (n < 3)
+        return track;
+
+    QList<bool> keep(n, false);
+    keep[0] = true;
+    keep[n - 1] = true;
+    QList<std::pair<qsizetype, qsizetype>> stack{{0, n - 1}};
+    while (!stack.isEmpty()) {
+        const auto [a, b] = stack.takeLast();
+        if (b - a < 2)
+            continue;
+        qsizetype split = -1;
+        double farthest = 0;
+        for (qsizetype i = a + 1; i < b; ++i) {
+            const double distance = segmentDistanceKm(track[i], track[a], track[b]);
+            if (distance > farthest) {
+                farthest = distance;
+                split = i;
+            }
+        }
+        if (split >= 0 && farthest > toleranceKm) {
+            keep[split] = true;
+            stack.append({a, split});
+            stack.append({split, b});
+        }
+    }
+
+    QList<GeoPosition> kept;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (keep[i])
+            kept.append(track[i]);
+    }
+    return kept;
+}
+
+QList<AreaPiecePayload> startFinishPieces(const QList<GeoPosition> &input)
+{
+    const QList<GeoPosition> track = withLonLat(input);
+    if (track.isEmpty())
+        return {};
+    const GeoPosition &start = track.first();
+    const GeoPosition &finish = track.last();
+    return {
+        AreaPiecePayload{start[1], start[0], 0.15, QStringLiteral("Start area")},
+        AreaPiecePayload{finish[1], finish[0], 0.3, QStringLiteral("Finish & gather area")},
+    };
+}
+
+double trackLengthKm(const QList<GeoPosition> &track)
+{
+    double total = 0;
+    const GeoPosition *previous = nullptr;
+    for (const GeoPosition &position : track) {
+        if (!hasLonLat(position))
+            continue;
+        if (previous)
+            total += haversineKm((*previous)[1], (*previous)[0], position[1], position[0]);
+        previous = &position;
+    }
+    return total;
+}
+
+QList<GeoRing> geoLines(const std::optional<GeoPayload> &geometry)
+{
+    if (!geometry)
+        return {};
+    if (geometry->polygon && !geometry->polygon->isEmpty())
+        return {geometry->polygon->first()};
+    QList<GeoRing> rings;
+    if (geometry->multi) {
+        for (const GeoPolygon &polygon : *geometry->multi) {
+            if (!polygon.isEmpty())
+                rings.append(polygon.first());
+        }
+    }
+    return rings;
+}
+
+QList<GeoPosition> geoVertices(const std::optional<GeoPayload> &geometry)
+{
+    if (!geometry)
+        return {};
+    if (geometry->line)
+        return *geometry->line;
+    QList<GeoPosition> vertices;
+    const auto appendRings = [&vertices](const GeoPolygon &rings) {
+        for (const GeoRing &ring : rings)
+            vertices.append(ring);
+    };
+    if (geometry->polygon) {
+        appendRings(*geometry->polygon);
+    } else if (geometry->multi) {
+        for (const GeoPolygon &polygon : *geometry->multi)
+            appendRings(polygon);
+    }
+    return vertices;
+}
+
+GeoPayload circlePolygon(int segments, double latitude, double longitude, double radiusKm)
+{
+    const double r = std::max(radiusKm, 0.02);
+    const double kx = kmPerDegreeLatitude * std::cos(latitude * degreesToRadians);
+    GeoRing ring;
+    ring.reserve(segments + 1);
+    for (int i = 0; i < segments; ++i) {
+        const double theta = 2 * std::numbers::pi * i / segments;
+        const double lonOffset = kx == 0 ? 0 : std::cos(theta) * r / kx;
+        ring.append({longitude + lonOffset, latitude + std::sin(theta) * r / kmPerDegreeLatitude});
+    }
+    if (!ring.isEmpty())
+        ring.append(ring.first());
+    GeoPayload circle;
+    circle.type = QStringLiteral("Polygon");
+    circle.polygon = QList<GeoRing>{ring};
+    return circle;
+}
+
+std::optional<double> fitRadiusKm(const std::optional<GeoPayload> &geometry, double latitude, double longitude)
+{
+    const QList<GeoPosition> vertices = geoVertices(geometry);
+    double farthest = 0;
+    for (const GeoPosition &vertex : vertices) {
+        if (hasLonLat(vertex))
+            farthest = std::max(farthest, haversineKm(latitude, longitude, vertex[1], vertex[0]));
+    }
+    if (!(farthest > 0))
+        return std::nullopt;
+    return std::round(farthest * 100) / 100;
+}
+
+} // namespace RouteGeometry

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "invites/area_payload.h"
+#include "invites/geo_payload.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Pure geometry behind route and area editing: GPX courses, line thinning,
+// course length, circle outlines and the radius that encloses an area.
+// Positions are [longitude, latitude] in degrees; distances are kilometres.
+// Positions with fewer than two numbers are passed over everywhere.
+namespace RouteGeometry {
+
+inline constexpr double kmPerDegreeLatitude = 111.32;
+inline constexpr double earthDiameterKm = 12742;
+
+// Great-circle distance by the haversine formula.
+double haversineKm(double lat1, double lon1, double lat2, double lon2);
+
+// The <trkpt> and <rtept> positions of a GPX file in document order, all
+// segments and routes run together. Only unprefixed elements whose "lat"
+// attribute comes before "lon", both plain decimals, are read; a document
+// that turns malformed keeps the positions read before the fault.
+QList<GeoPosition> parseGPXTrack(const QString &gpxText);
+
+// Douglas-Peucker thinning against a tolerance in kilometres, measured on a
+// flat projection taken at each tested point. Fewer than 3 points come back
+// unchanged; the ends are always kept.
+QList<GeoPosition> simplifyTrack(const QList<GeoPosition> &track, double toleranceKm);
+
+// The start circle (0.15 km) at the first position and the finish circle
+// (0.3 km) at the last; empty for an empty track.
+QList<AreaPiecePayload> startFinishPieces(const QList<GeoPosition> &track);
+
+double trackLengthKm(const QList<GeoPosition> &track);
+
+// The outer ring of each polygon; holes and lines give nothing.
+QList<GeoRing> geoLines(const std::optional<GeoPayload> &geometry);
+
+// Every position of the geometry, rings joined end to end.
+QList<GeoPosition> geoVertices(const std::optional<GeoPayload> &geometry);
+
+// A closed "Polygon" ring of `segments` points around the centre, starting due
+// east and running counter-clockwise; radii below 20 m are raised to 20 m.
+GeoPayload circlePolygon(int segments, double latitude, double longitude, double radiusKm);
+
+// The distance from the centre to the farthest vertex, rounded to 0.01 km;
+// absent without vertices or when every vertex sits on the centre.
+std::optional<double> fitRadiusKm(const std::optional<GeoPayload> &geometry, double latitude, double longitude);
+
+} // namespace RouteGeometry

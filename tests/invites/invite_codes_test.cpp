@@ -1,0 +1,80 @@
+#include "invites/firebase_invite_service.h"
+#include "invites/random_int.h"
+#include "platform/database_path.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+TEST(InviteCodesTest, NormalisationUpperCasesAndTrimsSpacesButNotLineBreaks)
+{
+    struct Case {
+        QString typed;
+        QString sent;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  tavr-abcd-1234\t"), QStringLiteral("TAVR-ABCD-1234")},
+        {QStringLiteral("\u00A0tavr-noël-0042\u2003"), QStringLiteral("TAVR-NOËL-0042")},
+        {QStringLiteral("TAVR-ABCD-1234\n"), QStringLiteral("TAVR-ABCD-1234\n")},
+        {QStringLiteral("   "), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FirebaseInviteService::normalizedCode(c.typed), c.sent) << c.typed.toStdString();
+}
+
+TEST(InviteCodesTest, LetterGroupComesFromTheArchiveName)
+{
+    struct Case {
+        QString name;
+        QString letters;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Al"), QStringLiteral("ALXX")},
+        {QStringLiteral("My Big Day"), QStringLiteral("MYBI")},
+        {QStringLiteral("Summer Tour"), QStringLiteral("SUMM")},
+        {QStringLiteral("2024"), QStringLiteral("XXXX")},
+        {QStringLiteral("  !? "), QStringLiteral("XXXX")},
+        {QStringLiteral("Noël"), QStringLiteral("NOËL")},
+        {QStringLiteral("Noe\u0308l"), QStringLiteral("NOE\u0308L")}, // the combining mark stays with its letter
+        {QStringLiteral("Straße"), QStringLiteral("STRA")},
+        {QStringLiteral("Αθήνα 2024"), QStringLiteral("ΑΘΉΝ")},
+        {QStringLiteral("東京 Live"), QStringLiteral("東京LI")},
+    };
+    for (const Case &c : cases) {
+        const QString code = FirebaseInviteService::generateCode(c.name);
+        EXPECT_EQ(code.left(5), u"TAVR-") << code.toStdString();
+        EXPECT_EQ(code.mid(5, code.size() - 10), c.letters) << c.name.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^-[0-9]{4}$")).match(code.right(5)).hasMatch());
+        // Every code made can be sent as a record's path segment.
+        EXPECT_TRUE(SegmentGrammar::isInviteCode(code)) << code.toStdString();
+    }
+}
+
+TEST(InviteCodesTest, EmptyNameDrawsLettersWithoutIAndO)
+{
+    QSet<QChar> seen;
+    for (int i = 0; i < 500; ++i) {
+        const QString code = FirebaseInviteService::generateCode(QString());
+        ASSERT_EQ(code.size(), 14);
+        EXPECT_TRUE(SegmentGrammar::isInviteCode(code)) << code.toStdString();
+        for (const QChar letter : code.mid(5, 4))
+            seen.insert(letter);
+    }
+    EXPECT_FALSE(seen.contains(u'I'));
+    EXPECT_FALSE(seen.contains(u'O'));
+    EXPECT_EQ(seen.size(), 24);
+}
+
+TEST(InviteCodesTest, RandomIntStaysBelowItsBound)
+{
+    EXPECT_EQ(randomInt(1), 0u);
+    QSet<quint64> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const quint64 value = randomInt(10);
+        ASSERT_LT(value, 10u);
+        seen.insert(value);
+    }
+    EXPECT_EQ(seen.size(), 10);
+    EXPECT_LT(randomInt(std::numeric_limits<quint64>::max()), std::numeric_limits<quint64>::max());
+}
