@@ -23,7 +23,10 @@ std::chrono::milliseconds HostRequestPacer::reserve(const QString &host, TimePoi
 
 QCoro::Task<> HostRequestPacer::waitTurn(QString host)
 {
-    const std::chrono::milliseconds delay = reserve(host, std::chrono::steady_clock::now());
-    if (delay > std::chrono::milliseconds::zero())
-        co_await QCoro::sleepFor(delay);
+    using std::chrono::steady_clock;
+    const TimePoint now = steady_clock::now();
+    const TimePoint slot = now + reserve(host, now);
+    // Timers may fire a little early; sleep again until the slot has really come.
+    for (auto left = slot - steady_clock::now(); left > steady_clock::duration::zero(); left = slot - steady_clock::now())
+        co_await QCoro::sleepFor(std::chrono::ceil<std::chrono::milliseconds>(left));
 }

@@ -57,6 +57,10 @@ std::optional<QList<QJsonValue>> eventElements(const QJsonValue &value)
 
 std::optional<QList<EventPayload>> readEvents(const QJsonValue &value)
 {
+    // The database keeps no empty lists: a record written with no events comes
+    // back without the key, and must still read.
+    if (value.isUndefined() || value.isNull())
+        return QList<EventPayload>{};
     const std::optional<QList<QJsonValue>> elements = eventElements(value);
     if (!elements)
         return std::nullopt;

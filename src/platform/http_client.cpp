@@ -90,7 +90,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply->readAll();
+    if (reply->isOpen()) // an aborted (timed-out) reply is closed and has no body
+        response.body = reply->readAll();
     response.headers = reply->rawHeaderPairs();
     if (response.status == 0)
         response.transportError = transportErrorText(reply->error());

@@ -74,7 +74,6 @@ TEST(InvitePayload, StrictReadingFailsTheWholeRecord)
         const char *name;
         const char *events;
     } cases[] = {
-        {"no events", nullptr},
         {"events is a number", R"("events": 3)"},
         {"event is a number", R"("events": [3])"},
         {"event lacks a venue", R"("events": [{"name": "A"}])"},
@@ -86,9 +85,7 @@ TEST(InvitePayload, StrictReadingFailsTheWholeRecord)
     for (const Case &c : cases) {
         QByteArray json = R"({"code": "C", "archiveName": "N", "ownerEmail": "e", "driveFolderId": "",
                               "contributorPermission": "Upload Only", "createdAt": "2025-01-01T00:00:00Z")";
-        if (c.events)
-            json += QByteArray(", ") + c.events;
-        json += "}";
+        json += QByteArray(", ") + c.events + "}";
         EXPECT_FALSE(InvitePayload::fromJson(object(json.constData()))) << c.name;
     }
     EXPECT_FALSE(InvitePayload::fromJson(object(R"({"code": "C", "archiveName": "N", "ownerEmail": "e",
@@ -108,6 +105,9 @@ TEST(InvitePayload, EventsReadAsArrayOrPositionKeyedObjectSkippingHoles)
         QStringList names;
     } cases[] = {
         {"empty array", "[]", {}},
+        // The database keeps no empty lists, so a record without events has no key.
+        {"no key", nullptr, {}},
+        {"null", "null", {}},
         {"array with holes", R"([null, {"name": "A", "venue": "V"}, null, {"name": "B", "venue": "V"}])",
          {"A", "B"}},
         {"object in numeric order", R"({"10": {"name": "C", "venue": "V"}, "2": {"name": "B", "venue": "V"},
@@ -115,9 +115,11 @@ TEST(InvitePayload, EventsReadAsArrayOrPositionKeyedObjectSkippingHoles)
          {"A", "B", "C"}},
     };
     for (const Case &c : cases) {
-        const QByteArray json = QByteArray(R"({"code": "C", "archiveName": "N", "ownerEmail": "e",
-            "driveFolderId": "", "contributorPermission": "x", "createdAt": "t", "events": )")
-            + c.events + "}";
+        QByteArray json = QByteArray(R"({"code": "C", "archiveName": "N", "ownerEmail": "e",
+            "driveFolderId": "", "contributorPermission": "x", "createdAt": "t")");
+        if (c.events)
+            json += QByteArray(R"(, "events": )") + c.events;
+        json += "}";
         const std::optional<InvitePayload> record = InvitePayload::fromJson(object(json.constData()));
         ASSERT_TRUE(record) << c.name;
         QStringList names;
