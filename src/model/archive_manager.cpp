@@ -41,6 +41,24 @@ Archive *findById(QList<Archive> &archives, const QUuid &id)
     const auto it = std::find_if(archives.begin(), archives.end(), [&](const Archive &a) { return a.id == id; });
     return it == archives.end() ? nullptr : &*it;
 }
+
+// A new local archive for an invite the user joined or owns.
+Archive archiveFromInvite(const ArchiveInvite &invite, bool isOwner)
+{
+    Archive archive;
+    archive.id = QUuid::createUuid();
+    archive.name = invite.archiveName;
+    archive.ownerEmail = invite.ownerEmail;
+    archive.driveFolderId = invite.driveFolderId;
+    archive.contributorPermission = invite.contributorPermission;
+    archive.festivalName = invite.festivalName;
+    archive.archiveEvents = invite.archiveEvents;
+    archive.category = invite.category;
+    archive.privateUploads = invite.privateUploads;
+    archive.isOwner = isOwner;
+    archive.inviteCode = invite.code;
+    return archive;
+}
 } // namespace
 
 ArchiveManager::ArchiveManager(UserDefaults &defaults, InviteRecordStore &invites, QObject *parent)
@@ -158,18 +176,7 @@ Archive ArchiveManager::addJoinedArchive(const ArchiveInvite &invite)
     if (const Archive *existing = findByFolderOrCode(m_joinedArchives, invite.driveFolderId, invite.code))
         return *existing;
 
-    Archive joined;
-    joined.id = QUuid::createUuid();
-    joined.name = invite.archiveName;
-    joined.ownerEmail = invite.ownerEmail;
-    joined.driveFolderId = invite.driveFolderId;
-    joined.contributorPermission = invite.contributorPermission;
-    joined.festivalName = invite.festivalName;
-    joined.archiveEvents = invite.archiveEvents;
-    joined.category = invite.category;
-    joined.privateUploads = invite.privateUploads;
-    joined.isOwner = false;
-    joined.inviteCode = invite.code;
+    const Archive joined = archiveFromInvite(invite, false);
     m_joinedArchives.append(joined);
     emit joinedArchivesChanged();
     save();
@@ -347,18 +354,7 @@ int ArchiveManager::restoreOwnedArchives(const QList<ArchiveInvite> &invites, co
                                        [&](const Archive &a) { return a.driveFolderId == invite.driveFolderId; });
         if (known)
             continue;
-        Archive owned;
-        owned.id = QUuid::createUuid();
-        owned.name = invite.archiveName;
-        owned.ownerEmail = invite.ownerEmail;
-        owned.driveFolderId = invite.driveFolderId;
-        owned.contributorPermission = invite.contributorPermission;
-        owned.festivalName = invite.festivalName;
-        owned.archiveEvents = invite.archiveEvents;
-        owned.category = invite.category;
-        owned.privateUploads = invite.privateUploads;
-        owned.isOwner = true;
-        owned.inviteCode = invite.code;
+        Archive owned = archiveFromInvite(invite, true);
         owned.eventIds = eventIdsOf(invite.archiveEvents);
         m_myArchives.append(owned);
         ++added;
