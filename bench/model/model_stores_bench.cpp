@@ -92,18 +92,24 @@ void BM_SaveArchives(benchmark::State &state)
 }
 BENCHMARK(BM_SaveArchives)->Unit(benchmark::kMillisecond);
 
+// A settings file holding the benchmark's archives, as a previous run left it.
+QString writeStoredArchives(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("defaults.ini"));
+    OfflineInviteRecords invites;
+    UserDefaults defaults(path);
+    ArchiveManager manager(defaults, invites);
+    manager.setMyArchives(makeArchives());
+    manager.save();
+    defaults.sync();
+    return path;
+}
+
 void BM_LoadArchives(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("defaults.ini"));
+    const QString path = writeStoredArchives(dir);
     OfflineInviteRecords invites;
-    {
-        UserDefaults defaults(path);
-        ArchiveManager manager(defaults, invites);
-        manager.setMyArchives(makeArchives());
-        manager.save();
-        defaults.sync();
-    }
     for (auto _ : state) {
         UserDefaults defaults(path); // a fresh start: the file is read again
         ArchiveManager manager(defaults, invites);
@@ -118,15 +124,8 @@ BENCHMARK(BM_LoadArchives)->Unit(benchmark::kMillisecond);
 void BM_LoadArchivesOnTheGuiThread(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("defaults.ini"));
+    const QString path = writeStoredArchives(dir);
     OfflineInviteRecords invites;
-    {
-        UserDefaults defaults(path);
-        ArchiveManager manager(defaults, invites);
-        manager.setMyArchives(makeArchives());
-        manager.save();
-        defaults.sync();
-    }
     for (auto _ : state) {
         UserDefaults defaults(path);
         ArchiveManager manager(defaults, invites);
