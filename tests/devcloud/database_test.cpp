@@ -1,5 +1,5 @@
 #include "cloud_http.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 
 #include <QJsonObject>
 
@@ -12,13 +12,12 @@ QJsonValue parse(const char *text)
     return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().first();
 }
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public DevCloudTest {
 protected:
     static void SetUpTestSuite() { cloud = new DevCloud(DevCloud::Options{{QStringLiteral("root@loomvale.test")}, {}, {}}); }
-    static void TearDownTestSuite() { delete cloud; }
     void SetUp() override
     {
-        cloud->seed(QJsonValue::Null);
+        DevCloudTest::SetUp();
         alice = cloud->mintToken(QStringLiteral("alice"), QStringLiteral("alice@loomvale.test"));
     }
     HttpReply send(const std::string &method, const QString &path, const QByteArray &body = {},
@@ -28,10 +27,8 @@ protected:
         return sendHttp(cloud->port(), method, path, body, headers);
     }
 
-    static DevCloud *cloud;
     QString alice;
 };
-DevCloud *DatabaseTest::cloud = nullptr;
 
 // Each case seeds alice's own record, sends one request there and compares
 // the reply and the stored record afterwards.

@@ -1,5 +1,5 @@
 #include "cloud_http.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -12,13 +12,11 @@ namespace {
 
 const QString kFolderType = QStringLiteral("application/vnd.google-apps.folder");
 
-class DriveTest : public ::testing::Test {
+class DriveTest : public DevCloudTest {
 protected:
-    static void SetUpTestSuite() { cloud = new DevCloud; }
-    static void TearDownTestSuite() { delete cloud; }
     void SetUp() override
     {
-        cloud->clearRequests();
+        DevCloudTest::SetUp();
         token = cloud->mintToken(QStringLiteral("d1"), QStringLiteral("dana@loomvale.test"));
     }
 
@@ -69,10 +67,8 @@ protected:
         return opened.header("Location");
     }
 
-    static DevCloud *cloud;
     QString token;
 };
-DevCloud *DriveTest::cloud = nullptr;
 
 TEST_F(DriveTest, FolderLookUpFindsByNameAndParentInTheCallersDriveOnly)
 {

@@ -1,5 +1,5 @@
 #include "cloud_http.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -25,12 +25,11 @@ const char *kTree = R"({
   }
 })";
 
-class FunctionsTest : public ::testing::Test {
+class FunctionsTest : public DevCloudTest {
 protected:
-    static void SetUpTestSuite() { cloud = new DevCloud; }
-    static void TearDownTestSuite() { delete cloud; }
     void SetUp() override
     {
+        DevCloudTest::SetUp();
         cloud->seed(parse(kTree));
         olga = cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test"));
         carl = cloud->mintToken(QStringLiteral("c1"), QStringLiteral("Carl@loomvale.test"));
@@ -54,11 +53,9 @@ protected:
     }
     static QString errorOf(const HttpReply &reply) { return reply.json().toObject().value(QStringLiteral("error")).toString(); }
 
-    static DevCloud *cloud;
     QString olga;
     QString carl;
 };
-DevCloud *FunctionsTest::cloud = nullptr;
 
 TEST_F(FunctionsTest, UploadPassOpensASessionIntoTheOwnersEventFolder)
 {

@@ -1,5 +1,5 @@
 #include "cloud_http.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -10,13 +10,9 @@ namespace {
 
 const httplib::Headers kAgent{{"User-Agent", "Loomvale/1.0 (hello@loomvale.app)"}, {"Accept", "application/json"}};
 
-class NominatimTest : public ::testing::Test {
+class NominatimTest : public DevCloudTest {
 protected:
-    static void SetUpTestSuite() { cloud = new DevCloud; }
-    static void TearDownTestSuite() { delete cloud; }
-    static DevCloud *cloud;
 };
-DevCloud *NominatimTest::cloud = nullptr;
 
 TEST_F(NominatimTest, SearchMatchesEveryWordAndHonoursTheOptions)
 {

@@ -1,5 +1,5 @@
 #include "cloud_http.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 
 #include <QCryptographicHash>
 #include <QJsonObject>
@@ -29,12 +29,11 @@ QByteArray form(const QList<std::pair<QString, QString>> &fields)
     return body;
 }
 
-class OAuthTest : public ::testing::Test {
+class OAuthTest : public DevCloudTest {
 protected:
-    static void SetUpTestSuite() { cloud = new DevCloud; }
-    static void TearDownTestSuite() { delete cloud; }
     void SetUp() override
     {
+        DevCloudTest::SetUp();
         cloud->setOAuth(QJsonObject{{QStringLiteral("deny"), false},
                                     {QStringLiteral("withoutDriveScope"), false},
                                     {QStringLiteral("withoutRefreshToken"), false},
@@ -80,9 +79,7 @@ protected:
     }
     static QString codeOf(const QUrlQuery &query) { return query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded); }
 
-    static DevCloud *cloud;
 };
-DevCloud *OAuthTest::cloud = nullptr;
 
 TEST_F(OAuthTest, CodeFlowWithPkceSignsInAndRefreshes)
 {

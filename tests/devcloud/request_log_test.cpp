@@ -1,5 +1,5 @@
 #include "cloud_http.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 
 #include <QJsonObject>
 
@@ -7,15 +7,11 @@
 
 namespace {
 
-class RequestLogTest : public ::testing::Test {
+class RequestLogTest : public DevCloudTest {
 protected:
-    static void SetUpTestSuite() { cloud = new DevCloud; }
-    static void TearDownTestSuite() { delete cloud; }
     void SetUp() override
     {
-        cloud->seed(QJsonValue::Null);
-        cloud->clearFaults();
-        cloud->clearRequests();
+        DevCloudTest::SetUp();
         token = cloud->mintToken(QStringLiteral("alice"), QStringLiteral("alice@loomvale.test"));
     }
     HttpReply put(const QString &value)
@@ -23,10 +19,8 @@ protected:
         return sendHttp(cloud->port(), "PUT", QStringLiteral("/users/alice/v.json"), compactJson(value), bearer(token));
     }
 
-    static DevCloud *cloud;
     QString token;
 };
-DevCloud *RequestLogTest::cloud = nullptr;
 
 TEST_F(RequestLogTest, LogRecordsRequestsWithoutTheirSecrets)
 {
@@ -74,7 +68,7 @@ TEST_F(RequestLogTest, ConnectionFaultsCutTheReply)
     };
     for (const Case &c : {Case{"drop", false}, Case{"dropReply", true}}) {
         SCOPED_TRACE(c.action);
-        cloud->seed(QJsonValue::Null);
+        cloud->reset();
         cloud->injectFault({QStringLiteral("/users/alice/v.json"), QString::fromLatin1(c.action), 503, {}, 0, 1, {}});
         EXPECT_EQ(put(QStringLiteral("z")).status, 0);
         EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/v")),

@@ -5,7 +5,7 @@
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 
@@ -73,16 +73,12 @@ InviteError::Code errorOf(const std::function<void()> &call)
     return InviteError::Code::deleteFailed;
 }
 
-class InviteServiceTest : public ::testing::Test {
+class InviteServiceTest : public DevCloudTest {
 protected:
-    static void SetUpTestSuite() { cloud = new DevCloud; }
-    static void TearDownTestSuite() { delete cloud; }
 
     void SetUp() override
     {
-        cloud->seed(QJsonValue::Null);
-        cloud->clearFaults();
-        cloud->clearRequests();
+        DevCloudTest::SetUp();
         const QString token = cloud->mintToken(QStringLiteral("owner-uid"), kOwner);
         database.setAccessTokenProvider([token]() -> QCoro::Task<QString> { co_return token; });
     }
@@ -93,13 +89,11 @@ protected:
         cloud->clearRequests();
     }
 
-    static DevCloud *cloud;
     HttpClient http;
     DatabaseClient database{http, cloud->databaseUrl()};
     ManualClock clock{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678), Qt::UTC)};
     FirebaseInviteService service{database, clock};
 };
-DevCloud *InviteServiceTest::cloud = nullptr;
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "platform/app_config.h"
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 #include "support/run_task.h"
 #include "support/test_paths.h"
 
@@ -67,7 +67,7 @@ QString gazetteerFile(const TempDir &dir)
     return path;
 }
 
-class PlaceSearchTest : public ::testing::Test {
+class PlaceSearchTest : public DevCloudTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -78,14 +78,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete cloud;
+        DevCloudTest::TearDownTestSuite();
         delete folder;
-    }
-
-    void SetUp() override
-    {
-        cloud->clearFaults();
-        cloud->clearRequests();
     }
 
     static AppConfig config()
@@ -106,14 +100,12 @@ protected:
     }
 
     static TempDir *folder;
-    static DevCloud *cloud;
     HttpClient http;
     // Spacing is checked on its own below; here it would only slow the suite.
     HostRequestPacer pacer{1ms};
     PlaceSearch search{http, config(), pacer};
 };
 TempDir *PlaceSearchTest::folder = nullptr;
-DevCloud *PlaceSearchTest::cloud = nullptr;
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +15,12 @@ QJsonValue json(const char *text)
     return *JsonCodec::parse(QByteArray(text));
 }
 
-class RaceShelfTest : public ::testing::Test {
+class RaceShelfTest : public DevCloudTest {
 protected:
-    static void SetUpTestSuite() { cloud = new DevCloud; }
-    static void TearDownTestSuite() { delete cloud; }
 
     void SetUp() override
     {
-        cloud->seed(QJsonValue::Null);
-        cloud->clearFaults();
+        DevCloudTest::SetUp();
         const QString token = cloud->mintToken(QStringLiteral("uid-1"), QStringLiteral("runner@loomvale.test"));
         database.setAccessTokenProvider([token]() -> QCoro::Task<QString> { co_return token; });
     }
@@ -36,12 +33,10 @@ protected:
         return names;
     }
 
-    static DevCloud *cloud;
     HttpClient http;
     DatabaseClient database{http, cloud->databaseUrl()};
     RaceShelf shelf{database};
 };
-DevCloud *RaceShelfTest::cloud = nullptr;
 
 const char *kLine = R"({"type": "LineString", "coordinates": [[-73.9, 40.7], [-73.8, 40.8]]})";
 

@@ -1,6 +1,6 @@
 #include "platform/database_client.h"
 #include "platform/function_client.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>
@@ -11,13 +11,13 @@
 namespace {
 const QString uid = QStringLiteral("u1");
 
-class DatabaseClientTest : public ::testing::Test {
+class DatabaseClientTest : public DevCloudTest {
 protected:
     void SetUp() override
     {
-        token = cloud.mintToken(uid, QStringLiteral("ana@example.com"));
+        DevCloudTest::SetUp();
+        token = cloud->mintToken(uid, QStringLiteral("ana@example.com"));
         client.setAccessTokenProvider([this]() -> QCoro::Task<QString> { co_return QString(token); });
-        cloud.clearRequests();
     }
 
     DatabasePath ownRecord(const QString &key) const
@@ -25,9 +25,8 @@ protected:
         return DatabasePath(QStringLiteral("users")).child(uid, SegmentGrammar::isUserId).child(key);
     }
 
-    DevCloud cloud;
     HttpClient http;
-    DatabaseClient client{http, cloud.databaseUrl()};
+    DatabaseClient client{http, cloud->databaseUrl()};
     QString token;
 };
 
@@ -72,17 +71,17 @@ TEST_F(DatabaseClientTest, AwkwardTextReachesTheServerAsOneSegment)
         {QStringLiteral("#top"), QStringLiteral("%23top"), false},
     };
     for (const Case &c : cases) {
-        cloud.clearRequests();
+        cloud->clearRequests();
         const DatabaseReply reply = runTask(client.put(ownRecord(c.key), QJsonValue(true)));
-        const QJsonArray log = cloud.requests();
+        const QJsonArray log = cloud->requests();
         ASSERT_EQ(log.size(), 1) << c.key.toStdString();
         EXPECT_EQ(log[0][u"rawPath"].toString(), QStringLiteral("/users/u1/") + c.rawSegment + QStringLiteral(".json"));
         EXPECT_EQ(reply.isSuccess(), c.storable) << c.key.toStdString();
     }
-    const QJsonObject stored = cloud.databaseAt(QStringLiteral("users/u1")).toObject();
+    const QJsonObject stored = cloud->databaseAt(QStringLiteral("users/u1")).toObject();
     EXPECT_EQ(stored.keys().size(), 4);
     EXPECT_TRUE(stored.contains(QStringLiteral("Zoë東京")));
-    EXPECT_TRUE(cloud.databaseAt(QStringLiteral("admin")).isNull());
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("admin")).isNull());
 }
 
 TEST_F(DatabaseClientTest, AnInvalidCodeSendsNothing)
@@ -92,7 +91,7 @@ TEST_F(DatabaseClientTest, AnInvalidCodeSendsNothing)
     EXPECT_FALSE(reply.sent);
     EXPECT_EQ(reply.status, 0);
     EXPECT_FALSE(reply.errorText.isEmpty());
-    EXPECT_TRUE(cloud.requests().isEmpty());
+    EXPECT_TRUE(cloud->requests().isEmpty());
 }
 
 TEST_F(DatabaseClientTest, SendsTheBearerCredentialAndNeverLogsIt)
@@ -103,7 +102,7 @@ TEST_F(DatabaseClientTest, SendsTheBearerCredentialAndNeverLogsIt)
     const DatabaseReply denied = runTask(client.put(DatabasePath(QStringLiteral("users")).child(QStringLiteral("u2")).child(QStringLiteral("profile")), QJsonValue(1)));
     EXPECT_EQ(denied.status, 403);
 
-    const QJsonArray requests = cloud.requests();
+    const QJsonArray requests = cloud->requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests[0][u"authorized"].toBool());
     EXPECT_FALSE(log.all().isEmpty());
@@ -150,17 +149,17 @@ TEST_F(DatabaseClientTest, RedirectsReachTheCallerAndSlowRepliesTimeOut)
     DevCloud::Fault resumeIncomplete;
     resumeIncomplete.path = QStringLiteral("/upload/*");
     resumeIncomplete.status = 308;
-    cloud.injectFault(resumeIncomplete);
+    cloud->injectFault(resumeIncomplete);
     HttpRequest chunk;
     chunk.method = "PUT";
-    chunk.url = cloud.baseUrl().resolved(QUrl(QStringLiteral("/upload/session")));
+    chunk.url = cloud->baseUrl().resolved(QUrl(QStringLiteral("/upload/session")));
     EXPECT_EQ(runTask(http.send(chunk)).status, 308);
 
     DevCloud::Fault slowReply;
     slowReply.path = QStringLiteral("*");
     slowReply.action = QStringLiteral("delay");
     slowReply.delayMs = 1500;
-    cloud.injectFault(slowReply);
+    cloud->injectFault(slowReply);
     HttpRequest request;
     request.url = client.urlFor(ownRecord(QStringLiteral("x")));
     request.timeout = std::chrono::milliseconds(200);
@@ -171,11 +170,11 @@ TEST_F(DatabaseClientTest, RedirectsReachTheCallerAndSlowRepliesTimeOut)
 
 TEST_F(DatabaseClientTest, FunctionCallsCarryTheUsersToken)
 {
-    FunctionClient functions(http, cloud.functionsUrl());
+    FunctionClient functions(http, cloud->functionsUrl());
     functions.setAccessTokenProvider([this]() -> QCoro::Task<QString> { co_return QString(token); });
     runTask(functions.call(QStringLiteral("noSuchFunction"), QJsonObject{{QStringLiteral("code"), QStringLiteral("TAVR-ABCD-1234")}}));
-    EXPECT_EQ(cloud.requests().last()[u"path"].toString(), u"/functions/noSuchFunction");
-    const QJsonObject body = cloud.requests().last()[u"body"].toObject();
+    EXPECT_EQ(cloud->requests().last()[u"path"].toString(), u"/functions/noSuchFunction");
+    const QJsonObject body = cloud->requests().last()[u"body"].toObject();
     EXPECT_EQ(body.value(u"code"), QJsonValue(QStringLiteral("TAVR-ABCD-1234")));
     EXPECT_TRUE(body.contains(u"token")); // redacted by the server's log
 }

@@ -125,6 +125,13 @@ void DevCloud::seed(const QJsonValue &tree)
     callJson("PUT", QStringLiteral("/_test/database"), tree);
 }
 
+void DevCloud::reset()
+{
+    seed(QJsonValue::Null);
+    clearFaults();
+    clearRequests();
+}
+
 QJsonValue DevCloud::database() const
 {
     return callJson("GET", QStringLiteral("/_test/database"));

@@ -58,6 +58,8 @@ public:
     QString mintToken(const QString &uid, const QString &email, int expiresInSeconds = 3600,
                       const QString &scope = {});
     void seed(const QJsonValue &tree);
+    // Empties the database and forgets faults and logged requests.
+    void reset();
     QJsonValue database() const;                 // the whole tree as a client reads it
     QJsonValue databaseAt(const QString &path) const; // "a/b/c"
     void setAdmins(const QStringList &emails);
