@@ -1,0 +1,234 @@
+#include "cloud_http.h"
+#include "support/dev_cloud.h"
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonValue parse(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().first();
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cloud = new DevCloud(DevCloud::Options{{QStringLiteral("root@loomvale.test")}, {}, {}}); }
+    static void TearDownTestSuite() { delete cloud; }
+    void SetUp() override
+    {
+        cloud->seed(QJsonValue::Null);
+        alice = cloud->mintToken(QStringLiteral("alice"), QStringLiteral("alice@loomvale.test"));
+    }
+    HttpReply send(const std::string &method, const QString &path, const QByteArray &body = {},
+                   httplib::Headers headers = {})
+    {
+        headers.emplace("Authorization", "Bearer " + alice.toStdString());
+        return sendHttp(cloud->port(), method, path, body, headers);
+    }
+
+    static DevCloud *cloud;
+    QString alice;
+};
+DevCloud *DatabaseTest::cloud = nullptr;
+
+// Each case seeds alice's own record, sends one request there and compares
+// the reply and the stored record afterwards.
+struct RestCase {
+    const char *name;
+    const char *seed;
+    std::string method;
+    const char *path; // below /users/alice
+    const char *body;
+    const char *reply;  // nullptr: not compared
+    const char *stored; // users/alice afterwards
+};
+
+TEST_F(DatabaseTest, RestOperationsChangeTheTreeAsTheServiceDoes)
+{
+    const RestCase cases[] = {
+        {"GET of an absent node answers null", "{\"a\":1}", "GET", "/nothing", "", "null", "{\"a\":1}"},
+        {"shallow GET lists child keys", "{\"a\":{\"x\":1},\"b\":2}", "GET", "?shallow=true", "",
+         "{\"a\":true,\"b\":true}", nullptr},
+        {"PUT creates the parents", "{\"a\":1}", "PUT", "/p/q/r", "{\"v\":true}", "{\"v\":true}",
+         "{\"a\":1,\"p\":{\"q\":{\"r\":{\"v\":true}}}}"},
+        {"PUT of null deletes and prunes", "{\"a\":1,\"p\":{\"q\":2}}", "PUT", "/p/q", "null", "null", "{\"a\":1}"},
+        {"PATCH merges one level", "{\"p\":{\"x\":1,\"y\":{\"deep\":1}}}", "PATCH", "/p", "{\"y\":{\"z\":2}}",
+         "{\"y\":{\"z\":2}}", "{\"p\":{\"x\":1,\"y\":{\"z\":2}}}"},
+        {"PATCH null removes a key", "{\"p\":{\"x\":1,\"y\":2}}", "PATCH", "/p", "{\"y\":null}", nullptr,
+         "{\"p\":{\"x\":1}}"},
+        {"PATCH multi-path keys reach deep", "{\"p\":{\"x\":{\"k\":1,\"j\":2}}}", "PATCH", "", "{\"p/x/k\":5,\"q/r\":true}",
+         nullptr, "{\"p\":{\"x\":{\"k\":5,\"j\":2}},\"q\":{\"r\":true}}"},
+        {"DELETE removes the subtree", "{\"a\":1,\"b\":{\"c\":1}}", "DELETE", "/b", "", "null", "{\"a\":1}"},
+        {"an array reads back as an array", "{}", "PUT", "/list", "[\"x\",\"y\",\"z\"]", "[\"x\",\"y\",\"z\"]",
+         "{\"list\":[\"x\",\"y\",\"z\"]}"},
+        {"a sparse list keeps its holes as nulls", "{\"l\":{\"0\":\"a\",\"2\":\"c\"}}", "GET", "/l", "",
+         "[\"a\",null,\"c\"]", nullptr},
+        {"numbered keys that are mostly holes stay an object", "{\"l\":{\"0\":1,\"1\":2,\"10\":3}}", "GET", "/l", "",
+         "{\"0\":1,\"1\":2,\"10\":3}", nullptr},
+    };
+    for (const RestCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->seed(QJsonObject{{QStringLiteral("users"), QJsonObject{{QStringLiteral("alice"), parse(c.seed)}}}});
+        const QString path = QString::fromLatin1(c.path);
+        const qsizetype query = path.indexOf(u'?');
+        const QString target = QStringLiteral("/users/alice") + (query < 0 ? path : path.left(query))
+                               + QStringLiteral(".json") + (query < 0 ? QString() : path.mid(query));
+        // PUT, PATCH and DELETE are sent without a Content-Type.
+        const HttpReply reply = send(c.method, target, QByteArray(c.body));
+        EXPECT_EQ(reply.status, 200) << reply.body.constData();
+        if (c.reply) {
+            EXPECT_EQ(reply.json(), parse(c.reply)) << reply.body.constData();
+        }
+        if (c.stored) {
+            EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice")), parse(c.stored));
+        }
+    }
+}
+
+TEST_F(DatabaseTest, PostAddsChildrenUnderTimeOrderedKeys)
+{
+    QStringList keys;
+    for (int i = 0; i < 3; ++i) {
+        const HttpReply reply = send("POST", QStringLiteral("/users/alice/log.json"), compactJson(i));
+        ASSERT_EQ(reply.status, 200);
+        keys << reply.json().toObject().value(QStringLiteral("name")).toString();
+        EXPECT_EQ(keys.last().size(), 20);
+    }
+    QStringList sorted = keys;
+    sorted.sort();
+    EXPECT_EQ(sorted, keys);
+    const QJsonObject log = cloud->databaseAt(QStringLiteral("users/alice/log")).toObject();
+    EXPECT_EQ(log.value(keys.at(2)), QJsonValue(2));
+}
+
+TEST_F(DatabaseTest, ConditionalWriteRefusesAStaleTag)
+{
+    const QString path = QStringLiteral("/users/alice/events.json");
+    const httplib::Headers wantTag{{"X-Firebase-ETag", "true"}};
+
+    const HttpReply absent = send("GET", path, {}, wantTag);
+    ASSERT_EQ(absent.status, 200);
+    EXPECT_EQ(absent.body, "null");
+    ASSERT_FALSE(absent.header("ETag").isEmpty());
+
+    const HttpReply created =
+        send("PUT", path, "[\"first\"]", {{"if-match", absent.header("ETag").toStdString()}});
+    ASSERT_EQ(created.status, 200);
+
+    const HttpReply read = send("GET", path, {}, wantTag);
+    const std::string tag = read.header("ETag").toStdString();
+    EXPECT_NE(tag, absent.header("ETag").toStdString());
+
+    // Another writer changes the list between this read and this write.
+    ASSERT_EQ(send("PUT", path, "[\"first\",\"theirs\"]").status, 200);
+    const HttpReply stale = send("PUT", path, "[\"mine\"]", {{"if-match", tag}});
+    EXPECT_EQ(stale.status, 412);
+    EXPECT_EQ(stale.json(), parse("[\"first\",\"theirs\"]"));
+    EXPECT_FALSE(stale.header("ETag").isEmpty());
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/events")), parse("[\"first\",\"theirs\"]"));
+
+    // With the fresh tag from the refusal the write goes through.
+    const HttpReply retried = send("PUT", path, "[\"mine\"]", {{"if-match", stale.header("ETag").toStdString()}});
+    EXPECT_EQ(retried.status, 200);
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/events")), parse("[\"mine\"]"));
+}
+
+TEST_F(DatabaseTest, BadPathsAndBodiesAreRefused)
+{
+    EXPECT_EQ(send("GET", QStringLiteral("/users/alice/a$b.json")).status, 400);
+    EXPECT_EQ(send("PUT", QStringLiteral("/users/alice/x.json"), "{not json").status, 400);
+    EXPECT_EQ(send("PATCH", QStringLiteral("/users/alice/x.json"), "[1,2]").status, 400);
+}
+
+// Who may read and write what. Each case starts from the same tree.
+struct RuleCase {
+    const char *name;
+    const char *caller; // "", "alice", "bob", "root" (an administrator), "expired", "bogus"
+    std::string method;
+    const char *path;
+    const char *body;
+    int status;
+};
+
+TEST_F(DatabaseTest, RulesDecideEachReadAndWrite)
+{
+    const QJsonValue tree = parse(R"({
+        "users": {"alice": {"profile": {"name": "A"}}, "bob": {"profile": {"name": "B"}}},
+        "invites": {"TAVR-ALIC-1234": {"code": "TAVR-ALIC-1234", "ownerEmail": "Alice@loomvale.test",
+                                       "archiveName": "A", "events": [{"name": "e", "venue": "v"}]}},
+        "beta_config": {"appEnabled": true},
+        "telemetry": {"2024-05-01": {"k1": {"action": "x"}}}
+    })");
+    const RuleCase cases[] = {
+        {"nobody reads a user record", "", "GET", "/users/alice", "", 401},
+        {"a user reads their own record", "alice", "GET", "/users/alice/profile", "", 200},
+        {"a user cannot read another's record", "bob", "GET", "/users/alice", "", 403},
+        {"a user writes their own record", "alice", "PATCH", "/users/alice/profile", "{\"name\":\"A2\"}", 200},
+        {"a user cannot write another's record", "bob", "PUT", "/users/alice/profile/name", "\"B\"", 403},
+        {"nobody may read the whole tree", "alice", "GET", "/", "", 403},
+        {"an administrator reads the whole tree", "root", "GET", "/", "", 200},
+        {"signed-in users read invites", "bob", "GET", "/invites", "", 200},
+        {"nobody reads invites signed out", "", "GET", "/invites/TAVR-ALIC-1234", "", 401},
+        {"a user creates an invite they own", "bob", "PUT", "/invites/TAVR-BOBB-1234",
+         "{\"code\":\"TAVR-BOBB-1234\",\"ownerEmail\":\"bob@loomvale.test\"}", 200},
+        {"an invite for someone else is refused", "bob", "PUT", "/invites/TAVR-BOBB-1234",
+         "{\"code\":\"TAVR-BOBB-1234\",\"ownerEmail\":\"alice@loomvale.test\"}", 403},
+        {"a create never overwrites another's invite", "bob", "PUT", "/invites/TAVR-ALIC-1234",
+         "{\"code\":\"TAVR-ALIC-1234\",\"ownerEmail\":\"bob@loomvale.test\"}", 403},
+        {"a create never overwrites even the owner's invite", "alice", "PUT", "/invites/TAVR-ALIC-1234",
+         "{\"code\":\"TAVR-ALIC-1234\",\"ownerEmail\":\"alice@loomvale.test\"}", 403},
+        {"a create through a parent PATCH is refused too", "alice", "PATCH", "/invites",
+         "{\"TAVR-ALIC-1234\":{\"ownerEmail\":\"alice@loomvale.test\"}}", 403},
+        {"the owner patches the record", "alice", "PATCH", "/invites/TAVR-ALIC-1234", "{\"status\":\"retired\"}", 200},
+        {"the owner rewrites the events", "alice", "PUT", "/invites/TAVR-ALIC-1234/events", "[]", 200},
+        {"another user cannot patch the record", "bob", "PATCH", "/invites/TAVR-ALIC-1234", "{\"status\":\"retired\"}",
+         403},
+        {"the owner cannot hand the record to someone else", "alice", "PATCH", "/invites/TAVR-ALIC-1234",
+         "{\"ownerEmail\":\"bob@loomvale.test\"}", 403},
+        {"the owner cannot delete the record", "alice", "DELETE", "/invites/TAVR-ALIC-1234", "", 403},
+        {"events of a missing record are refused", "alice", "PUT", "/invites/TAVR-NONE-0000/events", "[]", 403},
+        {"users cannot write the beta settings", "alice", "PATCH", "/beta_config", "{\"appEnabled\":false}", 403},
+        {"administrators write the beta settings", "root", "PATCH", "/beta_config", "{\"appEnabled\":false}", 200},
+        {"telemetry takes new entries, even signed out", "", "POST", "/telemetry/2024-05-01", "{\"action\":\"y\"}",
+         200},
+        {"telemetry entries are never replaced", "alice", "PUT", "/telemetry/2024-05-01/k1", "{\"action\":\"z\"}", 403},
+        {"telemetry entries are never deleted", "root", "DELETE", "/telemetry/2024-05-01/k1", "", 403},
+        {"an expired token is refused", "expired", "GET", "/users/alice", "", 401},
+        {"an unknown token is refused", "bogus", "GET", "/invites", "", 401},
+    };
+    const QHash<QString, QString> tokens{
+        {QStringLiteral("alice"), alice},
+        {QStringLiteral("bob"), cloud->mintToken(QStringLiteral("bob"), QStringLiteral("bob@loomvale.test"))},
+        {QStringLiteral("root"), cloud->mintToken(QStringLiteral("root"), QStringLiteral("Root@loomvale.test"))},
+        {QStringLiteral("expired"),
+         cloud->mintToken(QStringLiteral("alice"), QStringLiteral("alice@loomvale.test"), -1)},
+        {QStringLiteral("bogus"), QStringLiteral("ya29.not-a-token")},
+    };
+    for (const RuleCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->seed(tree);
+        const QJsonValue before = cloud->database();
+        httplib::Headers headers;
+        if (*c.caller)
+            headers = bearer(tokens.value(QString::fromLatin1(c.caller)));
+        const HttpReply reply = sendHttp(cloud->port(), c.method, QString::fromLatin1(c.path) + QStringLiteral(".json"),
+                                         QByteArray(c.body), headers);
+        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
+        if (reply.status >= 400) {
+            EXPECT_EQ(reply.json(), parse("{\"error\":\"Permission denied\"}"));
+            EXPECT_EQ(cloud->database(), before) << "a refused request changed the tree";
+        }
+    }
+}
+
+TEST_F(DatabaseTest, TokenTravelsAsQueryParameterToo)
+{
+    cloud->seed(parse(R"({"users": {"alice": {"x": 1}}})"));
+    const HttpReply reply = sendHttp(cloud->port(), "GET", QStringLiteral("/users/alice.json?access_token=") + alice);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json(), parse("{\"x\":1}"));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "support/dev_cloud.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace {
+
+QByteArray jsonBytes(const QJsonValue &value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QJsonValue parseBytes(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson("[" + bytes + "]");
+    return document.isArray() && !document.array().isEmpty() ? document.array().first() : QJsonValue();
+}
+
+} // namespace
+
+DevCloud::DevCloud() : DevCloud(Options{}) {}
+
+DevCloud::DevCloud(const Options &options)
+{
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0")};
+    for (const QString &email : options.adminEmails)
+        arguments << QStringLiteral("--admin") << email;
+    if (!options.seedFile.isEmpty())
+        arguments << QStringLiteral("--seed") << options.seedFile;
+    if (!options.dataFolder.isEmpty())
+        arguments << QStringLiteral("--data") << options.dataFolder;
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(LOOMVALE_DEVCLOUD_PATH), arguments);
+
+    // The server prints its address once it listens.
+    const QByteArray marker = "listening on http://127.0.0.1:";
+    QByteArray output;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !output.contains('\n')) {
+        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        output += m_process.readAllStandardOutput();
+    }
+    const qsizetype at = output.indexOf(marker);
+    if (at >= 0)
+        m_port = output.mid(at + marker.size()).trimmed().toInt();
+    if (m_port <= 0) {
+        m_process.kill();
+        m_process.waitForFinished();
+        throw std::runtime_error("the stand-in cloud did not start: " + output.toStdString());
+    }
+}
+
+DevCloud::~DevCloud()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+QUrl DevCloud::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QUrl DevCloud::databaseUrl() const { return baseUrl(); }
+QUrl DevCloud::functionsUrl() const { return QUrl(baseUrl().toString() + QStringLiteral("/functions")); }
+QUrl DevCloud::googleAccountsUrl() const { return baseUrl(); }
+QUrl DevCloud::googleOAuth2Url() const { return baseUrl(); }
+QUrl DevCloud::googleApisUrl() const { return baseUrl(); }
+QUrl DevCloud::nominatimUrl() const { return QUrl(baseUrl().toString() + QStringLiteral("/nominatim")); }
+
+void DevCloud::applyToEnvironment() const
+{
+    qputenv("LOOMVALE_DATABASE_URL", databaseUrl().toEncoded());
+    qputenv("LOOMVALE_FUNCTIONS_URL", functionsUrl().toEncoded());
+    qputenv("LOOMVALE_GOOGLE_ACCOUNTS_URL", googleAccountsUrl().toEncoded());
+    qputenv("LOOMVALE_GOOGLE_OAUTH2_URL", googleOAuth2Url().toEncoded());
+    qputenv("LOOMVALE_GOOGLE_APIS_URL", googleApisUrl().toEncoded());
+    qputenv("LOOMVALE_NOMINATIM_URL", nominatimUrl().toEncoded());
+}
+
+QByteArray DevCloud::call(const char *method, const QString &path, const QByteArray &body) const
+{
+    httplib::Client client("127.0.0.1", m_port);
+    httplib::Request request;
+    request.method = method;
+    request.path = path.toStdString();
+    request.body = body.toStdString();
+    if (!body.isEmpty())
+        request.set_header("Content-Type", "application/json");
+    const auto result = client.send(request);
+    if (!result || result->status != 200)
+        throw std::runtime_error("stand-in cloud control call failed: " + std::string(method) + " "
+                                 + request.path);
+    return QByteArray::fromStdString(result->body);
+}
+
+QJsonValue DevCloud::callJson(const char *method, const QString &path, const QJsonValue &body) const
+{
+    return parseBytes(call(method, path, body.isUndefined() ? QByteArray() : jsonBytes(body)));
+}
+
+QString DevCloud::mintToken(const QString &uid, const QString &email, int expiresInSeconds, const QString &scope)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("uid"), uid);
+    query.addQueryItem(QStringLiteral("email"), email);
+    query.addQueryItem(QStringLiteral("expiresIn"), QString::number(expiresInSeconds));
+    if (!scope.isEmpty())
+        query.addQueryItem(QStringLiteral("scope"), scope);
+    const QString path = QStringLiteral("/_test/token?") + query.toString(QUrl::FullyEncoded);
+    return callJson("GET", path).toObject().value(QStringLiteral("access_token")).toString();
+}
+
+void DevCloud::seed(const QJsonValue &tree)
+{
+    callJson("PUT", QStringLiteral("/_test/database"), tree);
+}
+
+QJsonValue DevCloud::database() const
+{
+    return callJson("GET", QStringLiteral("/_test/database"));
+}
+
+QJsonValue DevCloud::databaseAt(const QString &path) const
+{
+    QJsonValue node = database();
+    for (const QString &key : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (node.isArray()) {
+            bool isIndex = false;
+            const int index = key.toInt(&isIndex);
+            node = isIndex ? node.toArray().at(index) : QJsonValue();
+        } else {
+            node = node.toObject().value(key);
+        }
+        if (node.isUndefined())
+            return QJsonValue::Null;
+    }
+    return node;
+}
+
+void DevCloud::setAdmins(const QStringList &emails)
+{
+    callJson("PUT", QStringLiteral("/_test/admins"), QJsonArray::fromStringList(emails));
+}
+
+void DevCloud::setOAuth(const QJsonObject &knobs)
+{
+    callJson("POST", QStringLiteral("/_test/oauth"), knobs);
+}
+
+void DevCloud::injectFault(const Fault &fault)
+{
+    callJson("POST", QStringLiteral("/_test/faults"),
+             QJsonObject{{QStringLiteral("path"), fault.path},
+                         {QStringLiteral("action"), fault.action},
+                         {QStringLiteral("status"), fault.status},
+                         {QStringLiteral("body"), fault.body},
+                         {QStringLiteral("delayMs"), fault.delayMs},
+                         {QStringLiteral("count"), fault.count},
+                         {QStringLiteral("method"), fault.method}});
+}
+
+void DevCloud::clearFaults()
+{
+    call("DELETE", QStringLiteral("/_test/faults"));
+}
+
+QJsonArray DevCloud::requests() const
+{
+    return callJson("GET", QStringLiteral("/_test/requests")).toArray();
+}
+
+void DevCloud::clearRequests()
+{
+    call("DELETE", QStringLiteral("/_test/requests"));
+}
+
+QJsonArray DevCloud::driveFiles() const
+{
+    return callJson("GET", QStringLiteral("/_test/drive")).toArray();
+}
+
+QByteArray DevCloud::driveContent(const QString &fileId) const
+{
+    return call("GET", QStringLiteral("/_test/drive/") + fileId);
+}

@@ -1,0 +1,36 @@
+#include "cloud_state.h"
+
+#include <httplib.h>
+
+namespace {
+
+QString bearerToken(const httplib::Request &request)
+{
+    const QString header = QString::fromStdString(request.get_header_value("Authorization"));
+    if (header.startsWith(QStringLiteral("Bearer "), Qt::CaseInsensitive))
+        return header.mid(7).trimmed();
+    return QString::fromStdString(request.get_param_value("access_token"));
+}
+
+} // namespace
+
+bool CloudState::carriesCredential(const httplib::Request &request)
+{
+    return request.has_header("Authorization") || request.has_param("access_token");
+}
+
+std::optional<Grant> CloudState::grantOf(const httplib::Request &request) const
+{
+    const QString token = bearerToken(request);
+    if (token.isEmpty())
+        return std::nullopt;
+    return credentials.grantFor(token);
+}
+
+Caller CloudState::callerOf(const std::optional<Grant> &grant) const
+{
+    if (!grant)
+        return {};
+    return {true, grant->account.uid, grant->account.email,
+            adminEmails.contains(grant->account.email.toLower())};
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "credential_store.h"
+#include "database_rules.h"
+#include "database_tree.h"
+#include "drive_store.h"
+#include "state_files.h"
+
+#include <QSet>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+namespace httplib {
+struct Request;
+}
+
+// How the authorization endpoint behaves; tests turn these knobs.
+struct OAuthKnobs {
+    bool deny = false;                 // the user refuses consent
+    bool withoutDriveScope = false;    // the user unticks the Drive permission
+    bool withoutRefreshToken = false;  // the token reply carries no refresh token
+    int expiresInSeconds = 3600;
+    QString accountEmail;              // who approves; the first account when empty
+};
+
+// Everything the stand-in cloud knows, guarded by one lock: requests are
+// served on several threads, and each handler holds the lock while it runs.
+struct CloudState {
+    std::mutex mutex;
+    QString origin; // "http://127.0.0.1:PORT", the base of every address handed out
+    QSet<QString> adminEmails; // lower case
+    DatabaseTree database;
+    DatabaseRules rules;
+    CredentialStore credentials;
+    DriveStore drive;
+    OAuthKnobs oauth;
+    StateFiles files;
+
+    // The grant behind the request's bearer token ("Authorization: Bearer" or
+    // "?access_token="); nullopt when there is none or it is unknown/expired.
+    std::optional<Grant> grantOf(const httplib::Request &request) const;
+    static bool carriesCredential(const httplib::Request &request);
+    Caller callerOf(const std::optional<Grant> &grant) const;
+
+    // Writes what changed to the data folder, when there is one.
+    void saveDatabase() { files.saveDatabase(database.root()); }
+    void saveCredentials() { files.saveCredentials(credentials.toJson()); }
+};

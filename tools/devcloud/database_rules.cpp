@@ -1,0 +1,123 @@
+#include "database_rules.h"
+
+#include "database_tree.h"
+
+#include <QJsonObject>
+
+namespace {
+
+bool sameEmail(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString ownerOf(const QJsonValue &record)
+{
+    return record.toObject().value(QStringLiteral("ownerEmail")).toString();
+}
+
+bool signedIn(const Caller &caller, const QHash<QString, QString> &)
+{
+    return caller.signedIn;
+}
+
+bool admin(const Caller &caller, const QHash<QString, QString> &)
+{
+    return caller.admin;
+}
+
+bool self(const Caller &caller, const QHash<QString, QString> &vars)
+{
+    return caller.signedIn && caller.uid == vars.value(QStringLiteral("$uid"));
+}
+
+// Ledgers and telemetry only ever gain entries.
+bool createsEntry(const DatabaseRules::WriteContext &w)
+{
+    return w.before.isNull() && !w.after.isNull();
+}
+
+// An invite record is made by its owner and then changed only by them. A
+// write that sets the whole record where one exists is a second "create"
+// under a clashing code and is refused, so no archive is ever overwritten.
+bool inviteWrite(const DatabaseRules::WriteContext &w)
+{
+    if (!w.caller.signedIn || w.after.isNull())
+        return false;
+    if (!sameEmail(ownerOf(w.after), w.caller.email))
+        return false;
+    if (w.before.isNull())
+        return true;
+    return !w.replacesNode && sameEmail(ownerOf(w.before), w.caller.email);
+}
+
+} // namespace
+
+DatabaseRules::DatabaseRules()
+{
+    const auto adminWrite = [](const WriteContext &w) { return w.caller.admin; };
+    const auto selfWrite = [](const WriteContext &w) { return w.caller.admin || self(w.caller, w.vars); };
+    const auto signedInCreate = [](const WriteContext &w) { return w.caller.signedIn && createsEntry(w); };
+    const auto selfCreate = [](const WriteContext &w) { return self(w.caller, w.vars) && createsEntry(w); };
+
+    m_rules = {
+        {{}, admin, nullptr},
+        {{QStringLiteral("users"), QStringLiteral("$uid")}, self, selfWrite},
+        {{QStringLiteral("invites")}, signedIn, nullptr},
+        {{QStringLiteral("invites"), QStringLiteral("$code")}, nullptr, inviteWrite},
+        {{QStringLiteral("beta_config")}, signedIn, adminWrite},
+        {{QStringLiteral("archive_config")}, signedIn, adminWrite},
+        {{QStringLiteral("subscriptions")}, signedIn, adminWrite},
+        {{QStringLiteral("race_routes")}, signedIn, adminWrite},
+        {{QStringLiteral("telemetry")}, admin, nullptr},
+        {{QStringLiteral("telemetry"), QStringLiteral("$day"), QStringLiteral("$entry")}, nullptr, createsEntry},
+        {{QStringLiteral("manifest_ledger")}, signedIn, nullptr},
+        {{QStringLiteral("manifest_ledger"), QStringLiteral("$archive"), QStringLiteral("$entry")}, nullptr,
+         signedInCreate},
+        {{QStringLiteral("user_ledger"), QStringLiteral("$uid")}, self, nullptr},
+        {{QStringLiteral("user_ledger"), QStringLiteral("$uid"), QStringLiteral("$entry")}, nullptr, selfCreate},
+    };
+}
+
+std::optional<QHash<QString, QString>> DatabaseRules::match(const QStringList &pattern, const QStringList &path)
+{
+    if (pattern.size() > path.size())
+        return std::nullopt;
+    QHash<QString, QString> vars;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i).startsWith(u'$'))
+            vars.insert(pattern.at(i), path.at(i));
+        else if (pattern.at(i) != path.at(i))
+            return std::nullopt;
+    }
+    return vars;
+}
+
+bool DatabaseRules::canRead(const Caller &caller, const QStringList &path) const
+{
+    for (const Rule &rule : m_rules) {
+        if (!rule.read)
+            continue;
+        if (const auto vars = match(rule.pattern, path); vars && rule.read(caller, *vars))
+            return true;
+    }
+    return false;
+}
+
+bool DatabaseRules::canWrite(const Caller &caller, const QStringList &path, const QJsonValue &beforeRoot,
+                             const QJsonValue &afterRoot) const
+{
+    for (const Rule &rule : m_rules) {
+        if (!rule.write)
+            continue;
+        const auto vars = match(rule.pattern, path);
+        if (!vars)
+            continue;
+        const QStringList node = path.first(rule.pattern.size());
+        const WriteContext context{caller, *vars, DatabaseTree::valueAt(beforeRoot, node),
+                                   DatabaseTree::valueAt(afterRoot, node), node.size() == path.size()};
+        if (rule.write(context))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Who is asking: nobody, or the account behind a valid bearer token.
+struct Caller {
+    bool signedIn = false;
+    QString uid;
+    QString email;
+    bool admin = false;
+};
+
+// The access rules of the database. A rule sits at a path pattern ("$name"
+// matches any one key) and grants reads, writes or both to the node it matches
+// and everything below it. A write is checked with the node's value before
+// and after the whole request, so a rule can tell creation from change.
+class DatabaseRules {
+public:
+    struct WriteContext {
+        const Caller &caller;
+        QHash<QString, QString> vars;
+        QJsonValue before;
+        QJsonValue after;
+        bool replacesNode; // the write sets this very node, not something below it
+    };
+    using ReadRule = std::function<bool(const Caller &, const QHash<QString, QString> &vars)>;
+    using WriteRule = std::function<bool(const WriteContext &)>;
+
+    DatabaseRules();
+
+    bool canRead(const Caller &caller, const QStringList &path) const;
+    // path: where the request writes; before/after: the whole tree.
+    bool canWrite(const Caller &caller, const QStringList &path, const QJsonValue &beforeRoot,
+                  const QJsonValue &afterRoot) const;
+
+private:
+    struct Rule {
+        QStringList pattern;
+        ReadRule read;
+        WriteRule write;
+    };
+    static std::optional<QHash<QString, QString>> match(const QStringList &pattern, const QStringList &path);
+    std::vector<Rule> m_rules;
+};

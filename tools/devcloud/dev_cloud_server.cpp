@@ -1,0 +1,143 @@
+#include "dev_cloud_server.h"
+
+#include "database_service.h"
+#include "oauth_service.h"
+#include "test_control.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr const char *kDropMarker = "X-Devcloud-Drop-Reply";
+
+// A reply whose promised body never comes: the connection closes mid-reply,
+// which the client sees as a dropped connection.
+void dropConnection(httplib::Response &response)
+{
+    response.body.clear();
+    response.set_content_provider(
+        1024, "application/octet-stream",
+        [](size_t, size_t, httplib::DataSink &) { return false; });
+}
+
+bool isTestControl(const httplib::Request &request)
+{
+    return request.path.rfind("/_test/", 0) == 0;
+}
+
+} // namespace
+
+DevCloudServer::DevCloudServer(const ServerOptions &options)
+{
+    for (const QString &email : options.adminEmails)
+        m_state.adminEmails.insert(email.trimmed().toLower());
+    loadState(options);
+
+    // One request per connection: idle keep-alive connections would hold the
+    // server (and every test suite using it) open for seconds after the last request.
+    m_server.set_keep_alive_max_count(1);
+    m_server.set_pre_routing_handler(
+        [this](const httplib::Request &request, httplib::Response &response) {
+            return beforeRouting(request, response);
+        });
+    m_server.set_post_routing_handler(
+        [this](const httplib::Request &request, httplib::Response &response) { afterRouting(request, response); });
+    m_server.set_logger([this](const httplib::Request &request, const httplib::Response &response) {
+        if (!isTestControl(request))
+            m_log.record(request, response);
+    });
+
+    addDatabaseRoutes(m_server, m_state);
+    addOAuthRoutes(m_server, m_state);
+    addTestControlRoutes(m_server, m_state, m_log, m_faults);
+}
+
+void DevCloudServer::loadState(const ServerOptions &options)
+{
+    m_state.files.setFolder(options.dataFolder);
+    m_state.database.replaceRoot(m_state.files.loadDatabase());
+    m_state.credentials.restore(m_state.files.loadCredentials());
+    m_state.drive.restore(m_state.files.loadDriveIndex(),
+                          [this](const QString &id) { return m_state.files.loadDriveContent(id); });
+
+    if (options.seedFile.isEmpty())
+        return;
+    QFile file(options.seedFile);
+    QJsonParseError error;
+    const QJsonDocument seed =
+        QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), &error);
+    if (!seed.isObject()) {
+        std::fprintf(stderr, "loomvale-devcloud: seed %s is not a JSON object (%s)\n", qPrintable(options.seedFile),
+                     qPrintable(error.errorString()));
+        return;
+    }
+    for (const QJsonValue &account : seed.object().value(QStringLiteral("accounts")).toArray())
+        if (auto parsed = Account::fromJson(account.toObject()))
+            m_state.credentials.addAccount(*parsed);
+    if (m_state.database.root().isNull())
+        m_state.database.replaceRoot(seed.object().value(QStringLiteral("database")));
+}
+
+int DevCloudServer::bind(int port)
+{
+    const int bound = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
+                                : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound > 0)
+        m_state.origin = QStringLiteral("http://127.0.0.1:%1").arg(bound);
+    return bound;
+}
+
+void DevCloudServer::serve()
+{
+    m_server.listen_after_bind();
+}
+
+httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Request &request,
+                                                               httplib::Response &response)
+{
+    using Handled = httplib::Server::HandlerResponse;
+    if (isTestControl(request)) {
+        if (request.remote_addr == "127.0.0.1")
+            return Handled::Unhandled;
+        response.status = 403;
+        return Handled::Handled;
+    }
+    const auto fault = m_faults.take(QString::fromStdString(request.method), QString::fromStdString(request.path));
+    if (!fault)
+        return Handled::Unhandled;
+    if (fault->delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    switch (fault->action) {
+    case Fault::Action::Delay:
+        return Handled::Unhandled;
+    case Fault::Action::DropReply:
+        response.set_header(kDropMarker, "1");
+        return Handled::Unhandled;
+    case Fault::Action::Drop:
+        dropConnection(response);
+        return Handled::Handled;
+    case Fault::Action::Malformed:
+        response.status = 200;
+        response.set_content("{\"malformed\": [", "application/json");
+        return Handled::Handled;
+    case Fault::Action::Status:
+        response.status = fault->status;
+        response.set_content(fault->body.toStdString(), "application/json");
+        return Handled::Handled;
+    }
+    return Handled::Unhandled;
+}
+
+void DevCloudServer::afterRouting(const httplib::Request &, httplib::Response &response)
+{
+    if (!response.has_header(kDropMarker))
+        return;
+    response.headers.erase(kDropMarker);
+    dropConnection(response);
+}

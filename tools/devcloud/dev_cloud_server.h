@@ -1,0 +1,40 @@
+#pragma once
+
+#include "cloud_state.h"
+#include "fault_injector.h"
+#include "request_log.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <httplib.h>
+
+struct ServerOptions {
+    QString dataFolder;   // empty: nothing is kept across restarts
+    QString seedFile;     // loaded when the database starts empty
+    QString gazetteerFile; // empty: the built-in gazetteer
+    QStringList adminEmails;
+};
+
+// The stand-in cloud: one HTTP server on loopback that answers as the
+// realtime database, Google OAuth, Drive, the cloud functions and Nominatim
+// do, plus the "/_test/" control endpoints the test helper drives.
+class DevCloudServer {
+public:
+    explicit DevCloudServer(const ServerOptions &options);
+
+    // Binds 127.0.0.1 on the port (0: any free one); the bound port or -1.
+    int bind(int port);
+    // Serves until the process ends.
+    void serve();
+
+private:
+    void loadState(const ServerOptions &options);
+    httplib::Server::HandlerResponse beforeRouting(const httplib::Request &request, httplib::Response &response);
+    void afterRouting(const httplib::Request &request, httplib::Response &response);
+
+    httplib::Server m_server;
+    CloudState m_state;
+    RequestLog m_log;
+    FaultInjector m_faults;
+};

@@ -1,0 +1,50 @@
+#include "http_replies.h"
+
+#include "database_tree.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <httplib.h>
+
+namespace replies {
+
+void json(httplib::Response &response, int status, const QJsonValue &body)
+{
+    response.status = status;
+    response.set_content(jsonText(body).toStdString(), "application/json; charset=utf-8");
+}
+
+void googleError(httplib::Response &response, int status, const QString &reason, const QString &message)
+{
+    const QJsonObject detail{{QStringLiteral("domain"), QStringLiteral("global")},
+                             {QStringLiteral("reason"), reason},
+                             {QStringLiteral("message"), message}};
+    json(response, status,
+         QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), status},
+                                                          {QStringLiteral("message"), message},
+                                                          {QStringLiteral("errors"), QJsonArray{detail}}}}});
+}
+
+QString param(const httplib::Request &request, const char *name)
+{
+    return QString::fromStdString(request.get_param_value(name));
+}
+
+QString header(const httplib::Request &request, const char *name)
+{
+    return QString::fromStdString(request.get_header_value(name));
+}
+
+QHash<QString, QString> formFields(const std::string &body)
+{
+    QString text = QString::fromStdString(body);
+    text.replace(u'+', QStringLiteral("%20"));
+    QHash<QString, QString> fields;
+    for (const auto &[key, value] : QUrlQuery(text).queryItems(QUrl::FullyDecoded))
+        fields.insert(key, value);
+    return fields;
+}
+
+} // namespace replies

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+namespace httplib {
+struct Request;
+struct Response;
+}
+
+// Small helpers every service of the stand-in cloud answers with.
+namespace replies {
+
+void json(httplib::Response &response, int status, const QJsonValue &body);
+// An error in Google's shape: {"error":{"code","message","errors":[{reason}]}}.
+void googleError(httplib::Response &response, int status, const QString &reason, const QString &message);
+QString param(const httplib::Request &request, const char *name);
+QString header(const httplib::Request &request, const char *name);
+// A form-encoded body as key/value pairs ('+' read as a space).
+QHash<QString, QString> formFields(const std::string &body);
+
+} // namespace replies

@@ -1,0 +1,51 @@
+#include "dev_cloud_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("loomvale-devcloud"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in for Loomvale's cloud services."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder that keeps the state across restarts."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("JSON seed loaded into an empty database."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption gazetteer(QStringLiteral("gazetteer"),
+                                       QStringLiteral("Places answered by the Nominatim endpoints."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption admin(QStringLiteral("admin"), QStringLiteral("Administrator e-mail (repeatable)."),
+                                   QStringLiteral("EMAIL"));
+    parser.addOptions({port, data, seed, gazetteer, admin});
+    parser.process(app);
+
+    bool portOk = false;
+    const int requestedPort = parser.value(port).toInt(&portOk);
+    if (!portOk || requestedPort < 0 || requestedPort > 65535) {
+        std::fprintf(stderr, "loomvale-devcloud: --port needs a number from 0 to 65535\n");
+        return 2;
+    }
+    QStringList admins = parser.values(admin);
+    // The same allow-list variable the client reads, so one setting serves both.
+    admins += qEnvironmentVariable("LOOMVALE_ADMIN_EMAILS").split(u',', Qt::SkipEmptyParts);
+
+    DevCloudServer server({parser.value(data), parser.value(seed), parser.value(gazetteer), admins});
+    const int bound = server.bind(requestedPort);
+    if (bound < 0) {
+        std::fprintf(stderr, "loomvale-devcloud: cannot listen on 127.0.0.1:%d\n", requestedPort);
+        return 1;
+    }
+    // The test helper reads this line to learn the port.
+    std::printf("loomvale-devcloud listening on http://127.0.0.1:%d\n", bound);
+    std::fflush(stdout);
+    server.serve();
+    return 0;
+}
