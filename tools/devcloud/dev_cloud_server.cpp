@@ -2,6 +2,7 @@
 
 #include "database_service.h"
 #include "oauth_service.h"
+#include "owner_functions.h"
 #include "test_control.h"
 
 #include <QFile>
@@ -55,6 +56,7 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
 
     addDatabaseRoutes(m_server, m_state);
     addOAuthRoutes(m_server, m_state);
+    addOwnerFunctionRoutes(m_server, m_state);
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }
 
