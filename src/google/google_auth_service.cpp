@@ -206,35 +206,33 @@ GoogleAuthService::authorize(QPointer<WebAuthSession> &current, QString scopes, 
         current->cancel();
     const std::unique_ptr<WebAuthSession, DeleteLater> session(new WebAuthSession(m_openBrowser));
     current = session.get();
+    if (!session->listen())
+        co_return AuthorizationOutcome{std::nullopt, QString(),
+                                       WebAuthError(WebAuthError::Kind::listenerUnavailable).description()};
 
-    AuthorizationOutcome outcome;
-    if (!session->listen()) {
-        outcome.failure = WebAuthError(WebAuthError::Kind::listenerUnavailable).description();
-        co_return outcome;
-    }
-    outcome.redirectUri = session->redirectUri();
     AuthorizationRequest request;
     request.accountsUrl = m_config.googleAccountsUrl;
     request.clientId = m_clientId;
-    request.redirectUri = outcome.redirectUri;
+    request.redirectUri = session->redirectUri();
     request.scopes = scopes;
     request.codeChallenge = codeChallenge;
     request.loginHint = loginHint;
     const QUrl address = request.url();
-    if (!address.isValid()) {
-        outcome.failure = QStringLiteral("Failed to build auth URL");
-        co_return outcome;
-    }
+    if (!address.isValid())
+        co_return AuthorizationOutcome{std::nullopt, QString(), QStringLiteral("Failed to build auth URL")};
+
+    std::optional<QUrl> callback;
+    QString failure;
     try {
-        const QUrl callback = co_await session->start(address, m_webAuthTimeout);
-        // A refusal comes back as an "error" item without a code and ends here.
-        outcome.code = authorizationCode(callback);
-        if (!outcome.code)
-            outcome.failure = QStringLiteral("No authorization code received");
-    } catch (const WebAuthError &failure) {
-        outcome.failure = failure.description();
+        callback = co_await session->start(address, m_webAuthTimeout);
+    } catch (const WebAuthError &error) {
+        failure = error.description();
     }
-    co_return outcome;
+    // A refusal comes back as an "error" item without a code and ends here too.
+    const std::optional<QString> code = callback ? authorizationCode(*callback) : std::nullopt;
+    if (callback && !code)
+        failure = QStringLiteral("No authorization code received");
+    co_return AuthorizationOutcome{code, request.redirectUri, failure};
 }
 
 // Sign-in -------------------------------------------------------------------
@@ -249,8 +247,12 @@ QCoro::Task<> GoogleAuthService::runSignIn(bool identityOnly)
     const QPointer<GoogleAuthService> self(this);
     const quint64 attempt = ++m_signInAttempt;
     const Pkce pkce = Pkce::generate();
-    const AuthorizationOutcome outcome =
-        co_await authorize(m_signInSession, identityOnly ? identityScopes() : scopes(), pkce.challenge, std::nullopt);
+    // Arguments of awaited calls are named: GCC 12 destroys temporaries made
+    // for a coroutine's by-value parameters twice.
+    const QString scopeList = identityOnly ? identityScopes() : scopes();
+    const std::optional<QString> challenge = pkce.challenge;
+    const std::optional<QString> noLoginHint;
+    const AuthorizationOutcome outcome = co_await authorize(m_signInSession, scopeList, challenge, noLoginHint);
     // A newer attempt has taken over (its waiting caller is its own), or the
     // service is gone.
     if (!self || attempt != m_signInAttempt)
@@ -284,7 +286,8 @@ QCoro::Task<> GoogleAuthService::exchangeCode(QString code, QString redirectUri,
     TokenResponse tokens;
     GoogleUserInfo info;
     try {
-        tokens = co_await postTokenRequest(codeExchangeForm(code, m_clientId, redirectUri, verifier));
+        const FormFields form = codeExchangeForm(code, m_clientId, redirectUri, verifier);
+        tokens = co_await postTokenRequest(form);
         if (attempt != m_signInAttempt)
             co_return;
         if (!identityOnly && tokens.scope && !tokens.scope->contains(u"drive.file")) {
@@ -334,16 +337,18 @@ void GoogleAuthService::adoptSession(const TokenResponse &tokens, const GoogleUs
 
 QCoro::Task<std::optional<QString>> GoogleAuthService::validAccessToken()
 {
+    // The tokens are returned as copies: QCoro moves from a non-const lvalue
+    // given to co_return, which would empty the member.
     const QDateTime now = m_clock.now();
     if (m_appleMode) {
         if (m_applePass && m_applePassExpiry && now < m_applePassExpiry->addSecs(-refreshMargin.count()))
-            co_return m_applePass;
+            co_return std::optional<QString>(m_applePass);
         setError(appleSignInExpiredMessage());
         setSignedIn(false);
         co_return std::nullopt;
     }
     if (m_accessToken && m_tokenExpiry && now < m_tokenExpiry->addSecs(-refreshMargin.count()))
-        co_return m_accessToken;
+        co_return std::optional<QString>(m_accessToken);
     if (!m_refreshToken) {
         // A stale token without a way to renew it changes nothing.
         if (!m_accessToken)
@@ -351,7 +356,7 @@ QCoro::Task<std::optional<QString>> GoogleAuthService::validAccessToken()
         co_return std::nullopt;
     }
     if (co_await renewSharingInFlight())
-        co_return m_accessToken;
+        co_return std::optional<QString>(m_accessToken);
     co_return std::nullopt;
 }
 
@@ -383,7 +388,8 @@ QCoro::Task<bool> GoogleAuthService::renewSharingInFlight()
 QCoro::Task<bool> GoogleAuthService::refreshAccessToken(QString refreshToken)
 {
     const quint64 session = m_sessionGeneration;
-    const TokenResponse tokens = co_await postTokenRequest(refreshForm(refreshToken, m_clientId));
+    const FormFields form = refreshForm(refreshToken, m_clientId);
+    const TokenResponse tokens = co_await postTokenRequest(form);
     // Signed out or signed in afresh meanwhile: this token is not the session's.
     if (session != m_sessionGeneration)
         co_return false;

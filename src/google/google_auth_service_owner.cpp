@@ -67,7 +67,9 @@ QCoro::Task<> GoogleAuthService::authorizeOwner(QString scopes, QString function
     const quint64 attempt = ++m_ownerConnectAttempt;
     // No PKCE: the backend redeems the code, so it could not present a
     // verifier. The web session's `state` still ties the redirect to this request.
-    const AuthorizationOutcome outcome = co_await authorize(m_ownerSession, scopes, std::nullopt, m_userEmail);
+    const std::optional<QString> noChallenge;
+    const std::optional<QString> loginHint = m_userEmail;
+    const AuthorizationOutcome outcome = co_await authorize(m_ownerSession, scopes, noChallenge, loginHint);
     if (!self || attempt != m_ownerConnectAttempt)
         co_return;
     if (!outcome.code) {

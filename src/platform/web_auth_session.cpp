@@ -92,7 +92,7 @@ QCoro::Task<QUrl> WebAuthSession::start(QUrl authorizationUrl, std::chrono::mill
         co_await qCoro(this, &WebAuthSession::ended);
 
     if (m_callback)
-        co_return *m_callback;
+        co_return QUrl(*m_callback);
     throw WebAuthError(m_failure);
 }
 
