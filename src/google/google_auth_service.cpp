@@ -45,6 +45,16 @@ QList<std::pair<QString, QString>> refreshForm(const QString &refreshToken, cons
             {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}};
 }
 
+// Sets a published field; true when it changed, so the setter announces it.
+template <typename T>
+bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 // Releases a web session after the current event: its last signal may still
 // be on the stack when the flow that owns it ends.
 struct DeleteLater {
@@ -106,15 +116,6 @@ void GoogleAuthService::setAppleIdCredentialCheck(AppleIdCredentialCheck check)
 }
 
 // Published state -----------------------------------------------------------
-
-template <typename T>
-static bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
 
 void GoogleAuthService::setSignedIn(bool value)
 {

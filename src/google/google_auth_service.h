@@ -18,7 +18,6 @@
 #include <optional>
 
 struct AppConfig;
-class GoogleAuthError;
 class HttpClient;
 class Keychain;
 class PendingResult;
