@@ -185,10 +185,12 @@ TEST_F(FunctionsTest, OwnerConnectsDriveAndPhotosThenScaffoldsAndSwitchesTheGall
     EXPECT_EQ(reused.json().toObject().value(QStringLiteral("ok")), QJsonValue(false));
     const HttpReply drive = call(QStringLiteral("connectOwnerDrive"),
                                  {{QStringLiteral("code"), ownerCode(QStringLiteral("openid https://www.googleapis.com/auth/drive.file"))},
+                                  {QStringLiteral("redirectUri"), QStringLiteral("loomvale:/oauthredirect")},
                                   {QStringLiteral("platform"), QStringLiteral("ios")}}, {});
     EXPECT_EQ(drive.json(), parse(R"({"ok":true})"));
     const HttpReply photos = call(QStringLiteral("connectOwnerPhotos"),
                                   {{QStringLiteral("code"), ownerCode(QStringLiteral("https://www.googleapis.com/auth/photoslibrary.appendonly"))},
+                                   {QStringLiteral("redirectUri"), QStringLiteral("loomvale:/oauthredirect")},
                                    {QStringLiteral("platform"), QStringLiteral("ios")}}, {});
     EXPECT_EQ(photos.json(), parse(R"({"ok":true})"));
     EXPECT_EQ(status(QStringLiteral("Nora@loomvale.test"), nora).json(), parse(R"({"connected":true,"photosConnected":true})"));

@@ -215,6 +215,11 @@ void FunctionCall::connectOwner(const QString &service, const QString &requiredS
         refuse(m_response, 400, QStringLiteral("invalid_grant"));
         return;
     }
+    // Google redeems a code only for the redirect address it was issued to.
+    if (code->redirectUri != text(QStringLiteral("redirectUri"))) {
+        refuse(m_response, 400, QStringLiteral("redirect_uri_mismatch"));
+        return;
+    }
     if (!code->grant.hasScopeContaining(requiredScope)) {
         refuse(m_response, 400, QStringLiteral("scope_missing"));
         return;

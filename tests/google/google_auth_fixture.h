@@ -1,0 +1,114 @@
+#pragma once
+
+#include "browser_player.h"
+#include "google/google_auth_service.h"
+#include "platform/app_config.h"
+#include "platform/http_client.h"
+#include "platform/keychain.h"
+#include "support/dev_cloud.h"
+#include "support/manual_clock.h"
+#include "support/run_task.h"
+#include "support/test_paths.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One stand-in cloud per suite; each test gets a fresh account service with
+// an in-memory keychain, its own user defaults, a manual clock and a browser
+// player, and the stand-in's knobs, faults and request log reset.
+class GoogleAuthFixture : public ::testing::Test {
+protected:
+    static inline const QJsonObject alice{{QStringLiteral("uid"), QStringLiteral("uid-alice")},
+                                          {QStringLiteral("email"), QStringLiteral("alice@example.com")},
+                                          {QStringLiteral("name"), QStringLiteral("Alice Archer")}};
+    static inline const QJsonObject bob{{QStringLiteral("uid"), QStringLiteral("uid-bob")},
+                                        {QStringLiteral("email"), QStringLiteral("bob@example.com")},
+                                        {QStringLiteral("name"), QStringLiteral("Bob Baker")}};
+
+    static void SetUpTestSuite() { s_cloud = std::make_unique<DevCloud>(); }
+    static void TearDownTestSuite() { s_cloud.reset(); }
+
+    void SetUp() override
+    {
+        cloud().clearFaults();
+        cloud().clearRequests();
+        cloud().setOAuth(QJsonObject{{QStringLiteral("deny"), false},
+                                     {QStringLiteral("withoutDriveScope"), false},
+                                     {QStringLiteral("withoutRefreshToken"), false},
+                                     {QStringLiteral("expiresIn"), 3600},
+                                     {QStringLiteral("account"), alice}});
+        config.googleAccountsUrl = cloud().googleAccountsUrl();
+        config.googleOAuth2Url = cloud().googleOAuth2Url();
+        config.googleApisUrl = cloud().googleApisUrl();
+        config.functionsUrl = cloud().functionsUrl();
+        config.oauthClientId = QStringLiteral("1234-loomvale.apps.example.com");
+        auth = makeService(defaults.defaults());
+    }
+
+    std::unique_ptr<GoogleAuthService> makeService(UserDefaults &store)
+    {
+        auto service = std::make_unique<GoogleAuthService>(http, keychain, store, config, clock);
+        service->setBrowser(browser.opener());
+        return service;
+    }
+
+    static DevCloud &cloud() { return *s_cloud; }
+
+    bool signIn(bool identityOnly = false) { return runTask(auth->signInAndWait(identityOnly)); }
+
+    std::optional<QString> secret(const QString &key) { return runTask(keychain.read(key)); }
+
+    // Requests the stand-in served on a path, oldest first. The stand-in logs
+    // a request just after answering it, so this waits (briefly) until at
+    // least `expected` are there; the caller checks the count it gets.
+    static QJsonArray requestsTo(const QString &path, qsizetype expected = 1)
+    {
+        QJsonArray matching;
+        (void)QTest::qWaitFor(
+            [&] {
+                matching = QJsonArray();
+                for (const QJsonValue &entry : cloud().requests()) {
+                    if (entry[QStringLiteral("path")].toString() == path)
+                        matching.append(entry);
+                }
+                return matching.size() >= expected;
+            },
+            2000);
+        return matching;
+    }
+
+    static int tokenGrants(const QString &grantType, int expected)
+    {
+        int count = 0;
+        (void)QTest::qWaitFor(
+            [&] {
+                count = 0;
+                for (const QJsonValue &entry : requestsTo(QStringLiteral("/token"), 0)) {
+                    const QUrlQuery form(entry[QStringLiteral("body")].toString());
+                    count += form.queryItemValue(QStringLiteral("grant_type")) == grantType;
+                }
+                return count >= expected;
+            },
+            2000);
+        return count;
+    }
+
+    static QUrlQuery queryOf(const QUrl &url) { return QUrlQuery(url); }
+
+    AppConfig config;
+    HttpClient http;
+    MemoryKeychain keychain;
+    IsolatedDefaults defaults;
+    ManualClock clock;
+    BrowserPlayer browser;
+    std::unique_ptr<GoogleAuthService> auth;
+
+private:
+    static inline std::unique_ptr<DevCloud> s_cloud;
+};

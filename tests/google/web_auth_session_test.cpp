@@ -1,0 +1,87 @@
+#include "platform/http_client.h"
+#include "platform/web_auth_session.h"
+#include "support/run_task.h"
+
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+QUrl withState(const QString &redirectUri, const QString &query)
+{
+    return QUrl(redirectUri + u'?' + query);
+}
+
+QCoro::Task<HttpResponse> visit(HttpClient &http, QUrl url)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    co_return co_await http.send(request);
+}
+} // namespace
+
+TEST(WebAuthSession, AcceptsOnlyTheRedirectThatBringsItsStateBack)
+{
+    HttpClient http;
+    QUrl opened;
+    WebAuthSession session([&](const QUrl &url) {
+        opened = url;
+        return true;
+    });
+    ASSERT_TRUE(session.listen());
+    const QString redirectUri = session.redirectUri();
+    EXPECT_TRUE(redirectUri.startsWith(u"http://127.0.0.1:"));
+    EXPECT_TRUE(redirectUri.endsWith(u"/oauthredirect"));
+
+    QCoro::Task<QUrl> waiting = session.start(QUrl(QStringLiteral("https://accounts.example.com/auth?client_id=app")));
+    const QString state = QUrlQuery(opened).queryItemValue(QStringLiteral("state"));
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue(QStringLiteral("client_id")), u"app");
+    EXPECT_GE(state.size(), 43);
+
+    // Another local program guessing, or a stale tab, gets an error page and
+    // the session keeps waiting.
+    const HttpResponse forged = runTask(visit(http, withState(redirectUri, QStringLiteral("code=evil&state=guess"))));
+    EXPECT_EQ(forged.status, 400);
+    const HttpResponse elsewhere =
+        runTask(visit(http, QUrl(redirectUri.section(u'/', 0, 2) + QStringLiteral("/favicon.ico"))));
+    EXPECT_EQ(elsewhere.status, 404);
+    EXPECT_FALSE(waiting.isReady());
+
+    const HttpResponse page =
+        runTask(visit(http, withState(redirectUri, QStringLiteral("code=4%2Fgood&state=") + state)));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("close this window"));
+    const QUrl callback = runTask(std::move(waiting));
+    EXPECT_EQ(QUrlQuery(callback).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), u"4/good");
+}
+
+TEST(WebAuthSession, EndsWithTheReasonWhenNoRedirectComes)
+{
+    struct Case {
+        const char *name;
+        bool browserOpens;
+        bool cancel;
+        WebAuthError::Kind expected;
+    };
+    const Case cases[] = {
+        {"cancelled", true, true, WebAuthError::Kind::cancelled},
+        {"timed out", true, false, WebAuthError::Kind::timedOut},
+        {"no browser", false, false, WebAuthError::Kind::browserUnavailable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WebAuthSession session([&](const QUrl &) { return c.browserOpens; });
+        ASSERT_TRUE(session.listen());
+        QCoro::Task<QUrl> waiting = session.start(QUrl(QStringLiteral("https://accounts.example.com/auth")),
+                                                  std::chrono::milliseconds(200));
+        if (c.cancel)
+            session.cancel();
+        try {
+            runTask(std::move(waiting));
+            ADD_FAILURE() << "the session ended without a failure";
+        } catch (const WebAuthError &error) {
+            EXPECT_EQ(error.kind(), c.expected);
+            EXPECT_FALSE(error.description().isEmpty());
+        }
+    }
+}
