@@ -12,7 +12,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -64,38 +63,24 @@ protected:
 
     std::optional<QString> secret(const QString &key) { return runTask(keychain.read(key)); }
 
-    // Requests the stand-in served on a path, oldest first. The stand-in logs
-    // a request just after answering it, so this waits (briefly) until at
-    // least `expected` are there; the caller checks the count it gets.
-    static QJsonArray requestsTo(const QString &path, qsizetype expected = 1)
+    // Requests the stand-in served on a path, oldest first.
+    static QJsonArray requestsTo(const QString &path)
     {
         QJsonArray matching;
-        (void)QTest::qWaitFor(
-            [&] {
-                matching = QJsonArray();
-                for (const QJsonValue &entry : cloud().requests()) {
-                    if (entry[QStringLiteral("path")].toString() == path)
-                        matching.append(entry);
-                }
-                return matching.size() >= expected;
-            },
-            2000);
+        for (const QJsonValue &entry : cloud().requests()) {
+            if (entry[QStringLiteral("path")].toString() == path)
+                matching.append(entry);
+        }
         return matching;
     }
 
-    static int tokenGrants(const QString &grantType, int expected)
+    static int tokenGrants(const QString &grantType)
     {
         int count = 0;
-        (void)QTest::qWaitFor(
-            [&] {
-                count = 0;
-                for (const QJsonValue &entry : requestsTo(QStringLiteral("/token"), 0)) {
-                    const QUrlQuery form(entry[QStringLiteral("body")].toString());
-                    count += form.queryItemValue(QStringLiteral("grant_type")) == grantType;
-                }
-                return count >= expected;
-            },
-            2000);
+        for (const QJsonValue &entry : requestsTo(QStringLiteral("/token"))) {
+            const QUrlQuery form(entry[QStringLiteral("body")].toString());
+            count += form.queryItemValue(QStringLiteral("grant_type")) == grantType;
+        }
         return count;
     }
 

@@ -183,7 +183,7 @@ TEST_F(GoogleAuthServiceTest, ValidAccessTokenRenewsOnlyWithinTheMargin)
 
     clock.advance(3600 - 301);
     EXPECT_EQ(runTask(auth->validAccessToken()), first);
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token"), 0), 0);
+    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 0);
 
     clock.advance(2); // 299 seconds left
     const std::optional<QString> renewed = runTask(auth->validAccessToken());
@@ -193,7 +193,7 @@ TEST_F(GoogleAuthServiceTest, ValidAccessTokenRenewsOnlyWithinTheMargin)
     EXPECT_EQ(secret(SessionStorage::accessTokenKey), renewed);
     EXPECT_EQ(defaults.defaults().number(SessionStorage::expiryKey),
               double(clock.now().addSecs(3600).toMSecsSinceEpoch()) / 1000.0);
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token"), 1), 1);
+    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 1);
 }
 
 TEST_F(GoogleAuthServiceTest, TwoCallersAtOnceShareOneRenewal)
@@ -208,7 +208,7 @@ TEST_F(GoogleAuthServiceTest, TwoCallersAtOnceShareOneRenewal)
     const std::optional<QString> b = runTask(std::move(second));
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token"), 1), 1);
+    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 1);
     // The stored refresh token is kept, even though a renewal could bring another.
     EXPECT_EQ(secret(SessionStorage::refreshTokenKey), refreshToken);
 }
@@ -219,7 +219,7 @@ TEST_F(GoogleAuthServiceTest, AShortLivedTokenIsRenewedOnEveryRequest)
     ASSERT_TRUE(signIn());
     EXPECT_TRUE(runTask(auth->validAccessToken()));
     EXPECT_TRUE(runTask(auth->validAccessToken()));
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token"), 2), 2);
+    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 2);
 }
 
 TEST_F(GoogleAuthServiceTest, AFailedRenewalSignsOutOnScreenButKeepsTheTokensForTheNextTry)

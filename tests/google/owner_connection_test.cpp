@@ -51,7 +51,7 @@ TEST_F(OwnerConnectionTest, TheBackendRedeemsTheCodeOfADriveAuthorization)
     EXPECT_FALSE(body.contains(QStringLiteral("token")));
     // The user's own session is untouched.
     EXPECT_TRUE(auth->isSignedIn());
-    EXPECT_EQ(tokenGrants(QStringLiteral("authorization_code"), 0), 0);
+    EXPECT_EQ(tokenGrants(QStringLiteral("authorization_code")), 0);
 }
 
 TEST_F(OwnerConnectionTest, ThePhotosConnectionAsksForPhotosScopes)
@@ -96,7 +96,7 @@ TEST_F(OwnerConnectionTest, ACancelledOrRefusedAuthorizationAnswersFalseAndLeave
     cloud().setOAuth(QJsonObject{{QStringLiteral("deny"), true}});
     EXPECT_FALSE(runTask(auth->connectDrive()));
     EXPECT_FALSE(auth->error());
-    EXPECT_TRUE(requestsTo(connectDrivePath, 0).isEmpty());
+    EXPECT_TRUE(requestsTo(connectDrivePath).isEmpty());
 }
 
 TEST_F(OwnerConnectionTest, ANewerConnectionEndsTheWaitingOneWithFalse)
@@ -107,7 +107,7 @@ TEST_F(OwnerConnectionTest, ANewerConnectionEndsTheWaitingOneWithFalse)
     QCoro::Task<bool> photos = auth->connectPhotos();
     EXPECT_FALSE(runTask(std::move(drive)));
     EXPECT_TRUE(runTask(std::move(photos)));
-    EXPECT_TRUE(requestsTo(connectDrivePath, 0).isEmpty());
+    EXPECT_TRUE(requestsTo(connectDrivePath).isEmpty());
 }
 
 TEST_F(OwnerConnectionTest, WithoutAKnownEmailThereIsNoLoginHint)
@@ -148,7 +148,7 @@ TEST_F(OwnerConnectionTest, TheScaffoldAnswersTheFolderTheBackendMade)
     EXPECT_TRUE(body.contains(QStringLiteral("token")));
 
     runTask(auth->ownerScaffold(QStringLiteral("Summer Tour"), QStringLiteral("Fest")));
-    EXPECT_EQ(lastBodyTo(requestsTo(scaffoldPath, 2)).value(QStringLiteral("festivalName")).toString(), u"Fest");
+    EXPECT_EQ(lastBodyTo(requestsTo(scaffoldPath)).value(QStringLiteral("festivalName")).toString(), u"Fest");
 }
 
 TEST_F(OwnerConnectionTest, TheScaffoldReadsTheReplyWhateverItsStatus)

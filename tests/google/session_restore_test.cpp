@@ -104,10 +104,10 @@ TEST_F(SessionRestoreTest, AnExpiredTokenIsRenewedOnceAtLaunch)
 {
     auto relaunched = relaunchAfter(3601);
     EXPECT_TRUE(relaunched->isSignedIn());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tokenGrants(QStringLiteral("refresh_token"), 1) == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tokenGrants(QStringLiteral("refresh_token")) == 1; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return relaunched->accessToken() == secret(SessionStorage::accessTokenKey); }));
     QTest::qWait(100);
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token"), 1), 1);
+    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 1);
     EXPECT_TRUE(relaunched->isSignedIn());
 }
 
@@ -115,9 +115,9 @@ TEST_F(SessionRestoreTest, ATokenStillValidAtLaunchWaitsForTheFirstRequest)
 {
     auto relaunched = relaunchAfter(3590); // ten seconds left
     QTest::qWait(200);
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token"), 0), 0);
+    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 0);
     EXPECT_TRUE(runTask(relaunched->validAccessToken()));
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token"), 1), 1);
+    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 1);
 }
 
 TEST_F(SessionRestoreTest, AnApplePassServesUntilTheMarginAndNeverForDrive)
