@@ -1,7 +1,7 @@
 // Invite codes: their normalisation and the making of new ones.
 #include "invites/firebase_invite_service.h"
 
-#include "invites/random_int.h"
+#include "platform/secure_random.h"
 
 #include <QTextBoundaryFinder>
 
@@ -63,7 +63,7 @@ QString FirebaseInviteService::generateCode(const QString &archiveName)
 {
     const QString letters =
         archiveName.isEmpty() ? randomCodeLetters(letterGroupSize) : leadingLetters(archiveName.toUpper(), letterGroupSize);
-    const QString digits = QString::asprintf("%04d", int(randomInt(10000)));
+    const QString digits = QString::asprintf("%04d", int(SecureRandom::uniform(10000)));
     return QStringLiteral("TAVR-") + letters + u'-' + digits;
 }
 
@@ -72,6 +72,6 @@ QString FirebaseInviteService::randomCodeLetters(int count)
     QString letters;
     letters.reserve(count);
     for (int i = 0; i < count; ++i)
-        letters += QChar(randomLetterAlphabet[randomInt(randomLetterCount)]);
+        letters += QChar(randomLetterAlphabet[SecureRandom::uniform(randomLetterCount)]);
     return letters;
 }

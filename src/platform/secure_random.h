@@ -13,4 +13,8 @@ QByteArray bytes(int count);
 // characters, so it can go into an address or a form without escaping.
 QString urlSafeToken(int count);
 
+// A uniformly distributed integer from 0 to below − 1 (Lemire's
+// multiply-and-reject, so no value is favoured). `below` must be positive.
+quint64 uniform(quint64 below);
+
 } // namespace SecureRandom

@@ -1,5 +1,4 @@
 #include "invites/firebase_invite_service.h"
-#include "invites/random_int.h"
 #include "platform/database_path.h"
 
 #include <QRegularExpression>
@@ -66,15 +65,3 @@ TEST(InviteCodesTest, EmptyNameDrawsLettersWithoutIAndO)
     EXPECT_EQ(seen.size(), 24);
 }
 
-TEST(InviteCodesTest, RandomIntStaysBelowItsBound)
-{
-    EXPECT_EQ(randomInt(1), 0u);
-    QSet<quint64> seen;
-    for (int i = 0; i < 2000; ++i) {
-        const quint64 value = randomInt(10);
-        ASSERT_LT(value, 10u);
-        seen.insert(value);
-    }
-    EXPECT_EQ(seen.size(), 10);
-    EXPECT_LT(randomInt(std::numeric_limits<quint64>::max()), std::numeric_limits<quint64>::max());
-}
