@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json_codec.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -50,10 +52,4 @@ inline HttpReply sendHttp(int port, const std::string &method, const QString &ta
 inline httplib::Headers bearer(const QString &token)
 {
     return {{"Authorization", "Bearer " + token.toStdString()}};
-}
-
-inline QByteArray compactJson(const QJsonValue &value)
-{
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
 }

@@ -88,7 +88,7 @@ TEST_F(DatabaseTest, PostAddsChildrenUnderTimeOrderedKeys)
 {
     QStringList keys;
     for (int i = 0; i < 3; ++i) {
-        const HttpReply reply = send("POST", QStringLiteral("/users/alice/log.json"), compactJson(i));
+        const HttpReply reply = send("POST", QStringLiteral("/users/alice/log.json"), JsonCodec::serialize(i));
         ASSERT_EQ(reply.status, 200);
         keys << reply.json().toObject().value(QStringLiteral("name")).toString();
         EXPECT_EQ(keys.last().size(), 20);

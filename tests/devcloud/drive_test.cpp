@@ -26,7 +26,7 @@ protected:
         httplib::Headers headers = bearer(as.isEmpty() ? token : as);
         if (!body.isUndefined() && !body.isNull())
             headers.emplace("Content-Type", "application/json");
-        return sendHttp(cloud->port(), method, target, body.isNull() ? QByteArray() : compactJson(body), headers);
+        return sendHttp(cloud->port(), method, target, body.isNull() ? QByteArray() : JsonCodec::serialize(body), headers);
     }
     QString createFolder(const QString &name, const QString &parent = {})
     {
@@ -57,7 +57,7 @@ protected:
     {
         const HttpReply opened = sendHttp(
             cloud->port(), "POST", QStringLiteral("/upload/drive/v3/files?uploadType=resumable&fields=id,name"),
-            compactJson(QJsonObject{{QStringLiteral("name"), QStringLiteral("big.mov")},
+            JsonCodec::serialize(QJsonObject{{QStringLiteral("name"), QStringLiteral("big.mov")},
                                     {QStringLiteral("parents"), QJsonArray{parent}}}),
             {{"Authorization", "Bearer " + token.toStdString()},
              {"Content-Type", "application/json; charset=UTF-8"},
@@ -160,7 +160,7 @@ TEST_F(DriveTest, MultipartUploadChecksTheFramingByteByByte)
 {
     const QString folder = createFolder(QStringLiteral("multi"));
     const QByteArray boundary = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
-    const QByteArray metadata = compactJson(QJsonObject{{QStringLiteral("name"), QStringLiteral("a.jpg")},
+    const QByteArray metadata = JsonCodec::serialize(QJsonObject{{QStringLiteral("name"), QStringLiteral("a.jpg")},
                                                         {QStringLiteral("parents"), QJsonArray{folder}},
                                                         {QStringLiteral("description"), QStringLiteral("from Dana")}});
     const QByteArray media = QByteArray("\xff\xd8\r\n--not-the-boundary\r\n\x00\x01", 24);
@@ -244,7 +244,7 @@ TEST_F(DriveTest, ResumableUploadTakesFortyMebibytesInSixteenMebibyteChunks)
             EXPECT_TRUE(request.value(QStringLiteral("query")).toString().contains(QStringLiteral("upload_id=<redacted>")));
         }
     }
-    EXPECT_FALSE(compactJson(log).contains(QUrlQuery(QUrl(session)).queryItemValue(QStringLiteral("upload_id")).toUtf8()));
+    EXPECT_FALSE(JsonCodec::serialize(log).contains(QUrlQuery(QUrl(session)).queryItemValue(QStringLiteral("upload_id")).toUtf8()));
 }
 
 TEST_F(DriveTest, SessionAnswersChunksThatDoNotFit)

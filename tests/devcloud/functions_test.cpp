@@ -38,7 +38,7 @@ protected:
     {
         if (!token.isEmpty())
             body.insert(QStringLiteral("token"), token);
-        return sendHttp(cloud->port(), "POST", QStringLiteral("/functions/") + name, compactJson(body),
+        return sendHttp(cloud->port(), "POST", QStringLiteral("/functions/") + name, JsonCodec::serialize(body),
                         {{"Content-Type", "application/json"}});
     }
     QJsonObject passRequest(const QString &code = QStringLiteral("TAVR-OPEN-0001"), qint64 size = 5)

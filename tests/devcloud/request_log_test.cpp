@@ -16,7 +16,7 @@ protected:
     }
     HttpReply put(const QString &value)
     {
-        return sendHttp(cloud->port(), "PUT", QStringLiteral("/users/alice/v.json"), compactJson(value), bearer(token));
+        return sendHttp(cloud->port(), "PUT", QStringLiteral("/users/alice/v.json"), JsonCodec::serialize(value), bearer(token));
     }
 
     QString token;
@@ -39,7 +39,7 @@ TEST_F(RequestLogTest, LogRecordsRequestsWithoutTheirSecrets)
     EXPECT_EQ(put.value(QStringLiteral("body")).toObject(),
               (QJsonObject{{QStringLiteral("token"), QStringLiteral("<redacted>")},
                            {QStringLiteral("keep"), QStringLiteral("visible")}}));
-    const QByteArray whole = compactJson(log);
+    const QByteArray whole = JsonCodec::serialize(log);
     EXPECT_FALSE(whole.contains(token.toUtf8()));
     EXPECT_FALSE(whole.contains("secret-1"));
 }

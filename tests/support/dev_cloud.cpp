@@ -1,5 +1,11 @@
 #include "support/dev_cloud.h"
 
+#include "platform/json_codec.h"
+
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -8,21 +14,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-QByteArray jsonBytes(const QJsonValue &value)
-{
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-QJsonValue parseBytes(const QByteArray &bytes)
-{
-    const QJsonDocument document = QJsonDocument::fromJson("[" + bytes + "]");
-    return document.isArray() && !document.array().isEmpty() ? document.array().first() : QJsonValue();
-}
-
-} // namespace
 
 DevCloud::DevCloud() : DevCloud(Options{}) {}
 
@@ -38,6 +29,9 @@ DevCloud::DevCloud(const Options &options)
     if (!options.gazetteerFile.isEmpty())
         arguments << QStringLiteral("--gazetteer") << options.gazetteerFile;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server dies with the test binary, even when that crashes, so no
+    // orphan keeps CTest waiting on its output.
+    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(QStringLiteral(LOOMVALE_DEVCLOUD_PATH), arguments);
 
     // The server prints its address once it listens.
@@ -105,7 +99,8 @@ QByteArray DevCloud::call(const char *method, const QString &path, const QByteAr
 
 QJsonValue DevCloud::callJson(const char *method, const QString &path, const QJsonValue &body) const
 {
-    return parseBytes(call(method, path, body.isUndefined() ? QByteArray() : jsonBytes(body)));
+    return JsonCodec::parse(call(method, path, body.isUndefined() ? QByteArray() : JsonCodec::serialize(body)))
+        .value_or(QJsonValue());
 }
 
 QString DevCloud::mintToken(const QString &uid, const QString &email, int expiresInSeconds, const QString &scope)
