@@ -20,7 +20,7 @@ void EventStore::setShows(const QList<ConcertShow> &shows)
     emit showsChanged();
 }
 
-bool EventStore::isPlaceholder(const ConcertShow &show)
+bool EventStore::isSampleEvent(const ConcertShow &show)
 {
     return show.eventName.isEmpty() && show.venue == QStringLiteral("Madison Square Garden")
         && std::abs(show.latitude - 40.7505) < 0.00001 && std::abs(show.longitude - -73.9934) < 0.00001
@@ -36,10 +36,10 @@ void EventStore::load()
     // The sample event is swept out once, from lists older versions stored.
     // After that the rule never runs again, so a real event the user makes
     // that happens to look like it is never deleted.
-    if (!m_defaults.boolean(placeholderSweptKey).value_or(false)) {
+    if (!m_defaults.boolean(sampleEventSweptKey).value_or(false)) {
         QList<ConcertShow> kept = m_shows;
-        kept.removeIf(isPlaceholder);
-        m_defaults.setBoolean(placeholderSweptKey, true);
+        kept.removeIf(isSampleEvent);
+        m_defaults.setBoolean(sampleEventSweptKey, true);
         if (kept.size() != m_shows.size()) {
             setShows(kept);
             save();

@@ -23,7 +23,7 @@ class EventStore : public QObject {
 public:
     static inline const QString saveKey = QStringLiteral("SavedShows_v2");
     // Set once the sample event older versions seeded has been swept out.
-    static inline const QString placeholderSweptKey = QStringLiteral("Loomvale_SavedShowsPlaceholderSwept");
+    static inline const QString sampleEventSweptKey = QStringLiteral("Loomvale_SavedShowsSampleSwept");
 
     explicit EventStore(UserDefaults &defaults, QObject *parent = nullptr);
 
@@ -45,7 +45,7 @@ public:
 
     // The bare sample event (no name, "Madison Square Garden" at its fixed
     // place, linked to nothing) that older versions seeded.
-    static bool isPlaceholder(const ConcertShow &show);
+    static bool isSampleEvent(const ConcertShow &show);
 
 signals:
     void showsChanged();

@@ -85,7 +85,7 @@ std::optional<QDateTime> MacFileInfo::parseDateText(QStringView text)
             return std::nullopt;
         fields[i] = *value;
     }
-    // All-zero placeholders ("0000:00:00 00:00:00") and other pre-1901 years.
+    // All-zero stand-ins ("0000:00:00 00:00:00") and other pre-1901 years.
     if (fields[0] <= 1900)
         return std::nullopt;
     return CaptureCalendar::instant(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);

@@ -25,7 +25,7 @@ ConcertShow show(int id, const char *name = "Show", const char *venue = "Hall", 
     return s;
 }
 
-ConcertShow placeholder(int id)
+ConcertShow sampleEvent(int id)
 {
     return show(id, "", "Madison Square Garden", 40.750505, -73.9934);
 }
@@ -55,36 +55,36 @@ TEST(EventStoreTest, NothingStoredStartsEmptyAndStoresAnEmptyList)
     EXPECT_EQ(store.defaults().data(EventStore::saveKey), QByteArray("[]"));
 }
 
-TEST(EventStoreTest, PlaceholderRule)
+TEST(EventStoreTest, SampleEventRule)
 {
-    ConcertShow linked = placeholder(5);
+    ConcertShow linked = sampleEvent(5);
     linked.archiveId = uuid(100);
     const struct Case {
         const char *name;
         ConcertShow candidate;
-        bool isPlaceholder;
+        bool isSampleEvent;
     } cases[] = {
-        {"sample event", placeholder(1), true},
+        {"sample event", sampleEvent(1), true},
         {"beyond the tolerance", show(2, "", "Madison Square Garden", 40.7506, -73.9934), false},
         {"named", show(3, "Knicks", "Madison Square Garden", 40.7505, -73.9934), false},
         {"venue in other case", show(4, "", "madison square garden", 40.7505, -73.9934), false},
         {"linked to an archive", linked, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(EventStore::isPlaceholder(c.candidate), c.isPlaceholder) << c.name;
+        EXPECT_EQ(EventStore::isSampleEvent(c.candidate), c.isSampleEvent) << c.name;
 }
 
 TEST(EventStoreTest, SampleEventIsSweptOnceAndARealLookalikeLaterIsKept)
 {
     IsolatedDefaults store;
-    store.defaults().setData(EventStore::saveKey, storedList({show(1), placeholder(2)}));
+    store.defaults().setData(EventStore::saveKey, storedList({show(1), sampleEvent(2)}));
     {
         EventStore events(store.defaults());
         EXPECT_EQ(ids(events.shows()), QList<QUuid>{uuid(1)});
         EXPECT_EQ(store.defaults().data(EventStore::saveKey), storedList({show(1)}));
 
         // The user saves an unnamed event at the same place afterwards.
-        events.setShows({show(1), placeholder(3)});
+        events.setShows({show(1), sampleEvent(3)});
         events.save();
     }
     const auto afterRestart = store.reopen();

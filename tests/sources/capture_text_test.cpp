@@ -23,7 +23,7 @@ TEST(DateText, ReadsTheFirstSixDigitRunsOnTheCaptureZoneClock)
         {u"2023-06-15T14:30:00-04:00", afternoon},
         {u"2023-06-15 14:30:00.250", afternoon},
         {u"2023:06:15 14:30", std::nullopt},          // five runs
-        {u"0000:00:00 00:00:00", std::nullopt},       // placeholder
+        {u"0000:00:00 00:00:00", std::nullopt},       // all zeros
         {u"1900:12:31 23:59:59", std::nullopt},
         {u"1901:01:01 00:00:00", wallClock(1901, 1, 1, 0, 0, 0)},
         {u"\u0662\u0660\u0662\u0663:06:15 14:30:00", std::nullopt}, // Arabic-Indic digits

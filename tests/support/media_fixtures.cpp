@@ -44,13 +44,13 @@ QByteArray encoded(const char *format)
     return bytes;
 }
 
-QByteArray movieHeader(const Movie &spec)
+QByteArray movieHeader(const Movie &movieFacts)
 {
     QByteArray body = be32(0);                 // version 0, flags
-    body += be32(spec.creationTime);
-    body += be32(spec.creationTime);           // modification time
-    body += be32(spec.timescale);
-    body += be32(spec.duration);
+    body += be32(movieFacts.creationTime);
+    body += be32(movieFacts.creationTime);           // modification time
+    body += be32(movieFacts.timescale);
+    body += be32(movieFacts.duration);
     body += be32(0x00010000);                  // rate 1.0
     body += QByteArray("\x01\x00", 2);         // volume 1.0
     body += QByteArray(10, '\0');              // reserved
@@ -62,13 +62,13 @@ QByteArray movieHeader(const Movie &spec)
     return box("mvhd", body);
 }
 
-QByteArray metadataBox(const Movie &spec)
+QByteArray metadataBox(const Movie &movieFacts)
 {
     QByteArray handler = be32(0) + be32(0) + QByteArray("mdta") + QByteArray(12, '\0') + QByteArray(1, '\0');
-    QByteArray keys = be32(0) + be32(quint32(spec.items.size()));
+    QByteArray keys = be32(0) + be32(quint32(movieFacts.items.size()));
     QByteArray list;
     quint32 index = 1;
-    for (const auto &[key, value] : spec.items) {
+    for (const auto &[key, value] : movieFacts.items) {
         const QByteArray name = key.toUtf8();
         keys += be32(quint32(8 + name.size())) + QByteArray("mdta") + name;
         const QByteArray data = box("data", be32(1) + be32(0) + value.toUtf8());
@@ -133,13 +133,13 @@ QByteArray box(const char (&type)[5], const QByteArray &payload)
     return be32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
 }
 
-QByteArray movie(const Movie &spec)
+QByteArray movie(const Movie &movieFacts)
 {
-    QByteArray movieBody = movieHeader(spec);
-    if (!spec.items.isEmpty())
-        movieBody += metadataBox(spec);
-    if (spec.userDataLocation) {
-        const QByteArray text = spec.userDataLocation->toUtf8();
+    QByteArray movieBody = movieHeader(movieFacts);
+    if (!movieFacts.items.isEmpty())
+        movieBody += metadataBox(movieFacts);
+    if (movieFacts.userDataLocation) {
+        const QByteArray text = movieFacts.userDataLocation->toUtf8();
         QByteArray payload(2, Qt::Uninitialized);
         qToBigEndian(quint16(text.size()), payload.data());
         payload += QByteArray("\x15\xc7", 2) + text; // language code
@@ -147,8 +147,8 @@ QByteArray movie(const Movie &spec)
     }
     const QByteArray fileType = box("ftyp", QByteArray("qt  ") + be32(0) + QByteArray("qt  "));
     const QByteArray movieBox = box("moov", movieBody);
-    const QByteArray media = box("mdat", QByteArray(spec.mediaBytes, '\x42'));
-    return spec.movieFirst ? fileType + movieBox + media : fileType + media + movieBox;
+    const QByteArray media = box("mdat", QByteArray(movieFacts.mediaBytes, '\x42'));
+    return movieFacts.movieFirst ? fileType + movieBox + media : fileType + media + movieBox;
 }
 
 quint32 quickTimeSeconds(int year, int month, int day, int hour, int minute, int second)

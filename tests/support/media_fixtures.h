@@ -38,7 +38,7 @@ struct Movie {
     bool movieFirst = true;                  // "moov" before or after "mdat"
     qsizetype mediaBytes = 64;
 };
-QByteArray movie(const Movie &spec);
+QByteArray movie(const Movie &movieFacts);
 
 // Seconds since 1904-01-01 UTC of a UTC wall-clock reading.
 quint32 quickTimeSeconds(int year, int month, int day, int hour, int minute, int second);
