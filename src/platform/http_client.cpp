@@ -89,6 +89,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     co_await reply.get();
 
     HttpResponse response;
+    if (!reply) { // the client went away with its network manager
+        response.transportError = transportErrorText(QNetworkReply::UnknownNetworkError);
+        co_return response;
+    }
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen()) // an aborted (timed-out) reply is closed and has no body
         response.body = reply->readAll();
