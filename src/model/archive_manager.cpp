@@ -196,8 +196,12 @@ void ArchiveManager::updateArchive(const Archive &archive)
 
 QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
 {
-    if (m_pendingRecordEdits.contains(archiveId))
+    const QPointer<ArchiveManager> alive(this);
+    if (m_pendingRecordEdits.contains(archiveId)) {
         co_await flushRecordEdits(archiveId);
+        if (!alive)
+            co_return std::nullopt;
+    }
     if (m_recordWritesInFlight.contains(archiveId) || m_pendingRecordEdits.contains(archiveId))
         co_return std::nullopt;
 
@@ -205,7 +209,6 @@ QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
     if (!before || before->upperInviteCode().isEmpty())
         co_return std::nullopt;
 
-    const QPointer<ArchiveManager> alive(this);
     const quint64 generation = m_accountGeneration;
     ArchiveInvite invite;
     try {

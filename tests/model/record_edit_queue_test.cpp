@@ -206,3 +206,25 @@ TEST_F(RecordEditQueueTest, AWriteThatEndsAfterTheManagerIsGoneChangesNothing)
     ArchiveManager restarted(*afterRestart, nextRun);
     EXPECT_TRUE(restarted.pendingRecordEdits().contains(uuid(1))) << "kept for the next run";
 }
+
+TEST_F(RecordEditQueueTest, ARefreshWaitingOnAWriteEndsQuietlyWhenTheManagerIsGone)
+{
+    records.failingWrites = 1;
+    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    ASSERT_TRUE(manager->pendingRecordEdits().contains(uuid(1)));
+
+    records.holdWrites = true;
+    std::optional<int> changes = 0;
+    bool done = false;
+    auto body = [&]() -> QCoro::Task<> {
+        changes = co_await manager->refreshEvents(uuid(1));
+        done = true;
+    };
+    auto refresh = body();
+    manager.reset();
+    records.release();
+
+    EXPECT_TRUE(done);
+    EXPECT_EQ(changes, std::nullopt);
+    EXPECT_EQ(records.lookups, 0);
+}
