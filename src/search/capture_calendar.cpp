@@ -33,6 +33,14 @@ std::optional<QDateTime> CaptureCalendar::instant(qint64 year, qint64 month, qin
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     QDateTime instant(date, time, zone());
+    if (instant.isValid())
+        return instant;
+    // A clock reading the zone skips when it springs forward (02:30 on a
+    // change day) is still a capture time: read it with the offset in force
+    // before the change, which lands it as far past the gap's end (03:30).
+    const QDateTime asUtc(date, time, Qt::UTC);
+    const int offsetBefore = zone().offsetFromUtc(asUtc.addDays(-1));
+    instant = asUtc.addSecs(-offsetBefore).toTimeZone(zone());
     if (!instant.isValid())
         return std::nullopt;
     return instant;

@@ -1,5 +1,6 @@
 #include "sources/mac_sources.h"
 
+#include "model/stored_json.h"
 #include "sources/folder_bookmark.h"
 #include "sources/folder_picker.h"
 #include "sources/mac_drive_memory.h"
@@ -94,7 +95,11 @@ QStringList MacSources::pickFoldersToSearchDefault()
 
 void MacSources::load()
 {
-    const QJsonObject stored = QJsonDocument::fromJson(m_deps.defaults.data(key).value_or(QByteArray())).object();
+    const std::optional<QByteArray> data = m_deps.defaults.data(key);
+    const QJsonDocument document = QJsonDocument::fromJson(data.value_or(QByteArray()));
+    // Whatever can't be read is kept aside first, so the next save can't destroy it.
+    bool unreadable = data && !document.isObject();
+    const QJsonObject stored = document.object();
     m_photosOn = boolean(stored, photosOnKey).value_or(true);
     // One unreadable entry is dropped; the others still load.
     const QJsonArray entries = stored.value(foldersKey).toArray();
@@ -102,8 +107,10 @@ void MacSources::load()
         const QJsonObject entry = value.toObject();
         const auto bookmark = bytes(entry, bookmarkKey);
         const auto id = text(entry, idKey);
-        if (!bookmark || !id)
+        if (!bookmark || !id) {
+            unreadable = true;
             continue;
+        }
         MacFolderSource source;
         source.id = *id;
         source.bookmark = *bookmark;
@@ -127,6 +134,8 @@ void MacSources::load()
         }
         m_folders.append(source);
     }
+    if (unreadable)
+        StoredJson::setAside(m_deps.defaults, key);
 }
 
 void MacSources::setPhotosOn(bool on)

@@ -39,6 +39,16 @@ TEST(CaptureCalendar, DayNumbersStayContinuousAcrossDaylightSavingChanges)
     EXPECT_EQ(CaptureCalendar::dayNumber(newYork(1, 1, 1, 12, 0, 0)), 1);
 }
 
+TEST(CaptureCalendar, AReadingInTheSpringForwardGapLandsPastTheGap)
+{
+    // New York's clocks skip from 02:00 to 03:00 on 2023-03-12; a camera set to
+    // another zone can still read 02:30 then.
+    const auto skipped = CaptureCalendar::instant(2023, 3, 12, 2, 30, 0);
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped->toUTC(), QDateTime(QDate(2023, 3, 12), QTime(7, 30), Qt::UTC));
+    EXPECT_EQ(CaptureCalendar::minuteOfDay(*skipped), 3 * 60 + 30);
+}
+
 TEST(CaptureCalendar, FieldsThatMakeNoDateGiveNoInstant)
 {
     EXPECT_FALSE(CaptureCalendar::instant(2023, 13, 1, 0, 0, 0));

@@ -28,6 +28,7 @@ TEST(DateText, ReadsTheFirstSixDigitRunsOnTheCaptureZoneClock)
         {u"1901:01:01 00:00:00", wallClock(1901, 1, 1, 0, 0, 0)},
         {u"\u0662\u0660\u0662\u0663:06:15 14:30:00", std::nullopt}, // Arabic-Indic digits
         {u"2023:13:15 14:30:00", std::nullopt},       // no such month
+        {u"2023:03:12 02:30:00", wallClock(2023, 3, 12, 3, 30, 0)}, // skipped by New York's clocks
         {u"99999999999999999999:01:01 00:00:00", std::nullopt},
         {u"", std::nullopt},
     };

@@ -114,10 +114,13 @@ TEST(MacSources, LoadsStoredFoldersByTheirBookmarks)
                 QJsonObject{{"bookmark", "AAAA"}},
                 QJsonValue("not a folder entry")}}});
 
+    const QByteArray original = *fixture.defaults.defaults().data(MacSources::key);
     const auto sources = fixture.make();
     EXPECT_FALSE(sources->photosOn());
     const QList<MacFolderSource> folders = sources->folders();
     ASSERT_EQ(folders.size(), 3);
+    // The dropped entries are kept aside before the next save leaves them out.
+    EXPECT_EQ(fixture.defaults.defaults().data(MacSources::key + QStringLiteral("_Unreadable")), original);
 
     EXPECT_EQ(folders[0].name, QStringLiteral("Pictures"));   // no stored name: the last path component
     EXPECT_TRUE(folders[0].on);                                // no stored "on": switched on
@@ -149,6 +152,18 @@ TEST(MacSources, LoadsStoredFoldersByTheirBookmarks)
     EXPECT_FALSE(stored[2].toObject().value("on").toBool(true));
     EXPECT_EQ(stored[0].toObject().value("readyAt").toDouble(), 1700000000.125);
     EXPECT_FALSE(stored[1].toObject().contains("readyAt"));
+}
+
+TEST(MacSources, AnUnreadableStoredListIsKeptAsideBeforeTheNextSave)
+{
+    Fixture fixture;
+    fixture.defaults.defaults().setData(MacSources::key, "{\"folders\": [ cut off");
+    const auto sources = fixture.make();
+    EXPECT_TRUE(sources->photosOn());
+    EXPECT_TRUE(sources->folders().isEmpty());
+    sources->save();
+    EXPECT_EQ(fixture.defaults.defaults().data(MacSources::key + QStringLiteral("_Unreadable")),
+              QByteArray("{\"folders\": [ cut off"));
 }
 
 TEST(MacSources, AStaleBookmarkIsRenewedAndStoredAtTheNextSave)
