@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QLocale>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -63,6 +64,17 @@ QString trimmedHorizontal(QStringView text)
     while (end > start && horizontal(text[end - 1]))
         --end;
     return text.sliced(start, end - start).toString();
+}
+
+// Characters as the user sees them (grapheme clusters), so an accented letter
+// typed as two code points or an emoji counts once.
+qsizetype characterCount(const QString &text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (clusters.toNextBoundary() != -1)
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -185,7 +197,7 @@ QCoro::Task<std::optional<GeoPayload>> PlaceSearch::searchPlaces(QString name, d
 QCoro::Task<QList<PlaceHit>> PlaceSearch::searchPlaceAreas(QString query)
 {
     const QString trimmedQuery = query.trimmed();
-    if (trimmedQuery.size() < 2)
+    if (characterCount(trimmedQuery) < 2)
         co_return {};
     const QList<NominatimHit> hits = co_await fetchNominatimHits(
         searchUrl("format=jsonv2&limit=6&polygon_geojson=1&polygon_threshold=0.0002", trimmedQuery));

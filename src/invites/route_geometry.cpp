@@ -96,7 +96,9 @@ double haversineKm(double lat1, double lon1, double lat2, double lon2)
 QList<GeoPosition> parseGPXTrack(const QString &gpxText)
 {
     QList<GeoPosition> track;
-    QXmlStreamReader reader(gpxText);
+    // Files written by scripts often start with a blank line, which would put
+    // the XML declaration out of place and end the reading before any point.
+    QXmlStreamReader reader(gpxText.trimmed());
     // Prefixed names such as gpx:trkpt are not course points, and an
     // undeclared prefix must not end the reading early.
     reader.setNamespaceProcessing(false);

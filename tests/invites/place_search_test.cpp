@@ -140,6 +140,9 @@ TEST_F(PlaceSearchTest, ShortQueriesSendNothingAndFailuresGiveNothing)
 {
     EXPECT_TRUE(runTask(search.searchPlaceAreas(QStringLiteral(" a "))).isEmpty());
     EXPECT_TRUE(runTask(search.searchPlaceAreas(QStringLiteral("    "))).isEmpty());
+    // One character each, though two UTF-16 units: a decomposed é and an emoji.
+    EXPECT_TRUE(runTask(search.searchPlaceAreas(QStringLiteral("e\u0301"))).isEmpty());
+    EXPECT_TRUE(runTask(search.searchPlaceAreas(QStringLiteral("\U0001F3DF"))).isEmpty());
     EXPECT_TRUE(cloud->requests().isEmpty());
 
     // One mistyped hit makes the whole reply unreadable.

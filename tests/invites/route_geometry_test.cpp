@@ -56,6 +56,11 @@ TEST(RouteGeometryTest, TruncatedFileKeepsThePointsBeforeTheFault)
     EXPECT_TRUE(parseGPXTrack(QStringLiteral("not xml at all")).isEmpty());
 }
 
+TEST(RouteGeometryTest, BlankLinesBeforeTheDeclarationAreRead)
+{
+    EXPECT_EQ(parseGPXTrack(QStringLiteral("\r\n  ") + gpx(R"(<trkpt lat="1" lon="2"/>)")), (QList<GeoPosition>{{2, 1}}));
+}
+
 TEST(RouteGeometryTest, SimplifiesByDouglasPeucker)
 {
     // The middle point's distance from the segment (0,0)-(2,0), measured at its own latitude.
