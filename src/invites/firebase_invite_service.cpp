@@ -2,6 +2,8 @@
 // fields read for display.
 #include "invites/firebase_invite_service.h"
 
+#include <QRegularExpression>
+
 #include "invites/invite_error.h"
 #include "invites/invite_time_text.h"
 #include "invites/json_finite.h"
@@ -104,8 +106,13 @@ QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)
     if (normalized.isEmpty())
         throw InviteError(InviteError::Code::invalidURL);
     const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
-    if (!reply.sent)
-        throw InviteError(InviteError::Code::invalidURL);
+    if (!reply.sent) {
+        // A mistyped code (a digit short, a wrong letter) can't name a record:
+        // it is simply not found. Anything else was never a code at all.
+        static const QRegularExpression typedCode(QStringLiteral("\\A[\\p{L}\\p{M}\\p{N}-]+\\z"));
+        throw InviteError(typedCode.match(normalized).hasMatch() ? InviteError::Code::codeNotFound
+                                                                  : InviteError::Code::invalidURL);
+    }
     if (!reply.isSuccess())
         throw InviteError(InviteError::Code::lookupFailed);
     if (reply.value.isNull())

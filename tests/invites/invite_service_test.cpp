@@ -153,6 +153,14 @@ TEST_F(InviteServiceTest, CodesThatAreNotCodesSendNothing)
     EXPECT_EQ(cloud->requests().size(), 0);
 }
 
+TEST_F(InviteServiceTest, MistypedCodesAreNotFoundWithoutARequest)
+{
+    seedInvites(QJsonObject{{kCode, record(kCode)}});
+    for (const QString &typed : {QStringLiteral("TAVR-SUMM-004"), QStringLiteral("TAVR-SUM-0042"), QStringLiteral("SUMM-0042")})
+        EXPECT_EQ(errorOf([&] { runTask(service.lookupInvite(typed)); }), InviteError::Code::codeNotFound) << typed.toStdString();
+    EXPECT_EQ(cloud->requests().size(), 0);
+}
+
 TEST_F(InviteServiceTest, CodesWithLettersOfOtherScriptsTravelAsOneSegment)
 {
     const QString code = QStringLiteral("TAVR-NOËL-0042");
