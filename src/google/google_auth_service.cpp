@@ -494,7 +494,12 @@ QCoro::Task<> GoogleAuthService::saveSession(SessionStorage::AbsentValues absent
 
 QCoro::Task<> GoogleAuthService::restoreSession()
 {
+    const quint64 session = m_sessionGeneration;
     const StoredSession stored = co_await m_storage.load();
+    // A sign-in or sign-out while the keychain answered is newer than what
+    // was stored: bringing the stored session back would undo it.
+    if (session != m_sessionGeneration)
+        co_return;
     if (stored.accessToken) {
         setAccessToken(stored.accessToken);
         m_refreshToken = stored.refreshToken;
