@@ -314,7 +314,9 @@ QCoro::Task<> GoogleAuthService::exchangeCode(QString code, QString redirectUri,
     adoptSession(tokens, info, identityOnly);
     co_await saveSession(sameAccount ? SessionStorage::AbsentValues::keepStored
                                      : SessionStorage::AbsentValues::remove);
-    finishSignIn(true);
+    // A newer attempt begun while the keychain wrote has its own waiting caller.
+    if (attempt == m_signInAttempt)
+        finishSignIn(true);
 }
 
 void GoogleAuthService::adoptSession(const TokenResponse &tokens, const GoogleUserInfo &info, bool identityOnly)

@@ -1,35 +1,10 @@
 #include "google_auth_fixture.h"
 
-#include "google/pending_result.h"
 #include "google/session_storage.h"
 
 #include <QTest>
 
 namespace {
-// Holds every read until released, as a Secret Service does while it waits
-// for the user to unlock the keyring.
-class HeldKeychain final : public Keychain {
-public:
-    explicit HeldKeychain(Keychain &stored)
-        : m_stored(stored)
-    {
-    }
-    void release() { m_released.resolve(true); }
-
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        co_await m_released.result();
-        co_return co_await m_stored.read(key);
-    }
-    QCoro::Task<bool> write(QString key, QString secret) override { return m_stored.write(key, secret); }
-    QCoro::Task<> remove(QString key) override { return m_stored.remove(key); }
-    bool isPersistent() const override { return true; }
-
-private:
-    Keychain &m_stored;
-    PendingResult m_released;
-};
-
 QCoro::Task<> signInOrOut(GoogleAuthService &auth, bool signIn)
 {
     if (signIn)
