@@ -314,7 +314,9 @@ QCoro::Task<> GoogleAuthService::exchangeCode(QString code, QString redirectUri,
     adoptSession(tokens, info, identityOnly);
     co_await saveSession(sameAccount ? SessionStorage::AbsentValues::keepStored
                                      : SessionStorage::AbsentValues::remove);
-    finishSignIn(true);
+    // A newer attempt begun while the keychain wrote has its own waiting caller.
+    if (attempt == m_signInAttempt)
+        finishSignIn(true);
 }
 
 void GoogleAuthService::adoptSession(const TokenResponse &tokens, const GoogleUserInfo &info, bool identityOnly)
@@ -494,7 +496,12 @@ QCoro::Task<> GoogleAuthService::saveSession(SessionStorage::AbsentValues absent
 
 QCoro::Task<> GoogleAuthService::restoreSession()
 {
+    const quint64 session = m_sessionGeneration;
     const StoredSession stored = co_await m_storage.load();
+    // A sign-in or sign-out while the keychain answered is newer than what
+    // was stored: bringing the stored session back would undo it.
+    if (session != m_sessionGeneration)
+        co_return;
     if (stored.accessToken) {
         setAccessToken(stored.accessToken);
         m_refreshToken = stored.refreshToken;

@@ -100,7 +100,8 @@ public:
     QCoro::Task<> signOut();
 
     // Brings back the stored session, once at start-up. An expired Google
-    // token with a refresh token is renewed in the background.
+    // token with a refresh token is renewed in the background. A sign-in or
+    // sign-out made while the storage is still being read wins.
     QCoro::Task<> restoreSession();
 
     // Lets the backend act on the owner's Drive or Photos: a separate Google

@@ -2,6 +2,7 @@
 
 #include "browser_player.h"
 #include "google/google_auth_service.h"
+#include "google/pending_result.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
 #include "platform/keychain.h"
@@ -17,6 +18,34 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Holds every read and write until released, as a Secret Service does while
+// it waits for the user to unlock the keyring.
+class HeldKeychain final : public Keychain {
+public:
+    explicit HeldKeychain(Keychain &stored)
+        : m_stored(stored)
+    {
+    }
+    void release() { m_released.resolve(true); }
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_await m_released.result();
+        co_return co_await m_stored.read(key);
+    }
+    QCoro::Task<bool> write(QString key, QString secret) override
+    {
+        co_await m_released.result();
+        co_return co_await m_stored.write(key, secret);
+    }
+    QCoro::Task<> remove(QString key) override { return m_stored.remove(key); }
+    bool isPersistent() const override { return true; }
+
+private:
+    Keychain &m_stored;
+    PendingResult m_released;
+};
 
 // One stand-in cloud per suite; each test gets a fresh account service with
 // an in-memory keychain, its own user defaults, a manual clock and a browser

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTest>
 
 namespace {
 const QString fullScopes = QStringLiteral("%1/auth/drive.file %1/auth/userinfo.email");
@@ -174,6 +175,24 @@ TEST_F(GoogleAuthServiceTest, ANewerWaitingSignInEndsTheEarlierWithFalse)
     EXPECT_TRUE(auth->isSignedIn());
     // The abandoned attempt leaves no error behind.
     EXPECT_FALSE(auth->error());
+}
+
+TEST_F(GoogleAuthServiceTest, AnEarlierSignInStillSavingDoesNotAnswerTheNewerOne)
+{
+    HeldKeychain held(keychain);
+    GoogleAuthService service(http, held, defaults.defaults(), config, clock);
+    service.setBrowser(browser.opener());
+    service.setWebAuthTimeout(std::chrono::milliseconds(300));
+    QCoro::Task<bool> first = service.signInAndWait(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isSignedIn(); }, 5000));
+
+    // The user walks away from the second sign-in's page.
+    browser.setBehaviour(BrowserPlayer::Behaviour::idle);
+    QCoro::Task<bool> second = service.signInAndWait(false);
+    held.release();
+    EXPECT_FALSE(runTask(std::move(first)));
+    EXPECT_FALSE(runTask(std::move(second)));
+    EXPECT_EQ(service.error(), WebAuthError(WebAuthError::Kind::timedOut).description());
 }
 
 TEST_F(GoogleAuthServiceTest, ValidAccessTokenRenewsOnlyWithinTheMargin)

@@ -5,6 +5,14 @@
 #include <QTest>
 
 namespace {
+QCoro::Task<> signInOrOut(GoogleAuthService &auth, bool signIn)
+{
+    if (signIn)
+        co_await auth.signInAndWait(false);
+    else
+        co_await auth.signOut();
+}
+
 struct Expected {
     bool signedIn;
     bool appleMode;
@@ -89,6 +97,41 @@ TEST_F(SessionRestoreTest, RestoresTheKindOfSessionThatWasStored)
         EXPECT_EQ(restored->appleMode(), c.expected.appleMode);
         EXPECT_EQ(restored->identityMode(), c.expected.identityMode);
         EXPECT_EQ(restored->userEmail(), c.expected.email);
+    }
+}
+
+TEST_F(SessionRestoreTest, ASignInOrSignOutWhileTheStorageIsReadIsNotUndoneByTheRestore)
+{
+    struct Case {
+        const char *name;
+        bool signInAsBob; // else sign out
+        std::optional<QString> userId;
+    };
+    const Case cases[] = {
+        {"signed out meanwhile", false, std::nullopt},
+        {"signed in as another account meanwhile", true, QStringLiteral("uid-bob")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud().setOAuth(QJsonObject{{QStringLiteral("account"), alice}});
+        ASSERT_TRUE(signIn());
+
+        HeldKeychain held(keychain);
+        GoogleAuthService relaunched(http, held, defaults.defaults(), config, clock);
+        relaunched.setBrowser(browser.opener());
+        QCoro::Task<> restore = relaunched.restoreSession();
+        cloud().setOAuth(QJsonObject{{QStringLiteral("account"), bob}});
+        QCoro::Task<> action = signInOrOut(relaunched, c.signInAsBob);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return relaunched.isSignedIn() == c.signInAsBob; }, 5000));
+        held.release();
+        runTask(std::move(restore));
+        runTask(std::move(action));
+
+        EXPECT_EQ(relaunched.isSignedIn(), c.signInAsBob);
+        EXPECT_EQ(relaunched.userId(), c.userId);
+        auto next = makeService(defaults.defaults());
+        runTask(next->restoreSession());
+        EXPECT_EQ(next->userId(), c.userId);
     }
 }
 
