@@ -3,6 +3,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoroSignal>
+#include <QStringDecoder>
 
 namespace {
 // Errors that mean "there is no usable keyring", as opposed to "no such entry".
@@ -46,8 +47,14 @@ QCoro::Task<std::optional<QString>> SecretServiceKeychain::read(QString key)
     job.setInsecureFallback(false);
     job.setKey(key);
     const QKeychain::Error error = co_await runJob(&job);
-    if (error == QKeychain::NoError)
-        co_return job.textData();
+    if (error == QKeychain::NoError) {
+        // A secret that isn't UTF-8 text can't be a token we stored: absent.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(job.binaryData());
+        if (utf8.hasError())
+            co_return std::nullopt;
+        co_return text;
+    }
     if (isUnavailable(error))
         fallBackToMemory();
     co_return std::nullopt;
