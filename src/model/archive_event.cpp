@@ -1,25 +1,13 @@
 #include "model/archive_event.h"
 
 #include "model/event_text.h"
+#include "model/event_core_fields.h"
 #include "model/json_fields.h"
 
 using JsonFields::readOptional;
-using JsonFields::readRequired;
-using JsonFields::toJsonValue;
 using JsonFields::writeOptional;
 
 namespace {
-const QLatin1String kId("id");
-const QLatin1String kEventName("eventName");
-const QLatin1String kVenue("venue");
-const QLatin1String kLatitude("latitude");
-const QLatin1String kLongitude("longitude");
-const QLatin1String kRadiusKm("radiusKm");
-const QLatin1String kDate("date");
-const QLatin1String kEndDate("endDate");
-const QLatin1String kAllTime("allTime");
-const QLatin1String kStartTime("startTime");
-const QLatin1String kEndTime("endTime");
 const QLatin1String kIsEnabled("isEnabled");
 const QLatin1String kSubmissionsPaused("submissionsPaused");
 const QLatin1String kLocked("locked");
@@ -28,12 +16,7 @@ const QLatin1String kLocked("locked");
 std::optional<ArchiveEvent> ArchiveEvent::fromJson(const QJsonObject &object)
 {
     ArchiveEvent event;
-    const bool ok = readRequired(object, kId, event.id) && readRequired(object, kEventName, event.eventName)
-        && readRequired(object, kVenue, event.venue) && readRequired(object, kLatitude, event.latitude)
-        && readRequired(object, kLongitude, event.longitude) && readRequired(object, kRadiusKm, event.radiusKm)
-        && JsonFields::readEventDay(object, kDate, event.date) && readOptional(object, kEndDate, event.endDate)
-        && readRequired(object, kAllTime, event.allTime) && readOptional(object, kStartTime, event.startTime)
-        && readOptional(object, kEndTime, event.endTime) && readOptional(object, kIsEnabled, event.isEnabled)
+    const bool ok = EventCoreFields::read(object, event) && readOptional(object, kIsEnabled, event.isEnabled)
         && readOptional(object, kSubmissionsPaused, event.submissionsPaused)
         && readOptional(object, kLocked, event.locked);
     if (!ok)
@@ -43,19 +26,8 @@ std::optional<ArchiveEvent> ArchiveEvent::fromJson(const QJsonObject &object)
 
 QJsonObject ArchiveEvent::toJson() const
 {
-    QJsonObject object{
-        {kId, toJsonValue(id)},
-        {kEventName, eventName},
-        {kVenue, venue},
-        {kLatitude, latitude},
-        {kLongitude, longitude},
-        {kRadiusKm, radiusKm},
-        {kAllTime, allTime},
-    };
-    JsonFields::writeEventDay(object, kDate, date);
-    writeOptional(object, kEndDate, endDate);
-    writeOptional(object, kStartTime, startTime);
-    writeOptional(object, kEndTime, endTime);
+    QJsonObject object;
+    EventCoreFields::write(object, *this);
     writeOptional(object, kIsEnabled, isEnabled);
     writeOptional(object, kSubmissionsPaused, submissionsPaused);
     writeOptional(object, kLocked, locked);
