@@ -2,35 +2,9 @@
 
 #include "model/json_fields.h"
 
-using JsonFields::isAbsent;
 using JsonFields::readOptional;
-
-namespace {
-
-template <typename T>
-bool readOptionalRecord(const QJsonObject &object, QLatin1String key, std::optional<T> &out)
-{
-    const QJsonValue value = object.value(key);
-    out.reset();
-    if (isAbsent(value))
-        return true;
-    if (value.isObject())
-        out = T::fromJson(value.toObject());
-    return out.has_value();
-}
-
-template <typename T>
-bool readOptionalList(const QJsonObject &object, QLatin1String key, std::optional<QList<T>> &out)
-{
-    const QJsonValue value = object.value(key);
-    out.reset();
-    if (isAbsent(value))
-        return true;
-    out = JsonFields::typedList<T>(value);
-    return out.has_value();
-}
-
-} // namespace
+using JsonFields::readOptionalList;
+using JsonFields::readOptionalRecord;
 
 std::optional<RaceDayRecord> RaceDayRecord::fromJson(const QJsonObject &object)
 {

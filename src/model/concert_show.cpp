@@ -26,15 +26,10 @@ std::optional<ConcertShow> ConcertShow::fromJson(const QJsonObject &object)
         && readOptional(object, kFestivalName, show.festivalName)
         && readOptionalList(object, kTaggedFriends, show.taggedFriends)
         && readOptional(object, kFromCourse, show.fromCourse) && readOptional(object, kLocked, show.locked)
-        && readOptional(object, kArchiveId, show.archiveId);
+        && readOptional(object, kArchiveId, show.archiveId)
+        && JsonFields::readOptionalRecord(object, kArea, show.area);
     if (!ok)
         return std::nullopt;
-
-    const QJsonValue area = object.value(kArea);
-    if (!JsonFields::isAbsent(area)) {
-        if (!area.isObject() || !(show.area = AreaPayload::fromJson(area.toObject())))
-            return std::nullopt;
-    }
     return show;
 }
 

@@ -158,6 +158,19 @@ bool readOptionalList(const QJsonObject &object, QLatin1String key, std::optiona
     return out.has_value();
 }
 
+// A nested record (a type with `fromJson`): false only when present but unreadable.
+template <typename T>
+bool readOptionalRecord(const QJsonObject &object, QLatin1String key, std::optional<T> &out)
+{
+    const QJsonValue value = object.value(key);
+    out.reset();
+    if (isAbsent(value))
+        return true;
+    if (value.isObject())
+        out = T::fromJson(value.toObject());
+    return out.has_value();
+}
+
 template <typename T>
 void writeOptional(QJsonObject &object, QLatin1String key, const std::optional<T> &value)
 {
