@@ -225,16 +225,22 @@ TEST_F(InviteServiceTest, CreatesTheRecordWhereNoneIsStored)
                     "id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "isEnabled": true}]})")));
 }
 
+// A new archive whose code is already kCode.
+ArchiveInvite summerTourInvite()
+{
+    ArchiveInvite invite;
+    invite.code = kCode;
+    invite.archiveName = QStringLiteral("Summer Tour");
+    invite.ownerEmail = kOwner;
+    return invite;
+}
+
 TEST_F(InviteServiceTest, CreationNeverReplacesAnotherArchivesRecord)
 {
     const QJsonObject theirs = record(kCode, QStringLiteral("someone@loomvale.test"));
     seedInvites(QJsonObject{{kCode, theirs}});
 
-    ArchiveInvite invite;
-    invite.code = kCode;
-    invite.archiveName = QStringLiteral("Summer Tour");
-    invite.ownerEmail = kOwner;
-    const QString stored = runTask(service.createInvite(invite));
+    const QString stored = runTask(service.createInvite(summerTourInvite()));
 
     EXPECT_NE(stored, kCode);
     EXPECT_TRUE(stored.startsWith(QStringLiteral("TAVR-SUMM-")));
@@ -254,11 +260,7 @@ TEST_F(InviteServiceTest, CreationThatLosesTheRaceDrawsAnotherCode)
     // Someone creates the record between our read and our write.
     cloud->injectFault({QStringLiteral("/invites/") + kCode + QStringLiteral(".json"), QStringLiteral("status"), 412,
                         QStringLiteral("null"), 0, 1, QStringLiteral("PUT")});
-    ArchiveInvite invite;
-    invite.code = kCode;
-    invite.archiveName = QStringLiteral("Summer Tour");
-    invite.ownerEmail = kOwner;
-    const QString stored = runTask(service.createInvite(invite));
+    const QString stored = runTask(service.createInvite(summerTourInvite()));
     EXPECT_NE(stored, kCode);
     EXPECT_TRUE(cloud->databaseAt(QStringLiteral("invites/") + stored).isObject());
 }

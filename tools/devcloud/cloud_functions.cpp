@@ -74,6 +74,16 @@ private:
     {
         return {QStringLiteral("invites"), text(QStringLiteral("code")).trimmed().toUpper()};
     }
+    // The invite record the body's "code" names; answers 404 when there is none.
+    std::optional<QJsonObject> archiveRecord()
+    {
+        const QJsonObject record = read(inviteCodePath()).toObject();
+        if (record.isEmpty()) {
+            refuse(m_response, 404, QStringLiteral("archive_not_found"));
+            return std::nullopt;
+        }
+        return record;
+    }
     QStringList ownerPath(const QString &email) const { return {QStringLiteral("backend"), QStringLiteral("owners"), emailKey(email)}; }
     QJsonObject ownerConnection(const QString &email) const { return read(ownerPath(email)).toObject(); }
     QString ownerUid(const QString &email) const
@@ -149,11 +159,10 @@ void FunctionCall::requestUploadPass()
         refuse(m_response, 400, QStringLiteral("bad_request"));
         return;
     }
-    const QJsonObject record = read(inviteCodePath()).toObject();
-    if (record.isEmpty()) {
-        refuse(m_response, 404, QStringLiteral("archive_not_found"));
+    const auto found = archiveRecord();
+    if (!found)
         return;
-    }
+    const QJsonObject &record = *found;
     if (const auto refusal = passRefusal(record, grant->account.email)) {
         refuse(m_response, refusal->first, refusal->second);
         return;
@@ -188,11 +197,10 @@ void FunctionCall::confirmUpload()
         refuse(m_response, 400, QStringLiteral("bad_request"));
         return;
     }
-    const QJsonObject record = read(inviteCodePath()).toObject();
-    if (record.isEmpty()) {
-        refuse(m_response, 404, QStringLiteral("archive_not_found"));
+    const auto found = archiveRecord();
+    if (!found)
         return;
-    }
+    const QJsonObject &record = *found;
     const QStringList ledger{QStringLiteral("manifest_ledger"), archiveKey(record.value(QStringLiteral("code")).toString())};
     // Two batches in the same second must not replace each other: the later
     // one takes the next free second, keeping the key's shape.
