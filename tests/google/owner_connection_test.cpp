@@ -3,15 +3,6 @@
 #include "google/session_storage.h"
 
 namespace {
-DevCloud::Fault replyOn(const QString &path, int status, const QString &body)
-{
-    DevCloud::Fault fault;
-    fault.path = path;
-    fault.status = status;
-    fault.body = body;
-    return fault;
-}
-
 const QString connectDrivePath = QStringLiteral("/functions/connectOwnerDrive");
 const QString scaffoldPath = QStringLiteral("/functions/ownerScaffold");
 
@@ -81,7 +72,7 @@ TEST_F(OwnerConnectionTest, OnlyAnOkTrueWithASuccessStatusConnects)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString() + " " + std::to_string(c.status));
-        cloud().injectFault(replyOn(connectDrivePath, c.status, c.body));
+        cloud().injectFault(DevCloud::Fault::reply(connectDrivePath, c.status, c.body));
         EXPECT_EQ(runTask(auth->connectDrive()), c.connected);
     }
 }
@@ -166,7 +157,7 @@ TEST_F(OwnerConnectionTest, TheScaffoldReadsTheReplyWhateverItsStatus)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
-        cloud().injectFault(replyOn(scaffoldPath, c.status, c.body));
+        cloud().injectFault(DevCloud::Fault::reply(scaffoldPath, c.status, c.body));
         EXPECT_EQ(runTask(auth->ownerScaffold(QStringLiteral("Tour"), std::nullopt)), c.folderId);
     }
 }

@@ -146,10 +146,7 @@ TEST_F(DatabaseClientTest, AbsentRecordsReadAsNullAndShallowReadsGiveKeys)
 
 TEST_F(DatabaseClientTest, RedirectsReachTheCallerAndSlowRepliesTimeOut)
 {
-    DevCloud::Fault resumeIncomplete;
-    resumeIncomplete.path = QStringLiteral("/upload/*");
-    resumeIncomplete.status = 308;
-    cloud->injectFault(resumeIncomplete);
+    cloud->injectFault(DevCloud::Fault::reply(QStringLiteral("/upload/*"), 308));
     HttpRequest chunk;
     chunk.method = "PUT";
     chunk.url = cloud->baseUrl().resolved(QUrl(QStringLiteral("/upload/session")));

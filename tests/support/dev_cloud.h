@@ -34,6 +34,16 @@ public:
         int delayMs = 0;
         int count = 1;
         QString method; // empty: any
+
+        // The next request on `path` gets this status and body, unserved.
+        static Fault reply(const QString &path, int status, const QString &body = {})
+        {
+            Fault fault;
+            fault.path = path;
+            fault.status = status;
+            fault.body = body;
+            return fault;
+        }
     };
 
     DevCloud();
