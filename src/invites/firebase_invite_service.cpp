@@ -148,7 +148,10 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
         // write on condition that it still holds nothing. Another archive's
         // record under the same code is never replaced; a fresh code is drawn.
         const DatabasePath path = recordPath(record.code);
-        const DatabaseReply slot = co_await m_database.get(path, {.withETag = true});
+        // Options are built as named values: GCC 12 destroys a braced
+        // temporary argument of an awaited coroutine call twice.
+        const DatabaseReadOptions readOptions{.withETag = true};
+        const DatabaseReply slot = co_await m_database.get(path, readOptions);
         if (!slot.sent)
             throw InviteError(InviteError::Code::invalidURL);
         if (!slot.isSuccess() || slot.etag.isEmpty())
@@ -156,7 +159,8 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
         if (!slot.value.isNull())
             continue;
 
-        const DatabaseReply written = co_await m_database.put(path, body, {.ifMatch = slot.etag});
+        const DatabaseWriteOptions writeOptions{.ifMatch = slot.etag};
+        const DatabaseReply written = co_await m_database.put(path, body, writeOptions);
         if (written.isSuccess())
             co_return record.code;
         if (written.status != 412)

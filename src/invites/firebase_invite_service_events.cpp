@@ -264,7 +264,10 @@ QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEve
 
     // A second attempt merges again against whatever the other writer stored.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const DatabaseReply read = co_await m_database.get(path, {.withETag = true});
+        // Options are built as named values: GCC 12 destroys a braced
+        // temporary argument of an awaited coroutine call twice.
+        const DatabaseReadOptions readOptions{.withETag = true};
+        const DatabaseReply read = co_await m_database.get(path, readOptions);
         if (!read.sent)
             throw InviteError(InviteError::Code::invalidURL);
         if (!read.isSuccess())
@@ -276,7 +279,8 @@ QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEve
         if (!JsonFinite::holdsOnlyFiniteNumbers(merged))
             throw InviteError(InviteError::Code::writeFailed);
 
-        const DatabaseReply written = co_await m_database.put(path, merged, {.ifMatch = read.etag});
+        const DatabaseWriteOptions writeOptions{.ifMatch = read.etag};
+        const DatabaseReply written = co_await m_database.put(path, merged, writeOptions);
         if (written.isSuccess())
             co_return;
         if (written.status != 412)
