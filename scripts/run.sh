@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
-# The README's run command: installs what is missing, builds, and opens the
-# program. Unless a real backend is configured (LOOMVALE_DATABASE_URL), it first
-# starts the local stand-in cloud with a small demo seed and points the program
-# at it; the stand-in's state is kept under $XDG_DATA_HOME/loomvale-devcloud.
+# The README's run command: installs what is missing, builds the program and
+# opens it. Unless a real backend is configured (LOOMVALE_DATABASE_URL in the
+# environment, or set when build/release was configured), it first starts the
+# local stand-in cloud with a small demo seed and points the program at it; the
+# stand-in keeps its state under $XDG_DATA_HOME/loomvale-devcloud.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh release
+scripts/build.sh release loomvale loomvale-devcloud
 bin=build/release
 
-if [ -z "${LOOMVALE_DATABASE_URL:-}" ]; then
+# Stops the stand-in and the program together on every way out: the window
+# closing, Ctrl-C, or an IDE's stop button (SIGTERM).
+children=()
+stop_children() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap stop_children EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+built_database_url=$(sed -n 's/^LOOMVALE_DATABASE_URL:STRING=//p' "$bin/CMakeCache.txt")
+if [ -z "${LOOMVALE_DATABASE_URL:-$built_database_url}" ]; then
   data="${XDG_DATA_HOME:-$HOME/.local/share}/loomvale-devcloud"
   mkdir -p "$data"
   log=$(mktemp)
   "$bin/tools/devcloud/loomvale-devcloud" --port "${LOOMVALE_DEVCLOUD_PORT:-0}" --data "$data" \
     --seed tools/devcloud/demo_seed.json >"$log" 2>&1 &
-  cloud=$!
-  trap 'kill "$cloud" 2>/dev/null; rm -f "$log"' EXIT
+  children+=($!)
+  base=
   for _ in $(seq 50); do
     base=$(sed -n 's/^loomvale-devcloud listening on //p' "$log")
     [ -n "$base" ] && break
-    kill -0 "$cloud" 2>/dev/null || { cat "$log" >&2; exit 1; }
+    kill -0 "${children[0]}" 2>/dev/null || { cat "$log" >&2; exit 1; }
     sleep 0.1
   done
+  rm -f "$log"
   [ -n "$base" ] || { echo "The stand-in cloud did not start." >&2; exit 1; }
   echo "Using the local stand-in cloud at $base (demo account: demo@loomvale.test)"
   export LOOMVALE_DATABASE_URL="$base"
@@ -34,4 +48,8 @@ if [ -z "${LOOMVALE_DATABASE_URL:-}" ]; then
   export LOOMVALE_OAUTH_CLIENT_ID="${LOOMVALE_OAUTH_CLIENT_ID:-loomvale-desktop-dev}"
 fi
 
-"$bin/src/loomvale" "$@"
+# The program runs in the background so that the traps above can act while
+# it is open.
+"$bin/src/loomvale" "$@" &
+children+=($!)
+wait "${children[-1]}"

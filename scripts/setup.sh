@@ -1,36 +1,42 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Safe to run again: apt-get
-# skips what is already installed.
+# Installs the Debian packages the project needs. Usage:
+#   scripts/setup.sh          what building, running and testing need
+#   scripts/setup.sh bench    plus what the benchmarks compare against
+#   scripts/setup.sh fuzz     plus clang for the fuzz targets
+# Safe to run again: only missing packages are installed.
 set -euo pipefail
 
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
   # Qt and coroutines
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 qcoro-qt6-dev
-  qt6-l10n-tools libgl-dev
-  # media and metadata
-  libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libraw-dev libheif-dev libturbojpeg0-dev
+  qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
+  # media metadata
+  libexiv2-dev libavformat-dev libavutil-dev
   # crypto, secrets, stand-in cloud
   libssl-dev qtkeychain-qt6-dev libcpp-httplib-dev
-  # tests, benchmarks, fuzzing
-  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  exiv2 libimage-exiftool-perl
-  # runtime data and headless display
-  tzdata xvfb xauth dbus-x11
+  # tests: framework, event time zones, the release build's memory check
+  googletest libgtest-dev libgmock-dev tzdata valgrind
 )
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+for extra in "$@"; do
+  case "$extra" in
+    bench) packages+=(libbenchmark-dev libheif-dev exiv2 libimage-exiftool-perl) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "usage: $0 [bench] [fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# sudo resets the environment, so the non-interactive front end is passed
+# through env; the lock time-out waits for another install to finish instead
+# of failing.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo "${as_root[@]}"); fi
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${as_root[@]}" "${apt[@]}" update
+"${as_root[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"

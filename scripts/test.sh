@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# The README's test command: installs what is missing, builds with the
-# sanitizers and runs every test.
+# The README's test command: installs what is missing, builds the sanitizer
+# build and the release build, runs every test in both, and runs the programs
+# that talk over the network once more under valgrind in the release build
+# (faults in Qt's own threads escape the sanitizers). Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh debug
-ctest --test-dir build/debug --output-on-failure --parallel "$(nproc)" "$@"
+scripts/build.sh release
+for kind in debug release; do
+  echo "== tests: $kind build"
+  ctest --test-dir "build/$kind" --output-on-failure --parallel "$(nproc)" "$@"
+done
+scripts/valgrind_tests.sh build/release

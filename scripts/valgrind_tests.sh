@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the test programs that use the network stack under valgrind's memcheck.
+# Usage: scripts/valgrind_tests.sh <build folder>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: $0 <build folder>}
+suites=(platform google invites model app)
+export QT_QPA_PLATFORM=offscreen
+# PCRE2's JIT code reads memory in ways memcheck can't follow.
+export QT_ENABLE_REGEXP_JIT=0
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+run() {
+  valgrind --quiet --error-exitcode=99 --suppressions=tests/valgrind.supp \
+    "$build/tests/$1/$1_tests" >"$logs/$1.log" 2>&1
+}
+
+pids=()
+for s in "${suites[@]}"; do run "$s" & pids+=($!); done
+failed=0
+for i in "${!suites[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "valgrind: ${suites[$i]}_tests clean"
+  else
+    echo "valgrind: ${suites[$i]}_tests FAILED" >&2
+    cat "$logs/${suites[$i]}.log" >&2
+    failed=1
+  fi
+done
+exit $failed
