@@ -85,6 +85,11 @@ MacSources::~MacSources()
     m_closing.request_stop();
     for (const auto &job : std::as_const(m_prepJobs))
         job->stop.request_stop();
+    waitForJobs();
+}
+
+void MacSources::waitForJobs()
+{
     m_jobs.waitForDone();
 }
 

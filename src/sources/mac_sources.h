@@ -78,6 +78,9 @@ public:
     void removeFolder(const QString &id);
     void startPrep(const QString &id);
     void countFiles(const QString &id);
+    // Blocks until every background job has ended, stopped ones included.
+    // What they hand back still arrives afterwards, as queued steps.
+    void waitForJobs();
 
 signals:
     void photosOnChanged();

@@ -37,7 +37,9 @@ inline HttpReply sendHttp(int port, const std::string &method, const QString &ta
                           const httplib::Headers &headers = {})
 {
     httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(30, 0);
+    // Bodies of many megabytes go both ways; a busy machine may stall either side.
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
     httplib::Request request;
     request.method = method;
     request.path = target.toStdString();

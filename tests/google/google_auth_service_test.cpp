@@ -173,12 +173,12 @@ TEST_F(GoogleAuthServiceTest, AnEarlierSignInStillSavingDoesNotAnswerTheNewerOne
     HeldKeychain held(keychain);
     GoogleAuthService service(http, held, defaults.defaults(), config, clock);
     service.setBrowser(browser.opener());
-    service.setWebAuthTimeout(std::chrono::milliseconds(300));
     QCoro::Task<bool> first = service.signInAndWait(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isSignedIn(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isSignedIn(); }, 10000));
 
     // The user walks away from the second sign-in's page.
     browser.setBehaviour(BrowserPlayer::Behaviour::idle);
+    service.setWebAuthTimeout(std::chrono::milliseconds(300));
     QCoro::Task<bool> second = service.signInAndWait(false);
     held.release();
     EXPECT_FALSE(runTask(std::move(first)));

@@ -122,7 +122,7 @@ TEST_F(SessionRestoreTest, ASignInOrSignOutWhileTheStorageIsReadIsNotUndoneByThe
         QCoro::Task<> restore = relaunched.restoreSession();
         cloud().setOAuth(QJsonObject{{QStringLiteral("account"), bob}});
         QCoro::Task<> action = signInOrOut(relaunched, c.signInAsBob);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return relaunched.isSignedIn() == c.signInAsBob; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return relaunched.isSignedIn() == c.signInAsBob; }, 10000));
         held.release();
         runTask(std::move(restore));
         runTask(std::move(action));
@@ -146,21 +146,35 @@ TEST_F(SessionRestoreTest, ATokenWithoutExpiryOrRefreshTokenGivesNothingButStays
 TEST_F(SessionRestoreTest, AnExpiredTokenIsRenewedOnceAtLaunch)
 {
     auto relaunched = relaunchAfter(3601);
+    const std::optional<QString> stale = auth->accessToken();
     EXPECT_TRUE(relaunched->isSignedIn());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tokenGrants(QStringLiteral("refresh_token")) == 1; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return relaunched->accessToken() == secret(SessionStorage::accessTokenKey); }));
-    QTest::qWait(100);
+    // The renewal ends by storing the new token.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return relaunched->accessToken() != stale && relaunched->accessToken() == secret(SessionStorage::accessTokenKey);
+    }, 10000));
+    // The first request takes the renewed token as it is.
+    EXPECT_EQ(runTask(relaunched->validAccessToken()), relaunched->accessToken());
     EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 1);
     EXPECT_TRUE(relaunched->isSignedIn());
 }
 
 TEST_F(SessionRestoreTest, ATokenStillValidAtLaunchWaitsForTheFirstRequest)
 {
-    auto relaunched = relaunchAfter(3590); // ten seconds left
-    QTest::qWait(200);
-    EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 0);
+    EXPECT_TRUE(signIn());
+    cloud().clearRequests();
+    clock.advance(3590); // ten seconds left
+    // A renewal started by the launch itself would go to an address that
+    // answers no token and fail; the first request is made after it is mended.
+    const QUrl tokenUrl = config.googleOAuth2Url;
+    config.googleOAuth2Url = cloud().baseUrl().resolved(QUrl(QStringLiteral("/not-the-token-endpoint")));
+    auto relaunched = makeService(defaults.defaults());
+    runTask(relaunched->restoreSession());
+    config.googleOAuth2Url = tokenUrl;
+
     EXPECT_TRUE(runTask(relaunched->validAccessToken()));
     EXPECT_EQ(tokenGrants(QStringLiteral("refresh_token")), 1);
+    EXPECT_TRUE(relaunched->isSignedIn());
+    EXPECT_FALSE(relaunched->error());
 }
 
 TEST_F(SessionRestoreTest, AnApplePassServesUntilTheMarginAndNeverForDrive)

@@ -5,6 +5,7 @@
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 QJsonObject storedSources(UserDefaults &defaults)
@@ -54,18 +57,37 @@ void store(UserDefaults &defaults, const QJsonObject &sources)
 }
 
 // A chunk reader that waits at a gate, so a test can act while a job runs.
-struct Gate {
-    std::atomic<bool> open{false};
+class Gate {
+public:
     std::atomic<int> waiting{0};
+
+    void open()
+    {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+
     ChunkReader reader()
     {
         return [this](const QList<MacFileEntry> &entries, const QString &root, std::stop_token stop) {
             ++waiting;
-            while (!open)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            {
+                // Bounded only so that a test that fails before opening ends
+                // instead of hanging in the sources' destructor.
+                std::unique_lock lock(m_mutex);
+                m_opened.wait_for(lock, std::chrono::seconds(30), [this] { return m_open; });
+            }
             return MacFileInfo::readChunk(entries, root, stop);
         };
     }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
 };
 
 struct Fixture {
@@ -85,6 +107,13 @@ struct Fixture {
 bool waitFor(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, 10000);
+}
+
+// Lets every background job end, then runs the steps they handed back.
+void settle(MacSources &sources)
+{
+    sources.waitForJobs();
+    QCoreApplication::sendPostedEvents(&sources);
 }
 } // namespace
 
@@ -296,7 +325,7 @@ TEST(MacSources, AStoppedJobLeavesANewerJobOfTheSameFolderRegistered)
     ASSERT_TRUE(sources->prep().contains(path));
 
     // The first job ends (stopped) while the second still runs.
-    gate.open = true;
+    gate.open();
     ASSERT_TRUE(waitFor([&] { return sources->folders()[0].readyAt.has_value(); }));
     EXPECT_TRUE(sources->prep().isEmpty());
 }
@@ -324,8 +353,8 @@ TEST(MacSources, StoppingOrRemovingDuringGetReadyChangesNothingMore)
         else
             sources->cancelPrep({path});
         EXPECT_TRUE(sources->prep().isEmpty());
-        gate.open = true;
-        QTest::qWait(200);
+        gate.open();
+        settle(*sources);
 
         if (remove) {
             EXPECT_TRUE(sources->folders().isEmpty());

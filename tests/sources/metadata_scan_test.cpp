@@ -5,12 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
-#include <thread>
 
 namespace {
 const QString root = QStringLiteral("/media/someone/Card");
@@ -29,30 +31,29 @@ MacDriveMemory::Rec recordFor(const MacFileEntry &entry)
     return {entry.size, entry.mtime, JsonCodec::referenceSeconds(captured), {}, {}, true, 0};
 }
 
-// A chunk reader that reads nothing from disk: every file is dated, and it
-// notes which chunks ran and how many ran at once.
-class FakeReader {
+// A disk for the scan that reads nothing: every file is dated. It keeps the
+// scan's clock, so the scan sees only the time the disk says reading took,
+// never the machine's.
+//
+// Readers meet in rounds, given as sizes in the order chunks start: a reader
+// waits until every reader of its round is inside, so "this many at once" is
+// a fact of the run, not a matter of scheduling; the round then costs
+// `roundSeconds(size)` on the clock. Chunks past the last round run freely
+// and cost nothing.
+class FakeDisk {
 public:
-    std::chrono::milliseconds delay{0};
+    QList<int> rounds;
+    std::function<double(int readers)> roundSeconds = [](int) { return 1.0; };
     std::function<void(int chunkIndex)> onChunk;
-    bool serialise = false; // a disk that reads one thing at a time
 
     ChunkReader reader()
     {
         return [this](const QList<MacFileEntry> &chunk, const QString &rootPath, std::stop_token stop) {
             const int index = int(chunk.first().size / MetadataScan::filesPerChunk);
-            std::unique_lock serial(m_serial, std::defer_lock);
-            if (serialise)
-                serial.lock();
-            const int running = ++m_running;
-            {
-                std::scoped_lock lock(m_mutex);
-                m_started.append(index);
-                m_mostAtOnce.append(running);
-            }
+            enter(index);
             if (onChunk)
                 onChunk(index);
-            std::this_thread::sleep_for(delay);
+            waitForRound(index);
             QList<ChunkItem> items;
             for (const MacFileEntry &entry : chunk) {
                 if (stop.stop_requested())
@@ -60,8 +61,17 @@ public:
                 MacFileInfo info{captured, {}, {}, true, 0};
                 items.append({MacDriveMemory::recordKey(entry.path, rootPath), recordFor(entry), info, entry});
             }
-            --m_running;
+            std::scoped_lock lock(m_mutex);
+            --m_inside;
             return items;
+        };
+    }
+
+    std::function<double()> clock()
+    {
+        return [this] {
+            std::scoped_lock lock(m_mutex);
+            return m_now;
         };
     }
 
@@ -70,24 +80,64 @@ public:
         std::scoped_lock lock(m_mutex);
         return m_started;
     }
-    // The most readers running at once while chunks [from, to) started.
+    // The most readers inside at once while chunks [from, to) started.
     int mostAtOnce(int from, int to) const
     {
         std::scoped_lock lock(m_mutex);
         int most = 0;
         for (int i = 0; i < m_started.size(); ++i) {
             if (m_started[i] >= from && m_started[i] < to)
-                most = std::max(most, m_mostAtOnce[i]);
+                most = std::max(most, m_insideAtStart[i]);
         }
         return most;
     }
+    // False when a round never filled: the scan ran fewer readers at once than
+    // the test expected.
+    bool everyRoundFilled() const
+    {
+        std::scoped_lock lock(m_mutex);
+        return !m_roundMissed;
+    }
 
 private:
+    void enter(int index)
+    {
+        std::scoped_lock lock(m_mutex);
+        ++m_inside;
+        m_started.append(index);
+        m_insideAtStart.append(m_inside);
+    }
+
+    void waitForRound(int index)
+    {
+        int round = 0;
+        int first = 0;
+        while (round < rounds.size() && index >= first + rounds[round])
+            first += rounds[round++];
+        if (round == rounds.size())
+            return;
+        std::unique_lock lock(m_mutex);
+        if (m_roundMissed)
+            return;
+        if (++m_arrived[round] == rounds[round]) {
+            m_now += roundSeconds(rounds[round]);
+            m_roundFilled.notify_all();
+            return;
+        }
+        // A bound only so that a scan running too few readers fails instead
+        // of hanging; a correct scan fills every round at once.
+        if (!m_roundFilled.wait_for(lock, std::chrono::seconds(10), [&] { return m_arrived[round] == rounds[round]; }))
+            m_roundMissed = true;
+    }
+
     mutable std::mutex m_mutex;
-    std::mutex m_serial;
-    std::atomic<int> m_running{0};
+    std::condition_variable m_roundFilled;
+    double m_now = 0;
+    int m_inside = 0;
+    QHash<int, int> m_arrived;
+    bool m_roundMissed = false;
     QList<int> m_started;
-    QList<int> m_mostAtOnce;
+    QList<int> m_insideAtStart;
 };
 
 struct Report {
@@ -116,13 +166,23 @@ Outcome scan(const QList<MacFileEntry> &entries, MacDriveMemory &memory, ScanSet
     return outcome;
 }
 
-ScanSetup setupWith(FakeReader &reader, bool internal, int wide = 8)
+ScanSetup setupWith(FakeDisk &disk, bool internal, int wide = 8)
 {
     ScanSetup setup;
     setup.wideLanes = wide;
     setup.isInternalVolume = [internal](const QString &) { return internal; };
-    setup.readChunk = reader.reader();
+    setup.secondsNow = disk.clock();
+    setup.readChunk = disk.reader();
     return setup;
+}
+
+// The rounds in which `chunks` chunks go through `lanes` readers.
+QList<int> roundsOf(int chunks, int lanes)
+{
+    QList<int> rounds;
+    for (int left = chunks; left > 0; left -= lanes)
+        rounds.append(std::min(left, lanes));
+    return rounds;
 }
 
 qsizetype storedRecords(const QString &base)
@@ -139,8 +199,8 @@ TEST(MetadataScan, AnEmptyListingReportsOnceAndWritesNothing)
 {
     const TempDir base;
     MacDriveMemory memory(root, base.path());
-    FakeReader reader;
-    const Outcome outcome = scan({}, memory, setupWith(reader, false));
+    FakeDisk disk;
+    const Outcome outcome = scan({}, memory, setupWith(disk, false));
     EXPECT_EQ(outcome.reports, QList<Report>({{0, 0, 0.0}}));
     EXPECT_EQ(outcome.foundFiles, 0);
     EXPECT_EQ(storedRecords(base.path()), -1);
@@ -158,8 +218,8 @@ TEST(MetadataScan, RememberedFilesAreNotReadAgain)
     known[5].second.s = 999;     // changed since
     memory.store(known);
 
-    FakeReader reader;
-    const Outcome outcome = scan(entries, memory, setupWith(reader, true));
+    FakeDisk disk;
+    const Outcome outcome = scan(entries, memory, setupWith(disk, true));
     // 38 usable hits at once, then the one changed file read in one chunk.
     EXPECT_EQ(outcome.foundBatches, QList<qsizetype>({38, 1}));
     EXPECT_EQ(outcome.reports, QList<Report>({{39, 40, std::nullopt}, {40, 40, std::nullopt}}));
@@ -168,7 +228,7 @@ TEST(MetadataScan, RememberedFilesAreNotReadAgain)
 
     // Everything known now: one report, every file found at once, no write.
     QFile::remove(MacDriveMemory::filePath(root, base.path()));
-    FakeReader untouched;
+    FakeDisk untouched;
     const Outcome again = scan(entries, memory, setupWith(untouched, true));
     EXPECT_TRUE(untouched.started().isEmpty());
     EXPECT_EQ(again.foundBatches, QList<qsizetype>({39}));
@@ -180,11 +240,12 @@ TEST(MetadataScan, AnInternalVolumeRunsWideAtOnceAndRemembersNoLanes)
 {
     const TempDir base;
     MacDriveMemory memory(root, base.path());
-    FakeReader reader;
-    reader.delay = std::chrono::milliseconds(20);
-    const Outcome outcome = scan(entriesOf(20 * 32), memory, setupWith(reader, true, 4));
-    EXPECT_EQ(reader.started().size(), 20);
-    EXPECT_EQ(reader.mostAtOnce(0, 20), 4);
+    FakeDisk disk;
+    disk.rounds = roundsOf(20, 4);
+    const Outcome outcome = scan(entriesOf(20 * 32), memory, setupWith(disk, true, 4));
+    EXPECT_EQ(disk.started().size(), 20);
+    EXPECT_TRUE(disk.everyRoundFilled());
+    EXPECT_EQ(disk.mostAtOnce(0, 20), 4);
     EXPECT_EQ(outcome.reports.size(), 21);
     EXPECT_FALSE(memory.lanes());
     EXPECT_FALSE(MacDriveMemory(root, base.path()).lanes());
@@ -193,35 +254,43 @@ TEST(MetadataScan, AnInternalVolumeRunsWideAtOnceAndRemembersNoLanes)
 
 TEST(MetadataScan, CalibrationReadsTwoPassesAndKeepsTheFasterLaneCount)
 {
+    // Pass 1 reads 8 chunks in four rounds of 2, pass 2 in one round of 8;
+    // the wide count must read more than 10% faster to be kept.
     struct Case {
         const char *name;
-        bool serialise;
+        double roundOf2Seconds;
+        double roundOf8Seconds;
         int expectedLanes;
     } cases[] = {
-        {"parallel disk", false, 8},
-        {"one-at-a-time disk", true, 2},
+        {"a disk that reads side by side", 1, 1, 8},
+        {"a disk that reads one chunk at a time", 2, 8, 2},
+        {"wide 11% faster", 1, 3.6, 8},
+        {"wide 8% faster", 1, 3.7, 2},
+        {"wide slower", 1, 6, 2},
+        {"a clock that does not move", 0, 0, 2},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const TempDir base;
         MacDriveMemory memory(root, base.path());
-        FakeReader reader;
-        reader.delay = std::chrono::milliseconds(30);
-        reader.serialise = c.serialise;
-        scan(entriesOf(20 * 32), memory, setupWith(reader, false));
-        EXPECT_EQ(reader.started().size(), 20) << c.name;
-        EXPECT_LE(reader.mostAtOnce(0, 8), 2) << c.name;
-        if (!c.serialise) {
-            EXPECT_GT(reader.mostAtOnce(8, 16), 2) << c.name;
-            EXPECT_LE(reader.mostAtOnce(8, 16), 8) << c.name;
-        }
-        EXPECT_EQ(memory.lanes(), c.expectedLanes) << c.name;
-        EXPECT_EQ(MacDriveMemory(root, base.path()).lanes(), c.expectedLanes) << c.name;
+        FakeDisk disk;
+        disk.rounds = roundsOf(8, 2) + roundsOf(8, 8) + roundsOf(4, c.expectedLanes);
+        disk.roundSeconds = [&](int readers) { return readers == 2 ? c.roundOf2Seconds : c.roundOf8Seconds; };
+        scan(entriesOf(20 * 32), memory, setupWith(disk, false));
+        EXPECT_EQ(disk.started().size(), 20);
+        EXPECT_TRUE(disk.everyRoundFilled());
+        EXPECT_EQ(disk.mostAtOnce(0, 8), 2);
+        EXPECT_EQ(disk.mostAtOnce(8, 16), 8);
+        EXPECT_EQ(disk.mostAtOnce(16, 20), std::min(4, c.expectedLanes));
+        EXPECT_EQ(memory.lanes(), c.expectedLanes);
+        EXPECT_EQ(MacDriveMemory(root, base.path()).lanes(), c.expectedLanes);
 
         // The remembered count is used by the next scan without measuring.
-        FakeReader next;
-        next.delay = std::chrono::milliseconds(20);
+        FakeDisk next;
+        next.rounds = roundsOf(10, c.expectedLanes);
         scan(entriesOf(10 * 32, QStringLiteral("g")), memory, setupWith(next, false));
-        EXPECT_EQ(next.mostAtOnce(0, 10), c.expectedLanes) << c.name;
+        EXPECT_TRUE(next.everyRoundFilled());
+        EXPECT_EQ(next.mostAtOnce(0, 10), c.expectedLanes);
     }
 }
 
@@ -229,9 +298,9 @@ TEST(MetadataScan, FewChunksOnAnExternalVolumeRememberTwoLanes)
 {
     const TempDir base;
     MacDriveMemory memory(root, base.path());
-    FakeReader reader;
-    scan(entriesOf(8 * 32), memory, setupWith(reader, false));
-    EXPECT_EQ(reader.started().size(), 8);
+    FakeDisk disk;
+    scan(entriesOf(8 * 32), memory, setupWith(disk, false));
+    EXPECT_EQ(disk.started().size(), 8);
     EXPECT_EQ(memory.lanes(), 2);
 }
 
@@ -241,8 +310,8 @@ TEST(MetadataScan, RememberedLaneCountsBelowOneMeasureAgainInsteadOfHanging)
         const TempDir base;
         MacDriveMemory memory(root, base.path());
         memory.setLanes(remembered);
-        FakeReader reader;
-        const Outcome outcome = scan(entriesOf(3 * 32), memory, setupWith(reader, false));
+        FakeDisk disk;
+        const Outcome outcome = scan(entriesOf(3 * 32), memory, setupWith(disk, false));
         EXPECT_EQ(outcome.reports.back().done, 96) << remembered;
         EXPECT_EQ(memory.lanes(), 2) << remembered;
     }
@@ -253,20 +322,21 @@ TEST(MetadataScan, CancellingDuringCalibrationKeepsWhatWasRead)
     const TempDir base;
     MacDriveMemory memory(root, base.path());
     std::stop_source stop;
-    FakeReader reader;
-    reader.delay = std::chrono::milliseconds(10);
-    reader.onChunk = [&](int index) {
+    FakeDisk disk;
+    // Chunks 2 and 3 read together, and the stop comes as chunk 3 starts.
+    disk.rounds = {2, 2};
+    disk.onChunk = [&](int index) {
         if (index == 3)
             stop.request_stop();
     };
-    const Outcome outcome = scan(entriesOf(20 * 32), memory, setupWith(reader, false), stop.get_token());
-    // Pass 2 never started, so 2 lanes are kept, with every chunk finished before the stop.
-    EXPECT_LT(reader.started().size(), 8);
+    const Outcome outcome = scan(entriesOf(20 * 32), memory, setupWith(disk, false), stop.get_token());
+    // Pass 2 never started, so 2 lanes are kept, with the two chunks finished before the stop.
+    EXPECT_EQ(disk.started().size(), 4);
     const MacDriveMemory reloaded(root, base.path());
     EXPECT_EQ(reloaded.lanes(), 2);
     const int done = outcome.reports.back().done;
+    EXPECT_EQ(done, 64);
     EXPECT_EQ(storedRecords(base.path()), done);
-    EXPECT_EQ(done % 32, 0);
     const QList<MacFileEntry> entries = entriesOf(20 * 32);
     for (int i = 0; i < done; ++i)
         ASSERT_TRUE(reloaded.lookup(entries[i])) << i;
@@ -276,9 +346,9 @@ TEST(MetadataScan, SavesAfterEvery5000FilesRead)
 {
     const TempDir base;
     MacDriveMemory memory(root, base.path());
-    FakeReader reader;
+    FakeDisk disk;
     QList<std::pair<int, qsizetype>> storedAt;
-    MetadataScan(memory, {}, setupWith(reader, true, 1))
+    MetadataScan(memory, {}, setupWith(disk, true, 1))
         .run(entriesOf(320 * 32), {}, [&](int done, int, std::optional<double>) {
             if (done == 4992 || done == 5024 || done == 10016 || done == 10048)
                 storedAt.append({done, storedRecords(base.path())});
@@ -291,12 +361,9 @@ TEST(MetadataScan, EstimatesTimeLeftAfter100FilesAndFiveSeconds)
 {
     const TempDir base;
     MacDriveMemory memory(root, base.path());
-    FakeReader reader;
-    double now = 1000;
-    ScanSetup setup = setupWith(reader, true, 1);
-    setup.secondsNow = [&] { return now; };
-    reader.onChunk = [&](int) { now += 1; }; // one reader at a time: no race
-    const Outcome outcome = scan(entriesOf(10 * 32), memory, setup);
+    FakeDisk disk;
+    disk.rounds = roundsOf(10, 1); // a second a chunk
+    const Outcome outcome = scan(entriesOf(10 * 32), memory, setupWith(disk, true, 1));
     ASSERT_EQ(outcome.reports.size(), 11);
     // Chunk 4 brings 128 files in 4 s; chunk 5 160 files in 5 s: 32 files/s.
     EXPECT_FALSE(outcome.reports[4].secondsLeft);
@@ -309,7 +376,7 @@ TEST(MetadataScan, TheSearchReportsCheckedFilesOfTheWholeSearch)
 {
     const TempDir base;
     MacDriveMemory memory(root, base.path());
-    FakeReader reader;
+    FakeDisk disk;
     QList<int> checked;
     QList<std::optional<double>> left;
     scanEntriesForSearch(entriesOf(64), memory, {}, [](const FoundFiles &) {}, 90, 100,
@@ -318,12 +385,12 @@ TEST(MetadataScan, TheSearchReportsCheckedFilesOfTheWholeSearch)
                              checked.append(count);
                              left.append(secondsLeft);
                          },
-                         setupWith(reader, true));
+                         setupWith(disk, true));
     EXPECT_EQ(checked, QList<int>({90, 100, 100}));
     EXPECT_FALSE(left.first());
 
     QList<std::pair<int, int>> prep;
     scanEntriesForPrep(entriesOf(64), memory, {}, [&](int done, int total) { prep.append({done, total}); },
-                       setupWith(reader, true));
+                       setupWith(disk, true));
     EXPECT_EQ(prep, (QList<std::pair<int, int>>{{64, 64}}));
 }

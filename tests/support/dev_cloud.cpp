@@ -84,6 +84,10 @@ void DevCloud::applyToEnvironment() const
 QByteArray DevCloud::call(const char *method, const QString &path, const QByteArray &body) const
 {
     httplib::Client client("127.0.0.1", m_port);
+    // The library gives up after 5 s without a byte; a busy machine can stall
+    // the server that long while it copies a large Drive file.
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
     httplib::Request request;
     request.method = method;
     request.path = path.toStdString();
