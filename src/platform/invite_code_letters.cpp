@@ -24,6 +24,12 @@ QList<QStringView> characters(QStringView text)
 
 bool isLetter(QStringView character)
 {
+    // Letters and letter numbers are Alphabetic by definition; the property
+    // adds some marks and symbols (Ⓐ), which only the pattern knows.
+    const bool pair = character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate();
+    const char32_t first = pair ? QChar::surrogateToUcs4(character[0], character[1]) : character[0].unicode();
+    if (QChar::isLetter(first) || QChar::category(first) == QChar::Number_Letter)
+        return true;
     static const QRegularExpression alphabetic(QStringLiteral("\\A\\p{Alphabetic}"));
     return alphabetic.match(character).hasMatch();
 }
@@ -47,9 +53,9 @@ QString groupFromName(const QString &name)
     for (QStringView character : characters(letters).mid(0, groupSize))
         group += character;
     // A few letters (the Malayalam dot reph) join the character after them,
-    // so an X does not always add one: count again after each.
-    while (characters(group).size() < groupSize)
-        group += u'X';
+    // so an X does not always add one: count again after padding.
+    for (qsizetype count = characters(group).size(); count < groupSize; count = characters(group).size())
+        group += QString(groupSize - count, u'X');
     return group;
 }
 
