@@ -2,8 +2,6 @@
 // fields read for display.
 #include "invites/firebase_invite_service.h"
 
-#include <QRegularExpression>
-
 #include "invites/invite_error.h"
 #include "invites/invite_time_text.h"
 #include "invites/json_finite.h"
@@ -15,6 +13,15 @@ namespace {
 
 // How often a clashing code is replaced by a fresh one before creation gives up.
 constexpr int createAttempts = 5;
+
+// A create refused because a record was stored in the slot after it was read:
+// the entity tag no longer matches (412), or the rules, which are checked
+// before the tag, refuse to replace another owner's record (a denial, 401 or
+// 403).
+bool isTakenMeanwhile(int status)
+{
+    return status == 412 || status == 401 || status == 403;
+}
 
 // The stored form of an event of a new record: every event the program writes
 // carries "isEnabled", true unless the owner turned the event off.
@@ -106,13 +113,10 @@ QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)
     if (normalized.isEmpty())
         throw InviteError(InviteError::Code::invalidURL);
     const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
-    if (!reply.sent) {
-        // A mistyped code (a digit short, a wrong letter) can't name a record:
-        // it is simply not found. Anything else was never a code at all.
-        static const QRegularExpression typedCode(QStringLiteral("\\A[\\p{L}\\p{M}\\p{N}-]+\\z"));
-        throw InviteError(typedCode.match(normalized).hasMatch() ? InviteError::Code::codeNotFound
-                                                                  : InviteError::Code::invalidURL);
-    }
+    // Text that isn't a code (a digit short, a pasted line break) names no
+    // record: it is not found, and nothing is asked.
+    if (!reply.sent)
+        throw InviteError(InviteError::Code::codeNotFound);
     if (!reply.isSuccess())
         throw InviteError(InviteError::Code::lookupFailed);
     if (reply.value.isNull())
@@ -147,13 +151,14 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
         // Create only where nothing is stored: read the slot's entity tag and
         // write on condition that it still holds nothing. Another archive's
         // record under the same code is never replaced; a fresh code is drawn.
+        // A code that isn't one (handed in by the caller) is replaced likewise.
         const DatabasePath path = recordPath(record.code);
+        if (!path.isValid())
+            continue;
         // Options are built as named values: GCC 12 destroys a braced
         // temporary argument of an awaited coroutine call twice.
         const DatabaseReadOptions readOptions{.withETag = true};
         const DatabaseReply slot = co_await m_database.get(path, readOptions);
-        if (!slot.sent)
-            throw InviteError(InviteError::Code::invalidURL);
         if (!slot.isSuccess() || slot.etag.isEmpty())
             throw InviteError(InviteError::Code::writeFailed);
         if (!slot.value.isNull())
@@ -163,7 +168,7 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
         const DatabaseReply written = co_await m_database.put(path, body, writeOptions);
         if (written.isSuccess())
             co_return record.code;
-        if (written.status != 412)
+        if (!isTakenMeanwhile(written.status))
             throw InviteError(InviteError::Code::writeFailed);
     }
     throw InviteError(InviteError::Code::writeFailed);

@@ -26,8 +26,9 @@ class DatabaseClient;
 // empty answer instead.
 //
 // A code that does not have the form of an invite code once normalised never
-// reaches a request: the operation fails with invalidURL (or gives its empty
-// answer) without sending anything.
+// reaches a request: a look-up fails with codeNotFound, a write with
+// invalidURL, and a read for display gives its empty answer, without sending
+// anything. An empty code fails with invalidURL.
 class FirebaseInviteService final : public InviteRecordStore {
 public:
     explicit FirebaseInviteService(DatabaseClient &database, const Clock &clock = SystemClock::instance());
@@ -38,8 +39,9 @@ public:
     // the record says, lookupFailed on a refused read.
     QCoro::Task<ArchiveInvite> lookupInvite(QString code) override;
     // Stores a new record and returns the code it was stored under. A record is
-    // only ever created where none exists: when the invite's code is taken, a
-    // fresh code is drawn from the archive's name (and so on, a few times).
+    // only ever created where none exists: when the invite's code is taken
+    // (found stored, or stored by someone else before our write) or is not a
+    // code, a fresh code is drawn from the archive's name (a few times at most).
     QCoro::Task<QString> createInvite(ArchiveInvite invite);
     // Changes only the given keys of the record; a null value removes its key.
     QCoro::Task<> patchInvite(QString code, QJsonObject fields);

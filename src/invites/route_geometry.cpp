@@ -1,7 +1,5 @@
 #include "invites/route_geometry.h"
 
-#include <QXmlStreamReader>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -15,44 +13,6 @@ constexpr double degreesToRadians = std::numbers::pi / 180;
 bool hasLonLat(const GeoPosition &position)
 {
     return position.size() >= 2;
-}
-
-// GPX coordinates as the format's writers put them: an optional minus, then
-// digits and dots, converted only when the whole text is one number.
-std::optional<double> plainDecimal(QStringView text)
-{
-    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
-    if (text.size() == start)
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if ((c < u'0' || c > u'9') && c != u'.')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-std::optional<GeoPosition> pointPosition(const QXmlStreamAttributes &attributes)
-{
-    qsizetype latIndex = -1;
-    qsizetype lonIndex = -1;
-    for (qsizetype i = 0; i < attributes.size(); ++i) {
-        const QStringView name = attributes.at(i).qualifiedName();
-        if (name == u"lat" && latIndex < 0)
-            latIndex = i;
-        else if (name == u"lon" && lonIndex < 0)
-            lonIndex = i;
-    }
-    // Courses are only read from points that name their latitude first.
-    if (latIndex < 0 || lonIndex < latIndex)
-        return std::nullopt;
-    const auto lat = plainDecimal(attributes.at(latIndex).value());
-    const auto lon = plainDecimal(attributes.at(lonIndex).value());
-    if (!lat || !lon)
-        return std::nullopt;
-    return GeoPosition{*lon, *lat};
 }
 
 // Distance in km from point p to the segment a-b, on a flat projection taken
@@ -91,27 +51,6 @@ double haversineKm(double lat1, double lon1, double lat2, double lon2)
     const double h = sinHalfDeltaPhi * sinHalfDeltaPhi
         + std::cos(phi1) * std::cos(phi2) * sinHalfDeltaLambda * sinHalfDeltaLambda;
     return earthDiameterKm * std::atan2(std::sqrt(h), std::sqrt(1 - h));
-}
-
-QList<GeoPosition> parseGPXTrack(const QString &gpxText)
-{
-    QList<GeoPosition> track;
-    // Files written by scripts often start with a blank line, which would put
-    // the XML declaration out of place and end the reading before any point.
-    QXmlStreamReader reader(gpxText.trimmed());
-    // Prefixed names such as gpx:trkpt are not course points, and an
-    // undeclared prefix must not end the reading early.
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = reader.qualifiedName();
-        if (name != u"trkpt" && name != u"rtept")
-            continue;
-        if (auto position = pointPosition(reader.attributes()))
-            track.append(std::move(*position));
-    }
-    return track;
 }
 
 QList<GeoPosition> simplifyTrack(const QList<GeoPosition> &input, double toleranceKm)

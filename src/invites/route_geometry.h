@@ -20,10 +20,12 @@ inline constexpr double earthDiameterKm = 12742;
 // Great-circle distance by the haversine formula.
 double haversineKm(double lat1, double lon1, double lat2, double lon2);
 
-// The <trkpt> and <rtept> positions of a GPX file in document order, all
-// segments and routes run together. Only unprefixed elements whose "lat"
-// attribute comes before "lon", both plain decimals, are read; a document
-// that turns malformed keeps the positions read before the fault.
+// The positions of the <trkpt> and <rtept> tags of a GPX file in text order,
+// all segments and routes run together. The text is scanned, not parsed as
+// XML, so a file that isn't well-formed still gives its points, and so do
+// tags inside comments and CDATA. A tag is read when its name is written
+// without a prefix and holds lat="…" before lon="…", each value in double
+// quotes made of digits and dots with an optional leading minus.
 QList<GeoPosition> parseGPXTrack(const QString &gpxText);
 
 // Douglas-Peucker thinning against a tolerance in kilometres, measured on a

@@ -253,7 +253,10 @@ void ArchiveManager::queueRecordEdits(const QUuid &archiveId, const QList<Archiv
         return;
     m_pendingRecordEdits[archiveId].merge(upserts, removed);
     savePendingRecordEdits();
-    flushRecordEdits(archiveId); // runs on by itself; the caller does not wait
+    // The write starts on the next turn of the event loop, so the edits a
+    // screen queues in one go (several events saved at once) share one write.
+    QMetaObject::invokeMethod(
+        this, [this, archiveId] { QCoro::connect(flushRecordEdits(archiveId), this, [] {}); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> ArchiveManager::flushRecordEdits(QUuid archiveId)

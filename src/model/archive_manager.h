@@ -75,7 +75,9 @@ public:
     QString recordWriteProblem() const { return m_recordWriteProblem; }
     const QHash<QUuid, RecordEdits> &pendingRecordEdits() const { return m_pendingRecordEdits; }
     const QSet<QUuid> &recordWritesInFlight() const { return m_recordWritesInFlight; }
-    // Queues edits of an owned archive with an invite code and starts a write.
+    // Queues edits of an owned archive with an invite code; their write starts
+    // on the next turn of the event loop, together with any edits queued
+    // before then.
     void queueRecordEdits(const QUuid &archiveId, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed);
     QCoro::Task<> flushRecordEdits(QUuid archiveId);
 

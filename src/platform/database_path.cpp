@@ -1,5 +1,7 @@
 #include "platform/database_path.h"
 
+#include "platform/invite_code_letters.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -32,11 +34,10 @@ bool isUserId(const QString &segment)
 
 bool isInviteCode(const QString &segment)
 {
-    // Codes take their letters from archive names, so a letter may come from
-    // any script (NOËL, ΑΘΗΝ) and carry combining marks; none is lower case.
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(\ATAVR-(?:(?!\p{Ll})[\p{L}\p{Nl}][\p{M}\x{200C}\x{200D}]*){4}-[0-9]{4}\z)"));
-    return matches(segment, pattern);
+    static const QRegularExpression shape(QStringLiteral(R"(\ATAVR-(.+)-[0-9]{4}\z)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = shape.match(segment);
+    return match.hasMatch() && InviteCodeLetters::isGroup(match.captured(1));
 }
 
 bool isUuid(const QString &segment)

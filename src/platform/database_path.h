@@ -16,7 +16,7 @@ using Check = bool (*)(const QString &);
 bool isKey(const QString &segment);
 // Google and backend user identifiers: letters, digits, '-' and '_'.
 bool isUserId(const QString &segment);
-// "TAVR-", four letters of any script with no lower-case one, "-", four digits.
+// "TAVR-", a letter group (InviteCodeLetters), "-", four digits.
 bool isInviteCode(const QString &segment);
 // Upper-case hyphenated UUID text.
 bool isUuid(const QString &segment);

@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <QCoroProcess>
+
+#include <chrono>
+
 namespace {
 const QString keepAwakeReason = QStringLiteral("Loomvale is searching or uploading");
 
@@ -13,15 +17,23 @@ bool isWebScheme(const QString &scheme)
     return scheme.startsWith(u"http", Qt::CaseInsensitive);
 }
 
-// Whether the desktop has a handler registered for a URL scheme.
-bool desktopHandles(const QString &scheme)
+// Whether the desktop has a handler registered for a URL scheme. Asking runs
+// a program, which may be slow to start, so the caller awaits the answer.
+QCoro::Task<bool> desktopHandles(QString scheme)
 {
+    using namespace std::chrono_literals;
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/") + scheme});
-    if (!query.waitForFinished(2000))
-        return false;
-    return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+    query.setProgram(QStringLiteral("xdg-mime"));
+    query.setArguments({QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+    if (!co_await qCoro(query).start(QIODevice::ReadOnly, 2s))
+        co_return false;
+    if (!co_await qCoro(query).waitForFinished(2s)) {
+        query.kill();
+        co_await qCoro(query).waitForFinished(2s);
+        co_return false;
+    }
+    co_return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+        && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 } // namespace
 
@@ -58,12 +70,14 @@ void UIApplication::open(const QUrl &url, const OpenOptions &options, const std:
         completion(opened);
 }
 
-bool UIApplication::canOpenURL(const QUrl &url) const
+QCoro::Task<bool> UIApplication::canOpenURL(QUrl url) const
 {
     const QString scheme = url.scheme().toLower();
     if (isWebScheme(scheme))
-        return true;
-    return isOpenableScheme(scheme) && desktopHandles(scheme);
+        co_return true;
+    if (!isOpenableScheme(scheme))
+        co_return false;
+    co_return co_await desktopHandles(scheme);
 }
 
 UIBackgroundTaskIdentifier UIApplication::beginBackgroundTask(const std::function<void()> &)

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -38,7 +40,10 @@ public:
     // refused so callers fall back to their next choice.
     void open(const QUrl &url, const OpenOptions &options = {},
               const std::function<void(bool)> &completion = {});
-    bool canOpenURL(const QUrl &url) const;
+    // Web links always can be opened; for the program's other schemes the
+    // desktop is asked whether an application takes them (up to two seconds,
+    // awaited, so the window never waits). Unknown schemes can't.
+    QCoro::Task<bool> canOpenURL(QUrl url) const;
 
     // Keeps the machine awake while any holder still holds. Counted rather than
     // a single switch: a scan ending must not end the hold an upload still needs.

@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 namespace {
 bool isNumericCharacter(QChar c)
@@ -35,6 +37,9 @@ std::optional<qint64> plainDecimal(QStringView run)
 }
 
 // A whole-token decimal in the C locale: optional sign, digits, one point.
+// A number too large for a double reads as infinite, so it is still the
+// number in its place and fails the range check there; one too small reads
+// as zero.
 std::optional<double> wholeDecimal(const QString &token)
 {
     if (token.isEmpty())
@@ -46,8 +51,16 @@ std::optional<double> wholeDecimal(const QString &token)
         ++first;
     double value = 0;
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (error != std::errc() || end != last || !std::isfinite(value))
+    if (end != last || (error != std::errc() && error != std::errc::result_out_of_range))
         return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        const bool negative = *first == '-';
+        const std::string_view number(first + (negative ? 1 : 0), last);
+        const bool atLeastOne = number.find_first_not_of('0') < number.find('.');
+        value = atLeastOne ? std::numeric_limits<double>::infinity() : 0.0;
+        if (negative)
+            value = -value;
+    }
     return value;
 }
 } // namespace

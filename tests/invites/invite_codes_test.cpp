@@ -1,5 +1,6 @@
 #include "invites/firebase_invite_service.h"
 #include "platform/database_path.h"
+#include "platform/invite_code_letters.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -39,6 +40,9 @@ TEST(InviteCodesTest, LetterGroupComesFromTheArchiveName)
         {QStringLiteral("Straße"), QStringLiteral("STRA")},
         {QStringLiteral("Αθήνα 2024"), QStringLiteral("ΑΘΉΝ")},
         {QStringLiteral("東京 Live"), QStringLiteral("東京LI")},
+        {QStringLiteral("ĸalle"), QStringLiteral("ĸALL")},          // a letter without an upper case
+        {QStringLiteral("ⓐⓑ"), QStringLiteral("ⒶⒷXX")},             // alphabetic symbols count as letters
+        {QStringLiteral("A\n\u05B0B"), QStringLiteral("A\u05B0BXX")}, // a mark joins the letter it lands on
     };
     for (const Case &c : cases) {
         const QString code = FirebaseInviteService::generateCode(c.name);
@@ -65,3 +69,25 @@ TEST(InviteCodesTest, EmptyNameDrawsLettersWithoutIAndO)
     EXPECT_EQ(seen.size(), 24);
 }
 
+
+TEST(InviteCodesTest, EveryLetterGroupMadeIsOneTheCodeGrammarAccepts)
+{
+    // Names of one character, for every scalar of the planes that hold
+    // scripts and marks (the ideograph planes 2 and 3 repeat plane 0's kind),
+    // and names whose letters join differently once put side by side.
+    QStringList names = {QStringLiteral("\u1100 \u1161"), QStringLiteral("\u0D4E"), QStringLiteral("a\u0D4E"),
+                         QStringLiteral("\u0345ab"), QStringLiteral("\U0001D41A\U0001D41B"),
+                         QStringLiteral("\U00020000\U0003134A")};
+    for (char32_t scalar = 1; scalar < 0xE01F0; ++scalar) {
+        if (scalar == 0x20000)
+            scalar = 0xE0000;
+        if (scalar < 0xD800 || scalar > 0xDFFF)
+            names.append(QString::fromUcs4(&scalar, 1));
+    }
+    for (const QString &name : names) {
+        const QString group = InviteCodeLetters::groupFromName(name);
+        ASSERT_TRUE(InviteCodeLetters::isGroup(group)) << "name U+" << std::hex << name.toUcs4().constFirst();
+    }
+    const QString code = FirebaseInviteService::generateCode(QStringLiteral("ĸalle"));
+    EXPECT_TRUE(SegmentGrammar::isInviteCode(code)) << code.toStdString();
+}

@@ -136,28 +136,34 @@ TEST_F(InviteServiceTest, LookUpReportsTheRecordsState)
     }
 }
 
-TEST_F(InviteServiceTest, CodesThatAreNotCodesSendNothing)
+TEST_F(InviteServiceTest, TextThatIsNotACodeSendsNothing)
 {
     seedInvites(QJsonObject{{kCode, record(kCode)}});
-    const QString notCodes[] = {QString(), QStringLiteral("   "), kCode + u'\n', QStringLiteral("TAVR-SUMM-0042/../x"),
-                                QStringLiteral("../users/alice"), QStringLiteral("TAVR-SUMM-0042?shallow=true")};
-    for (const QString &code : notCodes) {
-        EXPECT_EQ(errorOf([&] { runTask(service.lookupInvite(code)); }), InviteError::Code::invalidURL);
-        EXPECT_EQ(errorOf([&] { runTask(service.patchInvite(code, {{QStringLiteral("x"), 1}})); }),
+    struct Case {
+        QString typed;
+        InviteError::Code lookup;
+    };
+    const Case cases[] = {
+        {QString(), InviteError::Code::invalidURL},
+        {QStringLiteral("   "), InviteError::Code::invalidURL},
+        {kCode + u'\n', InviteError::Code::codeNotFound}, // pasted with its line break
+        {QStringLiteral("TAVR-SUMM-004"), InviteError::Code::codeNotFound},
+        {QStringLiteral("TAVR-SUM-0042"), InviteError::Code::codeNotFound},
+        {QStringLiteral("SUMM-0042"), InviteError::Code::codeNotFound},
+        {QStringLiteral("TAVR-SUMM-0042/../x"), InviteError::Code::codeNotFound},
+        {QStringLiteral("../users/alice"), InviteError::Code::codeNotFound},
+        {QStringLiteral("TAVR-SUMM-0042?shallow=true"), InviteError::Code::codeNotFound},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(errorOf([&] { runTask(service.lookupInvite(c.typed)); }), c.lookup);
+        EXPECT_EQ(errorOf([&] { runTask(service.patchInvite(c.typed, {{QStringLiteral("x"), 1}})); }),
                   InviteError::Code::invalidURL);
-        EXPECT_EQ(errorOf([&] { runTask(service.updateEvents(code, {sampleEvent()}, {})); }),
+        EXPECT_EQ(errorOf([&] { runTask(service.updateEvents(c.typed, {sampleEvent()}, {})); }),
                   InviteError::Code::invalidURL);
-        EXPECT_FALSE(runTask(service.privateUploadsEnabled(code)));
-        EXPECT_EQ(runTask(service.thankYouMessage(code)), std::nullopt);
+        EXPECT_FALSE(runTask(service.privateUploadsEnabled(c.typed)));
+        EXPECT_EQ(runTask(service.thankYouMessage(c.typed)), std::nullopt);
     }
-    EXPECT_EQ(cloud->requests().size(), 0);
-}
-
-TEST_F(InviteServiceTest, MistypedCodesAreNotFoundWithoutARequest)
-{
-    seedInvites(QJsonObject{{kCode, record(kCode)}});
-    for (const QString &typed : {QStringLiteral("TAVR-SUMM-004"), QStringLiteral("TAVR-SUM-0042"), QStringLiteral("SUMM-0042")})
-        EXPECT_EQ(errorOf([&] { runTask(service.lookupInvite(typed)); }), InviteError::Code::codeNotFound) << typed.toStdString();
     EXPECT_EQ(cloud->requests().size(), 0);
 }
 
@@ -255,14 +261,63 @@ TEST_F(InviteServiceTest, CreationNeverReplacesAnotherArchivesRecord)
     }
 }
 
-TEST_F(InviteServiceTest, CreationThatLosesTheRaceDrawsAnotherCode)
+TEST_F(InviteServiceTest, ACodeTakenMeanwhileOrNotACodeIsReplacedByAFreshOne)
 {
-    // Someone creates the record between our read and our write.
-    cloud->injectFault({QStringLiteral("/invites/") + kCode + QStringLiteral(".json"), QStringLiteral("status"), 412,
-                        QStringLiteral("null"), 0, 1, QStringLiteral("PUT")});
-    const QString stored = runTask(service.createInvite(summerTourInvite()));
-    EXPECT_NE(stored, kCode);
-    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("invites/") + stored).isObject());
+    const QString kCodePath = QStringLiteral("/invites/") + kCode + QStringLiteral(".json");
+    const QJsonObject theirs = record(kCode, QStringLiteral("someone@loomvale.test"));
+    struct Case {
+        const char *name;
+        QString code;
+        int refusal;      // the status of the first write, answered unserved; 0: served
+        bool storedFirst; // someone else stores a record at kCode between our read and our write
+    };
+    const Case cases[] = {
+        {"entity tag no longer matches", kCode, 412, false},
+        {"rules deny as the database does", kCode, 401, false},
+        {"rules deny with 403", kCode, 403, false},
+        {"another owner's record appears", kCode, 0, true},
+        {"handed text that is not a code", QStringLiteral("TAVR-summ-0042\n"), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seedInvites({});
+        if (c.refusal != 0)
+            cloud->injectFault({kCodePath, QStringLiteral("status"), c.refusal, QStringLiteral("null"), 0, 1,
+                                QStringLiteral("PUT")});
+        // The credential is asked for just before each request: the second
+        // request is our write, so their record lands right before it.
+        const QString token = cloud->mintToken(QStringLiteral("owner-uid"), kOwner);
+        int requestsMade = 0;
+        database.setAccessTokenProvider([&, token]() -> QCoro::Task<QString> {
+            if (c.storedFirst && ++requestsMade == 2)
+                cloud->seed(QJsonObject{{QStringLiteral("invites"), QJsonObject{{kCode, theirs}}}});
+            co_return token;
+        });
+        ArchiveInvite invite = summerTourInvite();
+        invite.code = c.code;
+
+        const QString stored = runTask(service.createInvite(invite));
+
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("TAVR-SUMM-"))) << stored.toStdString();
+        EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/") + stored).toObject().value(QStringLiteral("ownerEmail")),
+                  kOwner);
+        QList<QPair<QString, int>> writes;
+        for (const QJsonValue &entry : cloud->requests()) {
+            const QJsonObject request = entry.toObject();
+            if (request.value(QStringLiteral("method")) == QStringLiteral("PUT"))
+                writes.append({request.value(QStringLiteral("path")).toString(), request.value(QStringLiteral("status")).toInt()});
+        }
+        if (c.code != kCode) {
+            EXPECT_EQ(writes.size(), 1) << "text that is not a code is never sent";
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 2);
+        EXPECT_EQ(writes[0].first, kCodePath);
+        EXPECT_NE(writes[0].second, 200);
+        EXPECT_EQ(writes[1].second, 200);
+        if (c.storedFirst)
+            EXPECT_EQ(text(cloud->databaseAt(QStringLiteral("invites/") + kCode)), text(theirs));
+    }
 }
 
 TEST_F(InviteServiceTest, PatchChangesOnlyTheGivenKeys)

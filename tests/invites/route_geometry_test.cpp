@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <numbers>
+#include <random>
 
 using namespace RouteGeometry;
 
@@ -26,7 +29,7 @@ GeoPayload polygonWithHole()
 }
 } // namespace
 
-TEST(RouteGeometryTest, ParsesTrackAndRoutePointsInDocumentOrder)
+TEST(RouteGeometryTest, ParsesTrackAndRoutePointsInTextOrder)
 {
     struct Case {
         const char *name;
@@ -40,25 +43,73 @@ TEST(RouteGeometryTest, ParsesTrackAndRoutePointsInDocumentOrder)
          {{-73.25, 40.5}, {-74, 41}, {2.5, -1.5}}},
         {"lon before lat", R"(<trk><trkseg><trkpt lon="-73" lat="40"/></trkseg></trk>)", {}},
         {"namespace prefix", R"(<trk><trkseg><gpx:trkpt lat="40" lon="-73"/></trkseg></trk>)", {}},
+        {"element names are case-sensitive", R"(<TRKPT lat="40" lon="-73"/>)", {}},
+        {"single-quoted attributes", R"(<trkpt lat='40' lon='-73'/><trkpt lat="41" lon='-74'/>)", {}},
         {"unreadable latitude skipped", R"(<trkpt lat="1" lon="1"/><trkpt lat="1.2.3" lon="2"/><trkpt lat="3" lon="3"/>)",
          {{1, 1}, {3, 3}}},
         {"plus sign and exponent", R"(<trkpt lat="+1" lon="1"/><trkpt lat="1e1" lon="1"/><trkpt lat="-" lon="1"/>)", {}},
         {"extra attributes between", R"(<trkpt id="a" lat="5" ele="1" lon="6"/>)", {{6, 5}}},
+        {"attributes over several lines", "<trkpt\n  lat=\"5\"\n  lon=\"6\">", {{6, 5}}},
+        {"lat and lon in different tags", R"(<trkpt lat="5"><extensions lon="6"/></trkpt>)", {}},
+        {"an unescaped ampersand before the track",
+         R"(<metadata><name>Fish & Chips 10K</name></metadata><trk><trkseg><trkpt lat="51.5" lon="-0.1"/></trkseg></trk>)",
+         {{-0.1, 51.5}}},
+        {"comments and CDATA are text like any other",
+         R"(<!-- <trkpt lat="1" lon="2"/> --><trk><desc><![CDATA[<rtept lat="3" lon="4">]]></desc></trk>)",
+         {{2, 1}, {4, 3}}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseGPXTrack(gpx(c.body)), c.expected) << c.name;
 }
 
-TEST(RouteGeometryTest, TruncatedFileKeepsThePointsBeforeTheFault)
+TEST(RouteGeometryTest, TextThatIsNotWellFormedStillGivesItsPoints)
 {
-    const QString text = QStringLiteral(R"(<gpx><trk><trkseg><trkpt lat="1" lon="2"/><trkpt lat="3" lon="4"/><trkpt lat="5)");
-    EXPECT_EQ(parseGPXTrack(text), (QList<GeoPosition>{{2, 1}, {4, 3}}));
+    const QString truncated = QStringLiteral(R"(<gpx><trk><trkseg><trkpt lat="1" lon="2"/><trkpt lat="3" lon="4"/><trkpt lat="5)");
+    EXPECT_EQ(parseGPXTrack(truncated), (QList<GeoPosition>{{2, 1}, {4, 3}}));
+    const QString unclosedLast = QStringLiteral(R"(<trkpt lat="1" lon="2"><trkpt lat="3" lon="4")");
+    EXPECT_EQ(parseGPXTrack(unclosedLast), (QList<GeoPosition>{{2, 1}, {4, 3}}));
     EXPECT_TRUE(parseGPXTrack(QStringLiteral("not xml at all")).isEmpty());
+    EXPECT_TRUE(parseGPXTrack(QString()).isEmpty());
 }
 
 TEST(RouteGeometryTest, BlankLinesBeforeTheDeclarationAreRead)
 {
     EXPECT_EQ(parseGPXTrack(QStringLiteral("\r\n  ") + gpx(R"(<trkpt lat="1" lon="2"/>)")), (QList<GeoPosition>{{2, 1}}));
+}
+
+// The scan reads exactly what this pattern finds, over text of any shape.
+TEST(RouteGeometryTest, ScanFindsWhatThePointPatternFinds)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"re(<(?:trkpt|rtept)[^>]*?lat="(-?[0-9.]+)"[^>]*?lon="(-?[0-9.]+)")re"));
+    const auto byPattern = [](const QString &text) {
+        QList<GeoPosition> points;
+        for (auto it = pattern.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            bool latOk = false;
+            bool lonOk = false;
+            const double lat = match.capturedView(1).toDouble(&latOk);
+            const double lon = match.capturedView(2).toDouble(&lonOk);
+            if (latOk && lonOk)
+                points.append({lon, lat});
+        }
+        return points;
+    };
+    const char *pieces[] = {"<trkpt", "<rtept", "<trkpt ", "<gpx:trkpt ", "<trk", " lat=\"", " lon=\"", "lat='", "lat=\"1",
+                            "lon=\"-2", " lat=\"1.5\"", " lon=\"-2\"", "1", "-", ".", "\"", "\" ", ">", "/>", "<", "x", " ", "&", "<!--", "-->", "\n"};
+    std::mt19937 random(20240519);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(1, 40);
+    int withPoints = 0;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        for (int n = length(random); n > 0; --n)
+            text += QLatin1String(pieces[piece(random)]);
+        const QList<GeoPosition> expected = byPattern(text);
+        withPoints += expected.isEmpty() ? 0 : 1;
+        ASSERT_EQ(parseGPXTrack(text), expected) << text.toStdString();
+    }
+    EXPECT_GT(withPoints, 100) << "the generated texts should hold points often enough to compare";
 }
 
 TEST(RouteGeometryTest, SimplifiesByDouglasPeucker)

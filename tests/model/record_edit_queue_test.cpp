@@ -5,6 +5,8 @@
 #include "support/run_task.h"
 #include "support/test_paths.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using Fixtures::archive;
@@ -12,6 +14,12 @@ using Fixtures::event;
 using Fixtures::uuid;
 
 namespace {
+// Queued edits start their write on the next turn of the event loop.
+void nextTurn()
+{
+    QCoreApplication::processEvents();
+}
+
 QList<QUuid> ids(const QList<ArchiveEvent> &events)
 {
     QList<QUuid> out;
@@ -83,6 +91,7 @@ TEST_F(RecordEditQueueTest, OnlyOwnedArchivesWithACodeAndSomeEditQueue)
     };
     for (const Case &c : cases) {
         manager->queueRecordEdits(uuid(c.archive), c.withEdit ? QList{event(1, "A", "V")} : QList<ArchiveEvent>{}, {});
+        nextTurn();
         EXPECT_TRUE(manager->pendingRecordEdits().isEmpty()) << c.name;
         EXPECT_TRUE(records.writes.isEmpty()) << c.name;
     }
@@ -92,9 +101,12 @@ TEST_F(RecordEditQueueTest, EditsQueuedDuringAWriteGoInASecondWrite)
 {
     records.holdWrites = true;
     manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    EXPECT_TRUE(records.writes.isEmpty()) << "the write starts on the next turn";
+    nextTurn();
     EXPECT_TRUE(manager->recordWritesInFlight().contains(uuid(1)));
     manager->queueRecordEdits(uuid(1), {event(2, "B", "V")}, {uuid(3)});
     manager->queueRecordEdits(uuid(2), {event(7, "Other", "V")}, {});
+    nextTurn();
     ASSERT_EQ(records.writes.size(), 2) << "one write per archive; other archives go at once";
     EXPECT_EQ(records.writes[0].code, QStringLiteral("TAVR-ONE"));
     EXPECT_EQ(records.writes[1].code, QStringLiteral("TAVR-TWO"));
@@ -113,6 +125,7 @@ TEST_F(RecordEditQueueTest, AFailedWriteIsKeptMergedWithNewerEditsAndRetriedLate
     records.holdWrites = true;
     records.failingWrites = 1;
     manager->queueRecordEdits(uuid(1), {event(1, "old", "V"), event(2, "B", "V")}, {});
+    nextTurn();
     manager->queueRecordEdits(uuid(1), {event(1, "new", "V")}, {});
     records.release();
 
@@ -157,6 +170,7 @@ TEST_F(RecordEditQueueTest, QueuedEditsSurviveARestartWithTheirArea)
     withArea.idFromRecord = true;
     records.holdWrites = true; // the program ends while the write is under way
     manager->queueRecordEdits(uuid(1), {withArea}, {uuid(8)});
+    nextTurn();
     manager->save();
 
     FakeInviteRecords nextRun;
@@ -179,6 +193,7 @@ TEST_F(RecordEditQueueTest, SignOutDropsQueuedEditsAndIgnoresTheWriteUnderWay)
     records.holdWrites = true;
     records.failingWrites = 1;
     manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    nextTurn();
     manager->queueRecordEdits(uuid(1), {event(2, "B", "V")}, {});
     manager->clearAll();
     EXPECT_FALSE(store.defaults().contains(ArchiveManager::myArchivesKey));
@@ -198,6 +213,7 @@ TEST_F(RecordEditQueueTest, AWriteThatEndsAfterTheManagerIsGoneChangesNothing)
 {
     records.holdWrites = true;
     manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    nextTurn();
     manager.reset();
     records.release();
 
@@ -211,6 +227,8 @@ TEST_F(RecordEditQueueTest, ARefreshWaitingOnAWriteEndsQuietlyWhenTheManagerIsGo
 {
     records.failingWrites = 1;
     manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    nextTurn();
+    ASSERT_EQ(records.writes.size(), 1);
     ASSERT_TRUE(manager->pendingRecordEdits().contains(uuid(1)));
 
     records.holdWrites = true;

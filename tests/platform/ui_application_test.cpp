@@ -1,8 +1,13 @@
 #include "platform/ui_application.h"
 #include "platform/ui_toolkit.h"
 
+#include "support/run_task.h"
+#include "support/test_paths.h"
+
 #include <QDesktopServices>
+#include <QFile>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -90,9 +95,44 @@ TEST(UIApplication, OpensOnlyAllowedSchemesAndHonoursUniversalLinksOnly)
         EXPECT_EQ(desktop.urls.size(), c.opened ? 1 : 0) << c.url;
     }
     application.open(QUrl(QStringLiteral("https://loomvale.app"))); // no completion is fine
+}
 
-    EXPECT_TRUE(application.canOpenURL(QUrl(QStringLiteral("http://example.org"))));
-    EXPECT_FALSE(application.canOpenURL(QUrl(QStringLiteral("googledrive://folders/abc"))));
+// The desktop's handler query stands in as a script that answers only once
+// the window's event loop has turned: an answer proves the window was free
+// while the question was out.
+TEST(UIApplication, AsksTheDesktopForHandlersWithoutHoldingTheWindow)
+{
+    const TempDir bin;
+    const QString gate = bin.filePath(QStringLiteral("gate"));
+    QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "while [ ! -e \"$(dirname \"$0\")/gate\" ]; do sleep 0.01; done\n"
+                 "[ \"$3\" = x-scheme-handler/loomvale ] && echo loomvale.desktop\n"
+                 "exit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+
+    UIApplication application(std::make_unique<ScreenSaverInhibitor>());
+    struct Case {
+        const char *url;
+        bool canOpen;
+    };
+    const Case cases[] = {
+        {"loomvale://join/TAVR-ABCD-1234", true},
+        {"mailto:hello@loomvale.app", false}, // asked, but nothing takes it
+        {"https://drive.google.com", true},   // never asked
+        {"googledrive://folders/abc", false}, // never asked
+    };
+    for (const Case &c : cases) {
+        QFile::remove(gate);
+        const QObject thisCase;
+        QTimer::singleShot(0, &thisCase, [&] { QFile(gate).open(QIODevice::WriteOnly); });
+        EXPECT_EQ(runTask(application.canOpenURL(QUrl(QString::fromLatin1(c.url)))), c.canOpen) << c.url;
+    }
+    qputenv("PATH", path);
 }
 
 TEST(UIDevice, VersionAlwaysHasThreeParts)

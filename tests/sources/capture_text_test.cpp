@@ -66,9 +66,16 @@ TEST(Iso6709, ReadsSignedDecimalDegrees)
         {"+1.2.3+4.0/x+5.0/", std::pair(4.0, 5.0)}, // an unparsable token is dropped
         {"", std::nullopt},
         {"north", std::nullopt},
+        // Numbers too large for a double are out of range where they stand;
+        // the numbers after them never move up into their place.
+        {"+1%1+40.7128-074.0060/", std::nullopt},
+        {"+40.7128-1%1+010.000/", std::nullopt},
+        {"+0.%10001-074.0060/", std::pair(0.0, -74.006)}, // too small: zero
     };
+    const QString manyDigits(400, u'0');
     for (const Case &c : cases) {
-        const auto location = MacFileInfo::parseISO6709(QString::fromLatin1(c.text));
+        const QString text = QString::fromLatin1(c.text).replace(QStringLiteral("%1"), manyDigits);
+        const auto location = MacFileInfo::parseISO6709(text);
         ASSERT_EQ(location.has_value(), c.expected.has_value()) << c.text;
         if (location) {
             EXPECT_DOUBLE_EQ(location->lat, c.expected->first) << c.text;

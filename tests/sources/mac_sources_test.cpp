@@ -266,6 +266,7 @@ TEST(MacSources, NamesDrivesByVolumeAndMountPoint)
         {"/media/someone/Travel/Photos", {false, "Travel"}, true, "Travel \u00B7 Photos"},
         {"/media/someone/Travel", {true, "Travel"}, true, "Travel"},
         {"/media/someone/Travel 1", {true, "Travel"}, true, "Travel \u00B7 Travel 1"},
+        {"/mnt/Photos", {false, "root"}, true, "root \u00B7 Photos"}, // nothing mounted: the system disk's label
         {"/srv/archive", {true, ""}, true, "archive"},
         {"/home/someone/Pictures", {false, "root"}, false, "Pictures"},
     };
