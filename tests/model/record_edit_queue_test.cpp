@@ -15,8 +15,11 @@ using Fixtures::uuid;
 
 namespace {
 // Queued edits start their write on the next turn of the event loop.
+// Delivers what was queued for the next turn of the event loop. A single
+// processEvents() may leave freshly posted calls for a later pass.
 void nextTurn()
 {
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
 
