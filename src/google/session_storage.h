@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/session_values.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -13,17 +15,7 @@ class Keychain;
 class UserDefaults;
 
 // The parts of a sign-in session that outlive the run.
-struct StoredSession {
-    std::optional<QString> accessToken;
-    std::optional<QString> refreshToken;
-    std::optional<QDateTime> tokenExpiry;
-    std::optional<QString> userEmail;
-    std::optional<QString> userId;
-    std::optional<QString> displayName;
-    bool identityMode = false;
-    bool appleMode = false;
-    std::optional<QString> applePass;
-    std::optional<QDateTime> applePassExpiry;
+struct StoredSession : SessionValues {
     // Written by other editions only; read for the Apple credential check.
     std::optional<QString> appleUser;
 };

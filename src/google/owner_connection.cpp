@@ -1,11 +1,13 @@
-// The owner's Drive and Photos connection and the archive scaffold call of
-// GoogleAuthService.
-#include "google/google_auth_service.h"
+#include "google/owner_connection.h"
 
+#include "google/google_scopes.h"
+#include "google/google_session.h"
 #include "google/pending_result.h"
+#include "platform/app_config.h"
 #include "platform/http_client.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 namespace {
 bool isWebAddress(const QUrl &url)
@@ -36,56 +38,72 @@ QJsonObject scaffoldBody(const QString &token, const QString &archiveName, const
 }
 } // namespace
 
-QCoro::Task<bool> GoogleAuthService::connectDrive()
+OwnerConnection::OwnerConnection(HttpClient &http, const AppConfig &config, GoogleSession &session, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_session(session)
+    , m_functions(http, config.functionsUrl)
+    , m_authorization(config)
 {
-    return connectOwner(driveConnectScopes(), QStringLiteral("connectOwnerDrive"));
 }
 
-QCoro::Task<bool> GoogleAuthService::connectPhotos()
+OwnerConnection::~OwnerConnection() = default;
+
+QCoro::Task<bool> OwnerConnection::connectDrive()
 {
-    return connectOwner(photosScopes(), QStringLiteral("connectOwnerPhotos"));
+    return connectOwner(driveConnectScopes(m_config.googleApisUrl), QStringLiteral("connectOwnerDrive"));
 }
 
-QCoro::Task<bool> GoogleAuthService::connectOwner(QString scopes, QString functionName)
+QCoro::Task<bool> OwnerConnection::connectPhotos()
 {
-    finishOwnerConnect(false);
+    return connectOwner(photosConnectScopes(m_config.googleApisUrl), QStringLiteral("connectOwnerPhotos"));
+}
+
+QCoro::Task<bool> OwnerConnection::connectOwner(QString scopes, QString functionName)
+{
+    finish(false);
     const auto pending = std::make_shared<PendingResult>();
-    m_photosConnectContinuation = pending;
-    authorizeOwner(std::move(scopes), std::move(functionName));
+    m_waitingDriveOrPhotosConnection = pending;
+    QCoro::connect(authorizeOwner(std::move(scopes), std::move(functionName)), this, [] {});
     co_return co_await pending->result();
 }
 
-void GoogleAuthService::finishOwnerConnect(bool connected)
+void OwnerConnection::finish(bool connected)
 {
-    if (const std::shared_ptr<PendingResult> pending = std::exchange(m_photosConnectContinuation, nullptr))
+    if (const std::shared_ptr<PendingResult> pending = std::exchange(m_waitingDriveOrPhotosConnection, nullptr))
         pending->resolve(connected);
 }
 
-QCoro::Task<> GoogleAuthService::authorizeOwner(QString scopes, QString functionName)
+QCoro::Task<> OwnerConnection::authorizeOwner(QString scopes, QString functionName)
 {
-    const QPointer<GoogleAuthService> self(this);
-    const quint64 attempt = ++m_ownerConnectAttempt;
+    const QPointer<OwnerConnection> self(this);
+    const quint64 attempt = ++m_attempt;
+    // A newer connection has taken over (and ended this one's waiting caller),
+    // or the connection is gone.
+    const auto superseded = [&] { return !self || attempt != m_attempt; };
+
     // No PKCE: the backend redeems the code, so it could not present a
     // verifier. The web session's `state` still ties the redirect to this request.
     const std::optional<QString> noChallenge;
-    const std::optional<QString> loginHint = m_userEmail;
-    const AuthorizationOutcome outcome = co_await authorize(m_ownerSession, scopes, noChallenge, loginHint);
-    if (!self || attempt != m_ownerConnectAttempt)
+    const std::optional<QString> loginHint = m_session.values().userEmail;
+    const BrowserAuthorization::Outcome outcome = co_await m_authorization.authorize(scopes, noChallenge, loginHint);
+    if (superseded())
         co_return;
     if (!outcome.code) {
-        finishOwnerConnect(false);
+        finish(false);
         co_return;
     }
     const bool connected = co_await postOwnerConnectCode(*outcome.code, outcome.redirectUri, functionName);
-    if (attempt == m_ownerConnectAttempt)
-        finishOwnerConnect(connected);
+    if (!superseded())
+        finish(connected);
 }
 
-QCoro::Task<bool> GoogleAuthService::postOwnerConnectCode(QString code, QString redirectUri, QString functionName)
+QCoro::Task<bool> OwnerConnection::postOwnerConnectCode(QString code, QString redirectUri, QString functionName)
 {
     if (!isWebAddress(m_functions.urlFor(functionName)))
         co_return false;
-    const QJsonObject body = connectBody(code, redirectUri, m_appleMode ? m_applePass : std::nullopt);
+    const SessionValues &session = m_session.values();
+    const QJsonObject body = connectBody(code, redirectUri, session.appleMode ? session.applePass : std::nullopt);
     const HttpResponse reply = co_await m_functions.call(functionName, body);
     if (!reply.isSuccess())
         co_return false;
@@ -96,13 +114,13 @@ QCoro::Task<bool> GoogleAuthService::postOwnerConnectCode(QString code, QString 
     co_return ok.isBool() && ok.toBool();
 }
 
-QCoro::Task<std::optional<QString>> GoogleAuthService::ownerScaffold(QString archiveName,
-                                                                     std::optional<QString> festivalName)
+QCoro::Task<std::optional<QString>> OwnerConnection::ownerScaffold(QString archiveName,
+                                                                   std::optional<QString> festivalName)
 {
     const QString functionName = QStringLiteral("ownerScaffold");
     if (!isWebAddress(m_functions.urlFor(functionName)))
         co_return std::nullopt;
-    const std::optional<QString> token = co_await validAccessToken();
+    const std::optional<QString> token = co_await m_session.validAccessToken();
     if (!token)
         co_return std::nullopt;
     const QJsonObject body = scaffoldBody(*token, archiveName, festivalName);
