@@ -3,11 +3,11 @@
 #include "google/authorization_request.h"
 #include "google/google_auth_error.h"
 #include "google/google_user_info.h"
-#include "google/pending_result.h"
 #include "google/pkce.h"
 #include "google/token_response.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
+#include "platform/pending_result.h"
 
 #include <QJsonObject>
 

@@ -2,8 +2,8 @@
 // GoogleAuthService.
 #include "google/google_auth_service.h"
 
-#include "google/pending_result.h"
 #include "platform/http_client.h"
+#include "platform/pending_result.h"
 
 #include <QJsonObject>
 
