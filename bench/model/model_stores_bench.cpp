@@ -1,9 +1,9 @@
 // Loading and saving the local stores at their expected upper sizes, and
 // reconciling a large event list.
 #include "invites/invite_error.h"
-#include "invites/invite_record_store.h"
 #include "model/archive_manager.h"
 #include "model/event_reconciliation.h"
+#include "model/invite_record_store.h"
 #include "model/upload_history.h"
 #include "platform/user_defaults.h"
 

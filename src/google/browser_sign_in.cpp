@@ -5,7 +5,7 @@
 #include "google/google_scopes.h"
 #include "google/google_session.h"
 #include "google/google_user_info.h"
-#include "google/pending_result.h"
+#include "platform/pending_result.h"
 #include "google/pkce.h"
 #include "google/token_response.h"
 #include "platform/app_config.h"

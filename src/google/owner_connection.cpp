@@ -2,7 +2,7 @@
 
 #include "google/google_scopes.h"
 #include "google/google_session.h"
-#include "google/pending_result.h"
+#include "platform/pending_result.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
 

@@ -3,11 +3,12 @@
 #include "invites/firebase_invite_service.h"
 
 #include "invites/invite_error.h"
+#include "invites/invite_payload.h"
 #include "invites/invite_time_text.h"
-#include "invites/json_finite.h"
 #include "model/stable_uuid.h"
 #include "platform/database_client.h"
 #include "platform/json_codec.h"
+#include "platform/json_finite.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ QList<ArchiveInvite> FirebaseInviteService::invitesFromListing(const QJsonValue 
         const std::optional<InvitePayload> record =
             value.isObject() ? InvitePayload::fromJson(value.toObject()) : std::nullopt;
         if (record)
-            invites.append(ArchiveInvite::fromPayload(*record));
+            invites.append(record->asArchiveInvite());
     }
     return invites;
 }
@@ -132,7 +133,7 @@ QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)
         throw InviteError(InviteError::Code::archiveLapsed);
     if (record->driveFolderId.isEmpty() && record->provisioned == true)
         throw InviteError(InviteError::Code::beingSetUp);
-    co_return ArchiveInvite::fromPayload(*record);
+    co_return record->asArchiveInvite();
 }
 
 QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "invites/archive_invite.h"
-#include "invites/area_payload.h"
-#include "invites/invite_record_store.h"
 #include "model/archive_event.h"
+#include "model/archive_invite.h"
+#include "model/area_payload.h"
+#include "model/invite_record_store.h"
 #include "platform/clock.h"
 #include "platform/database_path.h"
 

@@ -9,10 +9,10 @@
 
 #include "invites/invite_error.h"
 #include "invites/invite_time_text.h"
-#include "invites/json_finite.h"
 #include "invites/route_geometry.h"
 #include "platform/database_client.h"
 #include "platform/json_codec.h"
+#include "platform/json_finite.h"
 
 #include <QJsonArray>
 #include <QSet>

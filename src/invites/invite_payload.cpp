@@ -147,3 +147,26 @@ QJsonObject InvitePayload::toJson() const
     writeOptional(object, kGalleryEnabled, galleryEnabled);
     return object;
 }
+
+ArchiveInvite InvitePayload::asArchiveInvite() const
+{
+    ArchiveInvite invite;
+    invite.code = code;
+    invite.archiveName = archiveName;
+    invite.ownerEmail = ownerEmail;
+    invite.driveFolderId = driveFolderId;
+    invite.contributorPermission = contributorPermission == contributorPermissionText(ContributorPermission::canAddEvents)
+        ? ContributorPermission::canAddEvents
+        : ContributorPermission::uploadOnly;
+    invite.festivalName = festivalName;
+    invite.archiveEvents.reserve(events.size());
+    for (const EventPayload &event : events)
+        invite.archiveEvents.append(event.asArchiveEvent());
+    invite.category = category;
+    invite.status = status;
+    invite.submissionsPaused = submissionsPaused;
+    invite.provisioned = provisioned;
+    invite.privateUploads = privateUploads;
+    invite.thankYouMessage = thankYouMessage;
+    return invite;
+}

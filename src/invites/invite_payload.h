@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invites/event_payload.h"
+#include "model/archive_invite.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -15,7 +16,7 @@ struct InvitePayload {
     QString archiveName;
     QString ownerEmail;
     QString driveFolderId; // empty while the archive has no folder yet
-    QString contributorPermission; // stored text, parsed by ArchiveInvite
+    QString contributorPermission; // stored text, parsed by asArchiveInvite
     std::optional<QString> festivalName;
     QString createdAt; // time text
     QList<EventPayload> events;
@@ -35,4 +36,8 @@ struct InvitePayload {
     // by deleted entries are skipped.
     static std::optional<InvitePayload> fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
+
+    // Never fails: any permission text other than "Can Add Events" reads as
+    // upload-only.
+    ArchiveInvite asArchiveInvite() const;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invites/geo_payload.h"
-#include "invites/host_request_pacer.h"
+#include "model/geo_payload.h"
+#include "platform/host_request_pacer.h"
 #include "platform/http_client.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invites/geo_payload.h"
 #include "invites/race_route_record.h"
+#include "model/geo_payload.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invites/area_payload.h"
-#include "invites/geo_payload.h"
+#include "model/area_payload.h"
+#include "model/geo_payload.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invites/area_payload.h"
+#include "model/area_payload.h"
 #include "model/concert_show.h"
 
 #include <QDateTime>

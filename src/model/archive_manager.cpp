@@ -1,7 +1,7 @@
 #include "model/archive_manager.h"
 
-#include "invites/invite_record_store.h"
 #include "model/event_reconciliation.h"
+#include "model/invite_record_store.h"
 #include "model/stored_json.h"
 #include "platform/json_codec.h"
 #include "platform/user_defaults.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account/contribution_record.h"
-#include "invites/archive_invite.h"
 #include "model/archive.h"
+#include "model/archive_invite.h"
 #include "model/archive_list_codec.h"
+#include "model/contribution_record.h"
 #include "model/record_edits.h"
 
 #include <QCoroTask>

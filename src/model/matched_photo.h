@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/concert_show.h"
+#include "model/lv_file_source.h"
 #include "model/photo_asset.h"
-#include "search/lv_file_source.h"
 
 #include <QDateTime>
 #include <QHashFunctions>

@@ -2,10 +2,10 @@
 
 #include "browser_player.h"
 #include "google/google_auth_service.h"
-#include "google/pending_result.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
 #include "platform/keychain.h"
+#include "platform/pending_result.h"
 #include "support/dev_cloud.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"

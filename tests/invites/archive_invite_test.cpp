@@ -1,5 +1,5 @@
-#include "invites/archive_invite.h"
 #include "invites/invite_error.h"
+#include "invites/invite_payload.h"
 #include "invites/invite_time_text.h"
 
 #include <QJsonDocument>
@@ -38,16 +38,16 @@ TEST(ArchiveInvite, PermissionTextOnlyExactCanAddEventsAllowsAdding)
     for (const Case &c : cases) {
         InvitePayload record = recordWith({});
         record.contributorPermission = QString::fromUtf8(c.text);
-        EXPECT_EQ(ArchiveInvite::fromPayload(record).contributorPermission, c.expected) << c.text;
+        EXPECT_EQ(record.asArchiveInvite().contributorPermission, c.expected) << c.text;
     }
 }
 
 TEST(ArchiveInvite, CarriesRecordFieldsButNeverTheGallerySetting)
 {
-    const ArchiveInvite invite = ArchiveInvite::fromPayload(recordWith(
+    const ArchiveInvite invite = recordWith(
         R"(, "galleryEnabled": true, "status": "retired", "retiredAt": "2025-02-01T00:00:00Z",
              "managers": {"u": "m@example.com"}, "category": "Weddings", "privateUploads": true,
-             "provisioned": false, "submissionsPaused": true, "thankYouMessage": "Ta", "festivalName": "F")"));
+             "provisioned": false, "submissionsPaused": true, "thankYouMessage": "Ta", "festivalName": "F")").asArchiveInvite();
     EXPECT_FALSE(invite.galleryEnabled);
     EXPECT_EQ(invite.status, QStringLiteral("retired"));
     EXPECT_EQ(invite.category, QStringLiteral("Weddings"));
@@ -65,8 +65,8 @@ TEST(ArchiveInvite, EventIdentifiersComeFromTheRecordWhenTheyReadAsUuids)
         {"name": "A", "venue": "V", "id": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f"},
         {"name": "B", "venue": "V"},
         {"name": "C", "venue": "V", "id": "not-a-uuid"}])");
-    const ArchiveInvite first = ArchiveInvite::fromPayload(record);
-    const ArchiveInvite second = ArchiveInvite::fromPayload(record);
+    const ArchiveInvite first = record.asArchiveInvite();
+    const ArchiveInvite second = record.asArchiveInvite();
     ASSERT_EQ(first.archiveEvents.size(), 3);
     EXPECT_EQ(first.archiveEvents[0].id, QUuid(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")));
     EXPECT_TRUE(first.archiveEvents[0].idFromRecord);
@@ -119,10 +119,10 @@ TEST(ArchiveInvite, TimeTextsReadOrStayUnknownButNeverBecomeNow)
 
 TEST(ArchiveInvite, ConvertsEveryStoredEventField)
 {
-    const ArchiveInvite invite = ArchiveInvite::fromPayload(recordWith({}, R"([
+    const ArchiveInvite invite = recordWith({}, R"([
         {"name": "A", "venue": "V", "latitude": 1.5, "longitude": -2.5, "radiusKm": 3, "allTime": true,
          "dateISO": "2025-06-01T00:00:00Z", "area": {"kind": "venue"}, "isEnabled": false, "locked": true,
-         "submissionsPaused": true}])"));
+         "submissionsPaused": true}])").asArchiveInvite();
     ASSERT_EQ(invite.archiveEvents.size(), 1);
     const ArchiveEvent &event = invite.archiveEvents.first();
     EXPECT_EQ(event.latitude, 1.5);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "invites/invite_error.h"
-#include "invites/invite_record_store.h"
+#include "model/invite_record_store.h"
 
 #include <QCoroSignal>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "invites/json_finite.h"
+#include "platform/json_finite.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

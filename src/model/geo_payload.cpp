@@ -1,4 +1,4 @@
-#include "invites/geo_payload.h"
+#include "model/geo_payload.h"
 
 #include "model/json_fields.h"
 

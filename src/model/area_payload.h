@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invites/geo_payload.h"
+#include "model/geo_payload.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "invites/archive_invite.h"
 #include "model/archive_event.h"
+#include "model/archive_invite.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -9,7 +9,7 @@
 #include <QUuid>
 
 // What the archive manager needs of the invite records in the realtime
-// database. Both operations throw (InviteError or a transport error) on
+// database. Both operations throw (the store's error or a transport error) on
 // failure; callers only tell failure from success.
 class InviteRecordStore {
 public:

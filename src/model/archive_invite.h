@@ -1,6 +1,5 @@
 #pragma once
 
-#include "invites/invite_payload.h"
 #include "model/archive_event.h"
 #include "model/contributor_permission.h"
 
@@ -29,8 +28,4 @@ struct ArchiveInvite {
     // Only an invite built for record creation carries a value; the gallery
     // setting of a stored record is read on its own path.
     std::optional<bool> galleryEnabled;
-
-    // Never fails: any permission text other than "Can Add Events" reads as
-    // upload-only.
-    static ArchiveInvite fromPayload(const InvitePayload &payload);
 };

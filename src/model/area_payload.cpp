@@ -1,4 +1,4 @@
-#include "invites/area_payload.h"
+#include "model/area_payload.h"
 
 #include "model/json_fields.h"
 

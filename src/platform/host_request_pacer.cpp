@@ -1,4 +1,4 @@
-#include "invites/host_request_pacer.h"
+#include "platform/host_request_pacer.h"
 
 #include <QCoroTimer>
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Checks the folder layers of src/ (ARCHITECTURE.md, "Layers"): fails when a
+# file includes a header from a folder on a higher layer, from another folder
+# of its own layer along an edge not listed below, or when the includes
+# between folders form a cycle. Needs only bash and coreutils.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The layer of every folder, lowest first. A folder missing here fails the
+# check until it is given its place.
+declare -A layer=(
+  [platform]=0
+  [model]=1
+  [google]=2 [invites]=2 [sources]=2 [search]=2 [scanning]=2 [account]=2 [gates]=2
+  [app]=3
+  [screens]=4 [mac_archive]=4 [upload]=4
+)
+# The only includes allowed between two folders of one layer, "from to".
+declare -A same_layer=(
+  ["sources search"]=1 # capture times are reckoned by CaptureCalendar
+)
+
+# One line per include of another folder's header: "from to file".
+edges=$(grep -rEo --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' src |
+  awk -F: '{
+    n = split($1, path, "/"); if (n < 3) next   # src/main.cpp sits above every layer
+    to = $2; sub(/^[^"]*"/, "", to); sub(/\/$/, "", to)
+    if (path[2] != to) print path[2], to, $1
+  }' | sort -u)
+
+failed=0
+while read -r from to file; do
+  [ -n "$from" ] || continue
+  for folder in "$from" "$to"; do
+    if [ -z "${layer[$folder]+set}" ]; then
+      echo "$file: folder $folder has no layer in scripts/check_layers.sh" >&2
+      failed=1
+      continue 2
+    fi
+  done
+  if [ "${layer[$from]}" -lt "${layer[$to]}" ]; then
+    echo "$file: $from/ includes $to/, which is on a higher layer" >&2
+    failed=1
+  elif [ "${layer[$from]}" -eq "${layer[$to]}" ] && [ -z "${same_layer["$from $to"]+set}" ]; then
+    echo "$file: $from/ includes $to/ on its own layer, an edge not listed in scripts/check_layers.sh" >&2
+    failed=1
+  fi
+done <<<"$edges"
+
+# tsort names the folders of any cycle and exits non-zero.
+if ! awk 'NF { print $1, $2 }' <<<"$edges" | sort -u | tsort >/dev/null; then
+  echo "the includes between folders form a cycle (named above)" >&2
+  failed=1
+fi
+
+if [ "$failed" -ne 0 ]; then
+  echo "layer check failed" >&2
+  exit 1
+fi
+echo "layers: ok ($(awk 'NF { print $1, $2 }' <<<"$edges" | sort -u | wc -l) folder edges, all downward or listed)"
