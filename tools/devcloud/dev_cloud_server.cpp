@@ -32,6 +32,21 @@ void dropConnection(httplib::Response &response)
                                   [](size_t, size_t, httplib::DataSink &) { return false; });
 }
 
+// The seed file's accounts and database; empty without one.
+QJsonObject loadSeed(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    QFile file(fileName);
+    QJsonParseError error;
+    const QJsonDocument seed =
+        QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), &error);
+    if (!seed.isObject())
+        std::fprintf(stderr, "loomvale-devcloud: seed %s is not a JSON object (%s)\n", qPrintable(fileName),
+                     qPrintable(error.errorString()));
+    return seed.object();
+}
+
 bool isTestControl(const httplib::Request &request)
 {
     return request.path.rfind("/_test/", 0) == 0;
@@ -65,28 +80,21 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
 
 void DevCloudServer::loadState(const ServerOptions &options)
 {
+    // Everything is read before anything is written, so a start refused over
+    // one unreadable file leaves the whole folder as it was.
     m_state.files.setFolder(options.dataFolder);
-    m_state.database.replaceRoot(m_state.files.loadDatabase());
+    m_state.databaseFiles.setFolder(options.dataFolder);
+    QJsonValue tree = m_state.databaseFiles.load();
     m_state.credentials.restore(m_state.files.loadCredentials());
     m_state.drive.restore(m_state.files.loadDriveIndex(),
                           [this](const QString &id) { return m_state.files.loadDriveContent(id); });
-
-    if (options.seedFile.isEmpty())
-        return;
-    QFile file(options.seedFile);
-    QJsonParseError error;
-    const QJsonDocument seed =
-        QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), &error);
-    if (!seed.isObject()) {
-        std::fprintf(stderr, "loomvale-devcloud: seed %s is not a JSON object (%s)\n", qPrintable(options.seedFile),
-                     qPrintable(error.errorString()));
-        return;
-    }
-    for (const QJsonValue &account : seed.object().value(QStringLiteral("accounts")).toArray())
+    const QJsonObject seed = loadSeed(options.seedFile);
+    for (const QJsonValue &account : seed.value(QStringLiteral("accounts")).toArray())
         if (auto parsed = Account::fromJson(account.toObject()))
             m_state.credentials.addAccount(*parsed);
-    if (m_state.database.root().isNull())
-        m_state.database.replaceRoot(seed.object().value(QStringLiteral("database")));
+    if (tree.isNull())
+        tree = seed.value(QStringLiteral("database"));
+    m_state.replaceDatabase(tree);
 }
 
 int DevCloudServer::bind(int port)

@@ -21,6 +21,7 @@ struct ServerOptions {
 // do, plus the "/_test/" control endpoints the test helper drives.
 class DevCloudServer {
 public:
+    // Throws StateFileError when the data folder holds a file it can't read.
     explicit DevCloudServer(const ServerOptions &options);
 
     // Binds 127.0.0.1 on the port (0: any free one); the bound port or -1.
