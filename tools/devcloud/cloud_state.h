@@ -33,6 +33,7 @@ struct CloudState {
     std::mutex mutex;
     QString origin; // "http://127.0.0.1:PORT", the base of every address handed out
     QSet<QString> adminEmails; // lower case
+    QStringList redirectSchemes; // custom schemes registered as OAuth redirects, lower case
     DatabaseTree database;
     DatabaseRules rules;
     CredentialStore credentials;

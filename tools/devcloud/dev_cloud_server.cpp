@@ -58,6 +58,8 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
 {
     for (const QString &email : options.adminEmails)
         m_state.adminEmails.insert(email.trimmed().toLower());
+    for (const QString &scheme : options.redirectSchemes)
+        m_state.redirectSchemes.append(scheme.trimmed().toLower());
     loadState(options);
 
     // One request per connection: idle keep-alive connections would hold the

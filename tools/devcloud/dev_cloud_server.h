@@ -14,6 +14,7 @@ struct ServerOptions {
     QString seedFile;     // loaded when the database starts empty
     QString gazetteerFile; // empty: the built-in gazetteer
     QStringList adminEmails;
+    QStringList redirectSchemes; // custom schemes the OAuth client registered
 };
 
 // The stand-in cloud: one HTTP server on loopback that answers as the

@@ -36,13 +36,15 @@ int main(int argc, char **argv)
         return 2;
     }
     QStringList admins = parser.values(admin);
-    // The same allow-list variable the client reads, so one setting serves both.
+    // The same allow-list and redirect scheme the client reads, so one setting serves both.
     admins += qEnvironmentVariable("LOOMVALE_ADMIN_EMAILS").split(u',', Qt::SkipEmptyParts);
+    const QString redirectScheme =
+        qEnvironmentVariable("LOOMVALE_OAUTH_REDIRECT_SCHEME", QStringLiteral(LOOMVALE_OAUTH_REDIRECT_SCHEME));
 
     std::unique_ptr<DevCloudServer> server;
     try {
-        server = std::make_unique<DevCloudServer>(
-            ServerOptions{parser.value(data), parser.value(seed), parser.value(gazetteer), admins});
+        server = std::make_unique<DevCloudServer>(ServerOptions{parser.value(data), parser.value(seed),
+                                                                parser.value(gazetteer), admins, {redirectScheme}});
     } catch (const StateFileError &error) {
         std::fprintf(stderr,
                      "loomvale-devcloud: %s; the data folder is left as it is: repair the file or move the folder "
