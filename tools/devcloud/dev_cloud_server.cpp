@@ -1,6 +1,7 @@
 #include "dev_cloud_server.h"
 
 #include "cloud_functions.h"
+#include "database_limits.h"
 #include "database_service.h"
 #include "drive_service.h"
 #include "nominatim_service.h"
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -18,6 +21,14 @@
 namespace {
 
 constexpr const char *kDropMarker = "X-Devcloud-Drop-Reply";
+// Connections wait in the kernel's queue instead of being reset when many
+// arrive at once (the library listens with a queue of 5).
+constexpr int kListenBacklog = 1024;
+// Enough workers that a few clients sending their requests slowly leave the
+// others served; a connection that stays silent this long is closed.
+constexpr size_t kWorkerThreads = 64;
+constexpr time_t kReadTimeoutSeconds = 5;
+constexpr time_t kWriteTimeoutSeconds = 5;
 
 // A reply whose promised body never comes: the connection closes mid-reply,
 // which the client sees as a dropped connection. The length header is set by
@@ -52,6 +63,14 @@ bool isTestControl(const httplib::Request &request)
     return request.path.rfind("/_test/", 0) == 0;
 }
 
+// A body whose length isn't announced can't be held to the size limit before
+// it is read, so it is refused.
+bool bodyWithoutLength(const httplib::Request &request)
+{
+    const bool carriesBody = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+    return carriesBody && !request.has_header("Content-Length");
+}
+
 } // namespace
 
 DevCloudServer::DevCloudServer(const ServerOptions &options)
@@ -65,6 +84,14 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     // One request per connection: idle keep-alive connections would hold the
     // server (and every test suite using it) open for seconds after the last request.
     m_server.set_keep_alive_max_count(1);
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    m_server.set_read_timeout(kReadTimeoutSeconds, 0);
+    m_server.set_write_timeout(kWriteTimeoutSeconds, 0);
+    m_server.set_payload_max_length(DatabaseLimits::kLargestBodyBytes);
+    m_server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        m_listeningSocket = socket;
+    });
     m_server.set_pre_routing_handler(
         [this](const httplib::Request &request, httplib::Response &response) {
             return beforeRouting(request, response);
@@ -103,8 +130,12 @@ int DevCloudServer::bind(int port)
 {
     const int bound = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
                                 : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound > 0)
-        m_state.origin = QStringLiteral("http://127.0.0.1:%1").arg(bound);
+    if (bound <= 0)
+        return -1;
+    m_state.origin = QStringLiteral("http://127.0.0.1:%1").arg(bound);
+    // Listening again on a listening socket only changes its queue's length.
+    if (::listen(m_listeningSocket, kListenBacklog) != 0)
+        std::fprintf(stderr, "loomvale-devcloud: could not lengthen the connection queue\n");
     return bound;
 }
 
@@ -117,6 +148,10 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
                                                                httplib::Response &response)
 {
     using Handled = httplib::Server::HandlerResponse;
+    if (bodyWithoutLength(request)) {
+        response.status = 411;
+        return Handled::Handled;
+    }
     if (isTestControl(request)) {
         if (request.remote_addr == "127.0.0.1")
             return Handled::Unhandled;

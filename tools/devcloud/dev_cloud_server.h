@@ -36,6 +36,7 @@ private:
     void afterRouting(const httplib::Request &request, httplib::Response &response);
 
     httplib::Server m_server;
+    int m_listeningSocket = -1;
     CloudState m_state;
     RequestLog m_log;
     FaultInjector m_faults;
