@@ -40,6 +40,7 @@ struct RestCase {
     const char *body;
     const char *reply;  // nullptr: not compared
     const char *stored; // users/alice afterwards
+    int status = 200;
 };
 
 TEST_F(DatabaseTest, RestOperationsChangeTheTreeAsTheServiceDoes)
@@ -64,6 +65,14 @@ TEST_F(DatabaseTest, RestOperationsChangeTheTreeAsTheServiceDoes)
          "[\"a\",null,\"c\"]", nullptr},
         {"numbered keys that are mostly holes stay an object", "{\"l\":{\"0\":1,\"1\":2,\"10\":3}}", "GET", "/l", "",
          "{\"0\":1,\"1\":2,\"10\":3}", nullptr},
+        {"shallow GET of a list gives its indices", "{\"l\":[\"a\",\"b\"]}", "GET", "/l?shallow=true", "",
+         "{\"0\":true,\"1\":true}", nullptr},
+        {"shallow GET of a plain value gives the value", "{\"v\":7}", "GET", "/v?shallow=true", "", "7", nullptr},
+        {"print=silent writes and answers 204 without a body", "{}", "PUT", "/s?print=silent", "{\"v\":1}", "",
+         "{\"s\":{\"v\":1}}", 204},
+        {"print=silent on a PATCH", "{\"p\":{\"x\":1}}", "PATCH", "/p?print=silent", "{\"y\":2}", "",
+         "{\"p\":{\"x\":1,\"y\":2}}", 204},
+        {"print=silent on a GET", "{\"a\":1}", "GET", "?print=silent", "", "", nullptr, 204},
     };
     for (const RestCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,8 +83,10 @@ TEST_F(DatabaseTest, RestOperationsChangeTheTreeAsTheServiceDoes)
                                + QStringLiteral(".json") + (query < 0 ? QString() : path.mid(query));
         // PUT, PATCH and DELETE are sent without a Content-Type.
         const HttpReply reply = send(c.method, target, QByteArray(c.body));
-        EXPECT_EQ(reply.status, 200) << reply.body.constData();
-        if (c.reply) {
+        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
+        if (c.status == 204) {
+            EXPECT_TRUE(reply.body.isEmpty());
+        } else if (c.reply) {
             EXPECT_EQ(reply.json(), parse(c.reply)) << reply.body.constData();
         }
         if (c.stored) {
@@ -139,6 +150,59 @@ TEST_F(DatabaseTest, BadPathsAndBodiesAreRefused)
     EXPECT_EQ(send("PATCH", QStringLiteral("/users/alice/x.json"), "[1,2]").status, 400);
 }
 
+// {"a":{"a":…{"a":1}}} with `levels` objects.
+QByteArray nested(int levels)
+{
+    return QByteArray("{\"a\":").repeated(levels) + "1" + QByteArray("}").repeated(levels);
+}
+
+TEST_F(DatabaseTest, WritesBeyondTheDatabasesLimitsAreRefusedAndStoreNothing)
+{
+    struct Case {
+        const char *name;
+        std::string method;
+        QString path; // below /users/alice
+        QByteArray body;
+        int status;
+    };
+    const QByteArray longestString = '"' + QByteArray(10 * 1024 * 1024, 'x') + '"';
+    const Case cases[] = {
+        // users/alice/d is three keys deep, so 29 objects put the 1 at level 32.
+        {"a value reaching level 32", "PUT", QStringLiteral("/d"), nested(29), 200},
+        {"a value reaching level 33", "PUT", QStringLiteral("/d"), nested(30), 400},
+        {"a list reaching level 33", "PUT", QStringLiteral("/d"), "[" + nested(29) + "]", 400},
+        {"a value deeper than any JSON reader goes", "PUT", QStringLiteral("/d"), nested(5000), 400},
+        {"a deep value inside a PATCH", "PATCH", QString(), "{\"d\":" + nested(30) + "}", 400},
+        {"a path 33 keys deep", "PUT", QStringLiteral("/k").repeated(31), "1", 400},
+        {"a key with a dot", "PUT", QStringLiteral("/d"), "{\"a.b\":1}", 400},
+        {"a key with a dollar", "PUT", QStringLiteral("/d"), "{\"a$b\":1}", 400},
+        {"a key with a hash", "PUT", QStringLiteral("/d"), "{\"a#b\":1}", 400},
+        {"a key with brackets", "PUT", QStringLiteral("/d"), "{\"a[0]\":1}", 400},
+        {"a key with a slash", "PUT", QStringLiteral("/d"), "{\"x\":{\"a/b\":1}}", 400},
+        {"a key with a control character", "PUT", QStringLiteral("/d"), "{\"a\\u0001b\":1}", 400},
+        {"a key with DEL", "PUT", QStringLiteral("/d"), "{\"a\\u007fb\":1}", 400},
+        {"an empty key", "PUT", QStringLiteral("/d"), "{\"\":1}", 400},
+        {"a key of 769 bytes", "PUT", QStringLiteral("/d"), "{\"" + QByteArray(769, 'k') + "\":1}", 400},
+        {"a key with a bad character inside a PATCH", "PATCH", QString(), "{\"d\":{\"a.b\":1}}", 400},
+        {"a string of 10 MB", "PUT", QStringLiteral("/d"), longestString, 200},
+        {"a string one byte longer", "PUT", QStringLiteral("/d"), longestString.chopped(1) + "xx\"", 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->seed(parse(R"({"users": {"alice": {"keep": true}}})"));
+        const HttpReply reply = send(c.method, QStringLiteral("/users/alice") + c.path + QStringLiteral(".json"), c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body.left(200).constData();
+        if (c.status != 200) {
+            EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice")), parse(R"({"keep": true})"));
+        }
+    }
+}
+
+TEST_F(DatabaseTest, SeedingChecksTheSameLimits)
+{
+    EXPECT_THROW(cloud->seed(parse(R"({"users": {"a.b": 1}})")), std::runtime_error);
+}
+
 // Who may read and write what. Each case starts from the same tree.
 struct RuleCase {
     const char *name;
@@ -156,42 +220,72 @@ TEST_F(DatabaseTest, RulesDecideEachReadAndWrite)
         "invites": {"TAVR-ALIC-1234": {"code": "TAVR-ALIC-1234", "ownerEmail": "Alice@loomvale.test",
                                        "archiveName": "A", "events": [{"name": "e", "venue": "v"}]}},
         "beta_config": {"appEnabled": true},
-        "telemetry": {"2024-05-01": {"k1": {"action": "x"}}}
+        "telemetry": {"2024-05-01": {"k1": {"action": "x"}}},
+        "manifest_ledger": {"folder-a": {"20240501_120000_bob_loomvale_test": {"totalFiles": 1}}},
+        "archive_config": {"folder-b": {"banned": {"bob_loomvale_test": true}}},
+        "backend": {"owners": {"alice_loomvale_test": {"drive": true}}},
+        "unruled": {"x": 1}
     })");
     const RuleCase cases[] = {
         {"nobody reads a user record", "", "GET", "/users/alice", "", 401},
         {"a user reads their own record", "alice", "GET", "/users/alice/profile", "", 200},
-        {"a user cannot read another's record", "bob", "GET", "/users/alice", "", 403},
+        {"a user cannot read another's record", "bob", "GET", "/users/alice", "", 401},
         {"a user writes their own record", "alice", "PATCH", "/users/alice/profile", "{\"name\":\"A2\"}", 200},
-        {"a user cannot write another's record", "bob", "PUT", "/users/alice/profile/name", "\"B\"", 403},
-        {"nobody may read the whole tree", "alice", "GET", "/", "", 403},
+        {"a user cannot write another's record", "bob", "PUT", "/users/alice/profile/name", "\"B\"", 401},
+        {"nobody may read the whole tree", "alice", "GET", "/", "", 401},
         {"an administrator reads the whole tree", "root", "GET", "/", "", 200},
         {"signed-in users read invites", "bob", "GET", "/invites", "", 200},
         {"nobody reads invites signed out", "", "GET", "/invites/TAVR-ALIC-1234", "", 401},
         {"a user creates an invite they own", "bob", "PUT", "/invites/TAVR-BOBB-1234",
          "{\"code\":\"TAVR-BOBB-1234\",\"ownerEmail\":\"bob@loomvale.test\"}", 200},
         {"an invite for someone else is refused", "bob", "PUT", "/invites/TAVR-BOBB-1234",
-         "{\"code\":\"TAVR-BOBB-1234\",\"ownerEmail\":\"alice@loomvale.test\"}", 403},
+         "{\"code\":\"TAVR-BOBB-1234\",\"ownerEmail\":\"alice@loomvale.test\"}", 401},
         {"a create never overwrites another's invite", "bob", "PUT", "/invites/TAVR-ALIC-1234",
-         "{\"code\":\"TAVR-ALIC-1234\",\"ownerEmail\":\"bob@loomvale.test\"}", 403},
+         "{\"code\":\"TAVR-ALIC-1234\",\"ownerEmail\":\"bob@loomvale.test\"}", 401},
         {"a create never overwrites even the owner's invite", "alice", "PUT", "/invites/TAVR-ALIC-1234",
-         "{\"code\":\"TAVR-ALIC-1234\",\"ownerEmail\":\"alice@loomvale.test\"}", 403},
+         "{\"code\":\"TAVR-ALIC-1234\",\"ownerEmail\":\"alice@loomvale.test\"}", 401},
         {"a create through a parent PATCH is refused too", "alice", "PATCH", "/invites",
-         "{\"TAVR-ALIC-1234\":{\"ownerEmail\":\"alice@loomvale.test\"}}", 403},
+         "{\"TAVR-ALIC-1234\":{\"ownerEmail\":\"alice@loomvale.test\"}}", 401},
         {"the owner patches the record", "alice", "PATCH", "/invites/TAVR-ALIC-1234", "{\"status\":\"retired\"}", 200},
         {"the owner rewrites the events", "alice", "PUT", "/invites/TAVR-ALIC-1234/events", "[]", 200},
         {"another user cannot patch the record", "bob", "PATCH", "/invites/TAVR-ALIC-1234", "{\"status\":\"retired\"}",
-         403},
+         401},
         {"the owner cannot hand the record to someone else", "alice", "PATCH", "/invites/TAVR-ALIC-1234",
-         "{\"ownerEmail\":\"bob@loomvale.test\"}", 403},
-        {"the owner cannot delete the record", "alice", "DELETE", "/invites/TAVR-ALIC-1234", "", 403},
-        {"events of a missing record are refused", "alice", "PUT", "/invites/TAVR-NONE-0000/events", "[]", 403},
-        {"users cannot write the beta settings", "alice", "PATCH", "/beta_config", "{\"appEnabled\":false}", 403},
+         "{\"ownerEmail\":\"bob@loomvale.test\"}", 401},
+        {"the owner cannot delete the record", "alice", "DELETE", "/invites/TAVR-ALIC-1234", "", 401},
+        {"events of a missing record are refused", "alice", "PUT", "/invites/TAVR-NONE-0000/events", "[]", 401},
+        {"users cannot write the beta settings", "alice", "PATCH", "/beta_config", "{\"appEnabled\":false}", 401},
         {"administrators write the beta settings", "root", "PATCH", "/beta_config", "{\"appEnabled\":false}", 200},
         {"telemetry takes new entries, even signed out", "", "POST", "/telemetry/2024-05-01", "{\"action\":\"y\"}",
          200},
-        {"telemetry entries are never replaced", "alice", "PUT", "/telemetry/2024-05-01/k1", "{\"action\":\"z\"}", 403},
-        {"telemetry entries are never deleted", "root", "DELETE", "/telemetry/2024-05-01/k1", "", 403},
+        {"telemetry entries are never replaced", "alice", "PUT", "/telemetry/2024-05-01/k1", "{\"action\":\"z\"}", 401},
+        {"telemetry entries are never deleted", "root", "DELETE", "/telemetry/2024-05-01/k1", "", 401},
+        {"a contributor adds a direct-upload entry in their own name", "alice", "PUT",
+         "/manifest_ledger/folder-a/20240501_120000_alice_loomvale_test", "{\"totalFiles\":1}", 200},
+        {"the entry's e-mail key may keep the address's case", "alice", "PUT",
+         "/manifest_ledger/folder-a/20240501_120000_Alice_loomvale_test", "{\"totalFiles\":1}", 200},
+        {"an entry in someone else's name is refused", "alice", "PUT",
+         "/manifest_ledger/folder-a/20240501_120001_carl_loomvale_test", "{\"totalFiles\":1}", 401},
+        {"an entry without a time stamp is refused", "alice", "PUT", "/manifest_ledger/folder-a/alice_loomvale_test",
+         "{\"totalFiles\":1}", 401},
+        {"an entry with an impossible time stamp is refused", "alice", "PUT",
+         "/manifest_ledger/folder-a/99999999_999999_alice_loomvale_test", "{\"totalFiles\":1}", 401},
+        {"an entry is never overwritten, even by its contributor", "bob", "PUT",
+         "/manifest_ledger/folder-a/20240501_120000_bob_loomvale_test", "{\"totalFiles\":2}", 401},
+        {"an entry is never deleted", "bob", "DELETE", "/manifest_ledger/folder-a/20240501_120000_bob_loomvale_test",
+         "", 401},
+        {"a banned contributor takes no seat", "bob", "PUT",
+         "/manifest_ledger/folder-b/20240501_120000_bob_loomvale_test", "{\"totalFiles\":1}", 401},
+        {"a whole archive ledger can't be written", "alice", "PUT", "/manifest_ledger/folder-c",
+         "{\"20240501_120000_alice_loomvale_test\":{\"totalFiles\":1}}", 401},
+        {"signed out, no entry is made", "", "PUT", "/manifest_ledger/folder-a/20240501_120000_alice_loomvale_test",
+         "{\"totalFiles\":1}", 401},
+        {"administrators read the backend's data", "root", "GET", "/backend/owners", "", 200},
+        {"users don't read the backend's data", "alice", "GET", "/backend/owners", "", 401},
+        {"nobody writes the backend's data, administrators included", "root", "PUT", "/backend/owners/x",
+         "{\"drive\":true}", 401},
+        {"administrators read a path without a rule", "root", "GET", "/unruled", "", 200},
+        {"nobody writes a path without a rule, administrators included", "root", "PUT", "/unruled/x", "2", 401},
         {"an expired token is refused", "expired", "GET", "/users/alice", "", 401},
         {"an unknown token is refused", "bogus", "GET", "/invites", "", 401},
     };

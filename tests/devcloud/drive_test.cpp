@@ -118,6 +118,67 @@ TEST_F(DriveTest, ChildrenListingPagesThroughAFolder)
                                   QStringLiteral("f3")}));
 }
 
+TEST_F(DriveTest, PageTokensContinueOnlyTheListingTheyCameFrom)
+{
+    // Drive keeps the files of earlier tests: a Drive of its own.
+    token = cloud->mintToken(QStringLiteral("p1"), QStringLiteral("paula@loomvale.test"));
+    for (int i = 0; i < 3; ++i)
+        createFolder(QStringLiteral("f%1").arg(i));
+    const QString trashedFalse = QStringLiteral("q=trashed%20%3D%20false");
+    const QString token = api("GET", QStringLiteral("/drive/v3/files?%1&pageSize=1").arg(trashedFalse))
+                              .json().toObject().value(QStringLiteral("nextPageToken")).toString();
+    ASSERT_FALSE(token.isEmpty());
+
+    const QString stranger = cloud->mintToken(QStringLiteral("s1"), QStringLiteral("sam@loomvale.test"));
+    struct Case {
+        const char *name;
+        QString query;
+        QString as;
+        int status;
+    };
+    const Case cases[] = {
+        {"the same listing", trashedFalse, {}, 200},
+        {"another query", QStringLiteral("q=trashed%20%3D%20true"), {}, 400},
+        {"the same query in another Drive", trashedFalse, stranger, 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply page = api("GET", QStringLiteral("/drive/v3/files?%1&pageSize=1&pageToken=%2").arg(c.query, token),
+                                   QJsonValue::Null, c.as);
+        EXPECT_EQ(page.status, c.status);
+        if (c.status == 200) {
+            EXPECT_EQ(page.json().toObject().value(QStringLiteral("files")).toArray().at(0).toObject()
+                          .value(QStringLiteral("name")).toString(), QStringLiteral("f1"));
+        }
+    }
+}
+
+TEST_F(DriveTest, ListingWithoutAQueryGivesEveryFileOfTheCaller)
+{
+    // Drive keeps the files of earlier tests: a Drive of its own.
+    token = cloud->mintToken(QStringLiteral("l1"), QStringLiteral("lena@loomvale.test"));
+    createFolder(QStringLiteral("mine"));
+    const QString stranger = cloud->mintToken(QStringLiteral("s1"), QStringLiteral("sam@loomvale.test"));
+    api("POST", QStringLiteral("/drive/v3/files"), QJsonObject{{QStringLiteral("name"), QStringLiteral("theirs")}}, stranger);
+    const HttpReply listed = api("GET", QStringLiteral("/drive/v3/files?fields=files(name)"));
+    ASSERT_EQ(listed.status, 200);
+    const QJsonArray expected{QJsonObject{{QStringLiteral("name"), QStringLiteral("mine")}}};
+    EXPECT_EQ(listed.json().toObject().value(QStringLiteral("files")).toArray(), expected);
+}
+
+TEST_F(DriveTest, ResumableUploadWithoutAnyTypeIsStoredAsPlainBytes)
+{
+    const HttpReply opened = sendHttp(cloud->port(), "POST", QStringLiteral("/upload/drive/v3/files?uploadType=resumable"),
+                                      JsonCodec::serialize(QJsonObject{{QStringLiteral("name"), QStringLiteral("blob")}}),
+                                      {{"Authorization", "Bearer " + token.toStdString()},
+                                       {"Content-Type", "application/json; charset=UTF-8"}});
+    ASSERT_EQ(opened.status, 200);
+    const HttpReply stored = putSession(opened.header("Location"), "bytes");
+    ASSERT_EQ(stored.status, 200);
+    EXPECT_EQ(stored.json().toObject().value(QStringLiteral("mimeType")).toString(),
+              QStringLiteral("application/octet-stream"));
+}
+
 TEST_F(DriveTest, RequestsAreCheckedAndErrorsComeInGooglesShape)
 {
     struct Case {
@@ -131,6 +192,7 @@ TEST_F(DriveTest, RequestsAreCheckedAndErrorsComeInGooglesShape)
     };
     const QString withoutDrive = cloud->mintToken(QStringLiteral("d1"), QStringLiteral("dana@loomvale.test"), 3600,
                                                   QStringLiteral("openid"));
+    const QString folder = createFolder(QStringLiteral("kept"));
     const Case cases[] = {
         {"no token", "GET", QStringLiteral("/drive/v3/files?q=trashed%20%3D%20false"), QJsonValue::Null,
          QStringLiteral("bogus"), 401, "authError"},
@@ -143,6 +205,13 @@ TEST_F(DriveTest, RequestsAreCheckedAndErrorsComeInGooglesShape)
          {}, 404, "notFound"},
         {"a copy of an unknown file", "POST", QStringLiteral("/drive/v3/files/nope/copy?fields=id"), QJsonObject{}, {}, 404,
          "notFound"},
+        {"a copy of a folder", "POST", QStringLiteral("/drive/v3/files/%1/copy?fields=id").arg(folder), QJsonObject{}, {},
+         403, "cannotCopyFile"},
+        {"a negative page token", "GET", QStringLiteral("/drive/v3/files?q=trashed%20%3D%20false&pageToken=-1"),
+         QJsonValue::Null, {}, 400, "invalid"},
+        {"a page token that was never issued", "GET", QStringLiteral("/drive/v3/files?q=trashed%20%3D%20false&pageToken=2"),
+         QJsonValue::Null, {}, 400, "invalid"},
+        {"an empty page token", "GET", QStringLiteral("/drive/v3/files?pageToken="), QJsonValue::Null, {}, 400, "invalid"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "cloud_http.h"
 #include "support/dev_cloud_test.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
@@ -52,6 +53,30 @@ protected:
                 {QStringLiteral("eventFolderName"), QStringLiteral("2024-05-01 Open Air")}};
     }
     static QString errorOf(const HttpReply &reply) { return reply.json().toObject().value(QStringLiteral("error")).toString(); }
+    // Seeds the suite's tree with each "a/b/c": value of the patch set into it.
+    void seedPatched(const char *patch)
+    {
+        cloud->seed(parse(kTree));
+        QJsonObject tree = cloud->database().toObject();
+        const QJsonObject changes = parse(patch).toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            const QStringList keys = it.key().split(u'/');
+            std::function<QJsonValue(QJsonValue, int)> setAt = [&](QJsonValue node, int i) -> QJsonValue {
+                QJsonObject object = node.toObject();
+                object.insert(keys.at(i), i + 1 == keys.size() ? it.value() : setAt(object.value(keys.at(i)), i + 1));
+                return object;
+            };
+            tree = setAt(tree, 0).toObject();
+        }
+        cloud->seed(tree);
+    }
+    QJsonObject confirmation(const QString &batchKey, const QJsonValue &manifest = QJsonObject{{QStringLiteral("totalFiles"), 1}})
+    {
+        return {{QStringLiteral("code"), QStringLiteral("tavr-open-0001")},
+                {QStringLiteral("batchKey"), batchKey},
+                {QStringLiteral("subfolderId"), QStringLiteral("sub")},
+                {QStringLiteral("manifest"), manifest}};
+    }
 
     QString olga;
     QString carl;
@@ -104,27 +129,14 @@ TEST_F(FunctionsTest, UploadPassRefusesWithTheCodesTheClientKnows)
         {"owner never connected", R"({"backend/owners/olga_loomvale_test": null})", true, 409, "owner_not_connected"},
         {"owner must reconnect", R"({"backend/owners/olga_loomvale_test/reconnectNeeded": true})", true, 409,
          "owner_reconnect_needed"},
-        {"banned", R"({"archive_config/TAVR-OPEN-0001/banned/carl_loomvale_test": true})", true, 403, "contributor_banned"},
-        {"seats taken", R"({"archive_config/TAVR-OPEN-0001/contributorCap": 1,
-                            "manifest_ledger/TAVR-OPEN-0001/20240501_120000_ann_loomvale_test": {"x": 1}})",
+        {"banned", R"({"archive_config/folder-open/banned/carl_loomvale_test": true})", true, 403, "contributor_banned"},
+        {"seats taken", R"({"archive_config/folder-open/contributorCap": 1,
+                            "manifest_ledger/folder-open/20240501_120000_ann_loomvale_test": {"x": 1}})",
          true, 403, "seats_full"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cloud->seed(parse(kTree));
-        QJsonObject tree = cloud->database().toObject();
-        const QJsonObject patch = parse(c.patch).toObject();
-        for (auto it = patch.begin(); it != patch.end(); ++it) {
-            // Apply "a/b/c": value by walking down and back up.
-            const QStringList keys = it.key().split(u'/');
-            std::function<QJsonValue(QJsonValue, int)> setAt = [&](QJsonValue node, int i) -> QJsonValue {
-                QJsonObject object = node.toObject();
-                object.insert(keys.at(i), i + 1 == keys.size() ? it.value() : setAt(object.value(keys.at(i)), i + 1));
-                return object;
-            };
-            tree = setAt(tree, 0).toObject();
-        }
-        cloud->seed(tree);
+        seedPatched(c.patch);
         const HttpReply refused = call(QStringLiteral("requestUploadPass"), passRequest(), c.asCarl ? carl : QString());
         EXPECT_EQ(refused.status, c.status);
         EXPECT_EQ(errorOf(refused), QString::fromLatin1(c.error));
@@ -140,21 +152,105 @@ TEST_F(FunctionsTest, UploadPassChecksTheContributorIsTheCaller)
 
 TEST_F(FunctionsTest, ConfirmationWritesTheLedgerWithoutReplacingAnEntry)
 {
-    const QJsonObject body{{QStringLiteral("code"), QStringLiteral("tavr-open-0001")},
-                           {QStringLiteral("batchKey"), QStringLiteral("20240501_120000_carl_loomvale_test")},
-                           {QStringLiteral("subfolderId"), QStringLiteral("sub")},
-                           {QStringLiteral("manifest"), QJsonObject{{QStringLiteral("totalFiles"), 1}}}};
+    const QJsonObject body = confirmation(QStringLiteral("20240501_120000_carl_loomvale_test"));
     const HttpReply first = call(QStringLiteral("confirmUpload"), body, carl);
     ASSERT_EQ(first.status, 200);
     const HttpReply second = call(QStringLiteral("confirmUpload"), body, carl);
     ASSERT_EQ(second.status, 200);
     EXPECT_EQ(second.json().toObject().value(QStringLiteral("ledgerKey")).toString(),
               QStringLiteral("20240501_120001_carl_loomvale_test"));
-    const QJsonObject ledger = cloud->databaseAt(QStringLiteral("manifest_ledger/TAVR-OPEN-0001")).toObject();
+    // The archive's ledger is keyed by its Drive folder, as the seat check reads it.
+    const QJsonObject ledger = cloud->databaseAt(QStringLiteral("manifest_ledger/folder-open")).toObject();
     EXPECT_EQ(ledger.keys(), (QStringList{QStringLiteral("20240501_120000_carl_loomvale_test"),
                                           QStringLiteral("20240501_120001_carl_loomvale_test")}));
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("user_ledger/c1")).toObject().size(), 2);
     EXPECT_EQ(call(QStringLiteral("confirmUpload"), body, QString()).status, 401);
+}
+
+TEST_F(FunctionsTest, ConfirmationPassesTheGatesOfThePassInTheCallersOwnName)
+{
+    struct Case {
+        const char *name;
+        const char *patch; // merged into the database before the request
+        QString batchKey;
+        QJsonValue manifest;
+        int status;
+        const char *error;
+    };
+    const QJsonObject manifest{{QStringLiteral("totalFiles"), 1}};
+    QJsonValue tooDeep = manifest;
+    for (int i = 0; i < 32; ++i)
+        tooDeep = QJsonObject{{QStringLiteral("n"), tooDeep}};
+    const Case cases[] = {
+        {"a stamp that rolls over", "{}", QStringLiteral("99999999_999999_carl_loomvale_test"), manifest, 400, "bad_request"},
+        {"the stamp alone", "{}", QStringLiteral("99999999_999999_x"), manifest, 400, "bad_request"},
+        {"no stamp", "{}", QStringLiteral("carl_loomvale_test"), manifest, 400, "bad_request"},
+        {"a thirteenth month", "{}", QStringLiteral("20241301_120000_carl_loomvale_test"), manifest, 400, "bad_request"},
+        {"a stamp without a contributor", "{}", QStringLiteral("20240501_120000_"), manifest, 400, "bad_request"},
+        {"someone else's name", "{}", QStringLiteral("20240501_120000_olga_loomvale_test"), manifest, 403,
+         "contributor_mismatch"},
+        {"a manifest that is not an object", "{}", QStringLiteral("20240501_120000_carl_loomvale_test"), QJsonValue(3),
+         400, "bad_request"},
+        {"a manifest nested too deep", "{}", QStringLiteral("20240501_120000_carl_loomvale_test"), tooDeep, 400,
+         "bad_request"},
+        {"banned", R"({"archive_config/folder-open/banned/carl_loomvale_test": true})",
+         QStringLiteral("20240501_120000_carl_loomvale_test"), manifest, 403, "contributor_banned"},
+        {"retired", R"({"invites/TAVR-OPEN-0001/status": "retired"})", QStringLiteral("20240501_120000_carl_loomvale_test"),
+         manifest, 403, "archive_retired"},
+        {"paused", R"({"invites/TAVR-OPEN-0001/submissionsPaused": true})",
+         QStringLiteral("20240501_120000_carl_loomvale_test"), manifest, 403, "submissions_paused"},
+        {"seats taken", R"({"archive_config/folder-open/contributorCap": 1,
+                            "manifest_ledger/folder-open/20240501_120000_ann_loomvale_test": {"x": 1}})",
+         QStringLiteral("20240501_120000_carl_loomvale_test"), manifest, 403, "seats_full"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seedPatched(c.patch);
+        const QJsonValue ledgerBefore = cloud->databaseAt(QStringLiteral("manifest_ledger"));
+        const HttpReply refused = call(QStringLiteral("confirmUpload"), confirmation(c.batchKey, c.manifest), carl);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(errorOf(refused), QString::fromLatin1(c.error));
+        EXPECT_EQ(cloud->databaseAt(QStringLiteral("manifest_ledger")), ledgerBefore);
+        EXPECT_EQ(cloud->databaseAt(QStringLiteral("user_ledger")), QJsonValue(QJsonValue::Null));
+    }
+}
+
+TEST_F(FunctionsTest, ConfirmationLooksForAFreeSecondOnlySoFar)
+{
+    struct Case {
+        const char *name;
+        const char *firstTaken;
+        int taken; // entries of carl in the seconds from firstTaken on
+        int status;
+        const char *ledgerKey;
+    };
+    const Case cases[] = {
+        {"the 60th second is free", "20240501_120000", 59, 200, "20240501_120059_carl_loomvale_test"},
+        {"a full minute taken", "20240501_120000", 60, 409, nullptr},
+        {"the last second of year 9999 taken", "99991231_235959", 1, 409, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject entries;
+        QDateTime stamp = QDateTime::fromString(QString::fromLatin1(c.firstTaken), QStringLiteral("yyyyMMdd_HHmmss"));
+        for (int i = 0; i < c.taken; ++i, stamp = stamp.addSecs(1))
+            entries.insert(stamp.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("_carl_loomvale_test"),
+                           QJsonObject{{QStringLiteral("totalFiles"), 1}});
+        seedPatched("{}");
+        QJsonObject tree = cloud->database().toObject();
+        tree.insert(QStringLiteral("manifest_ledger"), QJsonObject{{QStringLiteral("folder-open"), entries}});
+        cloud->seed(tree);
+        const HttpReply reply = call(QStringLiteral("confirmUpload"),
+                                     confirmation(QString::fromLatin1(c.firstTaken) + QStringLiteral("_carl_loomvale_test")), carl);
+        EXPECT_EQ(reply.status, c.status);
+        if (c.ledgerKey) {
+            EXPECT_EQ(reply.json().toObject().value(QStringLiteral("ledgerKey")).toString(), QString::fromLatin1(c.ledgerKey));
+        } else {
+            EXPECT_EQ(errorOf(reply), QStringLiteral("ledger_busy"));
+        }
+        EXPECT_EQ(cloud->databaseAt(QStringLiteral("manifest_ledger/folder-open")).toObject().size(),
+                  c.taken + (c.status == 200 ? 1 : 0));
+    }
 }
 
 TEST_F(FunctionsTest, OwnerConnectsDriveAndPhotosThenScaffoldsAndSwitchesTheGallery)
@@ -215,6 +311,14 @@ TEST_F(FunctionsTest, OwnerConnectsDriveAndPhotosThenScaffoldsAndSwitchesTheGall
     EXPECT_EQ(errorOf(call(QStringLiteral("setGallery"), gallery, carl)), QStringLiteral("not_owner"));
     EXPECT_EQ(call(QStringLiteral("setGallery"), gallery, nora).json(), parse(R"({"ok":true})"));
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-GALA-0002/galleryEnabled")), QJsonValue(true));
+}
+
+TEST_F(FunctionsTest, BodiesOverTheFunctionsLimitAreRefused)
+{
+    const QJsonObject large{{QStringLiteral("archiveName"), QString(10 * 1024 * 1024, u'a')}};
+    const HttpReply refused = call(QStringLiteral("ownerScaffold"), large, olga);
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_EQ(errorOf(refused), QStringLiteral("payload_too_large"));
 }
 
 TEST_F(FunctionsTest, FeaturedSummaryIsAPlainGet)

@@ -138,6 +138,67 @@ TEST_F(OAuthTest, ExchangeRefusesWhatDoesNotMatchTheAuthorization)
     }
 }
 
+TEST_F(OAuthTest, AuthorizationPageRefusesRequestsGoogleRefuses)
+{
+    struct Case {
+        const char *name;
+        QString redirect;
+        QString scope;
+        QString challenge; // sent when not empty
+        int status;
+    };
+    const QString challenge = challengeOf(kVerifier);
+    const Case cases[] = {
+        {"the loopback address", QStringLiteral("http://127.0.0.1:4567/oauthredirect"), kScopes, challenge, 302},
+        {"localhost", QStringLiteral("http://localhost:4567/cb"), kScopes, challenge, 302},
+        {"the IPv6 loopback address", QStringLiteral("http://[::1]:4567/cb"), kScopes, challenge, 302},
+        {"the registered scheme", QStringLiteral("loomvale:/oauthredirect"), kScopes, QString(), 302},
+        {"a script", QStringLiteral("javascript:alert(1)//"), kScopes, challenge, 400},
+        {"another web site", QStringLiteral("https://elsewhere.example/cb"), kScopes, challenge, 400},
+        {"a host that starts like the loopback address", QStringLiteral("http://127.0.0.1.elsewhere.example/cb"), kScopes,
+         challenge, 400},
+        {"the registered scheme with a host", QStringLiteral("loomvale://elsewhere.example/cb"), kScopes, QString(), 400},
+        {"an unregistered scheme", QStringLiteral("other:/oauthredirect"), kScopes, QString(), 400},
+        {"no scope", kRedirect, QString(), challenge, 400},
+        {"a challenge of 42 characters", kRedirect, kScopes, QString(42, u'a'), 400},
+        {"a challenge of 43 characters", kRedirect, kScopes, QString(43, u'a'), 302},
+        {"a challenge of 128 characters", kRedirect, kScopes, QString(128, u'a'), 302},
+        {"a challenge of 129 characters", kRedirect, kScopes, QString(129, u'a'), 400},
+        {"a challenge with a character outside the set", kRedirect, kScopes, QString(43, u'a') + u'+', 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("client_id"), kClient);
+        query.addQueryItem(QStringLiteral("redirect_uri"), QString::fromLatin1(QUrl::toPercentEncoding(c.redirect)));
+        query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+        if (!c.scope.isEmpty())
+            query.addQueryItem(QStringLiteral("scope"), QString::fromLatin1(QUrl::toPercentEncoding(c.scope)));
+        if (!c.challenge.isEmpty()) {
+            query.addQueryItem(QStringLiteral("code_challenge"), QString::fromLatin1(QUrl::toPercentEncoding(c.challenge)));
+            query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+        }
+        const HttpReply reply =
+            sendHttp(cloud->port(), "GET", QStringLiteral("/o/oauth2/v2/auth?") + query.toString(QUrl::FullyEncoded));
+        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
+        if (c.status != 302) {
+            EXPECT_FALSE(reply.hasHeader("Location")) << "nothing is sent to a refused redirect";
+        }
+    }
+}
+
+TEST_F(OAuthTest, ExchangeWithoutACodeIsAnInvalidRequest)
+{
+    const HttpReply refused = sendHttp(cloud->port(), "POST", QStringLiteral("/token"),
+                                       form({{QStringLiteral("client_id"), kClient},
+                                             {QStringLiteral("redirect_uri"), kRedirect},
+                                             {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                             {QStringLiteral("code_verifier"), kVerifier}}),
+                                       {{"Content-Type", "application/x-www-form-urlencoded"}});
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.json().toObject().value(QStringLiteral("error")).toString(), QStringLiteral("invalid_request"));
+}
+
 TEST_F(OAuthTest, CodeWorksOnceAndWithoutChallengeNeedsNoVerifier)
 {
     const QString code = codeOf(authorize(QString()));

@@ -2,12 +2,27 @@
 #include "support/dev_cloud.h"
 #include "support/test_paths.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+void appendTo(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(bytes);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST(DevCloudStateTest, DataFolderKeepsTheTreeTokensAndFilesAcrossARestart)
 {
@@ -32,6 +47,82 @@ TEST(DevCloudStateTest, DataFolderKeepsTheTreeTokensAndFilesAcrossARestart)
     EXPECT_EQ(read.status, 200) << "the token survived";
     EXPECT_EQ(read.body, "{\"a\":1}");
     EXPECT_EQ(restarted.driveContent(fileId), QByteArray("\x00\x01\x02", 3));
+}
+
+TEST(DevCloudStateTest, WritesSurviveARestartWhetherOrNotTheJournalWasFoldedIn)
+{
+    TempDir data;
+    QString token;
+    QJsonValue before;
+    {
+        DevCloud cloud(DevCloud::Options{{}, {}, data.path()});
+        token = cloud.mintToken(QStringLiteral("p1"), QStringLiteral("pia@loomvale.test"));
+        const auto put = [&](const QString &path, const QByteArray &body) {
+            return sendHttp(cloud.port(), "PUT", QStringLiteral("/users/p1/") + path + QStringLiteral(".json"), body,
+                            bearer(token)).status;
+        };
+        // Past a megabyte the journal is folded into a new snapshot.
+        const QByteArray large = '"' + QByteArray(700 * 1024, 'x') + '"';
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(put(QStringLiteral("large/%1").arg(i), large), 200);
+        ASSERT_EQ(put(QStringLiteral("large/1"), "null"), 200);
+        ASSERT_EQ(put(QStringLiteral("small"), "{\"a\":[1,2,3]}"), 200);
+        // A value the database refuses is never stored, so it can't break the next start.
+        ASSERT_EQ(put(QStringLiteral("deep"), QByteArray("[").repeated(40) + QByteArray("]").repeated(40)), 400);
+        before = cloud.database();
+    }
+    DevCloud restarted(DevCloud::Options{{}, {}, data.path()});
+    EXPECT_EQ(restarted.database(), before);
+}
+
+TEST(DevCloudStateTest, AWriteCutShortByACrashIsPassedOver)
+{
+    TempDir data;
+    QJsonValue before;
+    {
+        DevCloud cloud(DevCloud::Options{{}, {}, data.path()});
+        const QString token = cloud.mintToken(QStringLiteral("p1"), QStringLiteral("pia@loomvale.test"));
+        ASSERT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/p1/kept.json"), "1", bearer(token)).status, 200);
+        before = cloud.database();
+    }
+    appendTo(data.filePath(QStringLiteral("database.journal")), R"([{"path":["users","p1","lost"],"val)");
+    DevCloud restarted(DevCloud::Options{{}, {}, data.path()});
+    EXPECT_EQ(restarted.database(), before);
+}
+
+TEST(DevCloudStateTest, AFileThatCannotBeReadStopsTheStartAndIsLeftAlone)
+{
+    struct Case {
+        const char *name;
+        const char *file;
+        QByteArray content; // appended
+    };
+    const Case cases[] = {
+        {"a damaged snapshot", "database.json", "{\"users\":"},
+        {"a damaged journal line before the last", "database.journal", "[{\"path\":[\"a\"],\n[]\n"},
+        {"damaged accounts and tokens", "credentials.json", "{\"accounts\":"},
+        {"a damaged Drive index", "drive/index.json", "[{"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        {
+            DevCloud cloud(DevCloud::Options{{}, {}, data.path()});
+            const QString token = cloud.mintToken(QStringLiteral("p1"), QStringLiteral("pia@loomvale.test"));
+            ASSERT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/p1/kept.json"), "1", bearer(token)).status, 200);
+        }
+        const QString damaged = data.filePath(QString::fromLatin1(c.file));
+        appendTo(damaged, c.content);
+        const QByteArray kept = contentOf(damaged);
+
+        QProcess server;
+        server.start(QStringLiteral(LOOMVALE_DEVCLOUD_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                              QStringLiteral("--data"), data.path()});
+        ASSERT_TRUE(server.waitForFinished(60000));
+        EXPECT_EQ(server.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(server.readAllStandardError()).contains(damaged));
+        EXPECT_EQ(contentOf(damaged), kept);
+    }
 }
 
 TEST(DevCloudStateTest, DemoSeedLetsTheDemoUserSignInAndFindTheArchive)

@@ -44,6 +44,62 @@ TEST_F(RequestLogTest, LogRecordsRequestsWithoutTheirSecrets)
     EXPECT_FALSE(whole.contains("secret-1"));
 }
 
+TEST_F(RequestLogTest, SecretsAreFoundByTheirPlaceInTheRequest)
+{
+    struct Case {
+        const char *name;
+        std::string method;
+        QString target;
+        QByteArray body;
+        const char *contentType;
+        const char *secret;    // never in the log
+        const char *loggedQuery;
+        QJsonValue loggedBody;
+    };
+    const Case cases[] = {
+        {"the database's legacy auth parameter", "GET", QStringLiteral("/users/alice.json?auth=legacy-secret&print=pretty"),
+         {}, nullptr, "legacy-secret", "auth=<redacted>&print=pretty", QJsonValue::Null},
+        {"a client secret in a token form", "POST", QStringLiteral("/token"),
+         "grant_type=refresh_token&client_secret=shh-form&refresh_token=rt-secret", "application/x-www-form-urlencoded",
+         "shh-form", "", QStringLiteral("grant_type=refresh_token&client_secret=<redacted>&refresh_token=<redacted>")},
+        {"a client secret in JSON", "POST", QStringLiteral("/functions/ownerScaffold"),
+         R"({"client_secret":"shh-json","nested":[{"auth":"inner-secret"}],"archiveName":"A"})", "application/json",
+         "shh-json", "",
+         QJsonObject{{QStringLiteral("client_secret"), QStringLiteral("<redacted>")},
+                     {QStringLiteral("nested"), QJsonArray{QJsonObject{{QStringLiteral("auth"), QStringLiteral("<redacted>")}}}},
+                     {QStringLiteral("archiveName"), QStringLiteral("A")}}},
+        {"a malformed JSON body with a token in it", "PUT", QStringLiteral("/users/alice/x.json"),
+         R"({"token":"raw-secret")", "application/json", "raw-secret", "", QJsonValue::Null},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->clearRequests();
+        httplib::Headers headers;
+        if (c.contentType)
+            headers.emplace("Content-Type", c.contentType);
+        sendHttp(cloud->port(), c.method, c.target, c.body, headers);
+        const QJsonArray log = cloud->requests();
+        ASSERT_EQ(log.size(), 1);
+        const QJsonObject entry = log.at(0).toObject();
+        EXPECT_FALSE(JsonCodec::serialize(log).contains(c.secret));
+        EXPECT_EQ(entry.value(QStringLiteral("query")).toString(), QString::fromLatin1(c.loggedQuery));
+        EXPECT_EQ(entry.value(QStringLiteral("body")), c.loggedBody);
+        EXPECT_EQ(entry.value(QStringLiteral("bodyBytes")).toInt(), c.body.size());
+    }
+}
+
+TEST_F(RequestLogTest, LogKeepsOnlyTheLatestRequests)
+{
+    constexpr int kCapacity = 2000; // the stand-in's RequestLog::kCapacity
+    const int sent = kCapacity + 5;
+    for (int i = 0; i < sent; ++i)
+        sendHttp(cloud->port(), "GET", QStringLiteral("/nominatim/search?q=%1").arg(i));
+    const QJsonArray log = cloud->requests();
+    ASSERT_EQ(log.size(), kCapacity);
+    EXPECT_EQ(log.first().toObject().value(QStringLiteral("query")).toString(), QStringLiteral("q=5"));
+    EXPECT_EQ(log.last().toObject().value(QStringLiteral("query")).toString(), QStringLiteral("q=%1").arg(sent - 1));
+}
+
 TEST_F(RequestLogTest, StatusFaultAnswersTheNextRequestsThenStops)
 {
     cloud->injectFault({QStringLiteral("/users/*"), QStringLiteral("status"), 503, QStringLiteral("{\"error\":\"busy\"}"),

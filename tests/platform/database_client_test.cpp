@@ -100,7 +100,7 @@ TEST_F(DatabaseClientTest, SendsTheBearerCredentialAndNeverLogsIt)
     EXPECT_TRUE(runTask(client.put(ownRecord(QStringLiteral("profile")), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")}})).isSuccess());
     // Another user's record is refused: the server knew who was asking.
     const DatabaseReply denied = runTask(client.put(DatabasePath(QStringLiteral("users")).child(QStringLiteral("u2")).child(QStringLiteral("profile")), QJsonValue(1)));
-    EXPECT_EQ(denied.status, 403);
+    EXPECT_EQ(denied.status, 401);
 
     const QJsonArray requests = cloud->requests();
     ASSERT_EQ(requests.size(), 2);

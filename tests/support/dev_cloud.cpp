@@ -32,7 +32,7 @@ DevCloud::DevCloud(const Options &options)
     // The server dies with the test binary, even when that crashes, so no
     // orphan keeps CTest waiting on its output.
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_process.start(QStringLiteral(LOOMVALE_DEVCLOUD_PATH), arguments);
+    m_process.start(options.program.isEmpty() ? QStringLiteral(LOOMVALE_DEVCLOUD_PATH) : options.program, arguments);
 
     // The server prints its address once it listens.
     const QByteArray marker = "listening on http://127.0.0.1:";

@@ -20,6 +20,7 @@ public:
         QString seedFile;   // a file with {"database": tree, "accounts": [...]}
         QString dataFolder; // keep state there (and find it again after a restart)
         QString gazetteerFile = {}; // places the Nominatim endpoints answer (a JSON array); the built-in list when empty
+        QString program = {};       // the server to run; the stand-in of this build when empty
     };
 
     // What the next `count` requests on paths matching `path` ("*" matches
@@ -53,6 +54,7 @@ public:
     DevCloud &operator=(const DevCloud &) = delete;
 
     int port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     QUrl baseUrl() const;            // http://127.0.0.1:PORT
     QUrl databaseUrl() const;        // the realtime database: <base>/<path>.json
     QUrl functionsUrl() const;       // <base>/functions/<name>

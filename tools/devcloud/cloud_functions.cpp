@@ -1,32 +1,31 @@
 #include "cloud_functions.h"
 
 #include "cloud_state.h"
+#include "database_keys.h"
+#include "database_limits.h"
 #include "drive_service.h"
 #include "http_replies.h"
+#include "ledger_keys.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <httplib.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kDefaultContributorCap = 10;
+// Cloud functions take requests of up to 10 MB.
+constexpr size_t kLargestFunctionBody = 10 * 1024 * 1024;
+// How many following seconds a batch confirmed in an already-used second may move on to.
+constexpr int kLedgerKeyAttempts = 60;
 
-// Database keys made the way the client makes them.
-QString keyOf(const QString &text, const QString &keptPunctuation)
-{
-    QString key;
-    for (const QChar c : text)
-        key += c.isLetterOrNumber() || keptPunctuation.contains(c) ? c : u'_';
-    return key;
-}
-QString emailKey(const QString &email) { return keyOf(email.trimmed().toLower(), {}); }
-QString archiveKey(const QString &code) { return keyOf(code, QStringLiteral("-_")); }
-QString safeKey(const QString &text) { return keyOf(text, QStringLiteral("-")); }
+using DatabaseKeys::emailKey;
+using DatabaseKeys::safeKey;
 
 bool sameEmail(const QString &a, const QString &b)
 {
@@ -40,10 +39,11 @@ void refuse(httplib::Response &response, int status, const QString &code)
 
 class FunctionCall {
 public:
-    FunctionCall(CloudState &state, const httplib::Request &request, httplib::Response &response)
-        : m_state(state), m_request(request), m_response(response)
+    // The body was read before the state's lock was taken; the call runs under it.
+    FunctionCall(CloudState &state, const httplib::Request &request, httplib::Response &response,
+                 const QJsonObject &body)
+        : m_state(state), m_request(request), m_response(response), m_body(body)
     {
-        m_body = parseJson(QByteArray::fromStdString(request.body)).value_or(QJsonValue()).toObject();
     }
 
     void requestUploadPass();
@@ -57,10 +57,18 @@ public:
 private:
     QString text(const QString &key) const { return m_body.value(key).toString(); }
     QJsonValue read(const QStringList &path) const { return m_state.database.get(path); }
-    void write(const QStringList &path, const QJsonValue &value)
+    // Stores the writes together; answers 400 and stores nothing when one
+    // breaks the database's limits (a manifest comes from the caller).
+    bool write(const QList<TreeWrite> &writes)
     {
-        m_state.database.set(path, value);
-        m_state.saveDatabase();
+        for (const TreeWrite &w : writes) {
+            if (DatabaseLimits::problemWith(w.path, w.value)) {
+                refuse(m_response, 400, QStringLiteral("bad_request"));
+                return false;
+            }
+        }
+        m_state.commit(writes, m_state.databaseFiles.journalLine(writes));
+        return true;
     }
     // The grant of the body's "token"; answers 401 when there is none.
     std::optional<Grant> caller()
@@ -96,6 +104,9 @@ private:
     }
     // The refusal code of an archive that takes no upload from this contributor, if any.
     std::optional<std::pair<int, QString>> passRefusal(const QJsonObject &record, const QString &contributor) const;
+    // The first entry key from the stamp on that is free in both ledgers.
+    std::optional<QString> freeLedgerKey(const QStringList &ledger, const QStringList &userLedger, QDateTime stamp,
+                                         const QString &contributor) const;
 
     CloudState &m_state;
     const httplib::Request &m_request;
@@ -124,7 +135,7 @@ std::optional<std::pair<int, QString>> FunctionCall::passRefusal(const QJsonObje
     if (sameEmail(owner, contributor))
         return std::nullopt;
 
-    const QString archive = archiveKey(record.value(QStringLiteral("code")).toString());
+    const QString archive = safeKey(record.value(QStringLiteral("driveFolderId")).toString());
     if (!read({QStringLiteral("archive_config"), archive, QStringLiteral("banned"), emailKey(contributor)}).isNull())
         return std::pair{403, QStringLiteral("contributor_banned")};
     // A seat is one contributor already in the archive's ledger; the key
@@ -189,29 +200,52 @@ void FunctionCall::confirmUpload()
     const auto grant = caller();
     if (!grant)
         return;
-    static const QRegularExpression batchKeyShape(QStringLiteral("^\\d{8}_\\d{6}_[\\w-]+$"),
-                                                  QRegularExpression::UseUnicodePropertiesOption);
-    QString batchKey = text(QStringLiteral("batchKey"));
+    const auto batch = LedgerKeys::parse(text(QStringLiteral("batchKey")));
     const QJsonValue manifest = m_body.value(QStringLiteral("manifest"));
-    if (!batchKeyShape.match(batchKey).hasMatch() || !manifest.isObject()) {
+    if (!batch || !manifest.isObject()) {
         refuse(m_response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    // The entry always names the caller; a batch key in anyone else's name is refused.
+    const QString contributor = safeKey(grant->account.email.trimmed().toLower());
+    if (batch->contributor.compare(contributor, Qt::CaseInsensitive) != 0) {
+        refuse(m_response, 403, QStringLiteral("contributor_mismatch"));
         return;
     }
     const auto found = archiveRecord();
     if (!found)
         return;
-    const QJsonObject &record = *found;
-    const QStringList ledger{QStringLiteral("manifest_ledger"), archiveKey(record.value(QStringLiteral("code")).toString())};
-    // Two batches in the same second must not replace each other: the later
-    // one takes the next free second, keeping the key's shape.
-    while (!read(ledger + QStringList{batchKey}).isNull()) {
-        const QDateTime stamp =
-            QDateTime::fromString(batchKey.left(15), QStringLiteral("yyyyMMdd_HHmmss")).addSecs(1);
-        batchKey = stamp.toString(QStringLiteral("yyyyMMdd_HHmmss")) + batchKey.mid(15);
+    // A confirmation passes the same gates as the upload pass.
+    if (const auto refusal = passRefusal(*found, grant->account.email)) {
+        refuse(m_response, refusal->first, refusal->second);
+        return;
     }
-    write(ledger + QStringList{batchKey}, manifest);
-    write({QStringLiteral("user_ledger"), safeKey(grant->account.uid), batchKey}, manifest);
-    replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ledgerKey"), batchKey}});
+    const QStringList ledger{QStringLiteral("manifest_ledger"),
+                             safeKey(found->value(QStringLiteral("driveFolderId")).toString())};
+    const QStringList userLedger{QStringLiteral("user_ledger"), safeKey(grant->account.uid)};
+    const auto key = freeLedgerKey(ledger, userLedger, batch->stamp, contributor);
+    if (!key) {
+        refuse(m_response, 409, QStringLiteral("ledger_busy"));
+        return;
+    }
+    if (!write({TreeWrite::of(ledger + QStringList{*key}, manifest), TreeWrite::of(userLedger + QStringList{*key}, manifest)}))
+        return;
+    replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ledgerKey"), *key}});
+}
+
+// Two batches in the same second must not replace each other: the later one
+// takes the next free second, keeping the key's shape, within a bounded number of tries.
+std::optional<QString> FunctionCall::freeLedgerKey(const QStringList &ledger, const QStringList &userLedger,
+                                                   QDateTime stamp, const QString &contributor) const
+{
+    for (int attempt = 0; attempt < kLedgerKeyAttempts; ++attempt, stamp = stamp.addSecs(1)) {
+        const auto key = LedgerKeys::make(stamp, contributor);
+        if (!key)
+            return std::nullopt;
+        if (read(ledger + QStringList{*key}).isNull() && read(userLedger + QStringList{*key}).isNull())
+            return key;
+    }
+    return std::nullopt;
 }
 
 void FunctionCall::connectOwner(const QString &service, const QString &requiredScope)
@@ -238,7 +272,8 @@ void FunctionCall::connectOwner(const QString &service, const QString &requiredS
     connection.insert(QStringLiteral("uid"), owner.uid);
     if (service == QStringLiteral("drive"))
         connection.remove(QStringLiteral("reconnectNeeded"));
-    write(ownerPath(owner.email), connection);
+    if (!write({TreeWrite::of(ownerPath(owner.email), connection)}))
+        return;
     replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
 }
 
@@ -303,8 +338,8 @@ void FunctionCall::setGallery()
     } else if (enabled.toBool() && !ownerConnection(grant->account.email).value(QStringLiteral("photos")).toBool()) {
         refuse(m_response, 409, QStringLiteral("photos_not_connected"));
     } else {
-        write(inviteCodePath() + QStringList{QStringLiteral("galleryEnabled")}, enabled);
-        replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
+        if (write({TreeWrite::of(inviteCodePath() + QStringList{QStringLiteral("galleryEnabled")}, enabled)}))
+            replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
     }
 }
 
@@ -318,25 +353,31 @@ void FunctionCall::featuredSummary()
 
 void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
 {
-    const auto call = [&state](void (FunctionCall::*function)()) {
+    const auto route = [&state](std::function<void(FunctionCall &)> function) {
         return [&state, function](const httplib::Request &request, httplib::Response &response) {
-            std::scoped_lock lock(state.mutex);
-            FunctionCall invocation(state, request, response);
-            (invocation.*function)();
+            if (request.body.size() > kLargestFunctionBody) {
+                refuse(response, 413, QStringLiteral("payload_too_large"));
+                return;
+            }
+            const QJsonObject body = parseJson(request.body).value_or(QJsonValue()).toObject();
+            {
+                std::scoped_lock lock(state.mutex);
+                FunctionCall invocation(state, request, response, body);
+                function(invocation);
+            }
+            state.compactIfDue();
         };
     };
-    server.Post("/functions/requestUploadPass", call(&FunctionCall::requestUploadPass));
-    server.Post("/functions/confirmUpload", call(&FunctionCall::confirmUpload));
-    server.Post("/functions/ownerScaffold", call(&FunctionCall::ownerScaffold));
-    server.Post("/functions/setGallery", call(&FunctionCall::setGallery));
-    server.Get("/functions/ownerStatus", call(&FunctionCall::ownerStatus));
-    server.Get("/functions/featuredSummary", call(&FunctionCall::featuredSummary));
-    server.Post("/functions/connectOwnerDrive", [&state](const httplib::Request &request, httplib::Response &response) {
-        std::scoped_lock lock(state.mutex);
-        FunctionCall(state, request, response).connectOwner(QStringLiteral("drive"), QStringLiteral("/auth/drive"));
-    });
-    server.Post("/functions/connectOwnerPhotos", [&state](const httplib::Request &request, httplib::Response &response) {
-        std::scoped_lock lock(state.mutex);
-        FunctionCall(state, request, response).connectOwner(QStringLiteral("photos"), QStringLiteral("/auth/photoslibrary"));
-    });
+    server.Post("/functions/requestUploadPass", route(&FunctionCall::requestUploadPass));
+    server.Post("/functions/confirmUpload", route(&FunctionCall::confirmUpload));
+    server.Post("/functions/ownerScaffold", route(&FunctionCall::ownerScaffold));
+    server.Post("/functions/setGallery", route(&FunctionCall::setGallery));
+    server.Get("/functions/ownerStatus", route(&FunctionCall::ownerStatus));
+    server.Get("/functions/featuredSummary", route(&FunctionCall::featuredSummary));
+    server.Post("/functions/connectOwnerDrive", route([](FunctionCall &call) {
+        call.connectOwner(QStringLiteral("drive"), QStringLiteral("/auth/drive"));
+    }));
+    server.Post("/functions/connectOwnerPhotos", route([](FunctionCall &call) {
+        call.connectOwner(QStringLiteral("photos"), QStringLiteral("/auth/photoslibrary"));
+    }));
 }

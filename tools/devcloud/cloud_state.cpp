@@ -34,3 +34,27 @@ Caller CloudState::callerOf(const std::optional<Grant> &grant) const
     return {true, grant->account.uid, grant->account.email,
             adminEmails.contains(grant->account.email.toLower())};
 }
+
+void CloudState::commit(const QList<TreeWrite> &writes, const QByteArray &journalLine)
+{
+    for (const TreeWrite &write : writes)
+        database.apply(write);
+    databaseFiles.append(journalLine);
+}
+
+void CloudState::replaceDatabase(const QJsonValue &root)
+{
+    database.replaceRoot(root);
+    databaseFiles.replace(database.root());
+}
+
+void CloudState::compactIfDue()
+{
+    std::optional<DatabaseFiles::Snapshot> snapshot;
+    {
+        std::scoped_lock lock(mutex);
+        snapshot = databaseFiles.beginCompaction(database.root());
+    }
+    if (snapshot)
+        databaseFiles.finishCompaction(*snapshot);
+}

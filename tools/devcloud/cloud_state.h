@@ -1,6 +1,7 @@
 #pragma once
 
 #include "credential_store.h"
+#include "database_files.h"
 #include "database_rules.h"
 #include "database_tree.h"
 #include "drive_store.h"
@@ -26,17 +27,20 @@ struct OAuthKnobs {
 };
 
 // Everything the stand-in cloud knows, guarded by one lock: requests are
-// served on several threads, and each handler holds the lock while it runs.
+// served on several threads, and each handler holds the lock only while it
+// reads or changes the state. Bodies are read, checked and answered outside it.
 struct CloudState {
     std::mutex mutex;
     QString origin; // "http://127.0.0.1:PORT", the base of every address handed out
     QSet<QString> adminEmails; // lower case
+    QStringList redirectSchemes; // custom schemes registered as OAuth redirects, lower case
     DatabaseTree database;
     DatabaseRules rules;
     CredentialStore credentials;
     DriveStore drive;
     OAuthKnobs oauth;
     StateFiles files;
+    DatabaseFiles databaseFiles;
 
     // The grant behind the request's bearer token ("Authorization: Bearer" or
     // "?access_token="); nullopt when there is none or it is unknown/expired.
@@ -44,7 +48,13 @@ struct CloudState {
     static bool carriesCredential(const httplib::Request &request);
     Caller callerOf(const std::optional<Grant> &grant) const;
 
-    // Writes what changed to the data folder, when there is one.
-    void saveDatabase() { files.saveDatabase(database.root()); }
+    // Applies one request's writes and records them in the data folder (the
+    // line from `databaseFiles.journalLine`); the caller holds the lock.
+    void commit(const QList<TreeWrite> &writes, const QByteArray &journalLine);
+    // Replaces the whole tree and what the data folder keeps of it; the caller holds the lock.
+    void replaceDatabase(const QJsonValue &root);
+    // Writes a new snapshot of the tree when the journal has outgrown the
+    // last one; the caller does not hold the lock.
+    void compactIfDue();
     void saveCredentials() { files.saveCredentials(credentials.toJson()); }
 };

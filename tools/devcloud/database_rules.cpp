@@ -1,6 +1,8 @@
 #include "database_rules.h"
 
+#include "database_keys.h"
 #include "database_tree.h"
+#include "ledger_keys.h"
 
 #include <QJsonObject>
 
@@ -37,6 +39,21 @@ bool createsEntry(const DatabaseRules::WriteContext &w)
     return w.before.isNull() && !w.after.isNull();
 }
 
+// A direct upload's ledger entry: created once and never changed, named with
+// the writer's own e-mail key after its time stamp, and refused to someone the
+// archive has banned, so nobody fills another contributor's or archive's seats.
+bool ownLedgerEntry(const DatabaseRules::WriteContext &w)
+{
+    if (!w.caller.signedIn || !createsEntry(w))
+        return false;
+    const auto entry = LedgerKeys::parse(w.vars.value(QStringLiteral("$entry")));
+    if (!entry || entry->contributor.compare(DatabaseKeys::safeKey(w.caller.email), Qt::CaseInsensitive) != 0)
+        return false;
+    const QStringList ban{QStringLiteral("archive_config"), w.vars.value(QStringLiteral("$archive")),
+                          QStringLiteral("banned"), DatabaseKeys::emailKey(w.caller.email)};
+    return DatabaseTree::valueAt(w.root, ban).isNull();
+}
+
 // An invite record is made by its owner and then changed only by them. A
 // write that sets the whole record where one exists is a second "create"
 // under a clashing code and is refused, so no archive is ever overwritten.
@@ -57,7 +74,6 @@ DatabaseRules::DatabaseRules()
 {
     const auto adminWrite = [](const WriteContext &w) { return w.caller.admin; };
     const auto selfWrite = [](const WriteContext &w) { return w.caller.admin || self(w.caller, w.vars); };
-    const auto signedInCreate = [](const WriteContext &w) { return w.caller.signedIn && createsEntry(w); };
     const auto selfCreate = [](const WriteContext &w) { return self(w.caller, w.vars) && createsEntry(w); };
 
     m_rules = {
@@ -73,7 +89,7 @@ DatabaseRules::DatabaseRules()
         {{QStringLiteral("telemetry"), QStringLiteral("$day"), QStringLiteral("$entry")}, nullptr, createsEntry},
         {{QStringLiteral("manifest_ledger")}, signedIn, nullptr},
         {{QStringLiteral("manifest_ledger"), QStringLiteral("$archive"), QStringLiteral("$entry")}, nullptr,
-         signedInCreate},
+         ownLedgerEntry},
         {{QStringLiteral("user_ledger"), QStringLiteral("$uid")}, self, nullptr},
         {{QStringLiteral("user_ledger"), QStringLiteral("$uid"), QStringLiteral("$entry")}, nullptr, selfCreate},
     };
@@ -115,7 +131,7 @@ bool DatabaseRules::canWrite(const Caller &caller, const QStringList &path, cons
             continue;
         const QStringList node = path.first(rule.pattern.size());
         const WriteContext context{caller, *vars, DatabaseTree::valueAt(beforeRoot, node),
-                                   DatabaseTree::valueAt(afterRoot, node), node.size() == path.size()};
+                                   DatabaseTree::valueAt(afterRoot, node), node.size() == path.size(), beforeRoot};
         if (rule.write(context))
             return true;
     }

@@ -18,8 +18,10 @@ struct Caller {
 
 // The access rules of the database. A rule sits at a path pattern ("$name"
 // matches any one key) and grants reads, writes or both to the node it matches
-// and everything below it. A write is checked with the node's value before
-// and after the whole request, so a rule can tell creation from change.
+// and everything below it; nothing else is granted, so a path without a rule
+// is read by administrators only (the root rule) and written by nobody. A write
+// is checked with the node's value before and after the whole request, so a
+// rule can tell creation from change.
 class DatabaseRules {
 public:
     struct WriteContext {
@@ -28,6 +30,7 @@ public:
         QJsonValue before;
         QJsonValue after;
         bool replacesNode; // the write sets this very node, not something below it
+        const QJsonValue &root; // the whole tree before the request
     };
     using ReadRule = std::function<bool(const Caller &, const QHash<QString, QString> &vars)>;
     using WriteRule = std::function<bool(const WriteContext &)>;

@@ -1,6 +1,8 @@
 #include "database_service.h"
 
 #include "cloud_state.h"
+#include "database_keys.h"
+#include "database_limits.h"
 #include "http_replies.h"
 
 #include <QJsonObject>
@@ -17,26 +19,18 @@ void replyError(httplib::Response &response, int status, const QString &message)
     replies::json(response, status, QJsonObject{{QStringLiteral("error"), message}});
 }
 
-void replyDenied(httplib::Response &response, const Caller &caller)
+// The real database's REST interface answers every refusal of its rules with
+// 401, whether the caller is signed in or not.
+void replyDenied(httplib::Response &response)
 {
-    replyError(response, caller.signedIn ? 403 : 401, QStringLiteral("Permission denied"));
-}
-
-bool validKey(const QString &key)
-{
-    if (key.isEmpty() || key.size() > 768)
-        return false;
-    return std::none_of(key.begin(), key.end(), [](QChar c) {
-        return c == u'.' || c == u'$' || c == u'#' || c == u'[' || c == u']' || c == u'/' || c.unicode() < 0x20
-               || c.unicode() == 0x7f;
-    });
+    replyError(response, 401, QStringLiteral("Permission denied"));
 }
 
 // "a/b/c" → {"a","b","c"}; empty pieces (doubled or outer slashes) are dropped.
 std::optional<QStringList> keysOf(const QString &path)
 {
     const QStringList keys = path.split(u'/', Qt::SkipEmptyParts);
-    if (!std::all_of(keys.begin(), keys.end(), validKey))
+    if (!std::all_of(keys.begin(), keys.end(), DatabaseKeys::isValid))
         return std::nullopt;
     return keys;
 }
@@ -52,16 +46,31 @@ std::optional<QStringList> keysOfTarget(const std::string &target)
         if (piece.isEmpty())
             continue;
         const QString key = QUrl::fromPercentEncoding(piece);
-        if (!validKey(key))
+        if (!DatabaseKeys::isValid(key))
             return std::nullopt;
         keys.append(key);
     }
     return keys;
 }
 
-struct Write {
-    QStringList path;
-    QJsonValue value;
+// A shallow read: an object's keys, each with true; any other value as it is.
+// Stored form, so a list gives its indices.
+QJsonValue shallowOf(const QJsonValue &stored)
+{
+    if (!stored.isObject())
+        return stored;
+    QJsonObject keys;
+    for (const QString &key : stored.toObject().keys())
+        keys.insert(key, true);
+    return keys;
+}
+
+// What a write request sets and answers, worked out from its body before the
+// state's lock is taken.
+struct WriteRequest {
+    QList<TreeWrite> writes;
+    QByteArray echo; // the reply's JSON text
+    QByteArray journalLine;
 };
 
 class DatabaseHandler {
@@ -78,13 +87,6 @@ public:
             replyError(m_response, 400, QStringLiteral("Invalid path: ") + QString::fromStdString(m_request.path));
             return;
         }
-        std::scoped_lock lock(m_state.mutex);
-        const auto grant = m_state.grantOf(m_request);
-        if (CloudState::carriesCredential(m_request) && !grant) {
-            replyError(m_response, 401, QStringLiteral("Permission denied"));
-            return;
-        }
-        m_caller = m_state.callerOf(grant);
         m_path = *path;
         if (m_request.method == "GET")
             read();
@@ -94,51 +96,99 @@ public:
 
 private:
     bool wantsEtag() const { return replies::header(m_request, "X-Firebase-ETag") == QStringLiteral("true"); }
+    bool silent() const { return replies::param(m_request, "print") == QStringLiteral("silent"); }
+
+    // Who is asking; answers 401 for a credential that isn't valid. Under the lock.
+    bool identifyCaller()
+    {
+        const auto grant = m_state.grantOf(m_request);
+        if (CloudState::carriesCredential(m_request) && !grant) {
+            replyDenied(m_response);
+            return false;
+        }
+        m_caller = m_state.callerOf(grant);
+        return true;
+    }
+
+    void answer(const QByteArray &text)
+    {
+        if (silent())
+            m_response.status = 204;
+        else
+            replies::jsonText(m_response, 200, text);
+    }
+
+    // A PUT or PATCH answers with the data written, as a read would give it
+    // back; a body already in that form is its own answer.
+    QByteArray echoOf(const QJsonValue &sent) const
+    {
+        bool reshaped = false;
+        const QJsonValue shown = DatabaseTree::present(DatabaseTree::normalise(sent, &reshaped), &reshaped);
+        if (reshaped)
+            return jsonText(shown);
+        return QByteArray::fromRawData(m_request.body.data(), qsizetype(m_request.body.size()));
+    }
 
     void read()
     {
-        if (!m_state.rules.canRead(m_caller, m_path)) {
-            replyDenied(m_response, m_caller);
-            return;
+        QJsonValue stored;
+        {
+            std::scoped_lock lock(m_state.mutex);
+            if (!identifyCaller())
+                return;
+            if (!m_state.rules.canRead(m_caller, m_path)) {
+                replyDenied(m_response);
+                return;
+            }
+            stored = m_state.database.get(m_path);
         }
-        QJsonValue value = m_state.database.read(m_path);
-        if (replies::param(m_request, "shallow") == QStringLiteral("true") && value.isObject()) {
-            QJsonObject keys;
-            for (const QString &key : value.toObject().keys())
-                keys.insert(key, true);
-            value = keys;
-        }
+        // The copy is shared with the tree but never changed in place, so it
+        // is shaped and written out without holding up other requests.
         if (wantsEtag())
-            m_response.set_header("ETag", DatabaseTree::etag(m_state.database.get(m_path)).toStdString());
-        replies::json(m_response, 200, value);
+            m_response.set_header("ETag", DatabaseTree::etag(stored).toStdString());
+        const bool shallow = replies::param(m_request, "shallow") == QStringLiteral("true");
+        answer(silent() ? QByteArray() : jsonText(shallow ? shallowOf(stored) : DatabaseTree::present(stored)));
     }
 
-    std::optional<QJsonValue> body() const
+    // Checks one node's new value against the limits; answers 400 when it fails them.
+    bool addWrite(WriteRequest &request, const QStringList &path, const QJsonValue &value)
     {
-        return parseJson(QByteArray::fromStdString(m_request.body));
+        if (const auto problem = DatabaseLimits::problemWith(path, value)) {
+            replyError(m_response, 400, *problem);
+            return false;
+        }
+        request.writes.append(TreeWrite::of(path, value));
+        return true;
     }
 
-    // The request as a list of nodes it sets; nullopt after an error reply.
-    std::optional<QList<Write>> writes(QJsonValue &echo)
+    // The request's writes and reply; nullopt after an error reply.
+    std::optional<WriteRequest> prepare()
     {
+        WriteRequest request;
         const std::string &method = m_request.method;
-        if (method == "DELETE")
-            return QList<Write>{{m_path, QJsonValue::Null}};
-        const auto value = body();
+        if (method == "DELETE") {
+            request.writes.append({m_path, QJsonValue::Null});
+            request.echo = "null";
+            return request;
+        }
+        const auto value = parseJson(m_request.body);
         if (!value || (method == "PATCH" && !value->isObject())) {
             replyError(m_response, 400, kInvalidData);
             return std::nullopt;
         }
         if (method == "PUT") {
-            echo = DatabaseTree::present(DatabaseTree::normalise(*value));
-            return QList<Write>{{m_path, *value}};
+            if (!addWrite(request, m_path, *value))
+                return std::nullopt;
+            request.echo = silent() ? QByteArray() : echoOf(*value);
+            return request;
         }
         if (method == "POST") {
             const QString key = DatabaseTree::pushKey();
-            echo = QJsonObject{{QStringLiteral("name"), key}};
-            return QList<Write>{{m_path + QStringList{key}, *value}};
+            if (!addWrite(request, m_path + QStringList{key}, *value))
+                return std::nullopt;
+            request.echo = jsonText(QJsonObject{{QStringLiteral("name"), key}});
+            return request;
         }
-        QList<Write> list;
         const QJsonObject fields = value->toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             const auto keys = keysOf(it.key());
@@ -146,39 +196,62 @@ private:
                 replyError(m_response, 400, QStringLiteral("Invalid key: ") + it.key());
                 return std::nullopt;
             }
-            list.append({m_path + *keys, it.value()});
+            if (!addWrite(request, m_path + *keys, it.value()))
+                return std::nullopt;
         }
-        echo = DatabaseTree::present(DatabaseTree::normalise(*value));
-        return list;
+        request.echo = silent() ? QByteArray() : echoOf(*value);
+        return request;
     }
 
     void write()
     {
-        QJsonValue echo = QJsonValue::Null;
-        const auto list = writes(echo);
-        if (!list)
+        auto request = prepare();
+        if (!request)
             return;
-        DatabaseTree after = m_state.database;
-        for (const Write &w : *list)
-            after.set(w.path, w.value);
-        for (const Write &w : *list) {
-            if (!m_state.rules.canWrite(m_caller, w.path, m_state.database.root(), after.root())) {
-                replyDenied(m_response, m_caller);
+        request->journalLine = m_state.databaseFiles.journalLine(request->writes);
+        QJsonValue written;
+        {
+            std::scoped_lock lock(m_state.mutex);
+            if (!identifyCaller() || !allowed(request->writes) || !matchesCondition())
                 return;
+            m_state.commit(request->writes, request->journalLine);
+            written = m_state.database.get(m_path);
+        }
+        m_state.compactIfDue();
+        if (wantsEtag() || m_request.has_header("if-match"))
+            m_response.set_header("ETag", DatabaseTree::etag(written).toStdString());
+        answer(request->echo);
+    }
+
+    // Whether the rules let the caller make every one of the writes; answers
+    // the refusal otherwise. Under the lock.
+    bool allowed(const QList<TreeWrite> &writes)
+    {
+        DatabaseTree after = m_state.database;
+        for (const TreeWrite &w : writes)
+            after.apply(w);
+        for (const TreeWrite &w : writes) {
+            if (!m_state.rules.canWrite(m_caller, w.path, m_state.database.root(), after.root())) {
+                replyDenied(m_response);
+                return false;
             }
         }
+        return true;
+    }
+
+    // An "if-match" write goes through only while the node still has that
+    // entity tag; answers 412 with the current value otherwise. Under the lock.
+    bool matchesCondition()
+    {
+        if (!m_request.has_header("if-match"))
+            return true;
         const QJsonValue current = m_state.database.get(m_path);
-        if (m_request.has_header("if-match")
-            && replies::header(m_request, "if-match") != DatabaseTree::etag(current)) {
-            m_response.set_header("ETag", DatabaseTree::etag(current).toStdString());
-            replies::json(m_response, 412, DatabaseTree::present(current));
-            return;
-        }
-        m_state.database = after;
-        m_state.saveDatabase();
-        if (wantsEtag() || m_request.has_header("if-match"))
-            m_response.set_header("ETag", DatabaseTree::etag(after.get(m_path)).toStdString());
-        replies::json(m_response, 200, echo);
+        const QString tag = DatabaseTree::etag(current);
+        if (replies::header(m_request, "if-match") == tag)
+            return true;
+        m_response.set_header("ETag", tag.toStdString());
+        replies::json(m_response, 412, DatabaseTree::present(current));
+        return false;
     }
 
     CloudState &m_state;

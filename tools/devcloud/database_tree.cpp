@@ -26,18 +26,35 @@ std::optional<qint64> arrayIndex(const QString &key)
 
 QByteArray jsonText(const QJsonValue &value)
 {
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     // QJsonDocument only takes containers: wrap the value and cut the brackets.
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-std::optional<QJsonValue> parseJson(const QByteArray &text)
+std::optional<QJsonValue> parseJson(QByteArrayView text)
 {
+    const QByteArrayView content = text.trimmed();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
+    if (content.startsWith('{') || content.startsWith('[')) {
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(content.data(), content.size()), &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::nullopt;
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    }
+    const QJsonDocument document = QJsonDocument::fromJson("[" + content.toByteArray() + "]", &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
         return std::nullopt;
     return document.array().first();
+}
+
+TreeWrite TreeWrite::of(const QStringList &path, const QJsonValue &value)
+{
+    return {path, DatabaseTree::normalise(value)};
 }
 
 QJsonValue DatabaseTree::valueAt(const QJsonValue &node, const QStringList &path)
@@ -53,30 +70,48 @@ QJsonValue DatabaseTree::valueAt(const QJsonValue &node, const QStringList &path
     return current;
 }
 
-QJsonValue DatabaseTree::normalise(const QJsonValue &value)
+// Both shapings below share the given value, and copy a container only when
+// something in it changes, so a large value already in shape costs one walk.
+
+QJsonValue DatabaseTree::normalise(const QJsonValue &value, bool *reshaped)
 {
-    QJsonObject children;
     if (value.isArray()) {
+        QJsonObject children;
         const QJsonArray array = value.toArray();
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QJsonValue child = normalise(array.at(i));
             if (!child.isNull())
                 children.insert(QString::number(i), child);
         }
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QJsonValue child = normalise(it.value());
-            if (!child.isNull())
-                children.insert(it.key(), child);
-        }
-    } else {
+        if (reshaped)
+            *reshaped = true;
+        return children.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(children);
+    }
+    if (!value.isObject()) {
+        if (value.isUndefined() && reshaped)
+            *reshaped = true;
         return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
     }
+    const QJsonObject object = value.toObject();
+    QJsonObject children = object;
+    bool changed = object.isEmpty();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        bool childChanged = false;
+        const QJsonValue child = normalise(it.value(), &childChanged);
+        if (child.isNull())
+            children.remove(it.key());
+        else if (childChanged)
+            children.insert(it.key(), child);
+        changed = changed || childChanged || child.isNull();
+    }
+    if (!changed)
+        return value;
+    if (reshaped)
+        *reshaped = true;
     return children.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(children);
 }
 
-QJsonValue DatabaseTree::present(const QJsonValue &value)
+QJsonValue DatabaseTree::present(const QJsonValue &value, bool *reshaped)
 {
     if (!value.isObject())
         return value;
@@ -85,7 +120,7 @@ QJsonValue DatabaseTree::present(const QJsonValue &value)
     // slots up to the largest one are filled.
     qint64 largest = -1;
     bool allIndices = true;
-    for (auto it = object.begin(); it != object.end() && allIndices; ++it) {
+    for (auto it = object.constBegin(); it != object.constEnd() && allIndices; ++it) {
         const auto index = arrayIndex(it.key());
         allIndices = index.has_value();
         if (index)
@@ -97,17 +132,29 @@ QJsonValue DatabaseTree::present(const QJsonValue &value)
             array.append(present(object.value(QString::number(i)).isUndefined()
                                      ? QJsonValue(QJsonValue::Null)
                                      : object.value(QString::number(i))));
+        if (reshaped)
+            *reshaped = true;
         return array;
     }
-    QJsonObject presented;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        presented.insert(it.key(), present(it.value()));
+    QJsonObject presented = object;
+    bool changed = false;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        bool childChanged = false;
+        const QJsonValue child = present(it.value(), &childChanged);
+        if (childChanged)
+            presented.insert(it.key(), child);
+        changed = changed || childChanged;
+    }
+    if (!changed)
+        return value;
+    if (reshaped)
+        *reshaped = true;
     return presented;
 }
 
-void DatabaseTree::set(const QStringList &path, const QJsonValue &value)
+void DatabaseTree::apply(const TreeWrite &write)
 {
-    m_root = setAt(m_root, path, 0, normalise(value));
+    m_root = setAt(m_root, write.path, 0, write.value);
 }
 
 QJsonValue DatabaseTree::setAt(const QJsonValue &node, const QStringList &path, qsizetype index,

@@ -1,6 +1,7 @@
 #include "dev_cloud_server.h"
 
 #include "cloud_functions.h"
+#include "database_limits.h"
 #include "database_service.h"
 #include "drive_service.h"
 #include "nominatim_service.h"
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -18,6 +21,14 @@
 namespace {
 
 constexpr const char *kDropMarker = "X-Devcloud-Drop-Reply";
+// Connections wait in the kernel's queue instead of being reset when many
+// arrive at once (the library listens with a queue of 5).
+constexpr int kListenBacklog = 1024;
+// Enough workers that a few clients sending their requests slowly leave the
+// others served; a connection that stays silent this long is closed.
+constexpr size_t kWorkerThreads = 64;
+constexpr time_t kReadTimeoutSeconds = 5;
+constexpr time_t kWriteTimeoutSeconds = 5;
 
 // A reply whose promised body never comes: the connection closes mid-reply,
 // which the client sees as a dropped connection. The length header is set by
@@ -32,9 +43,32 @@ void dropConnection(httplib::Response &response)
                                   [](size_t, size_t, httplib::DataSink &) { return false; });
 }
 
+// The seed file's accounts and database; empty without one.
+QJsonObject loadSeed(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    QFile file(fileName);
+    QJsonParseError error;
+    const QJsonDocument seed =
+        QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), &error);
+    if (!seed.isObject())
+        std::fprintf(stderr, "loomvale-devcloud: seed %s is not a JSON object (%s)\n", qPrintable(fileName),
+                     qPrintable(error.errorString()));
+    return seed.object();
+}
+
 bool isTestControl(const httplib::Request &request)
 {
     return request.path.rfind("/_test/", 0) == 0;
+}
+
+// A body whose length isn't announced can't be held to the size limit before
+// it is read, so it is refused.
+bool bodyWithoutLength(const httplib::Request &request)
+{
+    const bool carriesBody = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+    return carriesBody && !request.has_header("Content-Length");
 }
 
 } // namespace
@@ -43,11 +77,21 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
 {
     for (const QString &email : options.adminEmails)
         m_state.adminEmails.insert(email.trimmed().toLower());
+    for (const QString &scheme : options.redirectSchemes)
+        m_state.redirectSchemes.append(scheme.trimmed().toLower());
     loadState(options);
 
     // One request per connection: idle keep-alive connections would hold the
     // server (and every test suite using it) open for seconds after the last request.
     m_server.set_keep_alive_max_count(1);
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    m_server.set_read_timeout(kReadTimeoutSeconds, 0);
+    m_server.set_write_timeout(kWriteTimeoutSeconds, 0);
+    m_server.set_payload_max_length(DatabaseLimits::kLargestBodyBytes);
+    m_server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        m_listeningSocket = socket;
+    });
     m_server.set_pre_routing_handler(
         [this](const httplib::Request &request, httplib::Response &response) {
             return beforeRouting(request, response);
@@ -65,36 +109,33 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
 
 void DevCloudServer::loadState(const ServerOptions &options)
 {
+    // Everything is read before anything is written, so a start refused over
+    // one unreadable file leaves the whole folder as it was.
     m_state.files.setFolder(options.dataFolder);
-    m_state.database.replaceRoot(m_state.files.loadDatabase());
+    m_state.databaseFiles.setFolder(options.dataFolder);
+    QJsonValue tree = m_state.databaseFiles.load();
     m_state.credentials.restore(m_state.files.loadCredentials());
     m_state.drive.restore(m_state.files.loadDriveIndex(),
                           [this](const QString &id) { return m_state.files.loadDriveContent(id); });
-
-    if (options.seedFile.isEmpty())
-        return;
-    QFile file(options.seedFile);
-    QJsonParseError error;
-    const QJsonDocument seed =
-        QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), &error);
-    if (!seed.isObject()) {
-        std::fprintf(stderr, "loomvale-devcloud: seed %s is not a JSON object (%s)\n", qPrintable(options.seedFile),
-                     qPrintable(error.errorString()));
-        return;
-    }
-    for (const QJsonValue &account : seed.object().value(QStringLiteral("accounts")).toArray())
+    const QJsonObject seed = loadSeed(options.seedFile);
+    for (const QJsonValue &account : seed.value(QStringLiteral("accounts")).toArray())
         if (auto parsed = Account::fromJson(account.toObject()))
             m_state.credentials.addAccount(*parsed);
-    if (m_state.database.root().isNull())
-        m_state.database.replaceRoot(seed.object().value(QStringLiteral("database")));
+    if (tree.isNull())
+        tree = seed.value(QStringLiteral("database"));
+    m_state.replaceDatabase(tree);
 }
 
 int DevCloudServer::bind(int port)
 {
     const int bound = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
                                 : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound > 0)
-        m_state.origin = QStringLiteral("http://127.0.0.1:%1").arg(bound);
+    if (bound <= 0)
+        return -1;
+    m_state.origin = QStringLiteral("http://127.0.0.1:%1").arg(bound);
+    // Listening again on a listening socket only changes its queue's length.
+    if (::listen(m_listeningSocket, kListenBacklog) != 0)
+        std::fprintf(stderr, "loomvale-devcloud: could not lengthen the connection queue\n");
     return bound;
 }
 
@@ -107,6 +148,10 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
                                                                httplib::Response &response)
 {
     using Handled = httplib::Server::HandlerResponse;
+    if (bodyWithoutLength(request)) {
+        response.status = 411;
+        return Handled::Handled;
+    }
     if (isTestControl(request)) {
         if (request.remote_addr == "127.0.0.1")
             return Handled::Unhandled;

@@ -14,6 +14,7 @@ struct ServerOptions {
     QString seedFile;     // loaded when the database starts empty
     QString gazetteerFile; // empty: the built-in gazetteer
     QStringList adminEmails;
+    QStringList redirectSchemes; // custom schemes the OAuth client registered
 };
 
 // The stand-in cloud: one HTTP server on loopback that answers as the
@@ -21,6 +22,7 @@ struct ServerOptions {
 // do, plus the "/_test/" control endpoints the test helper drives.
 class DevCloudServer {
 public:
+    // Throws StateFileError when the data folder holds a file it can't read.
     explicit DevCloudServer(const ServerOptions &options);
 
     // Binds 127.0.0.1 on the port (0: any free one); the bound port or -1.
@@ -34,6 +36,7 @@ private:
     void afterRouting(const httplib::Request &request, httplib::Response &response);
 
     httplib::Server m_server;
+    int m_listeningSocket = -1;
     CloudState m_state;
     RequestLog m_log;
     FaultInjector m_faults;

@@ -61,6 +61,8 @@ private:
 std::optional<DriveQuery> DriveQuery::parse(const QString &text)
 {
     DriveQuery query;
+    if (text.trimmed().isEmpty())
+        return query; // no query lists every file
     QueryReader reader(text);
     do {
         if (auto parent = reader.quoted()) {

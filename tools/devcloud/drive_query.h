@@ -8,7 +8,8 @@
 
 // The part of Drive's search language the client speaks: clauses joined by
 // "and", each one of name = '…', mimeType = '…', trashed = true|false and
-// '…' in parents. Quoted texts escape "\" and "'" with a backslash.
+// '…' in parents. Quoted texts escape "\" and "'" with a backslash. An
+// empty query matches every file, trashed ones included.
 struct DriveQuery {
     std::optional<QString> name;
     std::optional<QString> mimeType;

@@ -1,6 +1,7 @@
 #include "drive_service.h"
 
 #include "cloud_state.h"
+#include "drive_page_token.h"
 #include "drive_query.h"
 #include "http_replies.h"
 #include "multipart_body.h"
@@ -60,10 +61,43 @@ void notFound(httplib::Response &response, const QString &id)
     replies::googleError(response, 404, QStringLiteral("notFound"), QStringLiteral("File not found: %1.").arg(id));
 }
 
+// What a Drive request's body holds, read before the state's lock is taken.
+struct DriveBody {
+    std::optional<QJsonObject> metadata;  // nothing when it isn't a JSON object
+    std::optional<QList<BodyPart>> parts; // a multipart upload's parts, when they are well framed
+};
+
+std::optional<QJsonObject> jsonObjectOf(QByteArrayView text)
+{
+    // An empty body is an empty set of metadata.
+    const auto parsed = parseJson(text.isEmpty() ? QByteArrayView("{}") : text);
+    return parsed && parsed->isObject() ? std::optional(parsed->toObject()) : std::nullopt;
+}
+
+DriveBody readBody(const httplib::Request &request)
+{
+    DriveBody body;
+    if (replies::param(request, "uploadType") != QStringLiteral("multipart")) {
+        body.metadata = jsonObjectOf(request.body);
+        return body;
+    }
+    const QByteArray contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
+    if (!contentType.startsWith("multipart/related"))
+        return body;
+    body.parts = splitMultipart(QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())),
+                                boundaryOf(contentType));
+    if (body.parts && body.parts->size() == 2 && body.parts->at(0).contentType.startsWith("application/json"))
+        body.metadata = jsonObjectOf(body.parts->at(0).content);
+    else
+        body.parts.reset();
+    return body;
+}
+
 class DriveHandler {
 public:
-    DriveHandler(CloudState &state, const httplib::Request &request, httplib::Response &response)
-        : m_state(state), m_request(request), m_response(response)
+    DriveHandler(CloudState &state, const httplib::Request &request, httplib::Response &response,
+                 const DriveBody &body)
+        : m_state(state), m_request(request), m_response(response), m_body(body)
     {
     }
 
@@ -89,12 +123,19 @@ public:
         bool sizeGiven = false;
         const int pageSize = replies::param(m_request, "pageSize").toInt(&sizeGiven);
         if (!query || (m_request.has_param("pageSize") && (!sizeGiven || pageSize < 1 || pageSize > kLargestPageSize))) {
-            replies::googleError(m_response, 400, QStringLiteral("invalid"), QStringLiteral("Invalid Value"));
+            invalidValue();
+            return;
+        }
+        const QString listing = m_grant->account.uid + u'\n' + replies::param(m_request, "q");
+        std::optional<qsizetype> offset = 0;
+        if (m_request.has_param("pageToken"))
+            offset = DrivePageToken::offsetOf(replies::param(m_request, "pageToken"), listing);
+        if (!offset) {
+            invalidValue();
             return;
         }
         const QList<const DriveFile *> found =
             m_state.drive.files([&](const DriveFile &f) { return ownFile(f) && query->matches(f); });
-        const qsizetype offset = replies::param(m_request, "pageToken").toLongLong();
         const qsizetype size = sizeGiven ? pageSize : kDefaultPageSize;
 
         QStringList fields{QStringLiteral("nextPageToken"), QStringLiteral("files")};
@@ -112,19 +153,19 @@ public:
             }
         }
         QJsonArray files;
-        for (qsizetype i = offset; i < found.size() && i < offset + size; ++i)
+        for (qsizetype i = *offset; i < found.size() && i < *offset + size; ++i)
             files.append(pick(found.at(i)->resource(), perFile));
         QJsonObject reply;
         if (fields.contains(QStringLiteral("files")))
             reply.insert(QStringLiteral("files"), files);
-        if (offset + size < found.size() && fields.contains(QStringLiteral("nextPageToken")))
-            reply.insert(QStringLiteral("nextPageToken"), QString::number(offset + size));
+        if (*offset + size < found.size() && fields.contains(QStringLiteral("nextPageToken")))
+            reply.insert(QStringLiteral("nextPageToken"), DrivePageToken::make(*offset + size, listing));
         replies::json(m_response, 200, reply);
     }
 
     void create()
     {
-        const auto metadata = metadataFromJson(QByteArray::fromStdString(m_request.body));
+        const auto metadata = metadataFromBody();
         if (!metadata)
             return;
         reply(store(*metadata));
@@ -137,8 +178,13 @@ public:
             notFound(m_response, sourceId);
             return;
         }
+        if (source->isFolder()) {
+            replies::googleError(m_response, 403, QStringLiteral("cannotCopyFile"),
+                                 QStringLiteral("This file cannot be copied by the user."));
+            return;
+        }
         DriveFile copied = *source;
-        const auto changes = metadataFromJson(QByteArray::fromStdString(m_request.body));
+        const auto changes = metadataFromBody();
         if (!changes)
             return;
         if (!changes->name.isEmpty())
@@ -164,17 +210,17 @@ public:
 
 private:
     bool ownFile(const DriveFile &file) const { return file.ownerUid == m_grant->account.uid; }
+    void invalidValue() { replies::googleError(m_response, 400, QStringLiteral("invalid"), QStringLiteral("Invalid Value")); }
 
-    // The new file's metadata from a JSON object body (an empty body is {}),
-    // with its parents checked; answers the refusal and gives nullopt otherwise.
-    std::optional<DriveFile> metadataFromJson(const QByteArray &body)
+    // The new file's metadata from the body's JSON object, with its parents
+    // checked; answers the refusal and gives nullopt otherwise.
+    std::optional<DriveFile> metadataFromBody()
     {
-        const auto parsed = parseJson(body.isEmpty() ? QByteArray("{}") : body);
-        if (!parsed || !parsed->isObject()) {
+        if (!m_body.metadata) {
             replies::googleError(m_response, 400, QStringLiteral("parseError"), QStringLiteral("Parse Error"));
             return std::nullopt;
         }
-        const QJsonObject object = parsed->toObject();
+        const QJsonObject &object = *m_body.metadata;
         DriveFile file;
         file.name = object.value(QStringLiteral("name")).toString();
         file.mimeType = object.value(QStringLiteral("mimeType")).toString();
@@ -193,8 +239,6 @@ private:
 
     QString store(DriveFile file)
     {
-        if (file.mimeType.isEmpty())
-            file.mimeType = QStringLiteral("application/octet-stream");
         const QString id = m_state.drive.add(std::move(file));
         saveDriveFile(m_state, id);
         return id;
@@ -207,26 +251,24 @@ private:
 
     void uploadMultipart()
     {
-        const QByteArray contentType = QByteArray::fromStdString(m_request.get_header_value("Content-Type"));
-        const auto parts = splitMultipart(QByteArray::fromStdString(m_request.body), boundaryOf(contentType));
-        if (!contentType.startsWith("multipart/related") || !parts || parts->size() != 2
-            || !parts->at(0).contentType.startsWith("application/json")) {
+        if (!m_body.parts) {
             replies::googleError(m_response, 400, QStringLiteral("badContent"),
                                  QStringLiteral("Malformed multipart body."));
             return;
         }
-        auto file = metadataFromJson(parts->at(0).content);
+        auto file = metadataFromBody();
         if (!file)
             return;
+        const BodyPart &media = m_body.parts->at(1);
         if (file->mimeType.isEmpty())
-            file->mimeType = QString::fromLatin1(parts->at(1).contentType);
-        file->content = parts->at(1).content;
+            file->mimeType = QString::fromLatin1(media.contentType);
+        file->content = media.content;
         reply(store(*file));
     }
 
     void openResumable()
     {
-        auto file = metadataFromJson(QByteArray::fromStdString(m_request.body));
+        auto file = metadataFromBody();
         if (!file)
             return;
         UploadSession session;
@@ -250,6 +292,7 @@ private:
     CloudState &m_state;
     const httplib::Request &m_request;
     httplib::Response &m_response;
+    const DriveBody &m_body;
     std::optional<Grant> m_grant;
 };
 
@@ -274,8 +317,10 @@ struct ContentRange {
 
 class SessionHandler {
 public:
-    SessionHandler(CloudState &state, const httplib::Request &request, httplib::Response &response)
-        : m_state(state), m_request(request), m_response(response)
+    // The body's bytes were copied out of the request before the state's lock was taken.
+    SessionHandler(CloudState &state, const httplib::Request &request, httplib::Response &response,
+                   const QByteArray &body)
+        : m_state(state), m_request(request), m_response(response), m_body(body)
     {
     }
 
@@ -292,7 +337,7 @@ public:
             replies::googleError(m_response, 404, QStringLiteral("notFound"), QStringLiteral("Upload session not found."));
             return;
         }
-        const QByteArray body = QByteArray::fromStdString(m_request.body);
+        const QByteArray &body = m_body;
         if (!m_request.has_header("Content-Range")) {
             wholeBody(body);
             return;
@@ -316,9 +361,14 @@ public:
             badRange(QStringLiteral("Content-Range does not continue the bytes received."));
             return;
         }
-        // A resend from an earlier offset replaces what followed it.
-        m_session->received.truncate(first);
-        m_session->received.append(body);
+        // A resend from an earlier offset replaces what followed it. A first
+        // chunk is shared rather than copied, so the lock is held only briefly.
+        if (first == 0)
+            m_session->received = body;
+        else {
+            m_session->received.truncate(first);
+            m_session->received.append(body);
+        }
         if (m_session->received.size() == range->total)
             finish();
         else
@@ -375,6 +425,7 @@ private:
     CloudState &m_state;
     const httplib::Request &m_request;
     httplib::Response &m_response;
+    const QByteArray &m_body;
     UploadSession *m_session = nullptr;
 };
 
@@ -399,8 +450,9 @@ void addDriveRoutes(httplib::Server &server, CloudState &state)
 {
     const auto withGrant = [&state](auto action) {
         return [&state, action](const httplib::Request &request, httplib::Response &response) {
+            const DriveBody body = readBody(request);
             std::scoped_lock lock(state.mutex);
-            DriveHandler handler(state, request, response);
+            DriveHandler handler(state, request, response, body);
             if (handler.authorize())
                 action(handler, request);
         };
@@ -411,7 +463,8 @@ void addDriveRoutes(httplib::Server &server, CloudState &state)
                 withGrant([](DriveHandler &h, const httplib::Request &r) { h.copy(QString::fromStdString(r.matches[1])); }));
     server.Post("/upload/drive/v3/files", withGrant([](DriveHandler &h, const httplib::Request &) { h.upload(); }));
     server.Put("/upload/drive/v3/files", [&state](const httplib::Request &request, httplib::Response &response) {
+        const QByteArray body = QByteArray::fromStdString(request.body);
         std::scoped_lock lock(state.mutex);
-        SessionHandler(state, request, response).handle();
+        SessionHandler(state, request, response, body).handle();
     });
 }

@@ -25,6 +25,9 @@ QString DriveStore::newId()
 QString DriveStore::add(DriveFile file)
 {
     file.id = newId();
+    // Drive types a file that arrives without one as plain bytes.
+    if (file.mimeType.isEmpty())
+        file.mimeType = QStringLiteral("application/octet-stream");
     const QString id = file.id;
     m_order.emplace(m_sequence++, id);
     m_files.insert(id, std::move(file));

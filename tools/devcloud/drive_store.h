@@ -40,7 +40,8 @@ struct UploadSession {
 // resumable sessions. Each file belongs to one account's Drive.
 class DriveStore {
 public:
-    // Stores the file under a new identifier (its id is ignored) and returns it.
+    // Stores the file under a new identifier (its id is ignored) and returns
+    // it; a file without a MIME type is "application/octet-stream".
     QString add(DriveFile file);
     const DriveFile *file(const QString &id) const;
     QList<const DriveFile *> files(const std::function<bool(const DriveFile &)> &keep) const;

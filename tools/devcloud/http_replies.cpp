@@ -12,8 +12,13 @@ namespace replies {
 
 void json(httplib::Response &response, int status, const QJsonValue &body)
 {
+    jsonText(response, status, ::jsonText(body));
+}
+
+void jsonText(httplib::Response &response, int status, const QByteArray &text)
+{
     response.status = status;
-    response.set_content(jsonText(body).toStdString(), "application/json; charset=utf-8");
+    response.set_content(text.constData(), size_t(text.size()), "application/json; charset=utf-8");
 }
 
 void googleError(httplib::Response &response, int status, const QString &reason, const QString &message)

@@ -12,6 +12,8 @@ struct Response;
 namespace replies {
 
 void json(httplib::Response &response, int status, const QJsonValue &body);
+// A reply whose JSON text is ready.
+void jsonText(httplib::Response &response, int status, const QByteArray &text);
 // An error in Google's shape: {"error":{"code","message","errors":[{reason}]}}.
 void googleError(httplib::Response &response, int status, const QString &reason, const QString &message);
 QString param(const httplib::Request &request, const char *name);

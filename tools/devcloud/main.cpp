@@ -1,9 +1,11 @@
 #include "dev_cloud_server.h"
+#include "state_files.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -34,11 +36,23 @@ int main(int argc, char **argv)
         return 2;
     }
     QStringList admins = parser.values(admin);
-    // The same allow-list variable the client reads, so one setting serves both.
+    // The same allow-list and redirect scheme the client reads, so one setting serves both.
     admins += qEnvironmentVariable("LOOMVALE_ADMIN_EMAILS").split(u',', Qt::SkipEmptyParts);
+    const QString redirectScheme =
+        qEnvironmentVariable("LOOMVALE_OAUTH_REDIRECT_SCHEME", QStringLiteral(LOOMVALE_OAUTH_REDIRECT_SCHEME));
 
-    DevCloudServer server({parser.value(data), parser.value(seed), parser.value(gazetteer), admins});
-    const int bound = server.bind(requestedPort);
+    std::unique_ptr<DevCloudServer> server;
+    try {
+        server = std::make_unique<DevCloudServer>(ServerOptions{parser.value(data), parser.value(seed),
+                                                                parser.value(gazetteer), admins, {redirectScheme}});
+    } catch (const StateFileError &error) {
+        std::fprintf(stderr,
+                     "loomvale-devcloud: %s; the data folder is left as it is: repair the file or move the folder "
+                     "away to start afresh\n",
+                     error.what());
+        return 1;
+    }
+    const int bound = server->bind(requestedPort);
     if (bound < 0) {
         std::fprintf(stderr, "loomvale-devcloud: cannot listen on 127.0.0.1:%d\n", requestedPort);
         return 1;
@@ -46,6 +60,6 @@ int main(int argc, char **argv)
     // The test helper reads this line to learn the port.
     std::printf("loomvale-devcloud listening on http://127.0.0.1:%d\n", bound);
     std::fflush(stdout);
-    server.serve();
+    server->serve();
     return 0;
 }

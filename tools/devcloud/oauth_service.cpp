@@ -21,10 +21,16 @@ void tokenError(httplib::Response &response, int status, const QString &error, c
                   QJsonObject{{QStringLiteral("error"), error}, {QStringLiteral("error_description"), description}});
 }
 
-bool verifierMatches(const AuthorizationCode &code, const QString &verifier)
+// PKCE's verifiers and challenges: 43 to 128 unreserved characters.
+bool isPkceText(const QString &text)
 {
     static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9._~-]{43,128}$"));
-    if (!shape.match(verifier).hasMatch())
+    return shape.match(text).hasMatch();
+}
+
+bool verifierMatches(const AuthorizationCode &code, const QString &verifier)
+{
+    if (!isPkceText(verifier))
         return false;
     if (code.challengeMethod == QStringLiteral("plain"))
         return verifier == code.codeChallenge;
@@ -33,24 +39,49 @@ bool verifierMatches(const AuthorizationCode &code, const QString &verifier)
            == code.codeChallenge;
 }
 
+// A redirect the authorization server may send a code to: the loopback
+// address of a desktop client (any port) or the app's registered scheme.
+bool allowedRedirect(const QUrl &redirect, const QStringList &registeredSchemes)
+{
+    const QString scheme = redirect.scheme().toLower();
+    if (scheme == QStringLiteral("http")) {
+        const QString host = redirect.host();
+        return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("::1")
+               || host == QStringLiteral("localhost");
+    }
+    return registeredSchemes.contains(scheme) && redirect.host().isEmpty();
+}
+
+// The authorization page's refusal, shown to the user rather than sent to the redirect.
+void refusePage(httplib::Response &response, const char *error)
+{
+    response.status = 400;
+    response.set_content(std::string("400. That's an error. ") + error, "text/plain");
+}
+
 void authorize(CloudState &state, const httplib::Request &request, httplib::Response &response)
 {
     const QString clientId = replies::param(request, "client_id");
     const QUrl redirect(replies::param(request, "redirect_uri"), QUrl::StrictMode);
-    if (clientId.isEmpty() || !redirect.isValid() || redirect.scheme().isEmpty()
-        || replies::param(request, "response_type") != QStringLiteral("code")) {
-        response.status = 400;
-        response.set_content("400. That's an error. invalid_request", "text/plain");
+    if (clientId.isEmpty() || !redirect.isValid() || replies::param(request, "response_type") != QStringLiteral("code")
+        || replies::param(request, "scope").trimmed().isEmpty()) {
+        refusePage(response, "invalid_request");
         return;
     }
     const QString method = replies::param(request, "code_challenge_method");
     if (!method.isEmpty() && method != QStringLiteral("S256") && method != QStringLiteral("plain")) {
-        response.status = 400;
-        response.set_content("400. That's an error. invalid code_challenge_method", "text/plain");
+        refusePage(response, "invalid code_challenge_method");
         return;
     }
-
+    if (request.has_param("code_challenge") && !isPkceText(replies::param(request, "code_challenge"))) {
+        refusePage(response, "invalid_request: code_challenge");
+        return;
+    }
     std::scoped_lock lock(state.mutex);
+    if (!allowedRedirect(redirect, state.redirectSchemes)) {
+        refusePage(response, "redirect_uri_mismatch");
+        return;
+    }
     QUrlQuery callback(redirect);
     const auto account = state.credentials.accountByEmail(replies::param(request, "login_hint"))
                              .value_or(state.credentials.accountByEmail(state.oauth.accountEmail)
@@ -100,6 +131,10 @@ void token(CloudState &state, const httplib::Request &request, httplib::Response
     std::scoped_lock lock(state.mutex);
 
     if (grantType == QStringLiteral("authorization_code")) {
+        if (form.value(QStringLiteral("code")).isEmpty()) {
+            tokenError(response, 400, QStringLiteral("invalid_request"), QStringLiteral("Missing required parameter: code"));
+            return;
+        }
         const auto code = state.credentials.takeCode(form.value(QStringLiteral("code")));
         if (!code) {
             tokenError(response, 400, QStringLiteral("invalid_grant"), QStringLiteral("Malformed auth code."));

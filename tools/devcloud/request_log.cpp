@@ -10,13 +10,17 @@
 namespace {
 
 const QString kRedacted = QStringLiteral("<redacted>");
-constexpr qsizetype kLoggedBodyLimit = 64 * 1024;
+constexpr qsizetype kLoggedBodyLimit = 16 * 1024;
 
+// Names that carry a secret in a query or a form body: tokens, the database's
+// legacy "auth" credential, OAuth codes, verifiers and client secrets, and the
+// upload-session id.
 const QSet<QString> &secretQueryKeys()
 {
-    static const QSet<QString> keys{QStringLiteral("access_token"), QStringLiteral("upload_id"),
-                                    QStringLiteral("code"), QStringLiteral("code_verifier"),
-                                    QStringLiteral("refresh_token")};
+    static const QSet<QString> keys{QStringLiteral("access_token"), QStringLiteral("auth"),
+                                    QStringLiteral("upload_id"), QStringLiteral("code"),
+                                    QStringLiteral("code_verifier"), QStringLiteral("refresh_token"),
+                                    QStringLiteral("id_token"), QStringLiteral("client_secret")};
     return keys;
 }
 
@@ -24,7 +28,8 @@ const QSet<QString> &secretJsonKeys()
 {
     static const QSet<QString> keys{QStringLiteral("token"), QStringLiteral("access_token"),
                                     QStringLiteral("refresh_token"), QStringLiteral("id_token"),
-                                    QStringLiteral("code_verifier"), QStringLiteral("sessionUri")};
+                                    QStringLiteral("code_verifier"), QStringLiteral("client_secret"),
+                                    QStringLiteral("auth"), QStringLiteral("sessionUri")};
     return keys;
 }
 
@@ -64,9 +69,9 @@ QJsonValue loggedBody(const httplib::Request &request)
         return redactQuery(QString::fromStdString(request.body), secretQueryKeys());
     if (type.rfind("application/json", 0) != 0 && !path.endsWith(QStringLiteral(".json")))
         return QJsonValue::Null;
-    const auto parsed = parseJson(QByteArray::fromStdString(request.body));
+    const auto parsed = parseJson(request.body);
     if (!parsed)
-        return QString::fromStdString(request.body);
+        return QJsonValue::Null; // its size alone is logged: it may hold anything
     QSet<QString> secrets = secretJsonKeys();
     // The owner-connection functions carry a one-use authorization code.
     if (path.startsWith(QStringLiteral("/functions/connectOwner")))
@@ -103,17 +108,22 @@ void RequestLog::record(const httplib::Request &request, const httplib::Response
 {
     const QJsonObject entry = describe(request, response.status);
     std::scoped_lock lock(m_mutex);
-    m_entries.append(entry);
+    m_entries.push_back(entry);
+    if (m_entries.size() > kCapacity)
+        m_entries.pop_front();
 }
 
 QJsonArray RequestLog::entries() const
 {
     std::scoped_lock lock(m_mutex);
-    return m_entries;
+    QJsonArray entries;
+    for (const QJsonObject &entry : m_entries)
+        entries.append(entry);
+    return entries;
 }
 
 void RequestLog::clear()
 {
     std::scoped_lock lock(m_mutex);
-    m_entries = QJsonArray();
+    m_entries.clear();
 }

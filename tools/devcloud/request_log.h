@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <deque>
 #include <mutex>
 
 namespace httplib {
@@ -10,18 +11,23 @@ struct Request;
 struct Response;
 }
 
-// Every request the stand-in served, for tests to read back. Secrets never
-// enter it: tokens, codes, verifiers and upload-session addresses are
-// replaced by "<redacted>" in the query, the headers and the body.
+// The requests the stand-in served last, for tests to read back; the oldest
+// are dropped beyond a fixed number, so a long run doesn't grow without end.
+// Secrets never enter it: secret values of the query, of a form body and of a
+// JSON body are found by their names in the parsed structure and replaced by
+// "<redacted>"; a body that can't be parsed is logged only by its size, and
+// only a few harmless headers are kept.
 class RequestLog {
 public:
+    static constexpr size_t kCapacity = 2000;
+
     void record(const httplib::Request &request, const httplib::Response &response);
     QJsonArray entries() const;
     void clear();
 
+private:
     static QJsonObject describe(const httplib::Request &request, int status);
 
-private:
     mutable std::mutex m_mutex;
-    QJsonArray m_entries;
+    std::deque<QJsonObject> m_entries;
 };

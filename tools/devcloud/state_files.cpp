@@ -1,7 +1,5 @@
 #include "state_files.h"
 
-#include "database_tree.h"
-
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -16,12 +14,29 @@ void StateFiles::setFolder(const QString &folder)
         QDir().mkpath(QDir(m_folder).filePath(QStringLiteral("drive")));
 }
 
-QByteArray StateFiles::read(const QString &name) const
+std::optional<QByteArray> StateFiles::read(const QString &name) const
 {
     if (!enabled())
-        return {};
+        return std::nullopt;
     QFile file(QDir(m_folder).filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        throw StateFileError(file.fileName() + QStringLiteral(" can't be opened"));
+    return file.readAll();
+}
+
+QJsonDocument StateFiles::readDocument(const QString &name) const
+{
+    const auto bytes = read(name);
+    if (!bytes)
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw StateFileError(QDir(m_folder).filePath(name) + QStringLiteral(" is not readable JSON (")
+                             + error.errorString() + u')');
+    return document;
 }
 
 void StateFiles::write(const QString &name, const QByteArray &bytes) const
@@ -33,29 +48,23 @@ void StateFiles::write(const QString &name, const QByteArray &bytes) const
         std::fprintf(stderr, "loomvale-devcloud: could not write %s\n", qPrintable(file.fileName()));
 }
 
-QJsonValue StateFiles::loadDatabase() const
-{
-    return parseJson(read(QStringLiteral("database.json"))).value_or(QJsonValue::Null);
-}
-
 QJsonObject StateFiles::loadCredentials() const
 {
-    return QJsonDocument::fromJson(read(QStringLiteral("credentials.json"))).object();
+    return readDocument(QStringLiteral("credentials.json")).object();
 }
 
 QJsonArray StateFiles::loadDriveIndex() const
 {
-    return QJsonDocument::fromJson(read(QStringLiteral("drive/index.json"))).array();
+    return readDocument(QStringLiteral("drive/index.json")).array();
 }
 
 QByteArray StateFiles::loadDriveContent(const QString &fileId) const
 {
-    return read(QStringLiteral("drive/") + fileId + QStringLiteral(".bin"));
-}
-
-void StateFiles::saveDatabase(const QJsonValue &root) const
-{
-    write(QStringLiteral("database.json"), jsonText(root));
+    const QString name = QStringLiteral("drive/") + fileId + QStringLiteral(".bin");
+    const auto content = read(name);
+    if (!content)
+        throw StateFileError(QDir(m_folder).filePath(name) + QStringLiteral(" is missing"));
+    return *content;
 }
 
 void StateFiles::saveCredentials(const QJsonObject &credentials) const

@@ -1,6 +1,7 @@
 #include "test_control.h"
 
 #include "cloud_state.h"
+#include "database_limits.h"
 #include "fault_injector.h"
 #include "http_replies.h"
 #include "request_log.h"
@@ -17,7 +18,7 @@ const QStringList kFullScopes{QStringLiteral("openid"), QStringLiteral("https://
 
 std::optional<QJsonValue> jsonBody(const httplib::Request &request, httplib::Response &response)
 {
-    auto body = parseJson(QByteArray::fromStdString(request.body));
+    auto body = parseJson(request.body);
     if (!body)
         replies::json(response, 400, QJsonObject{{QStringLiteral("error"), QStringLiteral("body is not JSON")}});
     return body;
@@ -74,9 +75,12 @@ void addTestControlRoutes(httplib::Server &server, CloudState &state, RequestLog
         const auto tree = jsonBody(request, response);
         if (!tree)
             return;
+        if (const auto problem = DatabaseLimits::problemWith({}, *tree)) {
+            replies::json(response, 400, QJsonObject{{QStringLiteral("error"), *problem}});
+            return;
+        }
         std::scoped_lock lock(state.mutex);
-        state.database.replaceRoot(*tree);
-        state.saveDatabase();
+        state.replaceDatabase(*tree);
         replies::json(response, 200, QJsonValue::Null);
     });
 

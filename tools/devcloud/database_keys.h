@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// How the stand-in checks and makes database keys.
+namespace DatabaseKeys {
+
+// A key the database accepts: 1 to 768 bytes of UTF-8 with none of
+// ". $ # [ ] /" and no control character.
+bool isValid(const QString &key);
+// Letters and digits of any script and "-" stay; every other character
+// becomes "_". Ledgers, archive settings and seat requests key an archive by
+// the safe key of its Drive folder id, and ledger entries name their
+// contributor by the safe key of the e-mail.
+QString safeKey(const QString &text);
+// The trimmed, lower-cased e-mail with every character but letters and digits
+// as "_": how bans, subscriptions and owner connections key a person.
+QString emailKey(const QString &email);
+// The UTF-8 length of the text, counted without converting it.
+qsizetype utf8Size(QStringView text);
+
+} // namespace DatabaseKeys
