@@ -3,6 +3,7 @@
 #include "invites/invite_time_text.h"
 #include "model/archive_event.h"
 #include "model/json_fields.h"
+#include "platform/json_codec.h"
 
 using JsonFields::readLenient;
 using JsonFields::readOptional;
@@ -10,22 +11,8 @@ using JsonFields::readRequired;
 using JsonFields::writeOptional;
 
 namespace {
-const QLatin1String kName("name");
-const QLatin1String kVenue("venue");
-const QLatin1String kLatitude("latitude");
-const QLatin1String kLongitude("longitude");
-const QLatin1String kRadiusKm("radiusKm");
-const QLatin1String kDateISO("dateISO");
-const QLatin1String kDateString("dateString");
-const QLatin1String kEndDateISO("endDateISO");
-const QLatin1String kAllTime("allTime");
-const QLatin1String kStartTimeISO("startTimeISO");
-const QLatin1String kEndTimeISO("endTimeISO");
-const QLatin1String kArea("area");
-const QLatin1String kId("id");
-const QLatin1String kIsEnabled("isEnabled");
-const QLatin1String kSubmissionsPaused("submissionsPaused");
-const QLatin1String kLocked("locked");
+
+namespace Key = EventPayloadKey;
 
 // Optional number with a default when absent; false on a wrong type.
 bool readNumberOr(const QJsonObject &object, QLatin1String key, double fallback, double &out)
@@ -49,44 +36,74 @@ std::optional<EventPayload> EventPayload::fromJson(const QJsonObject &object)
     std::optional<QString> dateISO;
     std::optional<QString> dateString;
     std::optional<bool> allTime;
-    const bool ok = readRequired(object, kName, event.name) && readRequired(object, kVenue, event.venue)
-        && readNumberOr(object, kLatitude, 0, event.latitude) && readNumberOr(object, kLongitude, 0, event.longitude)
-        && readNumberOr(object, kRadiusKm, 1, event.radiusKm) && readOptional(object, kDateISO, dateISO)
-        && (dateISO || readOptional(object, kDateString, dateString))
-        && readOptional(object, kEndDateISO, event.endDateISO) && readOptional(object, kAllTime, allTime)
-        && readOptional(object, kStartTimeISO, event.startTimeISO)
-        && readOptional(object, kEndTimeISO, event.endTimeISO);
+    const bool ok = readRequired(object, Key::name, event.name) && readRequired(object, Key::venue, event.venue)
+        && readNumberOr(object, Key::latitude, 0, event.latitude)
+        && readNumberOr(object, Key::longitude, 0, event.longitude)
+        && readNumberOr(object, Key::radiusKm, 1, event.radiusKm) && readOptional(object, Key::dateISO, dateISO)
+        && (dateISO || readOptional(object, Key::dateString, dateString))
+        && readOptional(object, Key::endDateISO, event.endDateISO) && readOptional(object, Key::allTime, allTime)
+        && readOptional(object, Key::startTimeISO, event.startTimeISO)
+        && readOptional(object, Key::endTimeISO, event.endTimeISO);
     if (!ok)
         return std::nullopt;
     event.dateISO = dateISO ? *dateISO : dateString.value_or(QString());
     event.allTime = allTime.value_or(false);
 
-    const QJsonValue area = object.value(kArea);
+    const QJsonValue area = object.value(Key::area);
     if (area.isObject())
         event.area = AreaPayload::fromJson(area.toObject());
-    event.id = readLenient<QString>(object, kId);
-    event.isEnabled = readLenient<bool>(object, kIsEnabled);
-    event.submissionsPaused = readLenient<bool>(object, kSubmissionsPaused);
-    event.locked = readLenient<bool>(object, kLocked);
+    event.id = readLenient<QString>(object, Key::id);
+    event.isEnabled = readLenient<bool>(object, Key::isEnabled);
+    event.submissionsPaused = readLenient<bool>(object, Key::submissionsPaused);
+    event.locked = readLenient<bool>(object, Key::locked);
     return event;
 }
 
 QJsonObject EventPayload::toJson() const
 {
     QJsonObject object{
-        {kName, name},         {kVenue, venue},     {kLatitude, latitude}, {kLongitude, longitude},
-        {kRadiusKm, radiusKm}, {kDateISO, dateISO}, {kAllTime, allTime},
+        {Key::name, name},
+        {Key::venue, venue},
+        {Key::latitude, latitude},
+        {Key::longitude, longitude},
+        {Key::radiusKm, radiusKm},
+        {Key::dateISO, dateISO},
+        {Key::allTime, allTime},
     };
-    writeOptional(object, kEndDateISO, endDateISO);
-    writeOptional(object, kStartTimeISO, startTimeISO);
-    writeOptional(object, kEndTimeISO, endTimeISO);
+    writeOptional(object, Key::endDateISO, endDateISO);
+    writeOptional(object, Key::startTimeISO, startTimeISO);
+    writeOptional(object, Key::endTimeISO, endTimeISO);
     if (area)
-        object.insert(kArea, area->toJson());
-    writeOptional(object, kId, id);
-    writeOptional(object, kIsEnabled, isEnabled);
-    writeOptional(object, kSubmissionsPaused, submissionsPaused);
-    writeOptional(object, kLocked, locked);
+        object.insert(Key::area, area->toJson());
+    writeOptional(object, Key::id, id);
+    writeOptional(object, Key::isEnabled, isEnabled);
+    writeOptional(object, Key::submissionsPaused, submissionsPaused);
+    writeOptional(object, Key::locked, locked);
     return object;
+}
+
+EventPayload EventPayload::fromArchiveEvent(const ArchiveEvent &event)
+{
+    EventPayload stored;
+    stored.name = event.eventName;
+    stored.venue = event.venue;
+    stored.latitude = event.latitude;
+    stored.longitude = event.longitude;
+    stored.radiusKm = event.radiusKm;
+    stored.dateISO = InviteTimeText::format(event.date);
+    if (event.endDate)
+        stored.endDateISO = InviteTimeText::format(*event.endDate);
+    stored.allTime = event.allTime;
+    if (event.startTime)
+        stored.startTimeISO = InviteTimeText::format(*event.startTime);
+    if (event.endTime)
+        stored.endTimeISO = InviteTimeText::format(*event.endTime);
+    stored.area = event.area;
+    stored.id = JsonCodec::uuidText(event.id);
+    stored.isEnabled = event.isEnabled.value_or(true);
+    stored.submissionsPaused = event.submissionsPaused;
+    stored.locked = event.locked;
+    return stored;
 }
 
 ArchiveEvent EventPayload::asArchiveEvent() const

@@ -3,11 +3,33 @@
 #include "model/area_payload.h"
 
 #include <QJsonObject>
+#include <QLatin1String>
 #include <QString>
 
 #include <optional>
 
 struct ArchiveEvent;
+
+// The keys of an event's stored form, shared by EventPayload and by the
+// events merge, which edits stored entries in place.
+namespace EventPayloadKey {
+inline constexpr QLatin1String name("name");
+inline constexpr QLatin1String venue("venue");
+inline constexpr QLatin1String latitude("latitude");
+inline constexpr QLatin1String longitude("longitude");
+inline constexpr QLatin1String radiusKm("radiusKm");
+inline constexpr QLatin1String dateISO("dateISO");
+inline constexpr QLatin1String dateString("dateString"); // read only, from older records
+inline constexpr QLatin1String endDateISO("endDateISO");
+inline constexpr QLatin1String allTime("allTime");
+inline constexpr QLatin1String startTimeISO("startTimeISO");
+inline constexpr QLatin1String endTimeISO("endTimeISO");
+inline constexpr QLatin1String area("area");
+inline constexpr QLatin1String id("id");
+inline constexpr QLatin1String isEnabled("isEnabled");
+inline constexpr QLatin1String submissionsPaused("submissionsPaused");
+inline constexpr QLatin1String locked("locked");
+} // namespace EventPayloadKey
 
 // One event inside an invite record, in its stored form.
 struct EventPayload {
@@ -31,6 +53,10 @@ struct EventPayload {
     // unreadable area, id or flag only leaves that field absent.
     static std::optional<EventPayload> fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
+
+    // The stored form of an event the program writes: it always carries
+    // "isEnabled", true unless the owner turned the event off.
+    static EventPayload fromArchiveEvent(const ArchiveEvent &event);
 
     // Never fails. A date text that does not read leaves the event's date
     // invalid (never "now"); other unreadable times are absent. An "id" that

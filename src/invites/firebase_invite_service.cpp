@@ -1,7 +1,7 @@
-// Listing, looking up, creating and patching invite records, and the single
-// fields read for display.
 #include "invites/firebase_invite_service.h"
 
+#include "invites/events_merge.h"
+#include "invites/invite_codes.h"
 #include "invites/invite_error.h"
 #include "invites/invite_payload.h"
 #include "invites/invite_time_text.h"
@@ -9,6 +9,8 @@
 #include "platform/database_client.h"
 #include "platform/json_codec.h"
 #include "platform/json_finite.h"
+
+#include <QJsonArray>
 
 namespace {
 
@@ -24,32 +26,6 @@ bool isTakenMeanwhile(int status)
     return status == 412 || status == 401 || status == 403;
 }
 
-// The stored form of an event of a new record: every event the program writes
-// carries "isEnabled", true unless the owner turned the event off.
-EventPayload asEventPayload(const ArchiveEvent &event)
-{
-    EventPayload stored;
-    stored.name = event.eventName;
-    stored.venue = event.venue;
-    stored.latitude = event.latitude;
-    stored.longitude = event.longitude;
-    stored.radiusKm = event.radiusKm;
-    stored.dateISO = InviteTimeText::format(event.date);
-    if (event.endDate)
-        stored.endDateISO = InviteTimeText::format(*event.endDate);
-    stored.allTime = event.allTime;
-    if (event.startTime)
-        stored.startTimeISO = InviteTimeText::format(*event.startTime);
-    if (event.endTime)
-        stored.endTimeISO = InviteTimeText::format(*event.endTime);
-    stored.area = event.area;
-    stored.id = JsonCodec::uuidText(event.id);
-    stored.isEnabled = event.isEnabled.value_or(true);
-    stored.submissionsPaused = event.submissionsPaused;
-    stored.locked = event.locked;
-    return stored;
-}
-
 InvitePayload newRecord(const ArchiveInvite &invite, const QString &createdAt)
 {
     InvitePayload record;
@@ -61,7 +37,7 @@ InvitePayload newRecord(const ArchiveInvite &invite, const QString &createdAt)
     record.festivalName = invite.festivalName;
     record.createdAt = createdAt;
     for (const ArchiveEvent &event : invite.archiveEvents)
-        record.events.append(asEventPayload(event));
+        record.events.append(EventPayload::fromArchiveEvent(event));
     record.category = invite.category;
     record.submissionsPaused = invite.submissionsPaused;
     record.provisioned = invite.provisioned;
@@ -110,7 +86,7 @@ QList<ArchiveInvite> FirebaseInviteService::invitesFromListing(const QJsonValue 
 
 QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)
 {
-    const QString normalized = normalizedCode(code);
+    const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         throw InviteError(InviteError::Code::invalidURL);
     const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
@@ -144,7 +120,7 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
 
     for (int attempt = 0; attempt < createAttempts; ++attempt) {
         if (attempt > 0)
-            record.code = generateCode(invite.archiveName);
+            record.code = InviteCodes::generate(invite.archiveName);
         const QJsonObject body = record.toJson();
         if (!JsonFinite::holdsOnlyFiniteNumbers(body))
             throw InviteError(InviteError::Code::writeFailed);
@@ -177,7 +153,7 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
 
 QCoro::Task<> FirebaseInviteService::patchInvite(QString code, QJsonObject fields)
 {
-    const QString normalized = normalizedCode(code);
+    const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         throw InviteError(InviteError::Code::invalidURL);
     if (!JsonFinite::holdsOnlyFiniteNumbers(fields))
@@ -191,7 +167,7 @@ QCoro::Task<> FirebaseInviteService::patchInvite(QString code, QJsonObject field
 
 QCoro::Task<bool> FirebaseInviteService::privateUploadsEnabled(QString code)
 {
-    const QString normalized = normalizedCode(code);
+    const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         co_return false;
     const DatabaseReply reply =
@@ -202,7 +178,7 @@ QCoro::Task<bool> FirebaseInviteService::privateUploadsEnabled(QString code)
 
 QCoro::Task<std::optional<QString>> FirebaseInviteService::thankYouMessage(QString code)
 {
-    const QString normalized = normalizedCode(code);
+    const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         co_return std::nullopt;
     const DatabaseReply reply =
@@ -217,7 +193,7 @@ QCoro::Task<std::optional<QString>> FirebaseInviteService::thankYouMessage(QStri
 
 QCoro::Task<QHash<QString, AreaPayload>> FirebaseInviteService::fetchEventAreas(QString code)
 {
-    const QString normalized = normalizedCode(code);
+    const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         co_return {};
     const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
@@ -234,4 +210,38 @@ QCoro::Task<QHash<QString, AreaPayload>> FirebaseInviteService::fetchEventAreas(
             areas.insert(stableUUIDString(event.venue, event.dateISO), *event.area);
     }
     co_return areas;
+}
+
+QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds)
+{
+    const QString normalized = InviteCodes::normalized(code);
+    if (normalized.isEmpty())
+        throw InviteError(InviteError::Code::invalidURL);
+    const DatabasePath path = recordPath(normalized).child(QStringLiteral("events"));
+
+    // A second attempt merges again against whatever the other writer stored.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Options are built as named values: GCC 12 destroys a braced
+        // temporary argument of an awaited coroutine call twice.
+        const DatabaseReadOptions readOptions{.withETag = true};
+        const DatabaseReply read = co_await m_database.get(path, readOptions);
+        if (!read.sent)
+            throw InviteError(InviteError::Code::invalidURL);
+        if (!read.isSuccess())
+            throw InviteError(InviteError::Code::writeFailed);
+
+        QJsonArray merged;
+        for (const QJsonObject &entry : EventsMerge::merge(EventsMerge::parseStored(read.value), events, removedIds))
+            merged.append(entry);
+        if (!JsonFinite::holdsOnlyFiniteNumbers(merged))
+            throw InviteError(InviteError::Code::writeFailed);
+
+        const DatabaseWriteOptions writeOptions{.ifMatch = read.etag};
+        const DatabaseReply written = co_await m_database.put(path, merged, writeOptions);
+        if (written.isSuccess())
+            co_return;
+        if (written.status != 412)
+            break;
+    }
+    throw InviteError(InviteError::Code::writeFailed);
 }

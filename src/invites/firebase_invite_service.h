@@ -25,10 +25,10 @@ class DatabaseClient;
 // at once. Failing operations throw InviteError; reads for display give an
 // empty answer instead.
 //
-// A code that does not have the form of an invite code once normalised never
-// reaches a request: a look-up fails with codeNotFound, a write with
-// invalidURL, and a read for display gives its empty answer, without sending
-// anything. An empty code fails with invalidURL.
+// A code that does not have the form of an invite code once normalised
+// (InviteCodes::normalized) never reaches a request: a look-up fails with
+// codeNotFound, a write with invalidURL, and a read for display gives its
+// empty answer, without sending anything. An empty code fails with invalidURL.
 class FirebaseInviteService final : public InviteRecordStore {
 public:
     explicit FirebaseInviteService(DatabaseClient &database, const Clock &clock = SystemClock::instance());
@@ -49,27 +49,13 @@ public:
     QCoro::Task<std::optional<QString>> thankYouMessage(QString code);
     // The areas of the record's events keyed by stableUUIDString(venue, dateISO).
     QCoro::Task<QHash<QString, AreaPayload>> fetchEventAreas(QString code);
-    // Merges the owner's edits into the stored events list and writes it back
-    // only if nobody changed it meanwhile; one more attempt after a 412.
+    // Merges the owner's edits into the stored events list (EventsMerge) and
+    // writes it back only if nobody changed it meanwhile; one more attempt
+    // after a 412.
     QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds) override;
 
     // The records of a listing body; those that don't decode are left out.
     static QList<ArchiveInvite> invitesFromListing(const QJsonValue &listing);
-
-    // Upper-cased, then trimmed of spaces and tabs (not of line breaks).
-    static QString normalizedCode(const QString &code);
-    // "TAVR-" + the first four letters of the name (padded with X) + "-" + four
-    // random digits. Sends nothing; two archives can draw the same code.
-    static QString generateCode(const QString &archiveName);
-    static QString randomCodeLetters(int count);
-
-    // The steps of the events rewrite, each usable on its own.
-    static QList<QJsonObject> parseStoredEvents(const QJsonValue &stored);
-    static QList<QJsonObject> mergeEvents(QList<QJsonObject> stored, const QList<ArchiveEvent> &events,
-                                          const QList<QUuid> &removedIds);
-    static void writeEventContent(QJsonObject &entry, const ArchiveEvent &event);
-    static void setDateField(QJsonObject &entry, QLatin1String key, const std::optional<QDateTime> &value);
-    static bool matchesUnkeyedEvent(const QJsonObject &entry, const ArchiveEvent &event);
 
 private:
     static DatabasePath recordPath(const QString &normalized);

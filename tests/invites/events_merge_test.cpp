@@ -1,4 +1,4 @@
-#include "invites/firebase_invite_service.h"
+#include "invites/events_merge.h"
 
 #include "platform/json_codec.h"
 
@@ -18,7 +18,7 @@ QJsonValue json(const char *text)
 
 QList<QJsonObject> entries(const char *text)
 {
-    return FirebaseInviteService::parseStoredEvents(json(text));
+    return EventsMerge::parseStored(json(text));
 }
 
 QByteArray compact(const QList<QJsonObject> &list)
@@ -66,7 +66,7 @@ TEST(EventsMergeTest, StoredListsReadAsArraysOrPositionKeyedObjects)
             names.append(entry.value(QStringLiteral("name")).toString());
         EXPECT_EQ(names, c.names) << c.stored;
     }
-    EXPECT_TRUE(FirebaseInviteService::parseStoredEvents(QJsonValue(QJsonValue::Undefined)).isEmpty());
+    EXPECT_TRUE(EventsMerge::parseStored(QJsonValue(QJsonValue::Undefined)).isEmpty());
 }
 
 TEST(EventsMergeTest, NewEventsAreAppendedWithOnlyTheKeysTheyHave)
@@ -80,8 +80,7 @@ TEST(EventsMergeTest, NewEventsAreAppendedWithOnlyTheKeysTheyHave)
                               std::nullopt};
 
     const QList<QJsonObject> merged =
-        FirebaseInviteService::mergeEvents(entries(R"([{"name": "kept", "venue": "x", "custom": 1}])"),
-                                           {event(kId1), paused}, {});
+        EventsMerge::merge(entries(R"([{"name": "kept", "venue": "x", "custom": 1}])"), {event(kId1), paused}, {});
     EXPECT_EQ(compact(merged), compact(entries((QByteArray(R"([{"name": "kept", "venue": "x", "custom": 1},)") + kStoredNight
                                                 + R"(,{"id": "0B5C7C8A-1111-4222-8333-444455556666", "isEnabled": false,
         "submissionsPaused": true, "name": "Night", "venue": "Park", "latitude": 40, "longitude": -73, "radiusKm": 1,
@@ -147,10 +146,10 @@ TEST(EventsMergeTest, ExistingEntriesAreMatchedAndKeepOtherClientsFlags)
               "longitude": -73, "radiusKm": 1, "dateISO": "2025-06-01T19:00:00Z"}])"},
     };
     for (const Case &c : cases) {
-        const QList<QJsonObject> merged = FirebaseInviteService::mergeEvents(entries(c.stored), c.events, c.removed);
+        const QList<QJsonObject> merged = EventsMerge::merge(entries(c.stored), c.events, c.removed);
         EXPECT_EQ(compact(merged), compact(entries(c.expected))) << c.name;
         // Applying the same edits again changes nothing.
-        EXPECT_EQ(compact(FirebaseInviteService::mergeEvents(merged, c.events, c.removed)), compact(merged)) << c.name;
+        EXPECT_EQ(compact(EventsMerge::merge(merged, c.events, c.removed)), compact(merged)) << c.name;
     }
 }
 
@@ -171,8 +170,7 @@ TEST(EventsMergeTest, VenueOutlineIsDroppedOnlyWhenTheVenueMoved)
     for (const Case &c : cases) {
         QJsonObject stored = json(kStoredNight).toObject();
         stored.insert(QStringLiteral("area"), QJsonObject{{QStringLiteral("kind"), QString::fromUtf8(c.kind)}});
-        const QList<QJsonObject> merged =
-            FirebaseInviteService::mergeEvents({stored}, {event(kId1, "Hall", c.newLatitude)}, {});
+        const QList<QJsonObject> merged = EventsMerge::merge({stored}, {event(kId1, "Hall", c.newLatitude)}, {});
         EXPECT_EQ(merged.first().contains(QStringLiteral("area")), c.areaKept) << c.kind << " " << c.newLatitude;
         EXPECT_EQ(merged.first().value(QStringLiteral("latitude")).toDouble(), c.newLatitude);
     }
@@ -184,9 +182,9 @@ TEST(EventsMergeTest, AnEventWhoseDateCouldNotBeReadKeepsTheStoredDay)
     undated.date = QDateTime();
     QJsonObject stored = json(kStoredNight).toObject();
     stored.insert(QStringLiteral("dateISO"), QStringLiteral("2025-06-01T19:00:00.123+01:00x"));
-    const QList<QJsonObject> merged = FirebaseInviteService::mergeEvents({stored}, {undated}, {});
+    const QList<QJsonObject> merged = EventsMerge::merge({stored}, {undated}, {});
     EXPECT_EQ(merged.first().value(QStringLiteral("dateISO")).toString(), u"2025-06-01T19:00:00.123+01:00x");
     // With no day of its own it never claims an unkeyed entry either.
     const QJsonObject unkeyed = json(R"({"name": "x", "venue": "Hall", "dateISO": ""})").toObject();
-    EXPECT_FALSE(FirebaseInviteService::matchesUnkeyedEvent(unkeyed, undated));
+    EXPECT_FALSE(EventsMerge::matchesUnkeyedEvent(unkeyed, undated));
 }

@@ -1,4 +1,4 @@
-#include "invites/firebase_invite_service.h"
+#include "invites/invite_codes.h"
 #include "platform/database_path.h"
 #include "platform/invite_code_letters.h"
 
@@ -20,7 +20,7 @@ TEST(InviteCodesTest, NormalisationUpperCasesAndTrimsSpacesButNotLineBreaks)
         {QStringLiteral("   "), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FirebaseInviteService::normalizedCode(c.typed), c.sent) << c.typed.toStdString();
+        EXPECT_EQ(InviteCodes::normalized(c.typed), c.sent) << c.typed.toStdString();
 }
 
 TEST(InviteCodesTest, LetterGroupComesFromTheArchiveName)
@@ -45,7 +45,7 @@ TEST(InviteCodesTest, LetterGroupComesFromTheArchiveName)
         {QStringLiteral("A\n\u05B0B"), QStringLiteral("A\u05B0BXX")}, // a mark joins the letter it lands on
     };
     for (const Case &c : cases) {
-        const QString code = FirebaseInviteService::generateCode(c.name);
+        const QString code = InviteCodes::generate(c.name);
         EXPECT_EQ(code.left(5), u"TAVR-") << code.toStdString();
         EXPECT_EQ(code.mid(5, code.size() - 10), c.letters) << c.name.toStdString();
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^-[0-9]{4}$")).match(code.right(5)).hasMatch());
@@ -58,7 +58,7 @@ TEST(InviteCodesTest, EmptyNameDrawsLettersWithoutIAndO)
 {
     QSet<QChar> seen;
     for (int i = 0; i < 500; ++i) {
-        const QString code = FirebaseInviteService::generateCode(QString());
+        const QString code = InviteCodes::generate(QString());
         ASSERT_EQ(code.size(), 14);
         EXPECT_TRUE(SegmentGrammar::isInviteCode(code)) << code.toStdString();
         for (const QChar letter : code.mid(5, 4))
@@ -88,6 +88,6 @@ TEST(InviteCodesTest, EveryLetterGroupMadeIsOneTheCodeGrammarAccepts)
         const QString group = InviteCodeLetters::groupFromName(name);
         ASSERT_TRUE(InviteCodeLetters::isGroup(group)) << "name U+" << std::hex << name.toUcs4().constFirst();
     }
-    const QString code = FirebaseInviteService::generateCode(QStringLiteral("ĸalle"));
+    const QString code = InviteCodes::generate(QStringLiteral("ĸalle"));
     EXPECT_TRUE(SegmentGrammar::isInviteCode(code)) << code.toStdString();
 }

@@ -1,5 +1,4 @@
-// Invite codes: their normalisation and the making of new ones.
-#include "invites/firebase_invite_service.h"
+#include "invites/invite_codes.h"
 
 #include "platform/invite_code_letters.h"
 #include "platform/secure_random.h"
@@ -17,9 +16,18 @@ bool isHorizontalSpace(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
+QString randomLetters(int count)
+{
+    QString letters;
+    letters.reserve(count);
+    for (int i = 0; i < count; ++i)
+        letters += QChar(randomLetterAlphabet[SecureRandom::uniform(randomLetterCount)]);
+    return letters;
+}
+
 } // namespace
 
-QString FirebaseInviteService::normalizedCode(const QString &code)
+QString InviteCodes::normalized(const QString &code)
 {
     const QString upper = code.toUpper();
     qsizetype start = 0;
@@ -31,19 +39,10 @@ QString FirebaseInviteService::normalizedCode(const QString &code)
     return upper.sliced(start, end - start);
 }
 
-QString FirebaseInviteService::generateCode(const QString &archiveName)
+QString InviteCodes::generate(const QString &archiveName)
 {
-    const QString letters = archiveName.isEmpty() ? randomCodeLetters(InviteCodeLetters::groupSize)
+    const QString letters = archiveName.isEmpty() ? randomLetters(InviteCodeLetters::groupSize)
                                                   : InviteCodeLetters::groupFromName(archiveName);
     const QString digits = QString::asprintf("%04d", int(SecureRandom::uniform(10000)));
     return QStringLiteral("TAVR-") + letters + u'-' + digits;
-}
-
-QString FirebaseInviteService::randomCodeLetters(int count)
-{
-    QString letters;
-    letters.reserve(count);
-    for (int i = 0; i < count; ++i)
-        letters += QChar(randomLetterAlphabet[SecureRandom::uniform(randomLetterCount)]);
-    return letters;
 }
