@@ -226,7 +226,8 @@ int ArchiveManager::restoreOwnedArchives(const QList<ArchiveInvite> &invites, co
     ensureLoaded();
     const int backfilled = backfillFromInvites(invites);
     const QList<Archive> restored = ownedArchivesToRestore(m_myArchives, invites, email);
-    setMyArchives(m_myArchives + restored);
+    if (!restored.isEmpty())
+        setMyArchives(m_myArchives + restored);
     if (!restored.isEmpty() || backfilled > 0)
         save();
     return int(restored.size());
