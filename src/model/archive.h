@@ -35,4 +35,6 @@ struct Archive {
 
     // The invite code as comparisons use it; empty when there is none.
     QString upperInviteCode() const { return inviteCode.value_or(QString()).toUpper(); }
+
+    friend bool operator==(const Archive &, const Archive &) = default;
 };

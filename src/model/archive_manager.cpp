@@ -1,12 +1,11 @@
 #include "model/archive_manager.h"
 
+#include "model/archive_restore.h"
 #include "model/event_reconciliation.h"
 #include "model/invite_record_store.h"
 #include "model/stored_json.h"
-#include "platform/json_codec.h"
 #include "platform/user_defaults.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -27,37 +26,10 @@ Archive *findByFolderOrCode(QList<Archive> &archives, const QString &driveFolder
     return nullptr;
 }
 
-QList<QUuid> eventIdsOf(const QList<ArchiveEvent> &events)
-{
-    QList<QUuid> ids;
-    ids.reserve(events.size());
-    for (const ArchiveEvent &event : events)
-        ids.append(event.id);
-    return ids;
-}
-
 Archive *findById(QList<Archive> &archives, const QUuid &id)
 {
     const auto it = std::find_if(archives.begin(), archives.end(), [&](const Archive &a) { return a.id == id; });
     return it == archives.end() ? nullptr : &*it;
-}
-
-// A new local archive for an invite the user joined or owns.
-Archive archiveFromInvite(const ArchiveInvite &invite, bool isOwner)
-{
-    Archive archive;
-    archive.id = QUuid::createUuid();
-    archive.name = invite.archiveName;
-    archive.ownerEmail = invite.ownerEmail;
-    archive.driveFolderId = invite.driveFolderId;
-    archive.contributorPermission = invite.contributorPermission;
-    archive.festivalName = invite.festivalName;
-    archive.archiveEvents = invite.archiveEvents;
-    archive.category = invite.category;
-    archive.privateUploads = invite.privateUploads;
-    archive.isOwner = isOwner;
-    archive.inviteCode = invite.code;
-    return archive;
 }
 } // namespace
 
@@ -65,8 +37,8 @@ ArchiveManager::ArchiveManager(UserDefaults &defaults, InviteRecordStore &invite
     : QObject(parent)
     , m_defaults(defaults)
     , m_invites(invites)
+    , m_recordEdits(defaults, invites, [this](const QUuid &id) { return archive(id); })
 {
-    loadPendingRecordEdits();
     const std::optional<QByteArray> mine = m_defaults.data(myArchivesKey);
     const std::optional<QByteArray> joined = m_defaults.data(joinedArchivesKey);
     if (mine.value_or(QByteArray()).size() + joined.value_or(QByteArray()).size() < backgroundLoadBytes) {
@@ -95,16 +67,14 @@ void ArchiveManager::adoptLoadedLists(DecodedLists lists)
     // A list missing or unreadable as a whole leaves the list as it was.
     if (lists.mine) {
         if (auto archives = StoredJson::adoptDecoded(m_defaults, myArchivesKey, std::move(lists.mine->list))) {
-            m_myArchives = std::move(*archives);
             m_myCodec = std::move(lists.mine->codec);
-            emit myArchivesChanged();
+            setMyArchives(*archives);
         }
     }
     if (lists.joined) {
         if (auto archives = StoredJson::adoptDecoded(m_defaults, joinedArchivesKey, std::move(lists.joined->list))) {
-            m_joinedArchives = std::move(*archives);
             m_joinedCodec = std::move(lists.joined->codec);
-            emit joinedArchivesChanged();
+            setJoinedArchives(*archives);
         }
     }
     if (!wasLoaded)
@@ -140,7 +110,8 @@ QList<Archive> ArchiveManager::joinedArchives() const
 void ArchiveManager::setMyArchives(const QList<Archive> &archives)
 {
     ensureLoaded();
-    // Archives have no equality of their own, so every assignment notifies.
+    if (m_myArchives == archives)
+        return;
     m_myArchives = archives;
     emit myArchivesChanged();
 }
@@ -148,6 +119,8 @@ void ArchiveManager::setMyArchives(const QList<Archive> &archives)
 void ArchiveManager::setJoinedArchives(const QList<Archive> &archives)
 {
     ensureLoaded();
+    if (m_joinedArchives == archives)
+        return;
     m_joinedArchives = archives;
     emit joinedArchivesChanged();
 }
@@ -177,8 +150,7 @@ Archive ArchiveManager::addJoinedArchive(const ArchiveInvite &invite)
         return *existing;
 
     const Archive joined = archiveFromInvite(invite, false);
-    m_joinedArchives.append(joined);
-    emit joinedArchivesChanged();
+    setJoinedArchives(m_joinedArchives + QList{joined});
     save();
     return joined;
 }
@@ -186,10 +158,10 @@ Archive ArchiveManager::addJoinedArchive(const ArchiveInvite &invite)
 void ArchiveManager::updateArchive(const Archive &archive)
 {
     ensureLoaded();
-    QList<Archive> &list = archive.isOwner ? m_myArchives : m_joinedArchives;
+    QList<Archive> list = archive.isOwner ? m_myArchives : m_joinedArchives;
     if (Archive *stored = findById(list, archive.id)) {
         *stored = archive;
-        emit archive.isOwner ? myArchivesChanged() : joinedArchivesChanged();
+        archive.isOwner ? setMyArchives(list) : setJoinedArchives(list);
     }
     save();
 }
@@ -197,19 +169,19 @@ void ArchiveManager::updateArchive(const Archive &archive)
 QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
 {
     const QPointer<ArchiveManager> alive(this);
-    if (m_pendingRecordEdits.contains(archiveId)) {
-        co_await flushRecordEdits(archiveId);
+    if (m_recordEdits.pending().contains(archiveId)) {
+        co_await m_recordEdits.flush(archiveId);
         if (!alive)
             co_return std::nullopt;
     }
-    if (m_recordWritesInFlight.contains(archiveId) || m_pendingRecordEdits.contains(archiveId))
+    if (m_recordEdits.isBusy(archiveId))
         co_return std::nullopt;
 
     const std::optional<Archive> before = archive(archiveId);
     if (!before || before->upperInviteCode().isEmpty())
         co_return std::nullopt;
 
-    const quint64 generation = m_accountGeneration;
+    const quint64 generation = m_recordEdits.accountGeneration();
     ArchiveInvite invite;
     try {
         invite = co_await m_invites.lookupInvite(*before->inviteCode);
@@ -221,8 +193,7 @@ QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
 
     // Other work ran during the read: start again from the archive as it is
     // now, and leave it alone if the user signed out or queued newer edits.
-    if (generation != m_accountGeneration || m_recordWritesInFlight.contains(archiveId)
-        || m_pendingRecordEdits.contains(archiveId))
+    if (generation != m_recordEdits.accountGeneration() || m_recordEdits.isBusy(archiveId))
         co_return std::nullopt;
     std::optional<Archive> current = archive(archiveId);
     if (!current)
@@ -235,71 +206,6 @@ QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
     current->archiveEvents = std::move(reconciled);
     updateArchive(*current);
     co_return changes;
-}
-
-void ArchiveManager::setRecordWriteProblem(const QString &problem)
-{
-    if (m_recordWriteProblem == problem)
-        return;
-    m_recordWriteProblem = problem;
-    emit recordWriteProblemChanged();
-}
-
-void ArchiveManager::queueRecordEdits(const QUuid &archiveId, const QList<ArchiveEvent> &upserts,
-                                      const QList<QUuid> &removed)
-{
-    const std::optional<Archive> target = archive(archiveId);
-    if (!target || !target->isOwner || target->upperInviteCode().isEmpty() || (upserts.isEmpty() && removed.isEmpty()))
-        return;
-    m_pendingRecordEdits[archiveId].merge(upserts, removed);
-    savePendingRecordEdits();
-    // The write starts on the next turn of the event loop, so the edits a
-    // screen queues in one go (several events saved at once) share one write.
-    QMetaObject::invokeMethod(
-        this, [this, archiveId] { QCoro::connect(flushRecordEdits(archiveId), this, [] {}); }, Qt::QueuedConnection);
-}
-
-QCoro::Task<> ArchiveManager::flushRecordEdits(QUuid archiveId)
-{
-    if (m_recordWritesInFlight.contains(archiveId) || !m_pendingRecordEdits.contains(archiveId))
-        co_return;
-    const std::optional<Archive> target = archive(archiveId);
-    if (!target || target->upperInviteCode().isEmpty())
-        co_return;
-
-    const RecordEdits edits = m_pendingRecordEdits.take(archiveId);
-    m_recordWritesInFlight.insert(archiveId);
-    m_editsInFlight.insert(archiveId, edits);
-    const QPointer<ArchiveManager> alive(this);
-    const quint64 generation = m_accountGeneration;
-
-    bool written = false;
-    try {
-        co_await m_invites.updateEvents(*target->inviteCode, edits.upserts, edits.removedList());
-        written = true;
-    } catch (...) {
-    }
-    if (!alive)
-        co_return; // the edits stay in the stored queue for the next run
-    if (generation != m_accountGeneration)
-        co_return; // signed out meanwhile: these edits belonged to the previous user
-
-    m_recordWritesInFlight.remove(archiveId);
-    m_editsInFlight.remove(archiveId);
-    if (written) {
-        setRecordWriteProblem({});
-        savePendingRecordEdits();
-        if (m_pendingRecordEdits.contains(archiveId))
-            co_await flushRecordEdits(archiveId);
-        co_return;
-    }
-
-    RecordEdits putBack = edits;
-    if (const auto newer = m_pendingRecordEdits.constFind(archiveId); newer != m_pendingRecordEdits.cend())
-        putBack.merge(*newer);
-    m_pendingRecordEdits.insert(archiveId, putBack);
-    savePendingRecordEdits();
-    setRecordWriteProblem(recordWriteProblemText);
 }
 
 void ArchiveManager::save()
@@ -315,113 +221,37 @@ void ArchiveManager::load()
     adoptLoadedLists(decodeStoredLists(m_defaults.data(myArchivesKey), m_defaults.data(joinedArchivesKey)));
 }
 
-void ArchiveManager::loadPendingRecordEdits()
-{
-    const std::optional<QByteArray> stored = m_defaults.data(pendingRecordEditsKey);
-    if (!stored)
-        return;
-    const QJsonObject queue = QJsonDocument::fromJson(*stored).object();
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-        const std::optional<QUuid> archiveId = JsonCodec::uuidFromText(it.key());
-        std::optional<RecordEdits> edits = it.value().isObject() ? RecordEdits::fromJson(it.value().toObject()) : std::nullopt;
-        if (archiveId && edits)
-            m_pendingRecordEdits.insert(*archiveId, std::move(*edits));
-    }
-}
-
-void ArchiveManager::savePendingRecordEdits()
-{
-    // Edits under way stay stored until their write succeeds; newer edits of
-    // the same archive are merged over them, as a failed write would do.
-    QHash<QUuid, RecordEdits> queue = m_editsInFlight;
-    for (auto it = m_pendingRecordEdits.cbegin(); it != m_pendingRecordEdits.cend(); ++it)
-        queue[it.key()].merge(it.value());
-    if (queue.isEmpty()) {
-        m_defaults.remove(pendingRecordEditsKey);
-        return;
-    }
-    QJsonObject object;
-    for (auto it = queue.cbegin(); it != queue.cend(); ++it)
-        object.insert(JsonCodec::uuidText(it.key()), it.value().toJson());
-    m_defaults.setData(pendingRecordEditsKey, QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
 int ArchiveManager::restoreOwnedArchives(const QList<ArchiveInvite> &invites, const QString &email)
 {
     ensureLoaded();
     const int backfilled = backfillFromInvites(invites);
-    const QString ownerEmail = email.toLower();
-    int added = 0;
-    for (const ArchiveInvite &invite : invites) {
-        if (invite.ownerEmail.toLower() != ownerEmail || invite.status == QStringLiteral("retired")
-            || invite.driveFolderId.isEmpty())
-            continue;
-        const bool known = std::any_of(m_myArchives.cbegin(), m_myArchives.cend(),
-                                       [&](const Archive &a) { return a.driveFolderId == invite.driveFolderId; });
-        if (known)
-            continue;
-        Archive owned = archiveFromInvite(invite, true);
-        owned.eventIds = eventIdsOf(invite.archiveEvents);
-        m_myArchives.append(owned);
-        ++added;
-    }
-    if (added > 0)
-        emit myArchivesChanged();
-    if (added > 0 || backfilled > 0)
+    const QList<Archive> restored = ownedArchivesToRestore(m_myArchives, invites, email);
+    if (!restored.isEmpty())
+        setMyArchives(m_myArchives + restored);
+    if (!restored.isEmpty() || backfilled > 0)
         save();
-    return added;
+    return int(restored.size());
 }
 
 int ArchiveManager::backfillFromInvites(const QList<ArchiveInvite> &invites)
 {
     ensureLoaded();
-    QHash<QString, const ArchiveInvite *> byCode;
-    for (const ArchiveInvite &invite : invites)
-        byCode.insert(invite.code.toUpper(), &invite);
-
-    int changed = 0;
-    bool mineChanged = false;
-    bool joinedChanged = false;
-    for (QList<Archive> *list : {&m_myArchives, &m_joinedArchives}) {
-        for (Archive &archive : *list) {
-            if (!archive.inviteCode)
-                continue;
-            const ArchiveInvite *invite = byCode.value(archive.inviteCode->toUpper());
-            if (!invite)
-                continue;
-            bool touched = false;
-            if (invite->privateUploads == true && archive.privateUploads != true) {
-                archive.privateUploads = true;
-                touched = true;
-            }
-            if (!archive.category && invite->category) {
-                archive.category = invite->category;
-                touched = true;
-            }
-            if (archive.driveFolderId.isEmpty() && !invite->driveFolderId.isEmpty()) {
-                archive.driveFolderId = invite->driveFolderId;
-                touched = true;
-            }
-            if (touched) {
-                ++changed;
-                (list == &m_myArchives ? mineChanged : joinedChanged) = true;
-            }
-        }
-    }
-    if (mineChanged)
-        emit myArchivesChanged();
-    if (joinedChanged)
-        emit joinedArchivesChanged();
+    QList<Archive> mine = m_myArchives;
+    QList<Archive> joined = m_joinedArchives;
+    const int changed = fillGapsFromInvites(mine, invites) + fillGapsFromInvites(joined, invites);
+    setMyArchives(mine);
+    setJoinedArchives(joined);
     return changed;
 }
 
 int ArchiveManager::restoreJoinedArchives(const QList<ContributionRecord> &records)
 {
     ensureLoaded();
+    QList<Archive> joinedArchives = m_joinedArchives;
     int added = 0;
     bool exclusionsChanged = false;
     for (const ContributionRecord &record : records) {
-        if (Archive *joined = findByFolderOrCode(m_joinedArchives, record.driveFolderId, record.inviteCode)) {
+        if (Archive *joined = findByFolderOrCode(joinedArchives, record.driveFolderId, record.inviteCode)) {
             if (!record.excludedEventIds || joined->excludedEventIds == record.excludedEventIds)
                 continue;
             QStringList merged = joined->excludedEventIds.value_or(QStringList()) + *record.excludedEventIds;
@@ -446,11 +276,11 @@ int ArchiveManager::restoreJoinedArchives(const QList<ContributionRecord> &recor
         archive.isOwner = false;
         archive.contributorPermission = ContributorPermission::uploadOnly;
         archive.eventIds = eventIdsOf(record.archiveEvents);
-        m_joinedArchives.append(archive);
+        joinedArchives.append(archive);
         ++added;
     }
     if (added > 0 || exclusionsChanged) {
-        emit joinedArchivesChanged();
+        setJoinedArchives(joinedArchives);
         save();
     }
     return added;
@@ -459,14 +289,9 @@ int ArchiveManager::restoreJoinedArchives(const QList<ContributionRecord> &recor
 void ArchiveManager::clearAll()
 {
     ensureLoaded();
-    ++m_accountGeneration;
+    m_recordEdits.clear();
     setMyArchives({});
     setJoinedArchives({});
     m_defaults.remove(myArchivesKey);
     m_defaults.remove(joinedArchivesKey);
-    m_pendingRecordEdits.clear();
-    m_recordWritesInFlight.clear();
-    m_editsInFlight.clear();
-    m_defaults.remove(pendingRecordEditsKey);
-    setRecordWriteProblem({});
 }

@@ -4,15 +4,13 @@
 #include "model/archive_invite.h"
 #include "model/archive_list_codec.h"
 #include "model/contribution_record.h"
-#include "model/record_edits.h"
+#include "model/record_edit_queue.h"
 
 #include <QCoroTask>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -23,24 +21,16 @@ class UserDefaults;
 
 // The user's owned and joined archives on this computer, kept in the user
 // defaults, with the queue that writes an owner's event edits back into each
-// archive's shared invite record (at most one write per archive at a time).
-// Lives on the GUI thread.
+// archive's shared invite record. Lives on the GUI thread.
 class ArchiveManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<Archive> myArchives READ myArchives WRITE setMyArchives NOTIFY myArchivesChanged)
     Q_PROPERTY(QList<Archive> joinedArchives READ joinedArchives WRITE setJoinedArchives NOTIFY joinedArchivesChanged)
-    Q_PROPERTY(QString recordWriteProblem READ recordWriteProblem NOTIFY recordWriteProblemChanged)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
 
 public:
     static inline const QString myArchivesKey = QStringLiteral("MyArchives");
     static inline const QString joinedArchivesKey = QStringLiteral("JoinedArchives");
-    // Queued shared-record edits, kept so that the promised retry survives a
-    // restart; dropped at sign-out.
-    static inline const QString pendingRecordEditsKey = QStringLiteral("Loomvale_PendingRecordEdits");
-    static inline const QString recordWriteProblemText = QStringLiteral(
-        "Saved on this phone, but the archive's shared copy didn't update (no connection?). It will try again next "
-        "time you open this archive.");
 
     // Stored lists at least this big are decoded on a worker thread, so a
     // large collection does not hold up the window at start-up.
@@ -55,7 +45,8 @@ public:
     bool isLoaded() const { return m_isLoaded; }
     QList<Archive> myArchives() const;
     QList<Archive> joinedArchives() const;
-    // Other parts change the lists directly and then call save().
+    // Other parts change the lists directly and then call save(). Each
+    // notifies only when the list changes.
     void setMyArchives(const QList<Archive> &archives);
     void setJoinedArchives(const QList<Archive> &archives);
     // Owned archives first, then joined ones.
@@ -71,15 +62,8 @@ public:
     // changes, or nothing when no refresh took place.
     QCoro::Task<std::optional<int>> refreshEvents(QUuid archiveId);
 
-    // Empty when the last shared-record write succeeded.
-    QString recordWriteProblem() const { return m_recordWriteProblem; }
-    const QHash<QUuid, RecordEdits> &pendingRecordEdits() const { return m_pendingRecordEdits; }
-    const QSet<QUuid> &recordWritesInFlight() const { return m_recordWritesInFlight; }
-    // Queues edits of an owned archive with an invite code; their write starts
-    // on the next turn of the event loop, together with any edits queued
-    // before then.
-    void queueRecordEdits(const QUuid &archiveId, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed);
-    QCoro::Task<> flushRecordEdits(QUuid archiveId);
+    // Writes an owner's event edits back into the archives' invite records.
+    RecordEditQueue &recordEdits() { return m_recordEdits; }
 
     void save();
     void load();
@@ -97,7 +81,6 @@ signals:
     void isLoadedChanged();
     void myArchivesChanged();
     void joinedArchivesChanged();
-    void recordWriteProblemChanged();
 
 private:
     struct DecodedLists {
@@ -110,9 +93,6 @@ private:
     void ensureLoaded() const;
     void finishBackgroundLoad();
 
-    void setRecordWriteProblem(const QString &problem);
-    void loadPendingRecordEdits();
-    void savePendingRecordEdits();
 
     UserDefaults &m_defaults;
     InviteRecordStore &m_invites;
@@ -123,11 +103,5 @@ private:
     bool m_isLoaded = false;
     QFuture<DecodedLists> m_backgroundLoad;
     QFutureWatcher<DecodedLists> m_backgroundLoadWatcher;
-    QString m_recordWriteProblem;
-    QHash<QUuid, RecordEdits> m_pendingRecordEdits;
-    QSet<QUuid> m_recordWritesInFlight;
-    // The edits under way, kept in the stored queue until their write succeeds.
-    QHash<QUuid, RecordEdits> m_editsInFlight;
-    // Bumped at sign-out; work that resumes under another value is dropped.
-    quint64 m_accountGeneration = 0;
+    RecordEditQueue m_recordEdits;
 };

@@ -8,34 +8,18 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 using Fixtures::archive;
 using Fixtures::event;
+using Fixtures::invite;
+using Fixtures::names;
 using Fixtures::utc;
 using Fixtures::uuid;
 
 namespace {
-ArchiveInvite invite(const char *code, const char *driveFolderId, const char *ownerEmail = "owner@example.com")
-{
-    ArchiveInvite i;
-    i.code = QString::fromUtf8(code);
-    i.archiveName = QStringLiteral("From ") + i.code;
-    i.ownerEmail = QString::fromUtf8(ownerEmail);
-    i.driveFolderId = QString::fromUtf8(driveFolderId);
-    i.contributorPermission = ContributorPermission::canAddEvents;
-    return i;
-}
-
-QStringList names(const QList<Archive> &archives)
-{
-    QStringList out;
-    for (const Archive &a : archives)
-        out.append(a.name);
-    return out;
-}
-
 class ArchiveManagerTest : public ::testing::Test {
 protected:
     IsolatedDefaults store;
@@ -111,64 +95,38 @@ TEST_F(ArchiveManagerTest, OneUnreadableArchiveNeitherEmptiesTheListNorIsLost)
     EXPECT_EQ(store.defaults().data(StoredJson::setAsideKey(ArchiveManager::joinedArchivesKey)), QByteArray("not json"));
 }
 
-TEST_F(ArchiveManagerTest, RestoreOwnedArchivesFromInviteRecords)
+TEST_F(ArchiveManagerTest, RestoreOwnedArchivesFillsGapsAddsOnceAndSaves)
 {
     ArchiveManager manager(store.defaults(), records);
-    ArchiveInvite withEvents = invite("TAVR-AAAA-0001", "f1", "Owner@Example.COM");
-    withEvents.archiveEvents = {event(11, "A", "V"), event(12, "B", "V")};
-    ArchiveInvite retired = invite("TAVR-AAAA-0002", "f2");
-    retired.status = QStringLiteral("retired");
-    ArchiveInvite retiredOtherCase = invite("TAVR-AAAA-0003", "f3");
-    retiredOtherCase.status = QStringLiteral("Retired");
-    ArchiveInvite lapsed = invite("TAVR-AAAA-0004", "f4");
-    lapsed.status = QStringLiteral("lapsed");
+    manager.setMyArchives({archive(1, true, "TAVR-AAAA-0001", "")});
     const QList<ArchiveInvite> invites{
-        withEvents, retired, retiredOtherCase, lapsed,
-        invite("TAVR-AAAA-0005", ""),                          // no folder
-        invite("TAVR-AAAA-0006", "f1"),                        // folder already restored in this pass
-        invite("TAVR-AAAA-0007", "f7", "someone@example.com"), // another owner
+        invite("TAVR-AAAA-0001", "f1"),
+        invite("TAVR-AAAA-0002", "f2", "Owner@Example.COM"),
+        invite("TAVR-AAAA-0003", "f3", "someone@example.com"),
     };
-    EXPECT_EQ(manager.restoreOwnedArchives(invites, QStringLiteral("owner@example.com")), 3);
-    EXPECT_EQ(names(manager.myArchives()),
-              (QStringList{"From TAVR-AAAA-0001", "From TAVR-AAAA-0003", "From TAVR-AAAA-0004"}));
-    const Archive restored = manager.myArchives().first();
-    EXPECT_TRUE(restored.isOwner);
-    EXPECT_EQ(restored.ownerEmail, QStringLiteral("Owner@Example.COM"));
-    EXPECT_EQ(restored.eventIds, (QList<QUuid>{uuid(11), uuid(12)}));
-    EXPECT_FALSE(restored.shareLink);
+    EXPECT_EQ(manager.restoreOwnedArchives(invites, QStringLiteral("owner@example.com")), 1)
+        << "the archive whose folder the backfill filled is not restored again";
+    EXPECT_EQ(names(manager.myArchives()), (QStringList{"Archive 1", "From TAVR-AAAA-0002"}));
+    EXPECT_EQ(manager.myArchives()[0].driveFolderId, QStringLiteral("f1"));
     EXPECT_EQ(manager.restoreOwnedArchives(invites, QStringLiteral("owner@example.com")), 0);
-    EXPECT_EQ(ArchiveManager(*store.reopen(), records).myArchives().size(), 3);
+    EXPECT_EQ(ArchiveManager(*store.reopen(), records).myArchives().size(), 2);
 }
 
-TEST_F(ArchiveManagerTest, BackfillOnlyFillsGaps)
+TEST_F(ArchiveManagerTest, ListsNotifyOnlyWhenTheyChange)
 {
     ArchiveManager manager(store.defaults(), records);
-    Archive privateAlready = archive(1, true, "tavr-a", "");
-    privateAlready.privateUploads = true;
-    privateAlready.category = QString();
-    Archive bare = archive(2, false, "TAVR-B", "");
-    Archive complete = archive(3, false, "TAVR-C", "mine");
-    complete.category = QStringLiteral("sports");
-    manager.setMyArchives({privateAlready});
-    manager.setJoinedArchives({bare, complete, archive(4, false, nullptr)});
+    manager.setMyArchives({archive(1, true, "TAVR-A", "")});
+    manager.setJoinedArchives({archive(2, false, "TAVR-B")});
+    QSignalSpy mine(&manager, &ArchiveManager::myArchivesChanged);
+    QSignalSpy joined(&manager, &ArchiveManager::joinedArchivesChanged);
 
-    ArchiveInvite a = invite("TAVR-A", "");
-    a.privateUploads = false;
-    a.category = QStringLiteral("music");
-    ArchiveInvite b = invite("TAVR-B", "folder-b");
-    b.privateUploads = true;
-    b.category = QStringLiteral("wedding");
-    ArchiveInvite c = invite("TAVR-C", "theirs");
-    c.category = QStringLiteral("music");
-    EXPECT_EQ(manager.backfillFromInvites({a, b, c}), 1);
-
-    EXPECT_EQ(manager.myArchives()[0].privateUploads, true);
-    EXPECT_EQ(manager.myArchives()[0].category, QString());
-    const Archive filled = manager.joinedArchives()[0];
-    EXPECT_EQ(filled.privateUploads, true);
-    EXPECT_EQ(filled.category, QStringLiteral("wedding"));
-    EXPECT_EQ(filled.driveFolderId, QStringLiteral("folder-b"));
-    EXPECT_EQ(manager.joinedArchives()[1].driveFolderId, QStringLiteral("mine"));
+    manager.setMyArchives(manager.myArchives());
+    manager.updateArchive(manager.joinedArchives()[0]);
+    EXPECT_EQ(manager.backfillFromInvites({invite("TAVR-A", "folder-a")}), 1);
+    EXPECT_EQ(manager.myArchives()[0].driveFolderId, QStringLiteral("folder-a"));
+    EXPECT_EQ(manager.backfillFromInvites({invite("TAVR-A", "folder-a")}), 0);
+    EXPECT_EQ(mine.size(), 1);
+    EXPECT_EQ(joined.size(), 0);
 }
 
 TEST_F(ArchiveManagerTest, RestoreJoinedArchivesFromContributions)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/archive_invite.h"
 #include "model/archive.h"
 
 #include <QDateTime>
@@ -45,6 +46,26 @@ inline Archive archive(int id, bool isOwner, const char *inviteCode, const char 
     if (inviteCode)
         a.inviteCode = QString::fromUtf8(inviteCode);
     return a;
+}
+
+// An invite record named "From <code>" that lets contributors add events.
+inline ArchiveInvite invite(const char *code, const char *driveFolderId, const char *ownerEmail = "owner@example.com")
+{
+    ArchiveInvite i;
+    i.code = QString::fromUtf8(code);
+    i.archiveName = QStringLiteral("From ") + i.code;
+    i.ownerEmail = QString::fromUtf8(ownerEmail);
+    i.driveFolderId = QString::fromUtf8(driveFolderId);
+    i.contributorPermission = ContributorPermission::canAddEvents;
+    return i;
+}
+
+inline QStringList names(const QList<Archive> &archives)
+{
+    QStringList out;
+    for (const Archive &a : archives)
+        out.append(a.name);
+    return out;
 }
 
 } // namespace Fixtures

@@ -1,6 +1,7 @@
 // The edit queue writing through the real invite service to the stand-in cloud.
 #include "invites/firebase_invite_service.h"
 #include "model/archive_manager.h"
+#include "model/record_edit_queue.h"
 
 #include "model_fixtures.h"
 #include "platform/database_client.h"
@@ -65,13 +66,13 @@ protected:
 
 TEST_F(RecordEditQueueCloudTest, EditsQueuedInOneTurnGoOutAsOneWrite)
 {
-    manager.queueRecordEdits(uuid(1), {event(1, "Night One", "Hall")}, {});
-    manager.queueRecordEdits(uuid(1), {event(2, "Night Two", "Hall")}, {});
+    manager.recordEdits().add(uuid(1), {event(1, "Night One", "Hall")}, {});
+    manager.recordEdits().add(uuid(1), {event(2, "Night Two", "Hall")}, {});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedEventNames().size() == 2; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.recordWritesInFlight().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.recordEdits().writesInFlight().isEmpty(); }));
     EXPECT_EQ(storedEventNames(), (QStringList{QStringLiteral("Night One"), QStringLiteral("Night Two")}));
     EXPECT_EQ(eventWrites(), 1);
-    EXPECT_TRUE(manager.pendingRecordEdits().isEmpty());
-    EXPECT_TRUE(manager.recordWriteProblem().isEmpty());
+    EXPECT_TRUE(manager.recordEdits().pending().isEmpty());
+    EXPECT_TRUE(manager.recordEdits().writeProblem().isEmpty());
 }

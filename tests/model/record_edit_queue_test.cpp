@@ -1,4 +1,5 @@
 #include "model/archive_manager.h"
+#include "model/record_edit_queue.h"
 
 #include "fake_invite_records.h"
 #include "model_fixtures.h"
@@ -44,6 +45,8 @@ protected:
         record.archiveEvents = {event(1, "A", "V")};
         records.invites.insert(record.code, record);
     }
+
+    RecordEditQueue &edits() { return manager->recordEdits(); }
 
     IsolatedDefaults store;
     FakeInviteRecords records;
@@ -93,9 +96,9 @@ TEST_F(RecordEditQueueTest, OnlyOwnedArchivesWithACodeAndSomeEditQueue)
         {"unknown archive", 9, true},
     };
     for (const Case &c : cases) {
-        manager->queueRecordEdits(uuid(c.archive), c.withEdit ? QList{event(1, "A", "V")} : QList<ArchiveEvent>{}, {});
+        edits().add(uuid(c.archive), c.withEdit ? QList{event(1, "A", "V")} : QList<ArchiveEvent>{}, {});
         nextTurn();
-        EXPECT_TRUE(manager->pendingRecordEdits().isEmpty()) << c.name;
+        EXPECT_TRUE(edits().pending().isEmpty()) << c.name;
         EXPECT_TRUE(records.writes.isEmpty()) << c.name;
     }
 }
@@ -103,12 +106,12 @@ TEST_F(RecordEditQueueTest, OnlyOwnedArchivesWithACodeAndSomeEditQueue)
 TEST_F(RecordEditQueueTest, EditsQueuedDuringAWriteGoInASecondWrite)
 {
     records.holdWrites = true;
-    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    edits().add(uuid(1), {event(1, "A", "V")}, {});
     EXPECT_TRUE(records.writes.isEmpty()) << "the write starts on the next turn";
     nextTurn();
-    EXPECT_TRUE(manager->recordWritesInFlight().contains(uuid(1)));
-    manager->queueRecordEdits(uuid(1), {event(2, "B", "V")}, {uuid(3)});
-    manager->queueRecordEdits(uuid(2), {event(7, "Other", "V")}, {});
+    EXPECT_TRUE(edits().writesInFlight().contains(uuid(1)));
+    edits().add(uuid(1), {event(2, "B", "V")}, {uuid(3)});
+    edits().add(uuid(2), {event(7, "Other", "V")}, {});
     nextTurn();
     ASSERT_EQ(records.writes.size(), 2) << "one write per archive; other archives go at once";
     EXPECT_EQ(records.writes[0].code, QStringLiteral("TAVR-ONE"));
@@ -118,23 +121,23 @@ TEST_F(RecordEditQueueTest, EditsQueuedDuringAWriteGoInASecondWrite)
     ASSERT_EQ(records.writes.size(), 3);
     EXPECT_EQ(ids(records.writes[2].upserts), QList<QUuid>{uuid(2)});
     EXPECT_EQ(records.writes[2].removed, QList<QUuid>{uuid(3)});
-    EXPECT_TRUE(manager->pendingRecordEdits().isEmpty());
-    EXPECT_TRUE(manager->recordWritesInFlight().isEmpty());
-    EXPECT_FALSE(store.defaults().contains(ArchiveManager::pendingRecordEditsKey));
+    EXPECT_TRUE(edits().pending().isEmpty());
+    EXPECT_TRUE(edits().writesInFlight().isEmpty());
+    EXPECT_FALSE(store.defaults().contains(RecordEditQueue::storageKey));
 }
 
 TEST_F(RecordEditQueueTest, AFailedWriteIsKeptMergedWithNewerEditsAndRetriedLater)
 {
     records.holdWrites = true;
     records.failingWrites = 1;
-    manager->queueRecordEdits(uuid(1), {event(1, "old", "V"), event(2, "B", "V")}, {});
+    edits().add(uuid(1), {event(1, "old", "V"), event(2, "B", "V")}, {});
     nextTurn();
-    manager->queueRecordEdits(uuid(1), {event(1, "new", "V")}, {});
+    edits().add(uuid(1), {event(1, "new", "V")}, {});
     records.release();
 
-    EXPECT_EQ(manager->recordWriteProblem(), ArchiveManager::recordWriteProblemText);
+    EXPECT_EQ(edits().writeProblem(), RecordEditQueue::writeProblemText);
     ASSERT_EQ(records.writes.size(), 1) << "nothing is retried by itself";
-    const RecordEdits kept = manager->pendingRecordEdits().value(uuid(1));
+    const RecordEdits kept = edits().pending().value(uuid(1));
     ASSERT_EQ(kept.upserts.size(), 2);
     EXPECT_EQ(kept.upserts[0].id, uuid(2));
     EXPECT_EQ(kept.upserts[1].eventName, QStringLiteral("new"));
@@ -149,20 +152,20 @@ TEST_F(RecordEditQueueTest, AFailedWriteIsKeptMergedWithNewerEditsAndRetriedLate
     EXPECT_TRUE(runTask(manager->refreshEvents(uuid(1))).has_value());
     EXPECT_EQ(records.writes.size(), 3);
     EXPECT_EQ(ids(records.writes[2].upserts), (QList<QUuid>{uuid(2), uuid(1)}));
-    EXPECT_EQ(manager->recordWriteProblem(), QString());
-    EXPECT_TRUE(manager->pendingRecordEdits().isEmpty());
+    EXPECT_EQ(edits().writeProblem(), QString());
+    EXPECT_TRUE(edits().pending().isEmpty());
 }
 
 TEST_F(RecordEditQueueTest, AnySuccessfulWriteClearsTheProblem)
 {
     records.failingWrites = 1;
-    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    edits().add(uuid(1), {event(1, "A", "V")}, {});
     records.release();
-    EXPECT_FALSE(manager->recordWriteProblem().isEmpty());
-    manager->queueRecordEdits(uuid(2), {event(2, "B", "V")}, {});
+    EXPECT_FALSE(edits().writeProblem().isEmpty());
+    edits().add(uuid(2), {event(2, "B", "V")}, {});
     records.release();
-    EXPECT_TRUE(manager->recordWriteProblem().isEmpty());
-    EXPECT_TRUE(manager->pendingRecordEdits().contains(uuid(1)));
+    EXPECT_TRUE(edits().writeProblem().isEmpty());
+    EXPECT_TRUE(edits().pending().contains(uuid(1)));
 }
 
 TEST_F(RecordEditQueueTest, QueuedEditsSurviveARestartWithTheirArea)
@@ -172,14 +175,14 @@ TEST_F(RecordEditQueueTest, QueuedEditsSurviveARestartWithTheirArea)
     withArea.area->kind = QStringLiteral("route");
     withArea.idFromRecord = true;
     records.holdWrites = true; // the program ends while the write is under way
-    manager->queueRecordEdits(uuid(1), {withArea}, {uuid(8)});
+    edits().add(uuid(1), {withArea}, {uuid(8)});
     nextTurn();
     manager->save();
 
     FakeInviteRecords nextRun;
     const auto afterRestart = store.reopen();
     ArchiveManager restarted(*afterRestart, nextRun);
-    const RecordEdits restored = restarted.pendingRecordEdits().value(uuid(1));
+    const RecordEdits restored = restarted.recordEdits().pending().value(uuid(1));
     ASSERT_EQ(restored.upserts.size(), 1);
     EXPECT_EQ(restored.upserts[0], withArea);
     EXPECT_EQ(restored.removedList(), QList<QUuid>{uuid(8)});
@@ -195,27 +198,27 @@ TEST_F(RecordEditQueueTest, SignOutDropsQueuedEditsAndIgnoresTheWriteUnderWay)
 {
     records.holdWrites = true;
     records.failingWrites = 1;
-    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    edits().add(uuid(1), {event(1, "A", "V")}, {});
     nextTurn();
-    manager->queueRecordEdits(uuid(1), {event(2, "B", "V")}, {});
+    edits().add(uuid(1), {event(2, "B", "V")}, {});
     manager->clearAll();
     EXPECT_FALSE(store.defaults().contains(ArchiveManager::myArchivesKey));
     EXPECT_FALSE(store.defaults().contains(ArchiveManager::joinedArchivesKey));
-    EXPECT_FALSE(store.defaults().contains(ArchiveManager::pendingRecordEditsKey));
+    EXPECT_FALSE(store.defaults().contains(RecordEditQueue::storageKey));
 
     // The next user owns an archive with the same identifier.
     manager->setMyArchives({archive(1, true, "TAVR-ONE")});
     records.release();
     EXPECT_EQ(records.writes.size(), 1) << "the old user's edits are never sent again";
-    EXPECT_TRUE(manager->pendingRecordEdits().isEmpty());
-    EXPECT_TRUE(manager->recordWritesInFlight().isEmpty());
-    EXPECT_TRUE(manager->recordWriteProblem().isEmpty());
+    EXPECT_TRUE(edits().pending().isEmpty());
+    EXPECT_TRUE(edits().writesInFlight().isEmpty());
+    EXPECT_TRUE(edits().writeProblem().isEmpty());
 }
 
 TEST_F(RecordEditQueueTest, AWriteThatEndsAfterTheManagerIsGoneChangesNothing)
 {
     records.holdWrites = true;
-    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    edits().add(uuid(1), {event(1, "A", "V")}, {});
     nextTurn();
     manager.reset();
     records.release();
@@ -223,16 +226,16 @@ TEST_F(RecordEditQueueTest, AWriteThatEndsAfterTheManagerIsGoneChangesNothing)
     const auto afterRestart = store.reopen();
     FakeInviteRecords nextRun;
     ArchiveManager restarted(*afterRestart, nextRun);
-    EXPECT_TRUE(restarted.pendingRecordEdits().contains(uuid(1))) << "kept for the next run";
+    EXPECT_TRUE(restarted.recordEdits().pending().contains(uuid(1))) << "kept for the next run";
 }
 
 TEST_F(RecordEditQueueTest, ARefreshWaitingOnAWriteEndsQuietlyWhenTheManagerIsGone)
 {
     records.failingWrites = 1;
-    manager->queueRecordEdits(uuid(1), {event(1, "A", "V")}, {});
+    edits().add(uuid(1), {event(1, "A", "V")}, {});
     nextTurn();
     ASSERT_EQ(records.writes.size(), 1);
-    ASSERT_TRUE(manager->pendingRecordEdits().contains(uuid(1)));
+    ASSERT_TRUE(edits().pending().contains(uuid(1)));
 
     records.holdWrites = true;
     std::optional<int> changes = 0;
