@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 qcoro-qt6-dev
   qt6-l10n-tools libgl-dev
   # media and metadata
-  libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libsimdjson-dev zlib1g-dev
   libraw-dev libheif-dev libturbojpeg0-dev
   # crypto, secrets, stand-in cloud
   libssl-dev qtkeychain-qt6-dev libcpp-httplib-dev
