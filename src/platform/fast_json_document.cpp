@@ -102,14 +102,6 @@ std::optional<bool> FastJsonDocument::Value::toBool() const
     return flag;
 }
 
-std::optional<std::string_view> FastJsonDocument::Value::toUtf8() const
-{
-    std::string_view text;
-    if (load<Element>(m_element).get_string().get(text) != simdjson::SUCCESS)
-        return std::nullopt;
-    return text;
-}
-
 std::optional<FastJsonDocument::Value> FastJsonDocument::Value::member(std::string_view key) const
 {
     simdjson::dom::object object;

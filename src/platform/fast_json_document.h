@@ -12,8 +12,9 @@
 // one pass, and values are read in place instead of being built into a tree
 // of Qt objects. The one door to simdjson.
 //
-// Values and the texts they give are views into the document: they stay
-// valid until the document parses again or is destroyed.
+// Values and member keys (UTF-8, escapes resolved, NULs possible) are views
+// into the document: they stay valid until the document parses again or is
+// destroyed.
 class FastJsonDocument {
 public:
     class Value;
@@ -44,8 +45,6 @@ public:
         // with a point or an exponent (1.0, 1e3).
         std::optional<qint64> toInteger() const;
         std::optional<bool> toBool() const;
-        // A string's UTF-8 bytes with its escapes resolved; it may hold NULs.
-        std::optional<std::string_view> toUtf8() const;
 
         // The first member with that key, when this is an object that has one.
         std::optional<Value> member(std::string_view key) const;

@@ -44,8 +44,7 @@ std::optional<TiffDirectory> TiffDirectory::read(QByteArrayView tiff, quint32 of
     directory.entries.reserve(count);
     for (quint16 i = 0; i < count; ++i) {
         const qsizetype at = qsizetype(offset) + 2 + qsizetype(i) * 12;
-        directory.entries.append({read16(tiff, at, *bigEndian), read16(tiff, at + 2, *bigEndian),
-                                  read32(tiff, at + 4, *bigEndian), read32(tiff, at + 8, *bigEndian), at});
+        directory.entries.append({read16(tiff, at, *bigEndian), read32(tiff, at + 8, *bigEndian), at});
     }
     return directory;
 }

@@ -12,9 +12,7 @@
 struct TiffDirectory {
     struct Entry {
         quint16 tag = 0;
-        quint16 type = 0;
-        quint32 count = 0;
-        quint32 value = 0;      // the value itself when it fits in four bytes, else its offset
+        quint32 value = 0;      // the four value bytes as one number: an offset, or a LONG value
         qsizetype at = 0;       // where the entry starts in the structure
     };
 
