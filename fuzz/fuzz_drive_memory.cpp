@@ -1,5 +1,5 @@
 // Any bytes as a drive-memory file. What decodes must encode and decode again
-// to the same content.
+// to the same content, keys included.
 #include "sources/mac_drive_memory.h"
 
 #include <cstdlib>
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!saved)
         return 0;
     const auto again = MacDriveMemory::Saved::fromJson(saved->toJson());
-    if (!again || again->lanes != saved->lanes || again->recs.size() != saved->recs.size())
+    if (!again || again->lanes != saved->lanes || again->recs != saved->recs)
         std::abort();
     return 0;
 }

@@ -1,4 +1,4 @@
-// Any bytes as a QuickTime / MP4 file, and as the contents of a movie box.
+// Any bytes as a QuickTime / MP4 file.
 #include "sources/quicktime_box_reader.h"
 
 #include <QBuffer>
@@ -9,6 +9,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QuickTimeBoxReader::read(buffer);
-    QuickTimeBoxReader::parseMovie(bytes);
     return 0;
 }

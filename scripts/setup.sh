@@ -12,7 +12,7 @@ packages=(
   # Qt and coroutines
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
   # media metadata
-  libexiv2-dev libavformat-dev libavutil-dev
+  libexiv2-dev libavformat-dev libavutil-dev libsimdjson-dev zlib1g-dev
   # crypto, secrets, stand-in cloud
   libssl-dev qtkeychain-qt6-dev libcpp-httplib-dev
   # tests: framework, event time zones, the release build's memory check

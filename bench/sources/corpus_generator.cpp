@@ -1,6 +1,8 @@
 // Writes a benchmark corpus: JPEG, HEIC, TIFF-based RAW (DNG), PNG, MOV and
 // MP4 files with varied capture metadata, plus files the listing must pass
-// over, in folders of 500.
+// over, in folders of 500. Every JPEG and HEIC carries a 2 KB XMP packet, as
+// phone pictures do, and a third of the movies keep their movie box after
+// the media data.
 #include "support/media_fixtures.h"
 
 #include <QCoreApplication>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
 
 #include <cstdio>
@@ -37,14 +38,14 @@ ExifTags tagsFor(int variant)
     return tags;
 }
 
-// A 64×64 HEVC-coded HEIF with the EXIF block attached to its primary image.
+constexpr int xmpBytes = 2048;
+
+// A 64×64 HEVC-coded HEIF with the EXIF block and an XMP packet attached to
+// its primary image.
 QByteArray heicWith(const ExifTags &tags)
 {
-    Exiv2::ExifData exif;
-    for (const auto &[key, value] : tags)
-        exif[key] = value;
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    const QByteArray blob = MediaFixtures::exifTiff(tags);
+    const QByteArray xmp = MediaFixtures::xmpPacket(xmpBytes);
 
     heif_context *context = heif_context_alloc();
     heif_image *image = nullptr;
@@ -61,7 +62,8 @@ QByteArray heicWith(const ExifTags &tags)
     heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
     heif_image_handle *handle = nullptr;
     heif_context_encode_image(context, image, encoder, nullptr, &handle);
-    heif_context_add_exif_metadata(context, handle, blob.data(), int(blob.size()));
+    heif_context_add_exif_metadata(context, handle, blob.constData(), int(blob.size()));
+    heif_context_add_XMP_metadata(context, handle, xmp.constData(), int(xmp.size()));
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("x.heic")));
     heif_context_write_to_file(context, path.constData());
@@ -85,7 +87,8 @@ QByteArray movieFor(int variant)
     else if (variant % 3 == 1)
         movie.userDataLocation = QStringLiteral("-33.8688+151.2093/");
     movie.mediaBytes = 16 * 1024;
-    movie.movieFirst = variant % 2 == 1;
+    movie.trackBytes = 2 * 1024;
+    movie.movieFirst = variant % 3 != 0;
     return movie.items.isEmpty() && variant % 5 == 0 ? MediaFixtures::movie({}) : MediaFixtures::movie(movie);
 }
 } // namespace
@@ -103,7 +106,7 @@ int main(int argc, char **argv)
     constexpr int variants = 24;
     QList<QByteArray> jpegs, heics, raws, pngs, movies;
     for (int v = 0; v < variants; ++v) {
-        jpegs.append(MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tagsFor(v)));
+        jpegs.append(MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tagsFor(v), MediaFixtures::xmpPacket(xmpBytes)));
         raws.append(MediaFixtures::withExif(MediaFixtures::tinyTiff(), tagsFor(v)));
         pngs.append(MediaFixtures::withExif(MediaFixtures::tinyPng(), tagsFor(v)));
         movies.append(movieFor(v));

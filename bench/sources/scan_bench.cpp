@@ -1,7 +1,8 @@
-// The program's own listing and scan over a corpus tree, first with an empty
-// drive memory and then with a full one, against exiftool -fast2 and the
-// exiv2 tool reading the same date and GPS tags of the same files in one
-// process each. Run on a page-cached tree (the first, untimed pass warms it).
+// The program's listing and scan over a corpus tree made by sources_corpus:
+// the first scan (empty drive memory), a rescan (every file remembered), the
+// drive memory's load, and, in the same run, the exiv2 tool printing all
+// metadata of the same files as 8 parallel processes. Run it on a
+// page-cached tree (an untimed first pass warms it).
 #include "sources/mac_drive_memory.h"
 #include "sources/media_file_listing.h"
 #include "sources/metadata_scan.h"
@@ -10,15 +11,25 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 QString corpus;
 QTemporaryDir *memoryBase = nullptr;
+
+// Targets: the first scan reads at least this many times as many files a
+// second as the 8 exiv2 processes; the rescan and the memory's load stay
+// under these for a hundred thousand files.
+constexpr double firstScanOverExiv2 = 3.0;
+constexpr double rescanSeconds = 0.5;
+constexpr double memoryLoadSeconds = 0.1;
+constexpr int exiv2Processes = 8;
+constexpr int filesPerExiv2Run = 512;
 
 int listAndScan()
 {
@@ -33,6 +44,26 @@ void forgetMemory()
     QFile::remove(MacDriveMemory::filePath(corpus, memoryBase->path()));
 }
 
+void rememberAll()
+{
+    if (!QFile::exists(MacDriveMemory::filePath(corpus, memoryBase->path())))
+        listAndScan();
+}
+
+void filesPerSecond(benchmark::State &state, int files)
+{
+    state.counters["files/s"] = benchmark::Counter(double(files) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["files"] = files;
+}
+
+void listing(benchmark::State &state)
+{
+    int files = 0;
+    for (auto _ : state)
+        files = int(listMediaFiles(corpus).size());
+    filesPerSecond(state, files);
+}
+
 void firstScan(benchmark::State &state)
 {
     int files = 0;
@@ -42,71 +73,92 @@ void firstScan(benchmark::State &state)
         state.ResumeTiming();
         files = listAndScan();
     }
-    state.counters["files/s"] = benchmark::Counter(double(files) * double(state.iterations()), benchmark::Counter::kIsRate);
+    filesPerSecond(state, files);
 }
 
-void rescanWithMemory(benchmark::State &state)
+void rescan(benchmark::State &state)
 {
-    forgetMemory();
-    listAndScan();
+    rememberAll();
     int files = 0;
     for (auto _ : state)
         files = listAndScan();
-    state.counters["files/s"] = benchmark::Counter(double(files) * double(state.iterations()), benchmark::Counter::kIsRate);
+    filesPerSecond(state, files);
 }
 
-BENCHMARK(firstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(rescanWithMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+void memoryLoad(benchmark::State &state)
+{
+    rememberAll();
+    for (auto _ : state) {
+        MacDriveMemory memory(corpus, memoryBase->path());
+        benchmark::DoNotOptimize(memory.lanes());
+    }
+    state.counters["bytes"] = double(QFileInfo(MacDriveMemory::filePath(corpus, memoryBase->path())).size());
+}
 
-// Seconds one run of a tool takes over the files, or a negative number when it cannot run.
-double timeTool(const QString &program, const QStringList &arguments)
+BENCHMARK(listing)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(firstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(rescan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(memoryLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Seconds `command` takes in a shell, or a negative number when it fails.
+double timeShell(const QString &command, const QByteArray &input)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(program, arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(-1))
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!process.waitForStarted())
+        return -1;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return -1;
     return timer.nsecsElapsed() / 1e9;
 }
 
-void compareWithReferenceTools()
+double secondsOf(const std::function<void()> &work)
 {
-    QStringList files;
-    for (const MacFileEntry &entry : listMediaFiles(corpus))
-        files.append(entry.path);
-    const QStringList tags{QStringLiteral("-DateTimeOriginal"), QStringLiteral("-GPSLatitude"), QStringLiteral("-GPSLongitude")};
-
     QElapsedTimer timer;
-    forgetMemory();
     timer.start();
-    const int scanned = listAndScan();
-    const double ours = scanned / (timer.nsecsElapsed() / 1e9);
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
 
-    // exiftool takes its file list from a file, so any number of files fits one process.
-    QTemporaryFile list;
-    list.open();
-    list.write(files.join(u'\n').toUtf8());
-    list.flush();
-    const double exiftool = timeTool(QStringLiteral("exiftool"),
-                                     QStringList{QStringLiteral("-fast2"), QStringLiteral("-q")} + tags
-                                         + QStringList{QStringLiteral("-@"), list.fileName()});
-    const double exiv2 = timeTool(QStringLiteral("exiv2"),
-                                  QStringList{QStringLiteral("-q"), QStringLiteral("-g"), QStringLiteral("Exif.Photo.DateTimeOriginal"),
-                                              QStringLiteral("-g"), QStringLiteral("Exif.GPSInfo.GPSLatitude"), QStringLiteral("-g"),
-                                              QStringLiteral("Exif.GPSInfo.GPSLongitude"), QStringLiteral("pr")} + files);
-    std::printf("\n%lld media files, %d lanes on an internal volume\n", static_cast<long long>(files.size()), ScanSetup::defaultWideLanes());
-    std::printf("first scan (list + read, empty memory): %10.0f files/s\n", ours);
-    for (const auto &[name, seconds] : {std::pair("exiftool -fast2", exiftool), std::pair("exiv2 tool", exiv2)}) {
-        if (seconds <= 0) {
-            std::printf("%-16s could not run\n", name);
-            continue;
-        }
-        const double rate = files.size() / seconds;
-        std::printf("%-16s %10.0f files/s   first scan is %.1fx\n", name, rate, ours / rate);
+void compareWithExiv2()
+{
+    const QList<MacFileEntry> entries = listMediaFiles(corpus);
+    QByteArray paths;
+    for (const MacFileEntry &entry : entries)
+        paths += entry.path + '\0';
+
+    forgetMemory();
+    const double first = secondsOf([] { listAndScan(); });
+    const double ours = double(entries.size()) / first;
+    // exiv2 exits non-zero when a file has no metadata; that is no failure here.
+    const double exiv2 = timeShell(QStringLiteral("xargs -0 -P%1 -n %2 exiv2 -q -pa; true").arg(exiv2Processes).arg(filesPerExiv2Run),
+                                   paths);
+    const double again = secondsOf([] { listAndScan(); });
+    const double load = secondsOf([] { MacDriveMemory memory(corpus, memoryBase->path()); });
+
+    double loads[3] = {};
+    getloadavg(loads, 3);
+    std::printf("\n%lld media files; %d cores, %d scan lanes; load average %.1f %.1f %.1f at the end\n",
+                static_cast<long long>(entries.size()), QThread::idealThreadCount(), ScanSetup::defaultWideLanes(),
+                loads[0], loads[1], loads[2]);
+    std::printf("first scan (list + read, empty memory): %8.0f files/s  (%.2f s)\n", ours, first);
+    if (exiv2 > 0) {
+        const double theirs = double(entries.size()) / exiv2;
+        std::printf("exiv2 -pa, %d processes:               %8.0f files/s  (%.2f s)\n", exiv2Processes, theirs, exiv2);
+        std::printf("first scan / exiv2:                    %8.1fx   (target >= %.0fx)\n", ours / theirs, firstScanOverExiv2);
+    } else {
+        std::printf("exiv2 -pa could not run\n");
     }
+    std::printf("rescan, every file remembered:         %8.3f s    (target < %.1f s per 100,000 files: %.3f s)\n", again,
+                rescanSeconds, again * 100000.0 / double(entries.size()));
+    std::printf("drive memory load:                     %8.3f s    (target < %.1f s per 100,000 records: %.3f s)\n", load,
+                memoryLoadSeconds, load * 100000.0 / double(entries.size()));
 }
 } // namespace
 
@@ -128,6 +180,6 @@ int main(int argc, char **argv)
     listAndScan(); // warm the page cache; untimed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    compareWithReferenceTools();
+    compareWithExiv2();
     return 0;
 }

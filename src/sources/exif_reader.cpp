@@ -1,53 +1,61 @@
 #include "sources/exif_reader.h"
 
-#include <QFile>
+#include "sources/exif_block_locator.h"
+#include "sources/tiff_directory.h"
 
 #include <exiv2/exiv2.hpp>
 
 #include <cmath>
-#include <memory>
 #include <mutex>
 
 namespace {
-// The XMP toolkit under exiv2 needs a lock once several threads parse.
-std::mutex xmpMutex;
+constexpr quint16 xmpPacketTag = 0x02bc;
 
-void lockXmp(void *, bool lock)
-{
-    if (lock)
-        xmpMutex.lock();
-    else
-        xmpMutex.unlock();
-}
-
-void initialiseExiv2()
+void muteExiv2()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(lockXmp, nullptr);
-        Exiv2::enableBMFF(true);
-    });
+    std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
 }
 
-const Exiv2::Exifdatum *findTag(const Exiv2::ExifData &exif, const char *key)
+// exiv2 hands an XMP packet kept in the image directory to its XMP toolkit,
+// whose start-up is not thread-safe and whose parsing would need a process-
+// wide lock. Nothing here reads XMP, so the packet's entry is emptied in our
+// copy of the block and the toolkit is never started.
+void emptyXmpPacket(QByteArray &tiff)
 {
-    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    const auto first = TiffDirectory::firstOffset(tiff);
+    if (!first)
+        return;
+    const auto directory = TiffDirectory::read(tiff, *first);
+    if (!directory)
+        return;
+    if (const auto *entry = directory->find(xmpPacketTag))
+        std::fill_n(tiff.data() + entry->at + 4, 4, '\0'); // its count: no bytes
+}
+
+struct Tag {
+    quint16 number;
+    const char *group; // exiv2's name of the directory it is read from
+};
+
+const Exiv2::Exifdatum *findTag(const Exiv2::ExifData &exif, Tag tag)
+{
+    const auto it = exif.findKey(Exiv2::ExifKey(tag.number, tag.group));
     return it == exif.end() ? nullptr : &*it;
 }
 
-std::optional<QString> text(const Exiv2::ExifData &exif, const char *key)
+std::optional<QString> text(const Exiv2::ExifData &exif, Tag tag)
 {
-    const Exiv2::Exifdatum *datum = findTag(exif, key);
+    const Exiv2::Exifdatum *datum = findTag(exif, tag);
     if (!datum || datum->typeId() != Exiv2::asciiString)
         return std::nullopt;
     return QString::fromStdString(datum->toString());
 }
 
 // Degrees, minutes and seconds as stored (rationals) turned into degrees.
-std::optional<double> degrees(const Exiv2::ExifData &exif, const char *key)
+std::optional<double> degrees(const Exiv2::ExifData &exif, Tag tag)
 {
-    const Exiv2::Exifdatum *datum = findTag(exif, key);
+    const Exiv2::Exifdatum *datum = findTag(exif, tag);
     if (!datum)
         return std::nullopt;
     const Exiv2::TypeId type = datum->typeId();
@@ -68,41 +76,51 @@ std::optional<double> degrees(const Exiv2::ExifData &exif, const char *key)
     return std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
-std::optional<StillMetadata> readFrom(std::unique_ptr<Exiv2::Image> image)
+template <typename T>
+void keepFirst(std::optional<T> &field, std::optional<T> found)
 {
-    if (!image)
-        return std::nullopt;
-    image->readMetadata();
-    const Exiv2::ExifData &exif = image->exifData();
-    StillMetadata out;
-    out.dateTimeOriginal = text(exif, "Exif.Photo.DateTimeOriginal");
-    out.dateTimeDigitized = text(exif, "Exif.Photo.DateTimeDigitized");
-    out.tiffDateTime = text(exif, "Exif.Image.DateTime");
-    out.gpsLatitude = degrees(exif, "Exif.GPSInfo.GPSLatitude");
-    out.gpsLongitude = degrees(exif, "Exif.GPSInfo.GPSLongitude");
-    out.gpsLatitudeRef = text(exif, "Exif.GPSInfo.GPSLatitudeRef");
-    out.gpsLongitudeRef = text(exif, "Exif.GPSInfo.GPSLongitudeRef");
-    return out;
+    if (!field)
+        field = std::move(found);
+}
+
+// The tags, each from the directory where this block keeps it: a CR3's CMT
+// boxes hold the EXIF and GPS directories as the first directory of their
+// own TIFF structures.
+void readTags(const Exiv2::ExifData &exif, ExifBlock::Root root, StillMetadata &out)
+{
+    using Root = ExifBlock::Root;
+    const char *image = "Image";
+    const char *photo = root == Root::ExifIfd ? image : "Photo";
+    const char *gps = root == Root::GpsIfd ? image : "GPSInfo";
+    if (root != Root::GpsIfd) {
+        keepFirst(out.dateTimeOriginal, text(exif, {0x9003, photo}));
+        keepFirst(out.dateTimeDigitized, text(exif, {0x9004, photo}));
+    }
+    if (root == Root::Image)
+        keepFirst(out.tiffDateTime, text(exif, {0x0132, image}));
+    if (root != Root::ExifIfd) {
+        keepFirst(out.gpsLatitudeRef, text(exif, {0x0001, gps}));
+        keepFirst(out.gpsLatitude, degrees(exif, {0x0002, gps}));
+        keepFirst(out.gpsLongitudeRef, text(exif, {0x0003, gps}));
+        keepFirst(out.gpsLongitude, degrees(exif, {0x0004, gps}));
+    }
 }
 } // namespace
 
-std::optional<StillMetadata> ExifReader::readFile(const QString &path)
+StillMetadata ExifReader::read(QIODevice &device)
 {
-    initialiseExiv2();
-    try {
-        return readFrom(std::unique_ptr<Exiv2::Image>(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()).release()));
-    } catch (...) {
-        // exiv2 reports unknown, damaged and unreadable files by throwing.
-        return std::nullopt;
+    muteExiv2();
+    StillMetadata out;
+    for (ExifBlock &block : ExifBlockLocator::locate(device)) {
+        emptyXmpPacket(block.tiff);
+        try {
+            Exiv2::ExifData exif;
+            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte *>(block.tiff.constData()),
+                                      uint32_t(block.tiff.size()));
+            readTags(exif, block.root, out);
+        } catch (...) {
+            // exiv2 reports damaged blocks by throwing; the next block may do.
+        }
     }
-}
-
-std::optional<StillMetadata> ExifReader::readBytes(const unsigned char *data, size_t size)
-{
-    initialiseExiv2();
-    try {
-        return readFrom(std::unique_ptr<Exiv2::Image>(Exiv2::ImageFactory::open(data, long(size)).release()));
-    } catch (...) {
-        return std::nullopt;
-    }
+    return out;
 }

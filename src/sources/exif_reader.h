@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
-#include <cstddef>
 #include <optional>
 
 // The capture tags of a still image as its metadata stores them, before any
@@ -18,12 +18,12 @@ struct StillMetadata {
     std::optional<QString> gpsLongitudeRef;
 };
 
-// The one door to exiv2. Reads EXIF, TIFF and GPS tags of JPEG, TIFF-based
-// RAW, PNG, WebP and, through exiv2's BMFF support, HEIC, AVIF and CR3 files,
-// without decoding pixels. None when the file is not an image exiv2 knows or
-// its metadata cannot be read.
+// The one door to exiv2. ExifBlockLocator finds the EXIF blocks of the file
+// and only those bytes go to exiv2's EXIF decoder; no pixels are decoded and
+// no XMP is parsed. That decoder is reentrant, so readers on many threads
+// run at once without a lock. All fields are absent when the file has no
+// EXIF that can be read.
 class ExifReader {
 public:
-    static std::optional<StillMetadata> readFile(const QString &path);
-    static std::optional<StillMetadata> readBytes(const unsigned char *data, size_t size);
+    static StillMetadata read(QIODevice &device);
 };

@@ -1,61 +1,148 @@
 #include "sources/mac_drive_memory.h"
 
+#include "platform/fast_json_document.h"
 #include "platform/sha256.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <cmath>
+#include <limits>
+#include <string_view>
 
 namespace {
 // Keys of the stored format; they are shared with the other editions.
-const QString recsKey = QStringLiteral("recs");
-const QString lanesKey = QStringLiteral("lanes");
-const QString sizeKey = QStringLiteral("s");
-const QString mtimeKey = QStringLiteral("m");
-const QString dateKey = QStringLiteral("d");
-const QString latKey = QStringLiteral("la");
-const QString lonKey = QStringLiteral("lo");
-const QString captureKey = QStringLiteral("c");
-const QString durationKey = QStringLiteral("du");
+constexpr std::string_view recsKey = "recs";
+constexpr std::string_view lanesKey = "lanes";
+constexpr std::string_view sizeKey = "s";
+constexpr std::string_view mtimeKey = "m";
+constexpr std::string_view dateKey = "d";
+constexpr std::string_view latKey = "la";
+constexpr std::string_view lonKey = "lo";
+constexpr std::string_view captureKey = "c";
+constexpr std::string_view durationKey = "du";
 
-// A number, or none; `valid` turns false when the value is there with another type.
-std::optional<double> optionalNumber(const QJsonObject &object, const QString &key, bool &valid)
+// Marks a byte of a key that is not UTF-8; see Saved.
+constexpr char rawByteMark = '\0';
+
+char hexDigit(int value)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isDouble()) {
-        valid = false;
-        return std::nullopt;
-    }
-    return value.toDouble();
+    return "0123456789ABCDEF"[value & 15];
 }
 
-void appendJsonString(QByteArray &out, const QString &text)
+int hexValue(char digit)
 {
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'A' && digit <= 'F')
+        return digit - 'A' + 10;
+    if (digit >= 'a' && digit <= 'f')
+        return digit - 'a' + 10;
+    return -1;
+}
+
+void appendEscaped(QByteArray &out, char c)
+{
+    switch (c) {
+    case '"': out.append("\\\""); break;
+    case '\\': out.append("\\\\"); break;
+    case '\b': out.append("\\b"); break;
+    case '\f': out.append("\\f"); break;
+    case '\n': out.append("\\n"); break;
+    case '\r': out.append("\\r"); break;
+    case '\t': out.append("\\t"); break;
+    default:
+        if (static_cast<unsigned char>(c) < 0x20)
+            out.append("\\u00").append(hexDigit(c >> 4)).append(hexDigit(c));
+        else
+            out.append(c);
+    }
+}
+
+void appendKey(QByteArray &out, QByteArrayView key)
+{
+    const bool text = key.isValidUtf8() && !key.contains(rawByteMark);
     out.append('"');
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out.append(QByteArray("\\u00") + QByteArray::number(int(c), 16).rightJustified(2, '0'));
-            else
-                out.append(c);
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!text && (byte >= 0x80 || c == rawByteMark)) {
+            appendEscaped(out, rawByteMark);
+            out.append(hexDigit(byte >> 4)).append(hexDigit(byte));
+        } else {
+            appendEscaped(out, c);
         }
     }
     out.append('"');
+}
+
+QByteArray keyFromText(std::string_view text)
+{
+    if (text.find(rawByteMark) == std::string_view::npos)
+        return QByteArray(text.data(), qsizetype(text.size()));
+    QByteArray key;
+    key.reserve(qsizetype(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == rawByteMark && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                key.append(char(high << 4 | low));
+                i += 2;
+                continue;
+            }
+        }
+        key.append(text[i]);
+    }
+    return key;
+}
+
+// A number, or none when absent (null counts as absent); `valid` turns false
+// when the value is there with another type.
+std::optional<double> optionalNumber(const FastJsonDocument::Value &value, bool &valid)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const auto number = value.toDouble();
+    valid = valid && number.has_value();
+    return number;
+}
+
+std::optional<MacDriveMemory::Rec> recordFrom(const FastJsonDocument::Value &object)
+{
+    MacDriveMemory::Rec rec;
+    bool haveSize = false, haveMtime = false, haveCapture = false, haveDuration = false;
+    bool valid = object.isObject();
+    // Later duplicates of a key win, as they would in a map.
+    for (const auto &[key, value] : object.members()) {
+        if (key == sizeKey) {
+            const auto size = value.toInteger();
+            haveSize = size.has_value();
+            rec.s = size.value_or(0);
+        } else if (key == mtimeKey) {
+            const auto mtime = value.toDouble();
+            haveMtime = mtime.has_value();
+            rec.m = mtime.value_or(0);
+        } else if (key == captureKey) {
+            const auto capture = value.toBool();
+            haveCapture = capture.has_value();
+            rec.c = capture.value_or(false);
+        } else if (key == durationKey) {
+            const auto duration = value.toDouble();
+            haveDuration = duration.has_value();
+            rec.du = duration.value_or(0);
+        } else if (key == dateKey) {
+            rec.d = optionalNumber(value, valid);
+        } else if (key == latKey) {
+            rec.la = optionalNumber(value, valid);
+        } else if (key == lonKey) {
+            rec.lo = optionalNumber(value, valid);
+        }
+    }
+    if (!valid || !haveSize || !haveMtime || !haveCapture || !haveDuration)
+        return std::nullopt;
+    return rec;
 }
 
 void appendNumber(QByteArray &out, double value)
@@ -71,58 +158,28 @@ void appendField(QByteArray &out, const char *key, double value)
 }
 } // namespace
 
-std::optional<MacDriveMemory::Rec> MacDriveMemory::Rec::fromJson(const QJsonObject &object)
-{
-    const QJsonValue size = object.value(sizeKey);
-    const QJsonValue mtime = object.value(mtimeKey);
-    const QJsonValue capture = object.value(captureKey);
-    const QJsonValue duration = object.value(durationKey);
-    if (!size.isDouble() || !mtime.isDouble() || !capture.isBool() || !duration.isDouble())
-        return std::nullopt;
-    const double sizeNumber = size.toDouble();
-    if (sizeNumber != std::trunc(sizeNumber) || std::abs(sizeNumber) > 9.0e18)
-        return std::nullopt;
-    Rec rec;
-    rec.s = size.toInteger(qint64(sizeNumber));
-    rec.m = mtime.toDouble();
-    rec.c = capture.toBool();
-    rec.du = duration.toDouble();
-    bool valid = true;
-    rec.d = optionalNumber(object, dateKey, valid);
-    rec.la = optionalNumber(object, latKey, valid);
-    rec.lo = optionalNumber(object, lonKey, valid);
-    if (!valid)
-        return std::nullopt;
-    return rec;
-}
-
 std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    FastJsonDocument document;
+    const auto top = document.parse(json);
+    if (!top)
         return std::nullopt;
-    const QJsonObject top = document.object();
-    const QJsonValue recs = top.value(recsKey);
-    if (!recs.isObject())
+    const auto recs = top->member(recsKey);
+    if (!recs || !recs->isObject())
         return std::nullopt;
     Saved saved;
-    const QJsonValue lanes = top.value(lanesKey);
-    if (!lanes.isUndefined() && !lanes.isNull()) {
-        const qint64 count = lanes.toInteger(std::numeric_limits<qint64>::min());
-        if (!lanes.isDouble() || count < std::numeric_limits<int>::min() || count > std::numeric_limits<int>::max())
+    saved.recs.reserve(recs->memberCount());
+    if (const auto lanes = top->member(lanesKey); lanes && !lanes->isNull()) {
+        const auto count = lanes->toInteger();
+        if (!count || *count < std::numeric_limits<int>::min() || *count > std::numeric_limits<int>::max())
             return std::nullopt;
-        saved.lanes = int(count);
+        saved.lanes = int(*count);
     }
-    const QJsonObject records = recs.toObject();
-    saved.recs.reserve(records.size());
-    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
-        if (!it.value().isObject())
-            return std::nullopt;
-        const auto rec = Rec::fromJson(it.value().toObject());
+    for (const auto &[key, value] : recs->members()) {
+        const auto rec = recordFrom(value);
         if (!rec)
             return std::nullopt;
-        saved.recs.insert(it.key(), *rec);
+        saved.recs.insert(keyFromText(key), *rec);
     }
     return saved;
 }
@@ -140,7 +197,7 @@ QByteArray MacDriveMemory::Saved::toJson() const
             out.append(',');
         first = false;
         const Rec &rec = it.value();
-        appendJsonString(out, it.key());
+        appendKey(out, it.key());
         out.append(":{\"s\":").append(QByteArray::number(rec.s));
         appendField(out, "m", rec.m);
         if (rec.d)
@@ -162,12 +219,20 @@ QByteArray MacDriveMemory::Saved::toJson() const
 
 MacDriveMemory::MacDriveMemory(const QString &rootPath, const QString &baseDir)
     : m_root(rootPath)
+    , m_rootPath(QFile::encodeName(rootPath))
     , m_baseDir(baseDir)
 {
     QFile file(filePath(m_root, m_baseDir));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    if (auto saved = Saved::fromJson(file.readAll()))
+    // Read with the parser's room to spare, so ten megabytes are not copied.
+    const qint64 size = file.size();
+    QByteArray text;
+    text.reserve(size + FastJsonDocument::padding);
+    text.resize(size);
+    if (file.read(text.data(), size) != size)
+        return;
+    if (auto saved = Saved::fromJson(text))
         m_saved = std::move(*saved);
 }
 
@@ -189,14 +254,14 @@ QString MacDriveMemory::filePath(const QString &rootPath, const QString &baseDir
     return directoryPath(baseDir) + u'/' + QString::fromLatin1(name);
 }
 
-QString MacDriveMemory::recordKey(const QString &filePath, const QString &rootPath)
+QByteArray MacDriveMemory::recordKey(QByteArrayView filePath, QByteArrayView rootPath)
 {
-    return filePath.startsWith(rootPath) ? filePath.mid(rootPath.size()) : filePath;
+    return (filePath.startsWith(rootPath) ? filePath.sliced(rootPath.size()) : filePath).toByteArray();
 }
 
 std::optional<MacDriveMemory::Rec> MacDriveMemory::lookup(const MacFileEntry &entry) const
 {
-    const QString key = recordKey(entry.path, m_root);
+    const QByteArray key = recordKey(entry.path, m_rootPath);
     std::scoped_lock lock(m_lock);
     const auto it = m_saved.recs.constFind(key);
     if (it == m_saved.recs.constEnd() || it->s != entry.size || it->m != entry.mtime)
@@ -204,7 +269,7 @@ std::optional<MacDriveMemory::Rec> MacDriveMemory::lookup(const MacFileEntry &en
     return *it;
 }
 
-void MacDriveMemory::store(const QList<std::pair<QString, Rec>> &batch)
+void MacDriveMemory::store(const QList<std::pair<QByteArray, Rec>> &batch)
 {
     std::scoped_lock lock(m_lock);
     for (const auto &[key, rec] : batch)

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -29,11 +28,15 @@ public:
         double du = 0;              // duration in seconds
 
         friend bool operator==(const Rec &, const Rec &) = default;
-        static std::optional<Rec> fromJson(const QJsonObject &object);
     };
 
+    // Records are keyed by the file's path bytes (see MacFileEntry). In the
+    // file a key is its text when it is UTF-8; otherwise each byte above 0x7F
+    // is written as a NUL character and two hexadecimal digits. No file name
+    // holds a NUL, so such a key can never be another name's, and it reads
+    // back to the same bytes.
     struct Saved {
-        QHash<QString, Rec> recs;
+        QHash<QByteArray, Rec> recs;
         std::optional<int> lanes;
 
         // None when the text is not a memory file; one bad record is enough.
@@ -54,12 +57,13 @@ public:
     static QString filePath(const QString &rootPath, const QString &baseDir);
 
     // The file's path relative to the root (keeping its leading "/"), or the
-    // whole path when it does not begin with the root's path.
-    static QString recordKey(const QString &filePath, const QString &rootPath);
+    // whole path when it does not begin with the root's path; both as the
+    // file system spells them (QFile::encodeName of the root).
+    static QByteArray recordKey(QByteArrayView filePath, QByteArrayView rootPath);
 
     // A hit needs exactly the entry's size and modification time.
     std::optional<Rec> lookup(const MacFileEntry &entry) const;
-    void store(const QList<std::pair<QString, Rec>> &batch);
+    void store(const QList<std::pair<QByteArray, Rec>> &batch);
     // Writes a snapshot atomically; encodes and writes outside the lock.
     void save() const;
 
@@ -68,6 +72,7 @@ public:
 
 private:
     QString m_root;
+    QByteArray m_rootPath; // the root as the file system spells it
     QString m_baseDir;
     mutable std::mutex m_lock;
     Saved m_saved;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
-// One listed media file. Files are known by their absolute path; size and
+// One listed media file. Files are known by their absolute path as the file
+// system spells it: the bytes, which need not be UTF-8 (a Latin-1 name from
+// an old camera card), so the file can always be opened again and two names
+// never become one. Decode it (QFile::decodeName) only to show it. Size and
 // modification time let the drive memory recognise a file it has read before.
 struct MacFileEntry {
-    QString path;
+    QByteArray path;
     qint64 size = 0;    // bytes; 0 when the file system does not say
     double mtime = 0;   // content modification, seconds since 1970-01-01 UTC; 0 when unknown
 
@@ -16,5 +20,5 @@ struct MacFileEntry {
 namespace MediaPaths {
 // The lower-cased text after the last dot of the path's last component, or
 // empty when that component has no dot.
-QString lowerExtension(QStringView path);
+QString lowerExtension(QByteArrayView path);
 } // namespace MediaPaths

@@ -3,31 +3,63 @@
 #include "platform/json_codec.h"
 #include "search/capture_calendar.h"
 #include "sources/av_format_reader.h"
+#include "sources/byte_reads.h"
 #include "sources/exif_reader.h"
+#include "sources/head_cached_file.h"
 #include "sources/quicktime_box_reader.h"
+
+#include <QFile>
 
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
-bool isIsoMediaExtension(const QString &extension)
+// MPEG transport streams (.mts, .m2ts) and program streams (.mpg) carry no
+// creation date libavformat can give, so reading their packets only costs.
+bool isMpegStream(QIODevice &file)
 {
-    return extension == u"mov" || extension == u"mp4" || extension == u"m4v" || extension == u"3gp";
+    const QByteArray head = ByteReads::readAt(file, 0, 200);
+    const auto syncAt = [&](qsizetype first, qsizetype packet) {
+        return head.size() > first + packet && head[first] == 0x47 && head[first + packet] == 0x47;
+    };
+    return syncAt(0, 188) || syncAt(4, 192) // transport stream, and with the Blu-ray time stamps
+        || head.startsWith(QByteArrayView("\0\0\x01\xBA", 4)) || head.startsWith(QByteArrayView("\0\0\x01\xB3", 4));
 }
 
-std::optional<VideoMetadata> readVideoMetadata(const QString &path)
+std::optional<VideoMetadata> readVideoMetadata(QIODevice &file)
 {
-    if (isIsoMediaExtension(MediaPaths::lowerExtension(path))) {
-        auto result = QuickTimeBoxReader::readFile(path);
-        switch (result.outcome) {
-        case QuickTimeBoxReader::Outcome::Read:
-            return std::move(result.metadata);
-        case QuickTimeBoxReader::Outcome::Damaged:
-            return std::nullopt;
-        case QuickTimeBoxReader::Outcome::NotIsoMedia:
-            break; // a mis-named file of another kind: let libavformat judge
-        }
+    auto result = QuickTimeBoxReader::read(file);
+    switch (result.outcome) {
+    case QuickTimeBoxReader::Outcome::Read:
+        return std::move(result.metadata);
+    case QuickTimeBoxReader::Outcome::Damaged:
+        return std::nullopt;
+    case QuickTimeBoxReader::Outcome::NotIsoMedia:
+        break; // AVI and the like
     }
-    return AvFormatReader::readFile(path);
+    if (isMpegStream(file))
+        return std::nullopt;
+    return AvFormatReader::read(file);
+}
+
+// Opens a regular file by the bytes of its path; anything else (a folder, a
+// pipe that took the file's place since the listing) is not opened, and a
+// pipe is never waited on.
+bool openRegularFile(const QByteArray &path, QFile &file)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 // A container that leaves its creation time at zero has no creation date;
@@ -66,15 +98,13 @@ MacDriveMemory::Rec recordOf(const MacFileEntry &entry, const std::optional<MacF
 }
 } // namespace
 
-std::optional<MacFileInfo> MacFileInfo::readImage(const QString &path)
+std::optional<MacFileInfo> MacFileInfo::readImage(QIODevice &file)
 {
-    const auto metadata = ExifReader::readFile(path);
-    if (!metadata)
-        return std::nullopt;
+    const StillMetadata metadata = ExifReader::read(file);
 
     // The first date present decides; one that does not parse is not replaced.
     const std::optional<QString> *chosen = nullptr;
-    for (const auto *candidate : {&metadata->dateTimeOriginal, &metadata->dateTimeDigitized, &metadata->tiffDateTime}) {
+    for (const auto *candidate : {&metadata.dateTimeOriginal, &metadata.dateTimeDigitized, &metadata.tiffDateTime}) {
         if (candidate->has_value()) {
             chosen = candidate;
             break;
@@ -88,13 +118,13 @@ std::optional<MacFileInfo> MacFileInfo::readImage(const QString &path)
 
     MacFileInfo info;
     info.date = *date;
-    info.hasCapture = chosen == &metadata->dateTimeOriginal;
-    if (metadata->gpsLatitude && metadata->gpsLongitude) {
-        double lat = *metadata->gpsLatitude;
-        double lon = *metadata->gpsLongitude;
-        if (metadata->gpsLatitudeRef == QStringLiteral("S"))
+    info.hasCapture = chosen == &metadata.dateTimeOriginal;
+    if (metadata.gpsLatitude && metadata.gpsLongitude) {
+        double lat = *metadata.gpsLatitude;
+        double lon = *metadata.gpsLongitude;
+        if (metadata.gpsLatitudeRef == QStringLiteral("S"))
             lat = -lat;
-        if (metadata->gpsLongitudeRef == QStringLiteral("W"))
+        if (metadata.gpsLongitudeRef == QStringLiteral("W"))
             lon = -lon;
         info.lat = lat;
         info.lon = lon;
@@ -102,9 +132,9 @@ std::optional<MacFileInfo> MacFileInfo::readImage(const QString &path)
     return info;
 }
 
-std::optional<MacFileInfo> MacFileInfo::readVideo(const QString &path)
+std::optional<MacFileInfo> MacFileInfo::readVideo(QIODevice &file)
 {
-    const auto metadata = readVideoMetadata(path);
+    const auto metadata = readVideoMetadata(file);
     if (!metadata)
         return std::nullopt;
 
@@ -113,7 +143,8 @@ std::optional<MacFileInfo> MacFileInfo::readVideo(const QString &path)
     for (const VideoMetadata::Item &item : metadata->items) {
         if (item.identifier.isEmpty())
             continue;
-        if (item.identifier == VideoMetadata::creationDateId && !date && item.stringValue)
+        if ((item.identifier == VideoMetadata::creationDateId || item.identifier == VideoMetadata::commonCreationDateId)
+            && !date && item.stringValue)
             date = parseDateText(*item.stringValue);
         if ((item.identifier == VideoMetadata::locationISO6709Id || item.identifier == VideoMetadata::commonLocationId)
             && !location && item.stringValue)
@@ -136,17 +167,31 @@ std::optional<MacFileInfo> MacFileInfo::readVideo(const QString &path)
     return info;
 }
 
+FileReading MacFileInfo::readFile(QFileDevice &file, bool video)
+{
+    HeadCachedFile cached(file);
+    std::optional<MacFileInfo> info = video ? readVideo(cached) : readImage(cached);
+    if (file.error() != QFileDevice::NoError)
+        return {false, std::nullopt};
+    return {true, std::move(info)};
+}
+
 QList<ChunkItem> MacFileInfo::readChunk(const QList<MacFileEntry> &entries, const QString &rootPath,
                                         std::stop_token stop)
 {
+    const QByteArray root = QFile::encodeName(rootPath);
     QList<ChunkItem> results;
     results.reserve(entries.size());
     for (const MacFileEntry &entry : entries) {
         if (stop.stop_requested())
             break;
         const bool video = videoExtensions().contains(MediaPaths::lowerExtension(entry.path));
-        std::optional<MacFileInfo> info = video ? readVideo(entry.path) : readImage(entry.path);
-        results.append({MacDriveMemory::recordKey(entry.path, rootPath), recordOf(entry, info), std::move(info), entry});
+        QFile file;
+        FileReading reading = openRegularFile(entry.path, file) ? readFile(file, video) : FileReading{false, std::nullopt};
+        std::optional<MacDriveMemory::Rec> rec;
+        if (reading.readable)
+            rec = recordOf(entry, reading.info);
+        results.append({MacDriveMemory::recordKey(entry.path, root), rec, std::move(reading.info), entry});
     }
     return results;
 }

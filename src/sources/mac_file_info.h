@@ -4,6 +4,8 @@
 #include "sources/mac_file_entry.h"
 
 #include <QDateTime>
+#include <QFileDevice>
+#include <QIODevice>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <stop_token>
 
 struct ChunkItem;
+struct FileReading;
 
 // The capture facts of one photo or video. A file without a usable capture
 // time has no facts at all: its modification time never stands in.
@@ -32,9 +35,12 @@ struct MacFileInfo {
 
     static const QTimeZone &captureZone();
 
-    // Reads only the metadata, never the pixels or the media data.
-    static std::optional<MacFileInfo> readImage(const QString &path);
-    static std::optional<MacFileInfo> readVideo(const QString &path);
+    // Read only the metadata, never the pixels or the media data, and judge
+    // the file by its content, not its name.
+    static std::optional<MacFileInfo> readImage(QIODevice &file);
+    static std::optional<MacFileInfo> readVideo(QIODevice &file);
+
+    static FileReading readFile(QFileDevice &file, bool video);
 
     // The first six runs of digits as year, month, day, hour, minute and
     // second on the capture zone's clock; anything after them is ignored.
@@ -54,11 +60,20 @@ struct MacFileInfo {
                                       std::stop_token stop = {});
 };
 
+// What reading one opened file gave: its facts, none when it has none, or,
+// when the file failed to read (an I/O error), nothing known at all.
+struct FileReading {
+    bool readable = true;
+    std::optional<MacFileInfo> info;
+};
+
 // One file handled by the chunk reader: its memory key and record, its facts
-// (none when the file gave none) and the listing entry that was read.
+// (none when the file gave none) and the listing entry that was read. A file
+// that could not be opened or read has no record: nothing is remembered, so
+// it is read again once the fault (a permission, a failing disk) is mended.
 struct ChunkItem {
-    QString key;
-    MacDriveMemory::Rec rec;
+    QByteArray key;
+    std::optional<MacDriveMemory::Rec> rec;
     std::optional<MacFileInfo> info;
     MacFileEntry entry;
 };

@@ -2,13 +2,13 @@
 #include "sources/mac_file_info.h"
 
 namespace MediaPaths {
-QString lowerExtension(QStringView path)
+QString lowerExtension(QByteArrayView path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype slash = path.lastIndexOf('/');
+    const qsizetype dot = path.lastIndexOf('.');
     if (dot < 0 || dot < slash)
         return {};
-    return path.mid(dot + 1).toString().toLower();
+    return QString::fromLatin1(path.sliced(dot + 1)).toLower();
 }
 } // namespace MediaPaths
 

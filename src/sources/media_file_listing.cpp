@@ -5,8 +5,13 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -16,13 +21,15 @@
 
 namespace {
 constexpr int progressStep = 500;
+// Folders read at once; a disk serves only so many directory reads together.
+constexpr int mostWalkThreads = 8;
 
-bool isMediaName(const QByteArray &name)
+bool isMediaName(QByteArrayView name)
 {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0 || name.size() - dot - 1 > 4)
         return false;
-    const QString extension = QString::fromLatin1(name.constData() + dot + 1, name.size() - dot - 1).toLower();
+    const QString extension = MediaPaths::lowerExtension(name);
     return MacFileInfo::photoExtensions().contains(extension) || MacFileInfo::videoExtensions().contains(extension);
 }
 
@@ -30,6 +37,22 @@ double modificationSeconds(const struct stat &status)
 {
     return double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) / 1e9;
 }
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+// One folder of the tree: its media files and subfolders in name order,
+// filled in by whichever thread reads it.
+struct Folder {
+    QByteArray path;
+    const Folder *parent = nullptr;
+    bool opened = false;
+    FolderId id{};
+    struct Item {
+        MacFileEntry file;
+        const Folder *folder = nullptr; // set for a subfolder
+    };
+    std::vector<Item> items{};
+};
 
 class Walker {
 public:
@@ -39,83 +62,164 @@ public:
     {
     }
 
-    // Depth first, in name order, entering each folder where it is met.
-    void walk(const QByteArray &directory, bool followLink)
+    QList<MacFileEntry> walk(const QByteArray &rootPath)
     {
-        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-        const int fd = ::open(directory.constData(), flags);
+        m_pending.push_back(&m_folders.emplace_back(Folder{.path = rootPath}));
+        {
+            const int threads = std::clamp(QThread::idealThreadCount(), 2, mostWalkThreads);
+            std::vector<std::jthread> helpers;
+            for (int i = 1; i < threads; ++i)
+                helpers.emplace_back([this] { work(); });
+            work();
+        }
+        return collect(m_folders.front());
+    }
+
+private:
+    // Takes folders to read until none are left, or a stop is requested.
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_changed.wait(lock, [this] { return !m_pending.empty() || m_busy == 0 || m_stop.stop_requested(); });
+            if (m_pending.empty() || m_stop.stop_requested())
+                break;
+            Folder *folder = m_pending.back();
+            m_pending.pop_back();
+            ++m_busy;
+            lock.unlock();
+            read(*folder);
+            lock.lock();
+            --m_busy;
+            m_changed.notify_all();
+        }
+    }
+
+    bool isOwnAncestor(const Folder &folder) const
+    {
+        for (const Folder *above = folder.parent; above; above = above->parent) {
+            if (above->id == folder.id)
+                return true;
+        }
+        return false;
+    }
+
+    void read(Folder &folder)
+    {
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.parent ? O_NOFOLLOW : 0);
+        const int fd = ::open(folder.path.constData(), flags);
         if (fd < 0)
             return;
         struct stat status {};
-        // A folder met twice (a bind mount of its own parent) is walked once.
-        if (::fstat(fd, &status) != 0 || m_visited.contains({status.st_dev, status.st_ino})) {
+        if (::fstat(fd, &status) != 0) {
             ::close(fd);
             return;
         }
-        m_visited.insert({status.st_dev, status.st_ino});
+        folder.id = {status.st_dev, status.st_ino};
+        // A folder inside itself (a bind mount of its own parent) is a loop.
+        if (isOwnAncestor(folder)) {
+            ::close(fd);
+            return;
+        }
         DIR *dir = ::fdopendir(fd);
         if (!dir) {
             ::close(fd);
             return;
         }
+        folder.opened = true;
         struct Child {
             QByteArray name;
             unsigned char type;
+            struct stat status {};
         };
         std::vector<Child> children;
         while (const dirent *entry = ::readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue; // hidden, and "." and ".."
-            children.push_back({QByteArray(entry->d_name), entry->d_type});
-        }
-        // One open folder at a time, however deep the tree.
-        std::vector<std::pair<QByteArray, struct stat>> statuses;
-        for (Child &child : children) {
+            Child child{QByteArray(entry->d_name), entry->d_type};
             if (child.type == DT_UNKNOWN || (child.type == DT_REG && isMediaName(child.name))) {
-                struct stat childStatus {};
-                if (::fstatat(fd, child.name.constData(), &childStatus, AT_SYMLINK_NOFOLLOW) != 0) {
-                    child.type = DT_UNKNOWN;
+                if (::fstatat(fd, child.name.constData(), &child.status, AT_SYMLINK_NOFOLLOW) != 0)
                     continue;
-                }
-                child.type = S_ISDIR(childStatus.st_mode) ? DT_DIR : S_ISREG(childStatus.st_mode) ? DT_REG : DT_LNK;
-                statuses.emplace_back(child.name, childStatus);
+                child.type = S_ISDIR(child.status.st_mode) ? DT_DIR : S_ISREG(child.status.st_mode) ? DT_REG : DT_LNK;
             }
+            children.push_back(std::move(child));
         }
-        ::closedir(dir);
+        ::closedir(dir); // one open folder per thread, however deep the tree
 
         std::sort(children.begin(), children.end(), [](const Child &a, const Child &b) { return a.name < b.name; });
-        std::sort(statuses.begin(), statuses.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        const QByteArray prefix = directory.endsWith('/') ? directory : directory + '/';
+        const QByteArray prefix = folder.path.endsWith('/') ? folder.path : folder.path + '/';
         for (const Child &child : children) {
-            if (m_stop.stop_requested()) {
-                m_stopped = true;
+            if (m_stop.stop_requested())
                 return;
-            }
             if (child.type == DT_DIR) {
-                walk(prefix + child.name, false);
-                if (m_stopped)
-                    return;
+                folder.items.push_back({{}, addFolder(prefix + child.name, folder)});
             } else if (child.type == DT_REG && isMediaName(child.name)) {
-                const auto found = std::lower_bound(statuses.begin(), statuses.end(), child.name,
-                                                    [](const auto &item, const QByteArray &name) { return item.first < name; });
-                if (found == statuses.end() || found->first != child.name || !S_ISREG(found->second.st_mode))
-                    continue;
-                m_entries.append({QFile::decodeName(prefix + child.name), qint64(found->second.st_size),
-                                  modificationSeconds(found->second)});
-                if (m_onProgress && m_entries.size() % progressStep == 0)
-                    m_onProgress(int(m_entries.size()));
+                folder.items.push_back({{prefix + child.name, qint64(child.status.st_size), modificationSeconds(child.status)}});
+                countFile();
             }
         }
     }
 
-    QList<MacFileEntry> takeEntries() { return std::move(m_entries); }
+    const Folder *addFolder(QByteArray path, const Folder &parent)
+    {
+        std::scoped_lock lock(m_mutex);
+        Folder *folder = &m_folders.emplace_back(Folder{.path = std::move(path), .parent = &parent});
+        m_pending.push_back(folder);
+        m_changed.notify_one();
+        return folder;
+    }
 
-private:
+    void countFile()
+    {
+        if (!m_onProgress)
+            return;
+        std::scoped_lock lock(m_progressMutex);
+        if (++m_listed % progressStep == 0)
+            m_onProgress(m_listed);
+    }
+
+    // Depth first in name order. A folder met twice (a bind mount elsewhere
+    // in the tree) is listed where it is met first.
+    static QList<MacFileEntry> collect(const Folder &root)
+    {
+        QList<MacFileEntry> entries;
+        QSet<FolderId> listed;
+        struct Frame {
+            const Folder *folder;
+            size_t next = 0;
+        };
+        std::vector<Frame> stack;
+        const auto enter = [&](const Folder *folder) {
+            if (folder->opened && !listed.contains(folder->id)) {
+                listed.insert(folder->id);
+                stack.push_back({folder});
+            }
+        };
+        enter(&root);
+        while (!stack.empty()) {
+            Frame &top = stack.back();
+            if (top.next == top.folder->items.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const Folder::Item &item = top.folder->items[top.next++];
+            if (item.folder)
+                enter(item.folder);
+            else
+                entries.append(item.file);
+        }
+        return entries;
+    }
+
     const std::function<void(int)> &m_onProgress;
     std::stop_token m_stop;
-    QList<MacFileEntry> m_entries;
-    QSet<std::pair<dev_t, ino_t>> m_visited;
-    bool m_stopped = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Folder> m_folders; // grows at the back only, so a folder never moves
+    std::vector<Folder *> m_pending;
+    int m_busy = 0;
+    std::mutex m_progressMutex;
+    int m_listed = 0;
 };
 
 int videoRank(const QString &extension)
@@ -127,10 +231,12 @@ int videoRank(const QString &extension)
     return ranks.value(extension, 99);
 }
 
-QString siblingKey(const QString &path, const QString &extension)
+// The path without its extension, lower-cased: Unicode case for a UTF-8
+// name, ASCII case for any other, so two names never merge by decoding.
+QByteArray siblingKey(const QByteArray &path, const QString &extension)
 {
-    const QString stem = extension.isEmpty() ? path : path.left(path.size() - extension.size() - 1);
-    return stem.toLower();
+    const QByteArray stem = extension.isEmpty() ? path : path.left(path.size() - extension.size() - 1);
+    return stem.isValidUtf8() ? QString::fromUtf8(stem).toLower().toUtf8() : stem.toLower();
 }
 } // namespace
 
@@ -138,15 +244,14 @@ QList<MacFileEntry> listMediaFiles(const QString &rootPath, const std::function<
                                    std::stop_token stop)
 {
     Walker walker(onProgress, std::move(stop));
-    walker.walk(QFile::encodeName(rootPath), true);
-    return thinSiblingFiles(walker.takeEntries());
+    return thinSiblingFiles(walker.walk(QFile::encodeName(rootPath)));
 }
 
 QList<MacFileEntry> thinSiblingFiles(const QList<MacFileEntry> &entries)
 {
     QList<QString> extensions;
     extensions.reserve(entries.size());
-    QHash<QString, QList<qsizetype>> groups;
+    QHash<QByteArray, QList<qsizetype>> groups;
     groups.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         extensions.append(MediaPaths::lowerExtension(entries[i].path));

@@ -166,11 +166,12 @@ int MetadataScan::runLanes(int lanes, int limit)
 
 void MetadataScan::finishChunk(const QList<ChunkItem> &items)
 {
-    QList<std::pair<QString, MacDriveMemory::Rec>> records;
+    QList<std::pair<QByteArray, MacDriveMemory::Rec>> records;
     records.reserve(items.size());
     FoundFiles found;
     for (const ChunkItem &item : items) {
-        records.append({item.key, item.rec});
+        if (item.rec)
+            records.append({item.key, *item.rec});
         if (item.info)
             found.append({item.entry, *item.info});
     }

@@ -1,86 +1,24 @@
 #include "sources/quicktime_box_reader.h"
 
-#include <QFile>
+#include "sources/byte_reads.h"
+#include "sources/iso_boxes.h"
+
 #include <QtEndian>
 
 #include <cmath>
 #include <limits>
 
 namespace {
-// A movie header bigger than this is not one a camera wrote; refusing it keeps
-// a hostile size field from making us read gigabytes.
-constexpr qint64 largestMovieBox = 64 * 1024 * 1024;
+using ByteReads::be32;
+using ByteReads::be64;
+using ByteReads::fourCC;
 
-constexpr quint32 fourCC(const char (&code)[5])
-{
-    return quint32(quint8(code[0])) << 24 | quint32(quint8(code[1])) << 16
-        | quint32(quint8(code[2])) << 8 | quint32(quint8(code[3]));
-}
+// A metadata box bigger than this is not one a camera wrote; refusing it keeps
+// a hostile size field from making us read gigabytes.
+constexpr qint64 largestMetadataBox = 64 * 1024 * 1024;
 
 // Seconds from 1904-01-01 (the QuickTime epoch) to 1970-01-01.
 constexpr qint64 quickTimeEpochOffset = 2082844800;
-
-quint32 be32(QByteArrayView bytes, qsizetype at)
-{
-    return qFromBigEndian<quint32>(bytes.data() + at);
-}
-
-quint64 be64(QByteArrayView bytes, qsizetype at)
-{
-    return qFromBigEndian<quint64>(bytes.data() + at);
-}
-
-struct Box {
-    quint32 type = 0;
-    QByteArrayView body;
-};
-
-// Iterates the child boxes of one box's body; stops at the first child whose
-// header is damaged or whose size runs past its parent.
-class BoxWalker {
-public:
-    explicit BoxWalker(QByteArrayView body)
-        : m_body(body)
-    {
-    }
-
-    std::optional<Box> next()
-    {
-        const qsizetype left = m_body.size() - m_at;
-        if (left < 8)
-            return std::nullopt;
-        quint64 size = be32(m_body, m_at);
-        const quint32 type = be32(m_body, m_at + 4);
-        qsizetype header = 8;
-        if (size == 1) {
-            if (left < 16)
-                return std::nullopt;
-            size = be64(m_body, m_at + 8);
-            header = 16;
-        } else if (size == 0) {
-            size = quint64(left);
-        }
-        if (size < quint64(header) || size > quint64(left))
-            return std::nullopt;
-        Box box{type, m_body.sliced(m_at + header, qsizetype(size) - header)};
-        m_at += qsizetype(size);
-        return box;
-    }
-
-private:
-    QByteArrayView m_body;
-    qsizetype m_at = 0;
-};
-
-std::optional<Box> firstChild(QByteArrayView body, quint32 type)
-{
-    BoxWalker walker(body);
-    while (auto box = walker.next()) {
-        if (box->type == type)
-            return box;
-    }
-    return std::nullopt;
-}
 
 void readMovieHeader(QByteArrayView body, VideoMetadata &out)
 {
@@ -141,7 +79,7 @@ QList<QString> readKeys(QByteArrayView body)
 // (UTF-16 big-endian); other types have no text.
 std::optional<QString> readItemText(QByteArrayView item)
 {
-    const auto data = firstChild(item, fourCC("data"));
+    const auto data = IsoBoxes::firstChild(item, fourCC("data"));
     if (!data || data->body.size() < 8)
         return std::nullopt;
     const quint32 typeIndicator = be32(data->body, 0) & 0x00FFFFFF;
@@ -158,19 +96,28 @@ std::optional<QString> readItemText(QByteArrayView item)
 }
 
 // A metadata box in the QuickTime form (hdlr/keys/ilst children directly) or
-// the ISO form (the same behind four bytes of version and flags).
+// the ISO form (the same behind four bytes of version and flags). With a
+// "keys" box the list's items are numbered keys; without one (the iTunes
+// form that FFmpeg writes) they are named by their own box type.
 void readMetaBox(QByteArrayView body, QList<VideoMetadata::Item> &items)
 {
     if (body.size() >= 8 && be32(body, 4) != fourCC("hdlr") && be32(body, 0) == 0)
         body = body.sliced(4);
     QList<QString> keys;
-    BoxWalker walker(body);
+    bool numbered = false;
+    IsoBoxes::Walker walker(body);
     while (auto box = walker.next()) {
         if (box->type == fourCC("keys")) {
             keys = readKeys(box->body);
+            numbered = true;
         } else if (box->type == fourCC("ilst")) {
-            BoxWalker itemWalker(box->body);
+            IsoBoxes::Walker itemWalker(box->body);
             while (auto item = itemWalker.next()) {
+                if (!numbered) {
+                    if (item->type == fourCC("\xA9" "day"))
+                        items.append({VideoMetadata::commonCreationDateId, readItemText(item->body)});
+                    continue;
+                }
                 const quint32 index = item->type;
                 if (index == 0 || index > quint32(keys.size()))
                     continue;
@@ -180,21 +127,25 @@ void readMetaBox(QByteArrayView body, QList<VideoMetadata::Item> &items)
     }
 }
 
-// User data: "©xyz" (ISO 6709 text behind a 16-bit length and a language
-// code) is the container-neutral location; "meta" may sit here too.
+// A QuickTime user-data text: a 16-bit length and a language code, then the text.
+QString userDataText(QByteArrayView body)
+{
+    const quint16 length = qFromBigEndian<quint16>(body.data());
+    return QString::fromUtf8(body.sliced(4, qMin<qsizetype>(length, body.size() - 4)));
+}
+
+// User data: "©xyz" is the container-neutral location and "©day" the
+// container-neutral creation date; "meta" may sit here too.
 void readUserData(QByteArrayView body, QList<VideoMetadata::Item> &items)
 {
-    BoxWalker walker(body);
+    IsoBoxes::Walker walker(body);
     while (auto box = walker.next()) {
-        if (box->type == fourCC("\xA9xyz")) {
-            if (box->body.size() < 4)
-                continue;
-            const quint16 length = qFromBigEndian<quint16>(box->body.data());
-            const QByteArrayView text = box->body.sliced(4, qMin<qsizetype>(length, box->body.size() - 4));
-            items.append({VideoMetadata::commonLocationId, QString::fromUtf8(text)});
-        } else if (box->type == fourCC("meta")) {
+        if (box->type == fourCC("\xA9xyz") && box->body.size() >= 4)
+            items.append({VideoMetadata::commonLocationId, userDataText(box->body)});
+        else if (box->type == fourCC("\xA9" "day") && box->body.size() >= 4)
+            items.append({VideoMetadata::commonCreationDateId, userDataText(box->body)});
+        else if (box->type == fourCC("meta"))
             readMetaBox(box->body, items);
-        }
     }
 }
 
@@ -209,71 +160,36 @@ bool isTopLevelType(quint32 type)
     return false;
 }
 
-QByteArray readExactly(QIODevice &device, qint64 at, qint64 size)
-{
-    if (!device.seek(at))
-        return {};
-    QByteArray bytes = device.read(size);
-    return bytes.size() == size ? bytes : QByteArray();
-}
-} // namespace
-
-VideoMetadata QuickTimeBoxReader::parseMovie(QByteArrayView movie)
+// Reads the movie header, metadata and user data of a movie box; the track
+// boxes, most of a long movie's box, are skipped unread.
+VideoMetadata readMovie(QIODevice &device, const IsoBoxes::Header &movie)
 {
     VideoMetadata out;
-    BoxWalker walker(movie);
-    while (auto box = walker.next()) {
-        if (box->type == fourCC("mvhd"))
-            readMovieHeader(box->body, out);
-        else if (box->type == fourCC("meta"))
-            readMetaBox(box->body, out.items);
-        else if (box->type == fourCC("udta"))
-            readUserData(box->body, out.items);
+    IsoBoxes::DeviceWalker walker(device, movie.bodyAt, movie.bodyAt + movie.bodySize);
+    while (auto child = walker.next()) {
+        if (child->type != fourCC("mvhd") && child->type != fourCC("meta") && child->type != fourCC("udta"))
+            continue;
+        const QByteArray body = IsoBoxes::readBody(device, *child, largestMetadataBox);
+        if (child->type == fourCC("mvhd"))
+            readMovieHeader(body, out);
+        else if (child->type == fourCC("meta"))
+            readMetaBox(body, out.items);
+        else
+            readUserData(body, out.items);
     }
     return out;
 }
+} // namespace
 
 QuickTimeBoxReader::Result QuickTimeBoxReader::read(QIODevice &device)
 {
-    const Result damaged{Outcome::Damaged, {}};
-    const qint64 end = device.size();
-    qint64 at = 0;
-    while (end - at >= 8) {
-        const QByteArray header = readExactly(device, at, 16 <= end - at ? 16 : 8);
-        if (header.isEmpty())
-            return damaged;
-        quint64 size = be32(header, 0);
-        const quint32 type = be32(header, 4);
-        if (at == 0 && !isTopLevelType(type))
-            return {};
-        qint64 headerSize = 8;
-        if (size == 1) {
-            if (header.size() < 16)
-                return damaged;
-            size = be64(header, 8);
-            headerSize = 16;
-        } else if (size == 0) {
-            size = quint64(end - at);
-        }
-        if (size < quint64(headerSize) || size > quint64(end - at))
-            return damaged;
-        if (type == fourCC("moov")) {
-            if (qint64(size) > largestMovieBox)
-                return damaged;
-            const QByteArray movie = readExactly(device, at + headerSize, qint64(size) - headerSize);
-            if (movie.size() != qint64(size) - headerSize)
-                return damaged;
-            return {Outcome::Read, parseMovie(movie)};
-        }
-        at += qint64(size);
+    const QByteArray start = ByteReads::readAt(device, 0, 8);
+    if (start.size() < 8 || !isTopLevelType(be32(start, 4)))
+        return {};
+    IsoBoxes::DeviceWalker walker(device, 0, device.size());
+    while (auto box = walker.next()) {
+        if (box->type == fourCC("moov"))
+            return {Outcome::Read, readMovie(device, *box)};
     }
-    return at == 0 ? Result{} : damaged;
-}
-
-QuickTimeBoxReader::Result QuickTimeBoxReader::readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {Outcome::Damaged, {}};
-    return read(file);
+    return {Outcome::Damaged, {}};
 }

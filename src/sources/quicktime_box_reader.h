@@ -2,14 +2,12 @@
 
 #include "sources/video_metadata.h"
 
-#include <QByteArrayView>
 #include <QIODevice>
 
-#include <optional>
-
 // Reads the capture metadata of a QuickTime or MP4 (ISO base media) file. It
-// walks the top-level boxes by their headers and reads only the "moov" box,
-// never the media data, and keeps the metadata items in file order.
+// walks the boxes by their headers and reads only the movie header, metadata
+// and user data of the "moov" box, never the tracks or the media data, and
+// keeps the metadata items in file order.
 class QuickTimeBoxReader {
 public:
     enum class Outcome {
@@ -23,8 +21,4 @@ public:
     };
 
     static Result read(QIODevice &device);
-    static Result readFile(const QString &path);
-
-    // The contents of a "moov" box (without its own header).
-    static VideoMetadata parseMovie(QByteArrayView movie);
 };

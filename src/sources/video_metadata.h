@@ -19,6 +19,9 @@ struct VideoMetadata {
     static inline const QString locationISO6709Id = QStringLiteral("mdta/com.apple.quicktime.location.ISO6709");
     // The container-neutral location (QuickTime user data "©xyz", a "location" tag).
     static inline const QString commonLocationId = QStringLiteral("common/location");
+    // The container-neutral creation date (QuickTime user data or iTunes
+    // "©day", a "date" tag): text, read like the creation-date item.
+    static inline const QString commonCreationDateId = QStringLiteral("common/creationDate");
 
     QList<Item> items;
     std::optional<QDateTime> containerCreationDate; // UTC, as the container stores it

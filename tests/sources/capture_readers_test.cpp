@@ -1,14 +1,15 @@
 #include "sources/mac_file_info.h"
 
-#include "platform/json_codec.h"
 #include "search/capture_calendar.h"
 #include "support/media_fixtures.h"
-#include "support/test_paths.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 
 using MediaFixtures::ExifTags;
 
@@ -18,12 +19,66 @@ QDateTime wallClock(int year, int month, int day, int hour, int minute, int seco
     return *CaptureCalendar::instant(year, month, day, hour, minute, second);
 }
 
-QString written(const TempDir &dir, const QString &name, const QByteArray &bytes)
+// A file in memory that counts the bytes read from it, to show what a
+// reader leaves unread.
+class CountingFile : public QBuffer {
+public:
+    explicit CountingFile(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        setBuffer(&m_bytes);
+        open(QIODevice::ReadOnly);
+    }
+    qint64 bytesRead() const { return m_read; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 got = QBuffer::readData(data, size);
+        m_read += std::max<qint64>(got, 0);
+        return got;
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+std::optional<MacFileInfo> readImage(const QByteArray &bytes)
 {
-    const QString path = dir.filePath(name);
-    EXPECT_TRUE(MediaFixtures::writeFile(path, bytes));
-    return path;
+    CountingFile file(bytes);
+    return MacFileInfo::readImage(file);
 }
+
+std::optional<MacFileInfo> readVideo(const QByteArray &bytes)
+{
+    CountingFile file(bytes);
+    return MacFileInfo::readVideo(file);
+}
+
+// Runs a test part as a computer set to another time zone would.
+class ComputerZone {
+public:
+    explicit ComputerZone(const char *zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ComputerZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 const std::string original = "Exif.Photo.DateTimeOriginal";
 const std::string digitized = "Exif.Photo.DateTimeDigitized";
@@ -36,7 +91,6 @@ const std::string longitudeRef = "Exif.GPSInfo.GPSLongitudeRef";
 
 TEST(ImageReader, ChoosesTheDateAndLocationByTheCaptureRules)
 {
-    const TempDir dir;
     const QDateTime afternoon = wallClock(2023, 6, 15, 14, 30, 0);
     const QDateTime morning = wallClock(2023, 6, 15, 9, 5, 7);
     struct Case {
@@ -70,8 +124,7 @@ TEST(ImageReader, ChoosesTheDateAndLocationByTheCaptureRules)
          afternoon, true, {}},
     };
     for (const Case &c : cases) {
-        const QString path = written(dir, QString::fromLatin1(c.name), MediaFixtures::withExif(MediaFixtures::tinyJpeg(), c.tags));
-        const auto info = MacFileInfo::readImage(path);
+        const auto info = readImage(MediaFixtures::withExif(MediaFixtures::tinyJpeg(), c.tags));
         ASSERT_EQ(info.has_value(), c.date.has_value()) << c.name;
         if (!info)
             continue;
@@ -87,21 +140,49 @@ TEST(ImageReader, ChoosesTheDateAndLocationByTheCaptureRules)
     }
 }
 
-TEST(ImageReader, ReadsOtherStillContainersByTheirContent)
+TEST(ImageReader, FindsTheExifOfEveryStillContainer)
 {
-    const TempDir dir;
-    const ExifTags tags{{original, "2022:01:02 03:04:05"}};
-    const QDateTime expected = wallClock(2022, 1, 2, 3, 4, 5);
+    using MediaFixtures::Heif;
+    const ExifTags tags{{original, "2022:01:02 03:04:05"}, {latitude, "40/1 42/1 4608/100"}, {latitudeRef, "N"},
+                        {longitude, "74/1 0/1 2160/100"}, {longitudeRef, "W"}};
+    const QByteArray exif = MediaFixtures::exifTiff(tags);
+    const QByteArray jpeg = MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
+    QByteArray olympus = MediaFixtures::withExif(MediaFixtures::tinyTiff(), tags);
+    olympus.replace(0, 4, "IIRO");
+    const QByteArray xmp = MediaFixtures::xmpPacket(2048);
     const std::pair<const char *, QByteArray> files[] = {
+        {"phone.jpg, with XMP", MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags, xmp)},
+        {"cut_off.jpg, its EXIF whole", jpeg.left(jpeg.size() / 2)},
         {"raw.dng", MediaFixtures::withExif(MediaFixtures::tinyTiff(), tags)},
-        {"scan.png", MediaFixtures::withExif(MediaFixtures::tinyPng(), tags)},
+        {"lightroom.dng, XMP in the image directory", MediaFixtures::withExif(MediaFixtures::tinyTiff(), tags, xmp)},
+        {"olympus.orf", olympus},
+        {"panasonic.rw2",
+         MediaFixtures::tiff({{0x002e, 7, quint32(jpeg.size()), jpeg}}, 0x55)}, // EXIF only in the JPEG preview
+        {"fujifilm.raf", MediaFixtures::raf(jpeg)},
+        {"scan.png, raw-profile text", MediaFixtures::withExif(MediaFixtures::tinyPng(), tags)},
+        {"modern.png, eXIf chunk", MediaFixtures::pngWithExifChunk(exif)},
         {"really_a_png.jpg", MediaFixtures::withExif(MediaFixtures::tinyPng(), tags)},
+        {"picture.webp", MediaFixtures::webpWithExif(exif)},
+        {"camera.heic", MediaFixtures::heif({.exif = exif})},
+        // exiftool, geotagging after the fact, writes base offsets into the
+        // item location table.
+        {"geotagged_by_exiftool.heic", MediaFixtures::heif({.exif = exif, .layout = Heif::Layout::BaseOffset})},
+        {"item_data.heic", MediaFixtures::heif({.exif = exif, .layout = Heif::Layout::ItemData})},
+        {"two_extents.heic", MediaFixtures::heif({.exif = exif, .layout = Heif::Layout::TwoExtents})},
+        {"picture.avif", MediaFixtures::heif({.exif = exif, .brand = "avif", .layout = Heif::Layout::BaseOffset})},
+        {"canon.cr3",
+         MediaFixtures::cr3(MediaFixtures::tiff({MediaFixtures::textEntry(0x0132, "2021:01:01 00:00:00")}),
+                            MediaFixtures::tiff({MediaFixtures::textEntry(0x9003, "2022:01:02 03:04:05")}),
+                            MediaFixtures::tiff({MediaFixtures::textEntry(0x0001, "N"), MediaFixtures::degreesEntry(0x0002, 40, 42, 46),
+                                                 MediaFixtures::textEntry(0x0003, "W"), MediaFixtures::degreesEntry(0x0004, 74, 0, 22)}))},
     };
     for (const auto &[name, bytes] : files) {
-        const auto info = MacFileInfo::readImage(written(dir, QString::fromLatin1(name), bytes));
+        const auto info = readImage(bytes);
         ASSERT_TRUE(info) << name;
-        EXPECT_EQ(info->date, expected) << name;
+        EXPECT_EQ(info->date, wallClock(2022, 1, 2, 3, 4, 5)) << name;
         EXPECT_TRUE(info->hasCapture) << name;
+        EXPECT_NEAR(info->lat.value_or(0), 40.7128, 1e-3) << name;
+        EXPECT_NEAR(info->lon.value_or(0), -74.006, 1e-3) << name;
     }
 }
 
@@ -113,7 +194,6 @@ const QString locationKey = QStringLiteral("com.apple.quicktime.location.ISO6709
 
 TEST(VideoReader, AppliesTheItemOrderAndDateFallbacks)
 {
-    const TempDir dir;
     const QDateTime afternoon = wallClock(2023, 6, 15, 14, 30, 0);
     struct Case {
         const char *name;
@@ -132,6 +212,14 @@ TEST(VideoReader, AppliesTheItemOrderAndDateFallbacks)
          afternoon},
         {"unparsable_item_then_container.mp4",
          {.items = {{creationKey, QStringLiteral("0000-00-00")}}, .creationTime = MediaFixtures::quickTimeSeconds(2023, 6, 15, 14, 30, 0)},
+         afternoon},
+        // The user-data "©day" item is a creation date too, taken in file order.
+        {"user_data_date.mov", {.userDataDate = QStringLiteral("2023-06-15T14:30:00+0200")}, afternoon},
+        {"unparsable_item_then_user_data.mov",
+         {.items = {{creationKey, QStringLiteral("soon")}}, .userDataDate = QStringLiteral("2023-06-15T14:30:00")},
+         afternoon},
+        {"metadata_date_first.mov",
+         {.items = {{creationKey, QStringLiteral("2023-06-15T14:30:00")}}, .userDataDate = QStringLiteral("2020-01-01T00:00:00")},
          afternoon},
         {"second_location.mov",
          {.items = {{creationKey, QStringLiteral("2023-06-15T14:30:00Z")}, {locationKey, QStringLiteral("+4042-07400/")},
@@ -153,12 +241,16 @@ TEST(VideoReader, AppliesTheItemOrderAndDateFallbacks)
         {"movie_at_end.mp4",
          {.items = {{creationKey, QStringLiteral("2023-06-15T14:30:00")}}, .movieFirst = false, .mediaBytes = 100000},
          afternoon},
+        {"long_track.mov",
+         {.userDataLocation = QStringLiteral("+10.0+020.0/"), .creationTime = MediaFixtures::quickTimeSeconds(2023, 6, 15, 14, 30, 0),
+          .trackBytes = 100000},
+         afternoon, std::pair(10.0, 20.0)},
         // A container creation time of zero is "not set", not 1 January 1904.
         {"zero_creation_time.mov", {.creationTime = 0}, std::nullopt},
         {"nothing.m4v", {}, std::nullopt},
     };
     for (const Case &c : cases) {
-        const auto info = MacFileInfo::readVideo(written(dir, QString::fromLatin1(c.name), MediaFixtures::movie(c.movie)));
+        const auto info = readVideo(MediaFixtures::movie(c.movie));
         ASSERT_EQ(info.has_value(), c.date.has_value()) << c.name;
         if (!info)
             continue;
@@ -173,26 +265,45 @@ TEST(VideoReader, AppliesTheItemOrderAndDateFallbacks)
     }
 }
 
-TEST(VideoReader, OtherContainersGoThroughLibavformat)
+TEST(VideoReader, ZonelessContainerDatesAreTheCameraClockInEveryComputerZone)
 {
-    // A QuickTime movie under a container name the box reader does not take:
-    // libavformat recognises it by content and reports the same facts.
-    const TempDir dir;
-    const Movie movie{.items = {{creationKey, QStringLiteral("2023-06-15T14:30:00-0400")},
-                                {locationKey, QStringLiteral("+40.7128-074.0060/")}}};
-    const auto info = MacFileInfo::readVideo(written(dir, QStringLiteral("clip.avi"), MediaFixtures::movie(movie)));
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->date, wallClock(2023, 6, 15, 14, 30, 0));
-    EXPECT_DOUBLE_EQ(info->lat.value_or(0), 40.7128);
-    EXPECT_DOUBLE_EQ(info->duration, 12);
+    using MediaFixtures::Avi;
+    const QDateTime expected = wallClock(2014, 10, 11, 12, 13, 14);
+    const std::pair<const char *, Avi> clips[] = {
+        {"IDIT as cameras write it", {.idit = "SAT OCT 11 12:13:14 2014\n"}},
+        {"IDIT with numbers", {.idit = "2014/10/11 12:13:14"}},
+        {"ICRD only", {.icrd = "2014-10-11 12:13:14"}},
+    };
+    for (const char *zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+        const ComputerZone computer(zone);
+        for (const auto &[name, clip] : clips) {
+            const auto info = readVideo(MediaFixtures::avi(clip));
+            ASSERT_TRUE(info) << name << " in " << zone;
+            EXPECT_EQ(info->date, expected) << name << " in " << zone;
+        }
+    }
+    EXPECT_FALSE(readVideo(MediaFixtures::avi({})));
+}
 
-    const Movie zero{.creationTime = 0};
-    EXPECT_FALSE(MacFileInfo::readVideo(written(dir, QStringLiteral("zero.mpg"), MediaFixtures::movie(zero))));
+TEST(VideoReader, ReadsOnlyTheBoxesThatHoldFacts)
+{
+    // A long movie's track boxes and its media data stay unread, wherever the
+    // movie box sits.
+    for (const bool movieFirst : {true, false}) {
+        CountingFile file(MediaFixtures::movie({.items = {{creationKey, QStringLiteral("2023-06-15T14:30:00")}},
+                                                .movieFirst = movieFirst, .mediaBytes = 2'000'000, .trackBytes = 3'000'000}));
+        EXPECT_TRUE(MacFileInfo::readVideo(file));
+        EXPECT_LT(file.bytesRead(), 4096) << movieFirst;
+    }
+    // MPEG transport streams carry no creation date to find: no facts, and
+    // nothing read past their first packets.
+    CountingFile stream(MediaFixtures::transportStream(20'000));
+    EXPECT_FALSE(MacFileInfo::readVideo(stream));
+    EXPECT_LT(stream.bytesRead(), 4096);
 }
 
 TEST(CaptureReaders, HostileFilesGiveNoFacts)
 {
-    const TempDir dir;
     QByteArray noise(64 * 1024, Qt::Uninitialized);
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
@@ -202,58 +313,26 @@ TEST(CaptureReaders, HostileFilesGiveNoFacts)
     sizePastEnd[sizePastEnd.size() - 37] = '\x7f'; // the movie box now claims 2 GB
     QByteArray childPastEnd = movie;
     childPastEnd[28] = '\x7f';                      // the header box inside the movie runs past it
-    const std::pair<const char *, QByteArray> files[] = {
-        {"noise.jpg", noise},
-        {"noise.heic", noise},
-        {"noise.mov", noise},
-        {"noise.mts", noise},
-        {"empty.jpg", {}},
-        {"empty.mp4", {}},
-        {"empty.avi", {}},
-        {"half.jpg", jpeg.left(jpeg.size() / 2)},
-        {"header_only.jpg", jpeg.left(20)},
-        {"cut.mov", movie.left(movie.size() / 2)},
-        {"size_past_end.mov", sizePastEnd},
-        {"child_past_end.mov", childPastEnd},
-        {"movie.jpg", movie},
-        {"text.mp4", QByteArray("just some words, not a movie\n")},
+    const QByteArray heic = MediaFixtures::heif({.exif = MediaFixtures::exifTiff({{original, "2023:06:15 14:30:00"}})});
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool video;
+    } cases[] = {
+        {"noise.jpg", noise, false},
+        {"noise.mov", noise, true},
+        {"empty.jpg", {}, false},
+        {"empty.mp4", {}, true},
+        {"header_only.jpg", jpeg.left(20), false},
+        {"header_only.heic", heic.left(60), false},
+        {"cut.heic", heic.left(heic.size() - 30), false},
+        {"cut.mov", movie.left(movie.size() / 2), true},
+        {"size_past_end.mov", sizePastEnd, true},
+        {"child_past_end.mov", childPastEnd, true},
+        {"movie.jpg", movie, false},
+        {"text.mp4", QByteArray("just some words, not a movie\n"), true},
+        {"cut.avi", MediaFixtures::avi({.idit = "2014:10:11 12:13:14"}).left(40), true},
     };
-    for (const auto &[name, bytes] : files) {
-        const QString path = written(dir, QString::fromLatin1(name), bytes);
-        const bool video = MacFileInfo::videoExtensions().contains(MediaPaths::lowerExtension(path));
-        const auto info = video ? MacFileInfo::readVideo(path) : MacFileInfo::readImage(path);
-        EXPECT_FALSE(info) << name;
-    }
-    EXPECT_FALSE(MacFileInfo::readImage(dir.filePath(QStringLiteral("missing.jpg"))));
-    EXPECT_FALSE(MacFileInfo::readVideo(dir.filePath(QStringLiteral("missing.mov"))));
-}
-
-TEST(ChunkReader, BuildsRecordsKeyedUnderTheRoot)
-{
-    const TempDir dir;
-    const QString root = dir.filePath(QStringLiteral("Drive"));
-    const QString photo = written(dir, QStringLiteral("Drive/DCIM/IMG_0001.JPG"),
-                                  MediaFixtures::withExif(MediaFixtures::tinyJpeg(),
-                                                          {{original, "2023:06:15 14:30:00"}, {latitude, "1/1 30/1 0/1"},
-                                                           {longitude, "2/1 0/1 0/1"}, {longitudeRef, "W"}}));
-    const QString clip = written(dir, QStringLiteral("Drive/clip.MOV"),
-                                 MediaFixtures::movie({.items = {{creationKey, QStringLiteral("2023-06-15T14:30:00")}}}));
-    const QString outside = written(dir, QStringLiteral("elsewhere/notes.jpg"), QByteArray("not an image"));
-    const QList<MacFileEntry> entries{{photo, 11, 1700000000.5}, {clip, 22, 1700000001.25}, {outside, 33, 3}};
-
-    const QList<ChunkItem> items = MacFileInfo::readChunk(entries, root);
-    ASSERT_EQ(items.size(), 3);
-    const double date = JsonCodec::referenceSeconds(wallClock(2023, 6, 15, 14, 30, 0));
-    EXPECT_EQ(items[0].key, QStringLiteral("/DCIM/IMG_0001.JPG"));
-    EXPECT_EQ(items[0].rec, (MacDriveMemory::Rec{11, 1700000000.5, date, 1.5, -2.0, true, 0}));
-    EXPECT_EQ(items[1].key, QStringLiteral("/clip.MOV"));
-    EXPECT_EQ(items[1].rec, (MacDriveMemory::Rec{22, 1700000001.25, date, {}, {}, true, 12}));
-    EXPECT_EQ(items[2].key, outside);
-    EXPECT_EQ(items[2].rec, (MacDriveMemory::Rec{33, 3, {}, {}, {}, false, 0}));
-    EXPECT_FALSE(items[2].info);
-    EXPECT_EQ(items[1].entry, entries[1]);
-
-    std::stop_source stop;
-    stop.request_stop();
-    EXPECT_TRUE(MacFileInfo::readChunk(entries, root, stop.get_token()).isEmpty());
+    for (const Case &c : cases)
+        EXPECT_FALSE(c.video ? readVideo(c.bytes) : readImage(c.bytes)) << c.name;
 }

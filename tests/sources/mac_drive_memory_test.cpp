@@ -11,6 +11,7 @@
 
 namespace {
 const QString root = QStringLiteral("/media/someone/Travel");
+const QByteArray rootPath = QFile::encodeName(root);
 
 QByteArray fileText(const QString &path)
 {
@@ -42,28 +43,28 @@ TEST(DriveMemory, OneFilePerRootNamedByTheDigestOfItsPath)
 
 TEST(DriveMemory, RecordKeysAreRelativeToTheRoot)
 {
-    EXPECT_EQ(MacDriveMemory::recordKey(root + QStringLiteral("/DCIM/IMG_0001.JPG"), root), QStringLiteral("/DCIM/IMG_0001.JPG"));
-    EXPECT_EQ(MacDriveMemory::recordKey(QStringLiteral("/elsewhere/a.jpg"), root), QStringLiteral("/elsewhere/a.jpg"));
+    EXPECT_EQ(MacDriveMemory::recordKey(rootPath + "/DCIM/IMG_0001.JPG", rootPath), QByteArray("/DCIM/IMG_0001.JPG"));
+    EXPECT_EQ(MacDriveMemory::recordKey("/elsewhere/a.jpg", rootPath), QByteArray("/elsewhere/a.jpg"));
 }
 
 TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
 {
     const TempDir base;
     MacDriveMemory memory(root, base.path());
-    const QString file = root + QStringLiteral("/DCIM/a.jpg");
+    const QByteArray file = rootPath + "/DCIM/a.jpg";
     const MacDriveMemory::Rec stored{1000, 1700000000.25, 700000000, 1.5, 2.5, true, 0};
     const MacDriveMemory::Rec withoutFacts{2000, 5, {}, {}, {}, false, 0};
-    memory.store({{QStringLiteral("/DCIM/a.jpg"), stored}, {QStringLiteral("/b.mov"), withoutFacts}});
+    memory.store({{"/DCIM/a.jpg", stored}, {"/b.mov", withoutFacts}});
 
     EXPECT_EQ(memory.lookup({file, 1000, 1700000000.25}), stored);
     EXPECT_FALSE(memory.lookup({file, 1000, 1700000000.250001}));
     EXPECT_FALSE(memory.lookup({file, 1001, 1700000000.25}));
-    EXPECT_FALSE(memory.lookup({QStringLiteral("/other/DCIM/a.jpg"), 1000, 1700000000.25}));
+    EXPECT_FALSE(memory.lookup({"/other/DCIM/a.jpg", 1000, 1700000000.25}));
     // A file that gave no facts is a hit like any other.
-    EXPECT_EQ(memory.lookup({root + QStringLiteral("/b.mov"), 2000, 5}), withoutFacts);
+    EXPECT_EQ(memory.lookup({rootPath + "/b.mov", 2000, 5}), withoutFacts);
 
     const MacDriveMemory::Rec newer{1001, 1700000100, {}, {}, {}, false, 0};
-    memory.store({{QStringLiteral("/DCIM/a.jpg"), newer}});
+    memory.store({{"/DCIM/a.jpg", newer}});
     memory.store({});
     EXPECT_EQ(memory.lookup({file, 1001, 1700000100}), newer);
     EXPECT_FALSE(memory.lookup({file, 1000, 1700000000.25}));
@@ -74,9 +75,9 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
     const TempDir base;
     {
         MacDriveMemory memory(root, base.path());
-        memory.store({{QStringLiteral("/a \"quoted\"\\name\n.jpg"), {1, 0.1, -3.25, -89.9, 179.5, true, 0}},
-                      {QStringLiteral("/Fotos/Ünïcødé.HEIC"), {123456789012, 1699999999.123456, {}, {}, {}, false, 0}},
-                      {QStringLiteral("/clip.mov"), {5, 6, 7, {}, {}, true, 12.5}}});
+        memory.store({{"/a \"quoted\"\\name\n.jpg", {1, 0.1, -3.25, -89.9, 179.5, true, 0}},
+                      {QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), {123456789012, 1699999999.123456, {}, {}, {}, false, 0}},
+                      {"/clip.mov", {5, 6, 7, {}, {}, true, 12.5}}});
         memory.setLanes(8);
         memory.save();
     }
@@ -84,11 +85,33 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
     EXPECT_FALSE(text.contains('\n')); // compact: the newline in a key is escaped
     const MacDriveMemory reloaded(root, base.path());
     EXPECT_EQ(reloaded.lanes(), 8);
-    EXPECT_EQ(reloaded.lookup({root + QStringLiteral("/a \"quoted\"\\name\n.jpg"), 1, 0.1}),
+    EXPECT_TRUE(text.contains(QStringLiteral("\"/Fotos/Ünïcødé.HEIC\"").toUtf8())); // UTF-8 keys as they are
+    EXPECT_EQ(reloaded.lookup({rootPath + "/a \"quoted\"\\name\n.jpg", 1, 0.1}),
               (MacDriveMemory::Rec{1, 0.1, -3.25, -89.9, 179.5, true, 0}));
-    EXPECT_EQ(reloaded.lookup({root + QStringLiteral("/Fotos/Ünïcødé.HEIC"), 123456789012, 1699999999.123456}),
+    EXPECT_EQ(reloaded.lookup({rootPath + QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), 123456789012, 1699999999.123456}),
               (MacDriveMemory::Rec{123456789012, 1699999999.123456, {}, {}, {}, false, 0}));
-    EXPECT_EQ(reloaded.lookup({root + QStringLiteral("/clip.mov"), 5, 6})->du, 12.5);
+    EXPECT_EQ(reloaded.lookup({rootPath + "/clip.mov", 5, 6})->du, 12.5);
+}
+
+TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
+{
+    // Latin-1 "é" and "è", and the UTF-8 name they would both decode to.
+    const QByteArray latinE = "/caf\xE9.jpg";
+    const QByteArray latinEGrave = "/caf\xE8.jpg";
+    const QByteArray replacement = "/caf\xEF\xBF\xBD.jpg";
+    const TempDir base;
+    {
+        MacDriveMemory memory(root, base.path());
+        memory.store({{latinE, {1, 1, 10, {}, {}, true, 0}}, {latinEGrave, {2, 2, 20, {}, {}, true, 0}},
+                      {replacement, {3, 3, 30, {}, {}, true, 0}}});
+        memory.save();
+    }
+    const QByteArray text = fileText(MacDriveMemory::filePath(root, base.path()));
+    EXPECT_TRUE(text.contains(R"("/caf\u0000E9.jpg")")) << text.toStdString();
+    const MacDriveMemory reloaded(root, base.path());
+    EXPECT_EQ(reloaded.lookup({rootPath + latinE, 1, 1})->d, 10);
+    EXPECT_EQ(reloaded.lookup({rootPath + latinEGrave, 2, 2})->d, 20);
+    EXPECT_EQ(reloaded.lookup({rootPath + replacement, 3, 3})->d, 30);
 }
 
 TEST(DriveMemory, ReadsTheStoredFormatLeniently)
@@ -97,8 +120,8 @@ TEST(DriveMemory, ReadsTheStoredFormatLeniently)
         R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3,"m":4,"c":false,"du":0,"d":null}}})");
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->lanes);
-    EXPECT_EQ(saved->recs.value(QStringLiteral("/DCIM/a.jpg")), (MacDriveMemory::Rec{10, 2.5, 1, {}, {}, true, 0}));
-    EXPECT_FALSE(saved->recs.value(QStringLiteral("/b.jpg")).d);
+    EXPECT_EQ(saved->recs.value("/DCIM/a.jpg"), (MacDriveMemory::Rec{10, 2.5, 1, {}, {}, true, 0}));
+    EXPECT_FALSE(saved->recs.value("/b.jpg").d);
     EXPECT_TRUE(MacDriveMemory::Saved::fromJson(R"({"recs":{}})"));
 }
 
@@ -122,9 +145,9 @@ TEST(DriveMemory, ADamagedFileReadsAsEmptyAndIsReplacedAtTheNextSave)
         const QString path = MacDriveMemory::filePath(root, base.path());
         ASSERT_TRUE(MediaFixtures::writeFile(path, text));
         MacDriveMemory memory(root, base.path());
-        EXPECT_FALSE(memory.lookup({root + QStringLiteral("/a.jpg"), 1, 2})) << text;
+        EXPECT_FALSE(memory.lookup({rootPath + "/a.jpg", 1, 2})) << text;
         EXPECT_FALSE(memory.lanes()) << text;
-        memory.store({{QStringLiteral("/new.jpg"), {7, 8, {}, {}, {}, false, 0}}});
+        memory.store({{"/new.jpg", {7, 8, {}, {}, {}, false, 0}}});
         memory.save();
         EXPECT_EQ(fileText(path), QByteArray(R"({"recs":{"/new.jpg":{"s":7,"m":8,"c":false,"du":0}}})")) << text;
     }

@@ -250,7 +250,7 @@ TEST(MacSources, AddsChosenFoldersInOrderAndSavesOnce)
     sources->toggleFolder(first);
     EXPECT_FALSE(sources->folders()[0].on);
     EXPECT_EQ(sources->activeFolders().size(), 1);
-    sources->storeListing(QUrl::fromLocalFile(second), {{second + QStringLiteral("/a.jpg"), 1, 2}});
+    sources->storeListing(QUrl::fromLocalFile(second), {{QFile::encodeName(second + QStringLiteral("/a.jpg")), 1, 2}});
     EXPECT_EQ(sources->folders()[1].fileCount, 1);
     EXPECT_EQ(sources->listed(second).size(), 1);
 }

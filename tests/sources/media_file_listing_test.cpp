@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +20,7 @@ QStringList relativePaths(const QList<MacFileEntry> &entries, const QString &roo
 {
     QStringList paths;
     for (const MacFileEntry &entry : entries)
-        paths.append(entry.path.mid(root.size() + 1));
+        paths.append(QFile::decodeName(entry.path).mid(root.size() + 1));
     return paths;
 }
 
@@ -66,7 +69,7 @@ TEST(MediaListing, RecordsSizeAndModificationTime)
 
     const QList<MacFileEntry> entries = listMediaFiles(dir.path());
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries[0].path, dir.filePath(QStringLiteral("IMG_0001.JPG")));
+    EXPECT_EQ(entries[0].path, QFile::encodeName(dir.filePath(QStringLiteral("IMG_0001.JPG"))));
     EXPECT_EQ(entries[0].size, 1234);
     EXPECT_NEAR(entries[0].mtime, stamp.toMSecsSinceEpoch() / 1000.0, 1e-6);
 }
@@ -89,12 +92,54 @@ TEST(MediaListing, ReportsProgressEvery500FilesAndStopsWhenAsked)
     EXPECT_TRUE(reports.isEmpty());
 }
 
+TEST(MediaListing, ReadsManyFoldersAtOnceAndListsThemInOneOrder)
+{
+    // Depth first, names in byte order, each folder where its name falls:
+    // the order one reader would give, whichever folder is read first.
+    const TempDir dir;
+    QStringList expected;
+    for (int year = 0; year < 6; ++year) {
+        for (int month = 0; month < 8; ++month) {
+            for (int shot = 0; shot < 5; ++shot)
+                expected.append(QStringLiteral("%1/%2/IMG_%3.JPG").arg(2018 + year).arg(month, 2, 10, QLatin1Char('0')).arg(shot));
+            expected.append(QStringLiteral("%1/%2/zz.mov").arg(2018 + year).arg(month, 2, 10, QLatin1Char('0')));
+        }
+        expected.append(QStringLiteral("%1/A.jpg").arg(2018 + year)); // a file among folders, by its name
+    }
+    for (const QString &name : std::as_const(expected))
+        touch(dir, name);
+    const auto byComponents = [](const QString &a, const QString &b) {
+        return QFile::encodeName(a).split('/') < QFile::encodeName(b).split('/');
+    };
+    std::sort(expected.begin(), expected.end(), byComponents);
+    EXPECT_EQ(relativePaths(listMediaFiles(dir.path()), dir.path()), expected);
+}
+
+TEST(MediaListing, KeepsTheBytesOfNamesThatAreNotUtf8)
+{
+    // Two Latin-1 names from an old camera card; decoded as UTF-8 both would
+    // read "caf\uFFFD.jpg".
+    const TempDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const char *name : {"caf\xE9.jpg", "caf\xE8.jpg"}) {
+        const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const QList<MacFileEntry> entries = listMediaFiles(dir.path());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].path, folder + "/caf\xE8.jpg");
+    EXPECT_EQ(entries[1].path, folder + "/caf\xE9.jpg");
+}
+
 TEST(MediaListing, ThinningKeepsTheOrderAndTheEarliestOfEqualRanks)
 {
-    const QList<MacFileEntry> entries{{"/d/Clip.mov"}, {"/d/b.jpg"}, {"/d/clip.MOV"}, {"/d/CLIP.mp4"}, {"/d/b.NEF"}, {"/e/b.nef"}};
+    const QList<MacFileEntry> entries{{"/d/Clip.mov"}, {"/d/b.jpg"}, {"/d/clip.MOV"}, {"/d/CLIP.mp4"}, {"/d/b.NEF"},
+                                      {"/e/b.nef"}, {"/e/\xC3\x84.jpg"}, {"/e/\xC3\xA4.dng"}, {"/e/\xC4.jpg"}, {"/e/\xE4.dng"}};
     const QList<MacFileEntry> kept = thinSiblingFiles(entries);
-    QStringList paths;
+    QList<QByteArray> paths;
     for (const MacFileEntry &entry : kept)
         paths.append(entry.path);
-    EXPECT_EQ(paths, QStringList({"/d/Clip.mov", "/d/b.jpg", "/e/b.nef"}));
+    // "Ä" and "ä" are one name in any case; Latin-1 bytes match only themselves.
+    EXPECT_EQ(paths, QList<QByteArray>({"/d/Clip.mov", "/d/b.jpg", "/e/b.nef", "/e/\xC3\x84.jpg", "/e/\xC4.jpg", "/e/\xE4.dng"}));
 }

@@ -22,7 +22,7 @@ QList<MacFileEntry> entriesOf(int count, const QString &prefix = QStringLiteral(
 {
     QList<MacFileEntry> entries;
     for (int i = 0; i < count; ++i)
-        entries.append({root + u'/' + prefix + QString::number(i).rightJustified(6, u'0') + QStringLiteral(".jpg"), i, 100.5});
+        entries.append({QFile::encodeName(root + u'/' + prefix + QString::number(i).rightJustified(6, u'0') + QStringLiteral(".jpg")), i, 100.5});
     return entries;
 }
 
@@ -59,7 +59,7 @@ public:
                 if (stop.stop_requested())
                     break;
                 MacFileInfo info{captured, {}, {}, true, 0};
-                items.append({MacDriveMemory::recordKey(entry.path, rootPath), recordFor(entry), info, entry});
+                items.append({MacDriveMemory::recordKey(entry.path, QFile::encodeName(rootPath)), recordFor(entry), info, entry});
             }
             std::scoped_lock lock(m_mutex);
             --m_inside;
@@ -211,9 +211,9 @@ TEST(MetadataScan, RememberedFilesAreNotReadAgain)
     const TempDir base;
     const QList<MacFileEntry> entries = entriesOf(40);
     MacDriveMemory memory(root, base.path());
-    QList<std::pair<QString, MacDriveMemory::Rec>> known;
+    QList<std::pair<QByteArray, MacDriveMemory::Rec>> known;
     for (const MacFileEntry &entry : entries)
-        known.append({MacDriveMemory::recordKey(entry.path, root), recordFor(entry)});
+        known.append({MacDriveMemory::recordKey(entry.path, QFile::encodeName(root)), recordFor(entry)});
     known[3].second.d.reset();   // read before, gave no facts
     known[5].second.s = 999;     // changed since
     memory.store(known);

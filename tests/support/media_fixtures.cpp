@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <exiv2/exiv2.hpp>
+#include <zlib.h>
 
 namespace MediaFixtures {
 namespace {
@@ -30,6 +31,32 @@ QByteArray le32(quint32 value)
 {
     QByteArray bytes(4, Qt::Uninitialized);
     qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A RIFF chunk, padded to an even size.
+QByteArray riffChunk(const char (&type)[5], const QByteArray &payload)
+{
+    QByteArray chunk = QByteArray(type, 4) + le32(quint32(payload.size())) + payload;
+    if (payload.size() % 2)
+        chunk += '\0';
+    return chunk;
+}
+
+QByteArray riffList(const char (&type)[5], const QByteArray &payload)
+{
+    return QByteArray("LIST") + le32(quint32(4 + payload.size())) + QByteArray(type, 4) + payload;
+}
+
+QByteArray fullBox(const char (&type)[5], quint8 version, const QByteArray &payload)
+{
+    return box(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + payload);
+}
+
+QByteArray be16(quint16 value)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
     return bytes;
 }
 
@@ -113,7 +140,7 @@ QByteArray tinyTiff()
     return tiff;
 }
 
-QByteArray withExif(const QByteArray &image, const ExifTags &tags)
+QByteArray withExif(const QByteArray &image, const ExifTags &tags, const QByteArray &xmpPacket)
 {
     auto file = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(image.constData()), long(image.size()));
     file->readMetadata();
@@ -121,6 +148,10 @@ QByteArray withExif(const QByteArray &image, const ExifTags &tags)
     for (const auto &[key, value] : tags)
         exif[key] = value;
     file->setExifData(exif);
+    if (!xmpPacket.isEmpty()) {
+        file->setXmpPacket(xmpPacket.toStdString());
+        file->writeXmpFromPacket(true);
+    }
     file->writeMetadata();
     Exiv2::BasicIo &io = file->io();
     io.seek(0, Exiv2::BasicIo::beg);
@@ -136,15 +167,21 @@ QByteArray box(const char (&type)[5], const QByteArray &payload)
 QByteArray movie(const Movie &movieFacts)
 {
     QByteArray movieBody = movieHeader(movieFacts);
+    if (movieFacts.trackBytes > 0)
+        movieBody += box("trak", QByteArray(movieFacts.trackBytes - 8, '\x11'));
     if (!movieFacts.items.isEmpty())
         movieBody += metadataBox(movieFacts);
-    if (movieFacts.userDataLocation) {
-        const QByteArray text = movieFacts.userDataLocation->toUtf8();
-        QByteArray payload(2, Qt::Uninitialized);
-        qToBigEndian(quint16(text.size()), payload.data());
-        payload += QByteArray("\x15\xc7", 2) + text; // language code
-        movieBody += box("udta", box("\xA9xyz", payload));
-    }
+    const auto userText = [](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        return be16(quint16(bytes.size())) + QByteArray("\x15\xc7", 2) + bytes; // then a language code
+    };
+    QByteArray userData;
+    if (movieFacts.userDataLocation)
+        userData += box("\xA9xyz", userText(*movieFacts.userDataLocation));
+    if (movieFacts.userDataDate)
+        userData += box("\xA9" "day", userText(*movieFacts.userDataDate));
+    if (!userData.isEmpty())
+        movieBody += box("udta", userData);
     const QByteArray fileType = box("ftyp", QByteArray("qt  ") + be32(0) + QByteArray("qt  "));
     const QByteArray movieBox = box("moov", movieBody);
     const QByteArray media = box("mdat", QByteArray(movieFacts.mediaBytes, '\x42'));
@@ -155,6 +192,176 @@ quint32 quickTimeSeconds(int year, int month, int day, int hour, int minute, int
 {
     const QDateTime epoch(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
     return quint32(epoch.secsTo(QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC)));
+}
+
+QByteArray exifTiff(const ExifTags &tags)
+{
+    Exiv2::ExifData exif;
+    for (const auto &[key, value] : tags)
+        exif[key] = value;
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    return QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+}
+
+QByteArray xmpPacket(int size)
+{
+    QByteArray packet("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                      "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:CreatorTool=\"Loomvale\"/>"
+                      "</rdf:RDF></x:xmpmeta>");
+    const QByteArray end("<?xpacket end=\"w\"?>");
+    return packet + QByteArray(std::max<qsizetype>(0, size - packet.size() - end.size()), ' ') + end;
+}
+
+QByteArray tiff(const QList<TiffEntry> &entries, quint16 magic)
+{
+    const quint32 directoryAt = 8;
+    quint32 dataAt = directoryAt + 2 + quint32(entries.size()) * 12 + 4;
+    QByteArray directory = le16(quint16(entries.size()));
+    QByteArray data;
+    for (const TiffEntry &entry : entries) {
+        directory += le16(entry.tag) + le16(entry.type) + le32(entry.count);
+        if (entry.value.size() <= 4) {
+            directory += entry.value + QByteArray(4 - entry.value.size(), '\0');
+        } else {
+            directory += le32(dataAt + quint32(data.size()));
+            data += entry.value;
+            if (data.size() % 2)
+                data += '\0';
+        }
+    }
+    directory += le32(0); // no next directory
+    return QByteArray("II") + le16(magic) + le32(directoryAt) + directory + data;
+}
+
+TiffEntry textEntry(quint16 tag, const QByteArray &text)
+{
+    return {tag, 2, quint32(text.size() + 1), text + '\0'};
+}
+
+TiffEntry degreesEntry(quint16 tag, quint32 degrees, quint32 minutes, quint32 seconds)
+{
+    return {tag, 5, 3, le32(degrees) + le32(1) + le32(minutes) + le32(1) + le32(seconds) + le32(1)};
+}
+
+QByteArray heif(const Heif &still)
+{
+    using Layout = Heif::Layout;
+    const QByteArray payload = be32(6) + QByteArray("Exif\0\0", 6) + still.exif;
+    const QByteArray image(40, '\x5a'); // stands for the coded picture, never decoded
+    const QByteArray handler = be32(0) + QByteArray("pict") + QByteArray(12, '\0') + QByteArray(1, '\0');
+    const auto entry = [](quint16 id, const QByteArray &type) {
+        return fullBox("infe", 2, be16(id) + be16(0) + type + QByteArray(1, '\0'));
+    };
+    const QByteArray pictureType = QByteArray(still.brand) == "avif" ? "av01" : "hvc1";
+    const QByteArray info = fullBox("iinf", 0, be16(2) + entry(1, pictureType) + entry(2, "Exif"));
+    const qsizetype half = payload.size() / 2;
+
+    // The media data box holds the picture, then the Exif item (or, split, its
+    // second half before its first); its offsets depend on the meta box's
+    // size, which does not depend on them.
+    const auto metaFor = [&](quint32 mediaAt) {
+        QByteArray locations;
+        switch (still.layout) {
+        case Layout::OneExtent:
+            locations = fullBox("iloc", 0, QByteArray("\x44\x00", 2) + be16(2)
+                + be16(1) + be16(0) + be16(1) + be32(mediaAt) + be32(quint32(image.size()))
+                + be16(2) + be16(0) + be16(1) + be32(mediaAt + quint32(image.size())) + be32(quint32(payload.size())));
+            break;
+        case Layout::BaseOffset:
+            locations = fullBox("iloc", 0, QByteArray("\x44\x40", 2) + be16(2)
+                + be16(1) + be16(0) + be32(mediaAt) + be16(1) + be32(0) + be32(quint32(image.size()))
+                + be16(2) + be16(0) + be32(0) + be16(1) + be32(mediaAt + quint32(image.size())) + be32(quint32(payload.size())));
+            break;
+        case Layout::ItemData:
+            locations = fullBox("iloc", 1, QByteArray("\x44\x00", 2) + be16(2)
+                + be16(1) + be16(0) + be16(0) + be16(1) + be32(mediaAt) + be32(quint32(image.size()))
+                + be16(2) + be16(1) + be16(0) + be16(1) + be32(0) + be32(quint32(payload.size())));
+            break;
+        case Layout::TwoExtents: {
+            const quint32 secondAt = mediaAt + quint32(image.size());
+            const quint32 firstAt = secondAt + quint32(payload.size() - half);
+            locations = fullBox("iloc", 0, QByteArray("\x44\x00", 2) + be16(2)
+                + be16(1) + be16(0) + be16(1) + be32(mediaAt) + be32(quint32(image.size()))
+                + be16(2) + be16(0) + be16(2) + be32(firstAt) + be32(quint32(half)) + be32(secondAt)
+                + be32(quint32(payload.size() - half)));
+            break;
+        }
+        }
+        QByteArray children = box("hdlr", handler) + fullBox("pitm", 0, be16(1)) + info + locations;
+        if (still.layout == Layout::ItemData)
+            children += box("idat", payload);
+        return fullBox("meta", 0, children);
+    };
+    const QByteArray fileType = box("ftyp", QByteArray(still.brand, 4) + be32(0) + QByteArray("mif1") + QByteArray(still.brand, 4));
+    const quint32 mediaAt = quint32(fileType.size() + metaFor(0).size() + 8);
+    QByteArray media = image;
+    if (still.layout == Layout::TwoExtents)
+        media += payload.mid(half) + payload.left(half);
+    else if (still.layout != Layout::ItemData)
+        media += payload;
+    return fileType + metaFor(mediaAt) + box("mdat", media);
+}
+
+QByteArray cr3(const QByteArray &imageDirectory, const QByteArray &exifDirectory, const QByteArray &gpsDirectory)
+{
+    const QByteArray canonUuid("\x85\xC0\xB6\x87\x82\x0F\x11\xE0\x81\x11\xF4\xCE\x46\x2B\x6A\x48", 16);
+    const QByteArray canon = box("uuid", canonUuid + box("CMT1", imageDirectory) + box("CMT2", exifDirectory)
+                                             + box("CMT4", gpsDirectory));
+    return box("ftyp", QByteArray("crx ") + be32(1) + QByteArray("crx isom"))
+        + box("moov", canon + box("trak", QByteArray(64, '\0'))) + box("mdat", QByteArray(256, '\x33'));
+}
+
+QByteArray pngWithExifChunk(const QByteArray &exif)
+{
+    const QByteArray png = tinyPng();
+    const qsizetype afterHeader = 8 + 12 + 13; // the signature and the IHDR chunk
+    const QByteArray typeAndData = QByteArray("eXIf") + exif;
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size())));
+    return png.left(afterHeader) + be32(quint32(exif.size())) + typeAndData + be32(crc) + png.mid(afterHeader);
+}
+
+QByteArray webpWithExif(const QByteArray &exif)
+{
+    const QByteArray extended = QByteArray("\x08\0\0\0", 4) + QByteArray("\x07\0\0\x07\0\0", 6); // EXIF flag; 8×8
+    const QByteArray chunks = riffChunk("VP8X", extended) + riffChunk("EXIF", QByteArray("Exif\0\0", 6) + exif);
+    return QByteArray("RIFF") + le32(quint32(4 + chunks.size())) + QByteArray("WEBP") + chunks;
+}
+
+QByteArray raf(const QByteArray &jpeg)
+{
+    QByteArray header = QByteArray("FUJIFILMCCD-RAW 0201FF383501") + QByteArray(56, '\0');
+    const quint32 jpegAt = 160;
+    header += be32(jpegAt) + be32(quint32(jpeg.size()));
+    header += QByteArray(jpegAt - header.size(), '\0');
+    return header + jpeg;
+}
+
+QByteArray avi(const Avi &clip)
+{
+    const QByteArray frame = tinyJpeg();
+    const QByteArray mainHeader = le32(40000) + le32(0) + le32(0) + le32(0x10) + le32(1) + le32(0) + le32(1) + le32(0)
+        + le32(8) + le32(8) + QByteArray(16, '\0');
+    const QByteArray streamHeader = QByteArray("vidsMJPG") + le32(0) + le16(0) + le16(0) + le32(0) + le32(1) + le32(25)
+        + le32(0) + le32(1) + le32(0) + le32(0xFFFFFFFF) + le32(0) + le16(0) + le16(0) + le16(8) + le16(8);
+    const QByteArray format = le32(40) + le32(8) + le32(8) + le16(1) + le16(24) + QByteArray("MJPG") + le32(0)
+        + le32(0) + le32(0) + le32(0) + le32(0);
+    QByteArray headers = riffChunk("avih", mainHeader) + riffList("strl", riffChunk("strh", streamHeader) + riffChunk("strf", format));
+    if (clip.idit)
+        headers += riffChunk("IDIT", *clip.idit + '\0');
+    QByteArray body = riffList("hdrl", headers);
+    if (clip.icrd)
+        body += riffList("INFO", riffChunk("ICRD", *clip.icrd + '\0'));
+    body += riffList("movi", riffChunk("00dc", frame));
+    body += riffChunk("idx1", QByteArray("00dc") + le32(0x10) + le32(4) + le32(quint32(frame.size())));
+    return QByteArray("RIFF") + le32(quint32(4 + body.size())) + QByteArray("AVI ") + body;
+}
+
+QByteArray transportStream(int count)
+{
+    const QByteArray nullPacket = QByteArray("\x47\x1F\xFF\x10", 4) + QByteArray(184, '\xFF');
+    return nullPacket.repeated(count);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -9,7 +9,7 @@
 #include <utility>
 
 // Small media files made in code, for the reader tests and the benchmark
-// corpus: stills with chosen EXIF tags, and QuickTime movies box by box.
+// corpus: stills with chosen EXIF tags, and movies box by box or chunk by chunk.
 namespace MediaFixtures {
 
 // exiv2 keys and values as exiv2 reads them from text, such as
@@ -22,8 +22,60 @@ QByteArray tinyPng();
 // An uncompressed 8×8 grey TIFF, the container of TIFF-based RAW files.
 QByteArray tinyTiff();
 
-// The image with its EXIF replaced by `tags`.
-QByteArray withExif(const QByteArray &image, const ExifTags &tags);
+// The image with its EXIF replaced by `tags` and, when given, an XMP packet
+// (in its own APP1 segment of a JPEG, in the image directory of a TIFF).
+QByteArray withExif(const QByteArray &image, const ExifTags &tags, const QByteArray &xmpPacket = {});
+// An XMP packet of about `size` bytes, padded as editors pad it.
+QByteArray xmpPacket(int size);
+// The TIFF structure of an EXIF block holding `tags`.
+QByteArray exifTiff(const ExifTags &tags);
+
+// A little-endian TIFF structure whose first directory holds `entries`, with
+// `magic` where TIFF has 42 (Olympus and Panasonic RAWs put their own).
+struct TiffEntry {
+    quint16 tag;
+    quint16 type;     // 2 text, 3 short, 5 rational, 7 undefined
+    quint32 count;
+    QByteArray value; // little-endian, as stored
+};
+QByteArray tiff(const QList<TiffEntry> &entries, quint16 magic = 42);
+TiffEntry textEntry(quint16 tag, const QByteArray &text);
+// Degrees, minutes and seconds as three rationals.
+TiffEntry degreesEntry(quint16 tag, quint32 degrees, quint32 minutes, quint32 seconds);
+
+// A HEIF still (or AVIF, by its brand) whose Exif item holds `exif`, laid out
+// in one of the forms its item location table may take.
+struct Heif {
+    enum class Layout {
+        OneExtent,   // offsets of 4 bytes, no base offset: what most cameras write
+        BaseOffset,  // base offsets of 4 bytes, the item at base 0 plus its extent offset: exiftool's form
+        ItemData,    // the item inside the meta box's "idat"
+        TwoExtents,  // the item in two pieces, the second one first in the file
+    };
+    QByteArray exif;  // TIFF structure
+    const char *brand = "heic";
+    Layout layout = Layout::OneExtent;
+};
+QByteArray heif(const Heif &still);
+
+// A Canon CR3 (ISO boxes) whose CMT1, CMT2 and CMT4 boxes hold TIFF structures.
+QByteArray cr3(const QByteArray &imageDirectory, const QByteArray &exifDirectory, const QByteArray &gpsDirectory);
+// A PNG with the EXIF block in an "eXIf" chunk before the image data.
+QByteArray pngWithExifChunk(const QByteArray &exif);
+// A WebP container with an "EXIF" chunk (behind the "Exif" header some writers add).
+QByteArray webpWithExif(const QByteArray &exif);
+// A Fujifilm RAF whose header points at `jpeg`.
+QByteArray raf(const QByteArray &jpeg);
+
+// An AVI with one video frame and, when given, the creation time chunk IDIT
+// and the INFO list's creation date ICRD.
+struct Avi {
+    std::optional<QByteArray> idit{};
+    std::optional<QByteArray> icrd{};
+};
+QByteArray avi(const Avi &clip);
+// MPEG-2 transport stream packets (188 bytes, sync byte 0x47), `count` of them.
+QByteArray transportStream(int count);
 
 // One ISO base media box.
 QByteArray box(const char (&type)[5], const QByteArray &payload);
@@ -32,11 +84,13 @@ struct Movie {
     // Items of the "mdta" metadata box, in order: key and UTF-8 text.
     QList<std::pair<QString, QString>> items{};
     std::optional<QString> userDataLocation{}; // "©xyz" text
+    std::optional<QString> userDataDate{};     // "©day" text
     quint32 creationTime = 0;                // seconds since 1904-01-01 UTC
     quint32 timescale = 600;
     quint32 duration = 600 * 12;
     bool movieFirst = true;                  // "moov" before or after "mdat"
     qsizetype mediaBytes = 64;
+    qsizetype trackBytes = 0;                // size of a track box before the metadata
 };
 QByteArray movie(const Movie &movieFacts);
 

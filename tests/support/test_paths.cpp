@@ -1,11 +1,24 @@
 #include "support/test_paths.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TempDir::TempDir()
 {
+    m_dir.setAutoRemove(false);
     if (!m_dir.isValid())
         ADD_FAILURE() << "could not create a temporary folder";
+}
+
+TempDir::~TempDir()
+{
+    // By the bytes of the names: QDir cannot remove a name that is not UTF-8.
+    std::error_code ignored;
+    if (m_dir.isValid())
+        std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), ignored);
 }
 
 IsolatedDefaults::IsolatedDefaults()

@@ -7,10 +7,13 @@
 
 #include <memory>
 
-// A temporary folder removed when the test ends.
+// A temporary folder removed when the test ends, whatever the names in it.
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
