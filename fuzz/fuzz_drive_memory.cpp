@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!saved)
         return 0;
     const auto again = MacDriveMemory::Saved::fromJson(saved->toJson());
-    if (!again || again->lanes != saved->lanes || again->recs != saved->recs)
+    if (!again || again->lanes != saved->lanes || again->records != saved->records)
         std::abort();
     return 0;
 }

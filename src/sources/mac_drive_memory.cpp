@@ -1,6 +1,7 @@
 #include "sources/mac_drive_memory.h"
 
 #include "platform/fast_json_document.h"
+#include "platform/json_codec.h"
 #include "platform/sha256.h"
 
 #include <QDir>
@@ -109,9 +110,9 @@ std::optional<double> optionalNumber(const FastJsonDocument::Value &value, bool 
     return number;
 }
 
-std::optional<MacDriveMemory::Rec> recordFrom(const FastJsonDocument::Value &object)
+std::optional<MacDriveMemory::Record> recordFrom(const FastJsonDocument::Value &object)
 {
-    MacDriveMemory::Rec rec;
+    MacDriveMemory::Record record;
     bool haveSize = false, haveMtime = false, haveCapture = false, haveDuration = false;
     bool valid = object.isObject();
     // Later duplicates of a key win, as they would in a map.
@@ -119,30 +120,30 @@ std::optional<MacDriveMemory::Rec> recordFrom(const FastJsonDocument::Value &obj
         if (key == sizeKey) {
             const auto size = value.toInteger();
             haveSize = size.has_value();
-            rec.s = size.value_or(0);
+            record.sizeBytes = size.value_or(0);
         } else if (key == mtimeKey) {
             const auto mtime = value.toDouble();
             haveMtime = mtime.has_value();
-            rec.m = mtime.value_or(0);
+            record.modifiedSeconds = mtime.value_or(0);
         } else if (key == captureKey) {
             const auto capture = value.toBool();
             haveCapture = capture.has_value();
-            rec.c = capture.value_or(false);
+            record.hasCapture = capture.value_or(false);
         } else if (key == durationKey) {
             const auto duration = value.toDouble();
             haveDuration = duration.has_value();
-            rec.du = duration.value_or(0);
+            record.durationSeconds = duration.value_or(0);
         } else if (key == dateKey) {
-            rec.d = optionalNumber(value, valid);
+            record.captureReferenceSeconds = optionalNumber(value, valid);
         } else if (key == latKey) {
-            rec.la = optionalNumber(value, valid);
+            record.latitude = optionalNumber(value, valid);
         } else if (key == lonKey) {
-            rec.lo = optionalNumber(value, valid);
+            record.longitude = optionalNumber(value, valid);
         }
     }
     if (!valid || !haveSize || !haveMtime || !haveCapture || !haveDuration)
         return std::nullopt;
-    return rec;
+    return record;
 }
 
 void appendNumber(QByteArray &out, double value)
@@ -151,12 +152,47 @@ void appendNumber(QByteArray &out, double value)
     out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
-void appendField(QByteArray &out, const char *key, double value)
+// `"key":`; the stored keys need no escaping.
+void appendName(QByteArray &out, std::string_view key)
 {
-    out.append(",\"").append(key).append("\":");
+    out.append('"').append(key.data(), qsizetype(key.size())).append("\":");
+}
+
+void appendField(QByteArray &out, std::string_view key, double value)
+{
+    out.append(',');
+    appendName(out, key);
     appendNumber(out, value);
 }
 } // namespace
+
+MacDriveMemory::Record MacDriveMemory::Record::of(const MacFileEntry &entry, const std::optional<MacFileInfo> &facts)
+{
+    Record record;
+    record.sizeBytes = entry.size;
+    record.modifiedSeconds = entry.mtime;
+    if (facts) {
+        record.captureReferenceSeconds = JsonCodec::referenceSeconds(facts->date);
+        record.latitude = facts->lat;
+        record.longitude = facts->lon;
+        record.hasCapture = facts->hasCapture;
+        record.durationSeconds = facts->duration;
+    }
+    return record;
+}
+
+std::optional<MacFileInfo> MacDriveMemory::Record::facts() const
+{
+    if (!captureReferenceSeconds)
+        return std::nullopt;
+    MacFileInfo facts;
+    facts.date = JsonCodec::fromReferenceSeconds(*captureReferenceSeconds);
+    facts.lat = latitude;
+    facts.lon = longitude;
+    facts.hasCapture = hasCapture;
+    facts.duration = durationSeconds;
+    return facts;
+}
 
 std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByteArray &json)
 {
@@ -164,22 +200,22 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
     const auto top = document.parse(json);
     if (!top)
         return std::nullopt;
-    const auto recs = top->member(recsKey);
-    if (!recs || !recs->isObject())
+    const auto records = top->member(recsKey);
+    if (!records || !records->isObject())
         return std::nullopt;
     Saved saved;
-    saved.recs.reserve(recs->memberCount());
+    saved.records.reserve(records->memberCount());
     if (const auto lanes = top->member(lanesKey); lanes && !lanes->isNull()) {
         const auto count = lanes->toInteger();
         if (!count || *count < std::numeric_limits<int>::min() || *count > std::numeric_limits<int>::max())
             return std::nullopt;
         saved.lanes = int(*count);
     }
-    for (const auto &[key, value] : recs->members()) {
-        const auto rec = recordFrom(value);
-        if (!rec)
+    for (const auto &[key, value] : records->members()) {
+        const auto record = recordFrom(value);
+        if (!record)
             return std::nullopt;
-        saved.recs.insert(keyFromText(key), *rec);
+        saved.records.insert(keyFromText(key), *record);
     }
     return saved;
 }
@@ -189,30 +225,39 @@ QByteArray MacDriveMemory::Saved::toJson() const
     // Written by hand: a QJsonObject of a hundred thousand records costs far
     // more to build than the text itself. Compact, like a standard encoder.
     QByteArray out;
-    out.reserve(qsizetype(recs.size()) * 96 + 32);
-    out.append("{\"recs\":{");
+    out.reserve(qsizetype(records.size()) * 96 + 32);
+    out.append('{');
+    appendName(out, recsKey);
+    out.append('{');
     bool first = true;
-    for (auto it = recs.constBegin(); it != recs.constEnd(); ++it) {
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
         if (!first)
             out.append(',');
         first = false;
-        const Rec &rec = it.value();
+        const Record &record = it.value();
         appendKey(out, it.key());
-        out.append(":{\"s\":").append(QByteArray::number(rec.s));
-        appendField(out, "m", rec.m);
-        if (rec.d)
-            appendField(out, "d", *rec.d);
-        if (rec.la)
-            appendField(out, "la", *rec.la);
-        if (rec.lo)
-            appendField(out, "lo", *rec.lo);
-        out.append(",\"c\":").append(rec.c ? "true" : "false");
-        appendField(out, "du", rec.du);
+        out.append(":{");
+        appendName(out, sizeKey);
+        out.append(QByteArray::number(record.sizeBytes));
+        appendField(out, mtimeKey, record.modifiedSeconds);
+        if (record.captureReferenceSeconds)
+            appendField(out, dateKey, *record.captureReferenceSeconds);
+        if (record.latitude)
+            appendField(out, latKey, *record.latitude);
+        if (record.longitude)
+            appendField(out, lonKey, *record.longitude);
+        out.append(',');
+        appendName(out, captureKey);
+        out.append(record.hasCapture ? "true" : "false");
+        appendField(out, durationKey, record.durationSeconds);
         out.append('}');
     }
     out.append('}');
-    if (lanes)
-        out.append(",\"lanes\":").append(QByteArray::number(*lanes));
+    if (lanes) {
+        out.append(',');
+        appendName(out, lanesKey);
+        out.append(QByteArray::number(*lanes));
+    }
     out.append('}');
     return out;
 }
@@ -259,21 +304,26 @@ QByteArray MacDriveMemory::recordKey(QByteArrayView filePath, QByteArrayView roo
     return (filePath.startsWith(rootPath) ? filePath.sliced(rootPath.size()) : filePath).toByteArray();
 }
 
-std::optional<MacDriveMemory::Rec> MacDriveMemory::lookup(const MacFileEntry &entry) const
+QByteArray MacDriveMemory::recordKey(const MacFileEntry &entry) const
 {
-    const QByteArray key = recordKey(entry.path, m_rootPath);
+    return recordKey(entry.path, m_rootPath);
+}
+
+std::optional<MacDriveMemory::Record> MacDriveMemory::lookup(const MacFileEntry &entry) const
+{
+    const QByteArray key = recordKey(entry);
     std::scoped_lock lock(m_lock);
-    const auto it = m_saved.recs.constFind(key);
-    if (it == m_saved.recs.constEnd() || it->s != entry.size || it->m != entry.mtime)
+    const auto it = m_saved.records.constFind(key);
+    if (it == m_saved.records.constEnd() || it->sizeBytes != entry.size || it->modifiedSeconds != entry.mtime)
         return std::nullopt;
     return *it;
 }
 
-void MacDriveMemory::store(const QList<std::pair<QByteArray, Rec>> &batch)
+void MacDriveMemory::store(const QList<std::pair<QByteArray, Record>> &batch)
 {
     std::scoped_lock lock(m_lock);
-    for (const auto &[key, rec] : batch)
-        m_saved.recs.insert(key, rec);
+    for (const auto &[key, record] : batch)
+        m_saved.records.insert(key, record);
 }
 
 void MacDriveMemory::save() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/mac_file_entry.h"
+#include "sources/mac_file_info.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,21 +14,29 @@
 
 // The capture facts already read from the files under one folder or drive (its
 // root), kept in one JSON file per root so a later scan need not open them
-// again. One object lives for one scan; its parallel workers share it.
+// again. One object lives for one scan; its parallel workers share it. The
+// readers know only facts (MacFileInfo); turning them into records and back is
+// the memory's own business.
 class MacDriveMemory {
 public:
-    // The facts of one file; `d`, `la` and `lo` are absent for a file that
-    // was read and gave no facts.
-    struct Rec {
-        qint64 s = 0;               // size in bytes, as listed
-        double m = 0;               // modification time, seconds since 1970
-        std::optional<double> d;    // capture date, seconds since 2001
-        std::optional<double> la;
-        std::optional<double> lo;
-        bool c = false;             // hasCapture
-        double du = 0;              // duration in seconds
+    // What was read from one file, as stored (each field's key in the file is
+    // the short one noted). The capture date and the location are absent for
+    // a file that was read and gave no facts.
+    struct Record {
+        qint64 sizeBytes = 0;                          // "s", as listed
+        double modifiedSeconds = 0;                    // "m", since 1970-01-01 UTC
+        std::optional<double> captureReferenceSeconds; // "d", since 2001-01-01 UTC
+        std::optional<double> latitude;                // "la"
+        std::optional<double> longitude;               // "lo"
+        bool hasCapture = false;                       // "c"
+        double durationSeconds = 0;                    // "du"
 
-        friend bool operator==(const Rec &, const Rec &) = default;
+        friend bool operator==(const Record &, const Record &) = default;
+
+        // The record of a listed file that was read; `facts` is none when it gave none.
+        static Record of(const MacFileEntry &entry, const std::optional<MacFileInfo> &facts);
+        // None for a file remembered as giving no facts.
+        std::optional<MacFileInfo> facts() const;
     };
 
     // Records are keyed by the file's path bytes (see MacFileEntry). In the
@@ -36,7 +45,7 @@ public:
     // holds a NUL, so such a key can never be another name's, and it reads
     // back to the same bytes.
     struct Saved {
-        QHash<QByteArray, Rec> recs;
+        QHash<QByteArray, Record> records;
         std::optional<int> lanes;
 
         // None when the text is not a memory file; one bad record is enough.
@@ -60,10 +69,11 @@ public:
     // whole path when it does not begin with the root's path; both as the
     // file system spells them (QFile::encodeName of the root).
     static QByteArray recordKey(QByteArrayView filePath, QByteArrayView rootPath);
+    QByteArray recordKey(const MacFileEntry &entry) const;
 
     // A hit needs exactly the entry's size and modification time.
-    std::optional<Rec> lookup(const MacFileEntry &entry) const;
-    void store(const QList<std::pair<QByteArray, Rec>> &batch);
+    std::optional<Record> lookup(const MacFileEntry &entry) const;
+    void store(const QList<std::pair<QByteArray, Record>> &batch);
     // Writes a snapshot atomically; encodes and writes outside the lock.
     void save() const;
 

@@ -1,6 +1,5 @@
 #include "sources/mac_file_info.h"
 
-#include "platform/json_codec.h"
 #include "search/capture_calendar.h"
 #include "sources/av_format_reader.h"
 #include "sources/byte_reads.h"
@@ -80,21 +79,6 @@ std::optional<QDateTime> wallClockOf(const QDateTime &containerDate)
     const QDate day = utc.date();
     const QTime time = utc.time();
     return CaptureCalendar::instant(day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
-}
-
-MacDriveMemory::Rec recordOf(const MacFileEntry &entry, const std::optional<MacFileInfo> &info)
-{
-    MacDriveMemory::Rec rec;
-    rec.s = entry.size;
-    rec.m = entry.mtime;
-    if (info) {
-        rec.d = JsonCodec::referenceSeconds(info->date);
-        rec.la = info->lat;
-        rec.lo = info->lon;
-        rec.c = info->hasCapture;
-        rec.du = info->duration;
-    }
-    return rec;
 }
 } // namespace
 
@@ -176,10 +160,8 @@ FileReading MacFileInfo::readFile(QFileDevice &file, bool video)
     return {true, std::move(info)};
 }
 
-QList<ChunkItem> MacFileInfo::readChunk(const QList<MacFileEntry> &entries, const QString &rootPath,
-                                        std::stop_token stop)
+QList<ChunkItem> MacFileInfo::readChunk(const QList<MacFileEntry> &entries, std::stop_token stop)
 {
-    const QByteArray root = QFile::encodeName(rootPath);
     QList<ChunkItem> results;
     results.reserve(entries.size());
     for (const MacFileEntry &entry : entries) {
@@ -188,10 +170,7 @@ QList<ChunkItem> MacFileInfo::readChunk(const QList<MacFileEntry> &entries, cons
         const bool video = videoExtensions().contains(MediaPaths::lowerExtension(entry.path));
         QFile file;
         FileReading reading = openRegularFile(entry.path, file) ? readFile(file, video) : FileReading{false, std::nullopt};
-        std::optional<MacDriveMemory::Rec> rec;
-        if (reading.readable)
-            rec = recordOf(entry, reading.info);
-        results.append({MacDriveMemory::recordKey(entry.path, root), rec, std::move(reading.info), entry});
+        results.append({entry, std::move(reading)});
     }
     return results;
 }

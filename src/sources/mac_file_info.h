@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sources/mac_drive_memory.h"
 #include "sources/mac_file_entry.h"
 
 #include <QDateTime>
@@ -55,9 +54,8 @@ struct MacFileInfo {
     static std::optional<Location> parseISO6709(QStringView text);
 
     // Reads each entry with the video or image reader by its extension, until
-    // `stop` is requested; keys are relative to `rootPath`.
-    static QList<ChunkItem> readChunk(const QList<MacFileEntry> &entries, const QString &rootPath,
-                                      std::stop_token stop = {});
+    // `stop` is requested.
+    static QList<ChunkItem> readChunk(const QList<MacFileEntry> &entries, std::stop_token stop = {});
 };
 
 // What reading one opened file gave: its facts, none when it has none, or,
@@ -67,13 +65,10 @@ struct FileReading {
     std::optional<MacFileInfo> info;
 };
 
-// One file handled by the chunk reader: its memory key and record, its facts
-// (none when the file gave none) and the listing entry that was read. A file
-// that could not be opened or read has no record: nothing is remembered, so
-// it is read again once the fault (a permission, a failing disk) is mended.
+// One file handled by the chunk reader: the listing entry and what reading it
+// gave. A file that could not be opened or read is not remembered, so it is
+// read again once the fault (a permission, a failing disk) is mended.
 struct ChunkItem {
-    QByteArray key;
-    std::optional<MacDriveMemory::Rec> rec;
-    std::optional<MacFileInfo> info;
     MacFileEntry entry;
+    FileReading reading;
 };

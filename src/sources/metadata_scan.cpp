@@ -1,7 +1,5 @@
 #include "sources/metadata_scan.h"
 
-#include "platform/json_codec.h"
-
 #include <QThread>
 #include <QThreadPool>
 
@@ -22,19 +20,6 @@ double ScanSetup::steadySeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-namespace {
-MacFileInfo factsOf(const MacDriveMemory::Rec &rec)
-{
-    MacFileInfo info;
-    info.date = JsonCodec::fromReferenceSeconds(*rec.d);
-    info.lat = rec.la;
-    info.lon = rec.lo;
-    info.hasCapture = rec.c;
-    info.duration = rec.du;
-    return info;
-}
-} // namespace
-
 MetadataScan::MetadataScan(MacDriveMemory &memory, std::stop_token stop, ScanSetup setup)
     : m_memory(memory)
     , m_stop(std::move(stop))
@@ -53,10 +38,10 @@ void MetadataScan::run(const QList<MacFileEntry> &entries, const OnFound &onFoun
     FoundFiles known;
     QList<MacFileEntry> rest;
     for (const MacFileEntry &entry : entries) {
-        if (const auto rec = m_memory.lookup(entry)) {
-            // A remembered file without a date gave no facts: nothing to report.
-            if (rec->d)
-                known.append({entry, factsOf(*rec)});
+        if (const auto record = m_memory.lookup(entry)) {
+            // A file remembered as giving no facts has nothing to report.
+            if (auto facts = record->facts())
+                known.append({entry, std::move(*facts)});
         } else {
             rest.append(entry);
         }
@@ -127,7 +112,7 @@ int MetadataScan::runLanes(int lanes, int limit)
             ++inFlight;
         }
         m_pool->start([&, chunk] {
-            QList<ChunkItem> items = m_setup.readChunk(chunk, m_memory.root(), m_stop);
+            QList<ChunkItem> items = m_setup.readChunk(chunk, m_stop);
             // Notified under the lock: once it is released this pass may end
             // and its locals go away.
             std::scoped_lock lock(mutex);
@@ -166,14 +151,15 @@ int MetadataScan::runLanes(int lanes, int limit)
 
 void MetadataScan::finishChunk(const QList<ChunkItem> &items)
 {
-    QList<std::pair<QByteArray, MacDriveMemory::Rec>> records;
+    QList<std::pair<QByteArray, MacDriveMemory::Record>> records;
     records.reserve(items.size());
     FoundFiles found;
     for (const ChunkItem &item : items) {
-        if (item.rec)
-            records.append({item.key, *item.rec});
-        if (item.info)
-            found.append({item.entry, *item.info});
+        // A file that failed to read is not remembered; one without facts is.
+        if (item.reading.readable)
+            records.append({m_memory.recordKey(item.entry), MacDriveMemory::Record::of(item.entry, item.reading.info)});
+        if (item.reading.info)
+            found.append({item.entry, *item.reading.info});
     }
     m_memory.store(records);
     if (m_onFound)

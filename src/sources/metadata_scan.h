@@ -17,7 +17,7 @@
 class QThreadPool;
 
 using FoundFiles = QList<std::pair<MacFileEntry, MacFileInfo>>;
-using ChunkReader = std::function<QList<ChunkItem>(const QList<MacFileEntry> &, const QString &rootPath, std::stop_token)>;
+using ChunkReader = std::function<QList<ChunkItem>(const QList<MacFileEntry> &, std::stop_token)>;
 
 // What a scan takes from its surroundings; tests replace parts of it.
 struct ScanSetup {
@@ -28,8 +28,8 @@ struct ScanSetup {
     int wideLanes = defaultWideLanes();
     std::function<bool(const QString &)> isInternalVolume = VolumeInfo::isInternal;
     std::function<double()> secondsNow = steadySeconds;
-    ChunkReader readChunk = [](const QList<MacFileEntry> &entries, const QString &root, std::stop_token stop) {
-        return MacFileInfo::readChunk(entries, root, std::move(stop));
+    ChunkReader readChunk = [](const QList<MacFileEntry> &entries, std::stop_token stop) {
+        return MacFileInfo::readChunk(entries, std::move(stop));
     };
 };
 

@@ -42,6 +42,20 @@ MacFileEntry entryOf(const QByteArray &path)
     ::stat(path.constData(), &status);
     return {path, qint64(status.st_size), double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) / 1e9};
 }
+
+// What the drive memory keeps of a chunk's file, as the scan hands it over:
+// a file that failed to read has no record.
+std::optional<MacDriveMemory::Record> recordOf(const ChunkItem &item)
+{
+    if (!item.reading.readable)
+        return std::nullopt;
+    return MacDriveMemory::Record::of(item.entry, item.reading.info);
+}
+
+QByteArray keyOf(const ChunkItem &item, const QString &root)
+{
+    return MacDriveMemory::recordKey(item.entry.path, QFile::encodeName(root));
+}
 } // namespace
 
 TEST(ChunkReader, BuildsRecordsKeyedUnderTheRoot)
@@ -63,22 +77,22 @@ TEST(ChunkReader, BuildsRecordsKeyedUnderTheRoot)
                                       {QFile::encodeName(clip), 22, 1700000001.25},
                                       {QFile::encodeName(outside), 33, 3}};
 
-    const QList<ChunkItem> items = MacFileInfo::readChunk(entries, root);
+    const QList<ChunkItem> items = MacFileInfo::readChunk(entries);
     ASSERT_EQ(items.size(), 3);
     const double date = JsonCodec::referenceSeconds(wallClock(2023, 6, 15, 14, 30, 0));
-    EXPECT_EQ(items[0].key, QByteArray("/DCIM/IMG_0001.JPG"));
-    EXPECT_EQ(items[0].rec, (MacDriveMemory::Rec{11, 1700000000.5, date, 1.5, -2.0, true, 0}));
-    EXPECT_EQ(items[1].key, QByteArray("/clip.MOV"));
-    EXPECT_EQ(items[1].rec, (MacDriveMemory::Rec{22, 1700000001.25, date, {}, {}, true, 12}));
-    EXPECT_EQ(items[2].key, QFile::encodeName(outside));
+    EXPECT_EQ(keyOf(items[0], root), QByteArray("/DCIM/IMG_0001.JPG"));
+    EXPECT_EQ(recordOf(items[0]), (MacDriveMemory::Record{11, 1700000000.5, date, 1.5, -2.0, true, 0}));
+    EXPECT_EQ(keyOf(items[1], root), QByteArray("/clip.MOV"));
+    EXPECT_EQ(recordOf(items[1]), (MacDriveMemory::Record{22, 1700000001.25, date, {}, {}, true, 12}));
+    EXPECT_EQ(keyOf(items[2], root), QFile::encodeName(outside));
     // Read and without facts: remembered, so it is not read again.
-    EXPECT_EQ(items[2].rec, (MacDriveMemory::Rec{33, 3, {}, {}, {}, false, 0}));
-    EXPECT_FALSE(items[2].info);
+    EXPECT_EQ(recordOf(items[2]), (MacDriveMemory::Record{33, 3, {}, {}, {}, false, 0}));
+    EXPECT_FALSE(items[2].reading.info);
     EXPECT_EQ(items[1].entry, entries[1]);
 
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_TRUE(MacFileInfo::readChunk(entries, root, stop.get_token()).isEmpty());
+    EXPECT_TRUE(MacFileInfo::readChunk(entries, stop.get_token()).isEmpty());
 }
 
 TEST(ChunkReader, OpensNamesThatAreNotUtf8AndKeysThemApart)
@@ -87,13 +101,13 @@ TEST(ChunkReader, OpensNamesThatAreNotUtf8AndKeysThemApart)
     const QByteArray root = QFile::encodeName(dir.path());
     const QList<MacFileEntry> entries{entryOf(written(root + "/caf\xE9.jpg", jpegTaken("2023:06:15 14:30:00"))),
                                       entryOf(written(root + "/caf\xE8.jpg", jpegTaken("2023:06:16 09:00:00")))};
-    const QList<ChunkItem> items = MacFileInfo::readChunk(entries, dir.path());
+    const QList<ChunkItem> items = MacFileInfo::readChunk(entries);
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0].key, QByteArray("/caf\xE9.jpg"));
-    EXPECT_EQ(items[1].key, QByteArray("/caf\xE8.jpg"));
-    ASSERT_TRUE(items[0].info && items[1].info);
-    EXPECT_EQ(items[0].info->date, wallClock(2023, 6, 15, 14, 30, 0));
-    EXPECT_EQ(items[1].info->date, wallClock(2023, 6, 16, 9, 0, 0));
+    EXPECT_EQ(keyOf(items[0], dir.path()), QByteArray("/caf\xE9.jpg"));
+    EXPECT_EQ(keyOf(items[1], dir.path()), QByteArray("/caf\xE8.jpg"));
+    ASSERT_TRUE(items[0].reading.info && items[1].reading.info);
+    EXPECT_EQ(items[0].reading.info->date, wallClock(2023, 6, 15, 14, 30, 0));
+    EXPECT_EQ(items[1].reading.info->date, wallClock(2023, 6, 16, 9, 0, 0));
 }
 
 TEST(ChunkReader, RemembersOnlyFilesThatWereRead)
@@ -110,9 +124,9 @@ TEST(ChunkReader, RemembersOnlyFilesThatWereRead)
         ASSERT_EQ(::chmod(locked.path.constData(), 0), 0);
         entries.append(locked);
     }
-    for (const ChunkItem &item : MacFileInfo::readChunk(entries, dir.path())) {
-        EXPECT_FALSE(item.rec) << item.key.toStdString();
-        EXPECT_FALSE(item.info) << item.key.toStdString();
+    for (const ChunkItem &item : MacFileInfo::readChunk(entries)) {
+        EXPECT_FALSE(recordOf(item)) << item.entry.path.toStdString();
+        EXPECT_FALSE(item.reading.info) << item.entry.path.toStdString();
     }
 
     // A read that fails part-way (here reading a folder's descriptor, which

@@ -52,8 +52,8 @@ TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
     const TempDir base;
     MacDriveMemory memory(root, base.path());
     const QByteArray file = rootPath + "/DCIM/a.jpg";
-    const MacDriveMemory::Rec stored{1000, 1700000000.25, 700000000, 1.5, 2.5, true, 0};
-    const MacDriveMemory::Rec withoutFacts{2000, 5, {}, {}, {}, false, 0};
+    const MacDriveMemory::Record stored{1000, 1700000000.25, 700000000, 1.5, 2.5, true, 0};
+    const MacDriveMemory::Record withoutFacts{2000, 5, {}, {}, {}, false, 0};
     memory.store({{"/DCIM/a.jpg", stored}, {"/b.mov", withoutFacts}});
 
     EXPECT_EQ(memory.lookup({file, 1000, 1700000000.25}), stored);
@@ -63,7 +63,7 @@ TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
     // A file that gave no facts is a hit like any other.
     EXPECT_EQ(memory.lookup({rootPath + "/b.mov", 2000, 5}), withoutFacts);
 
-    const MacDriveMemory::Rec newer{1001, 1700000100, {}, {}, {}, false, 0};
+    const MacDriveMemory::Record newer{1001, 1700000100, {}, {}, {}, false, 0};
     memory.store({{"/DCIM/a.jpg", newer}});
     memory.store({});
     EXPECT_EQ(memory.lookup({file, 1001, 1700000100}), newer);
@@ -87,10 +87,10 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
     EXPECT_EQ(reloaded.lanes(), 8);
     EXPECT_TRUE(text.contains(QStringLiteral("\"/Fotos/Ünïcødé.HEIC\"").toUtf8())); // UTF-8 keys as they are
     EXPECT_EQ(reloaded.lookup({rootPath + "/a \"quoted\"\\name\n.jpg", 1, 0.1}),
-              (MacDriveMemory::Rec{1, 0.1, -3.25, -89.9, 179.5, true, 0}));
+              (MacDriveMemory::Record{1, 0.1, -3.25, -89.9, 179.5, true, 0}));
     EXPECT_EQ(reloaded.lookup({rootPath + QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), 123456789012, 1699999999.123456}),
-              (MacDriveMemory::Rec{123456789012, 1699999999.123456, {}, {}, {}, false, 0}));
-    EXPECT_EQ(reloaded.lookup({rootPath + "/clip.mov", 5, 6})->du, 12.5);
+              (MacDriveMemory::Record{123456789012, 1699999999.123456, {}, {}, {}, false, 0}));
+    EXPECT_EQ(reloaded.lookup({rootPath + "/clip.mov", 5, 6})->durationSeconds, 12.5);
 }
 
 TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
@@ -109,9 +109,9 @@ TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
     const QByteArray text = fileText(MacDriveMemory::filePath(root, base.path()));
     EXPECT_TRUE(text.contains(R"("/caf\u0000E9.jpg")")) << text.toStdString();
     const MacDriveMemory reloaded(root, base.path());
-    EXPECT_EQ(reloaded.lookup({rootPath + latinE, 1, 1})->d, 10);
-    EXPECT_EQ(reloaded.lookup({rootPath + latinEGrave, 2, 2})->d, 20);
-    EXPECT_EQ(reloaded.lookup({rootPath + replacement, 3, 3})->d, 30);
+    EXPECT_EQ(reloaded.lookup({rootPath + latinE, 1, 1})->captureReferenceSeconds, 10);
+    EXPECT_EQ(reloaded.lookup({rootPath + latinEGrave, 2, 2})->captureReferenceSeconds, 20);
+    EXPECT_EQ(reloaded.lookup({rootPath + replacement, 3, 3})->captureReferenceSeconds, 30);
 }
 
 TEST(DriveMemory, ReadsTheStoredFormatLeniently)
@@ -120,8 +120,8 @@ TEST(DriveMemory, ReadsTheStoredFormatLeniently)
         R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3,"m":4,"c":false,"du":0,"d":null}}})");
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->lanes);
-    EXPECT_EQ(saved->recs.value("/DCIM/a.jpg"), (MacDriveMemory::Rec{10, 2.5, 1, {}, {}, true, 0}));
-    EXPECT_FALSE(saved->recs.value("/b.jpg").d);
+    EXPECT_EQ(saved->records.value("/DCIM/a.jpg"), (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0}));
+    EXPECT_FALSE(saved->records.value("/b.jpg").captureReferenceSeconds);
     EXPECT_TRUE(MacDriveMemory::Saved::fromJson(R"({"recs":{}})"));
 }
 

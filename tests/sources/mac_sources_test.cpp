@@ -72,7 +72,7 @@ public:
 
     ChunkReader reader()
     {
-        return [this](const QList<MacFileEntry> &entries, const QString &root, std::stop_token stop) {
+        return [this](const QList<MacFileEntry> &entries, std::stop_token stop) {
             ++waiting;
             {
                 // Bounded only so that a test that fails before opening ends
@@ -80,7 +80,7 @@ public:
                 std::unique_lock lock(m_mutex);
                 m_opened.wait_for(lock, std::chrono::seconds(30), [this] { return m_open; });
             }
-            return MacFileInfo::readChunk(entries, root, stop);
+            return MacFileInfo::readChunk(entries, stop);
         };
     }
 
@@ -298,7 +298,7 @@ TEST(MacSources, GetReadyFillsTheDriveMemoryAndMarksTheFolderReady)
     EXPECT_EQ(sources->folders()[0].readyAt, fixture.clock.now());
     EXPECT_EQ(sources->folders()[0].fileCount, 40);
     EXPECT_TRUE(QFile::exists(MacDriveMemory::filePath(path, fixture.data.path())));
-    EXPECT_EQ(MacDriveMemory(path, fixture.data.path()).lookup(sources->listed(path)[0])->s, 18);
+    EXPECT_EQ(MacDriveMemory(path, fixture.data.path()).lookup(sources->listed(path)[0])->sizeBytes, 18);
 
     // Stored, and the same instant after loading again.
     sources.reset();

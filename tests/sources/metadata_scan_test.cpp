@@ -26,7 +26,7 @@ QList<MacFileEntry> entriesOf(int count, const QString &prefix = QStringLiteral(
     return entries;
 }
 
-MacDriveMemory::Rec recordFor(const MacFileEntry &entry)
+MacDriveMemory::Record recordFor(const MacFileEntry &entry)
 {
     return {entry.size, entry.mtime, JsonCodec::referenceSeconds(captured), {}, {}, true, 0};
 }
@@ -48,7 +48,7 @@ public:
 
     ChunkReader reader()
     {
-        return [this](const QList<MacFileEntry> &chunk, const QString &rootPath, std::stop_token stop) {
+        return [this](const QList<MacFileEntry> &chunk, std::stop_token stop) {
             const int index = int(chunk.first().size / MetadataScan::filesPerChunk);
             enter(index);
             if (onChunk)
@@ -59,7 +59,7 @@ public:
                 if (stop.stop_requested())
                     break;
                 MacFileInfo info{captured, {}, {}, true, 0};
-                items.append({MacDriveMemory::recordKey(entry.path, QFile::encodeName(rootPath)), recordFor(entry), info, entry});
+                items.append({entry, {true, info}});
             }
             std::scoped_lock lock(m_mutex);
             --m_inside;
@@ -191,7 +191,7 @@ qsizetype storedRecords(const QString &base)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const auto saved = MacDriveMemory::Saved::fromJson(file.readAll());
-    return saved ? saved->recs.size() : -1;
+    return saved ? saved->records.size() : -1;
 }
 } // namespace
 
@@ -211,11 +211,11 @@ TEST(MetadataScan, RememberedFilesAreNotReadAgain)
     const TempDir base;
     const QList<MacFileEntry> entries = entriesOf(40);
     MacDriveMemory memory(root, base.path());
-    QList<std::pair<QByteArray, MacDriveMemory::Rec>> known;
+    QList<std::pair<QByteArray, MacDriveMemory::Record>> known;
     for (const MacFileEntry &entry : entries)
         known.append({MacDriveMemory::recordKey(entry.path, QFile::encodeName(root)), recordFor(entry)});
-    known[3].second.d.reset();   // read before, gave no facts
-    known[5].second.s = 999;     // changed since
+    known[3].second.captureReferenceSeconds.reset();   // read before, gave no facts
+    known[5].second.sizeBytes = 999;     // changed since
     memory.store(known);
 
     FakeDisk disk;
