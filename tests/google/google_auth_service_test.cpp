@@ -90,7 +90,7 @@ TEST_F(GoogleAuthServiceTest, AnUpgradeThatFailsGivesNoDriveToken)
         {"Drive left unticked again", true, BrowserPlayer::Behaviour::approve, false,
          GoogleAuthService::driveScopeMissingMessage()},
         {"no browser", false, BrowserPlayer::Behaviour::refuse, true,
-         WebAuthError(WebAuthError::Kind::browserUnavailable).description()},
+         WebAuthError(WebAuthError::Code::browserUnavailable).description()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +183,7 @@ TEST_F(GoogleAuthServiceTest, AnEarlierSignInStillSavingDoesNotAnswerTheNewerOne
     held.release();
     EXPECT_FALSE(runTask(std::move(first)));
     EXPECT_FALSE(runTask(std::move(second)));
-    EXPECT_EQ(service.error(), WebAuthError(WebAuthError::Kind::timedOut).description());
+    EXPECT_EQ(service.error(), WebAuthError(WebAuthError::Code::timedOut).description());
 }
 
 TEST_F(GoogleAuthServiceTest, ValidAccessTokenRenewsOnlyWithinTheMargin)
