@@ -6,6 +6,7 @@
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 const QString kOwner = QStringLiteral("owner@loomvale.test");
 const QString kCode = QStringLiteral("TAVR-SUMM-0042");
-
-QJsonValue json(const char *text)
-{
-    return *JsonCodec::parse(QByteArray(text));
-}
 
 QJsonObject record(const QString &code, const QString &owner = kOwner)
 {

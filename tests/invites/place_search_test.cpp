@@ -4,6 +4,7 @@
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 #include "support/run_task.h"
 #include "support/test_paths.h"
 
@@ -16,11 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QJsonValue json(const char *text)
-{
-    return *JsonCodec::parse(QByteArray(text));
-}
 
 // A square outline of `half` degrees around a point, as the geocoder gives it.
 QJsonObject square(double lat, double lon, double half)

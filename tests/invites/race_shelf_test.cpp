@@ -2,18 +2,13 @@
 
 #include "platform/database_client.h"
 #include "platform/http_client.h"
-#include "platform/json_codec.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonValue json(const char *text)
-{
-    return *JsonCodec::parse(QByteArray(text));
-}
 
 class RaceShelfTest : public DevCloudTest {
 protected:
