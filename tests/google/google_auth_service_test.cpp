@@ -112,7 +112,7 @@ TEST_F(GoogleAuthServiceTest, AFailedSignInSaysWhyAndSignsNobodyIn)
     struct Case {
         const char *name;
         QJsonObject knobs;
-        std::optional<DevCloud::Fault> fault;
+        std::optional<Fault> fault;
         bool identityOnly;
         QString error;
     };
@@ -122,13 +122,13 @@ TEST_F(GoogleAuthServiceTest, AFailedSignInSaysWhyAndSignsNobodyIn)
          QStringLiteral("No authorization code received")},
         {"Drive unticked", {{QStringLiteral("withoutDriveScope"), true}}, std::nullopt, false,
          GoogleAuthService::driveScopeMissingMessage()},
-        {"token endpoint down", {}, DevCloud::Fault::reply(QStringLiteral("/token"), 503, QStringLiteral("<html>busy</html>")), false,
+        {"token endpoint down", {}, Fault::reply(QStringLiteral("/token"), 503, QStringLiteral("<html>busy</html>")), false,
          failed + QStringLiteral("Google's answer could not be used.")},
-        {"user info refused", {}, DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 401, QStringLiteral("{}")), false,
+        {"user info refused", {}, Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 401, QStringLiteral("{}")), false,
          failed + QStringLiteral("Google didn't say which account signed in.")},
-        {"user info without an account", {}, DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("{}")),
+        {"user info without an account", {}, Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("{}")),
          true, failed + QStringLiteral("Google didn't say which account signed in.")},
-        {"user info not JSON", {}, DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("oops")), true,
+        {"user info not JSON", {}, Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("oops")), true,
          failed + QStringLiteral("Google's answer could not be used.")},
     };
     for (const Case &c : cases) {
@@ -237,7 +237,7 @@ TEST_F(GoogleAuthServiceTest, AFailedRenewalSignsOutOnScreenButKeepsTheTokensFor
     ASSERT_TRUE(signIn());
     const std::optional<QString> refreshToken = secret(SessionStorage::refreshTokenKey);
     clock.advance(3600);
-    cloud->injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{\"error\":\"internal\"}")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{\"error\":\"internal\"}")));
 
     EXPECT_FALSE(runTask(auth->validAccessToken()));
     EXPECT_EQ(auth->error(), GoogleAuthService::googleSessionExpiredMessage());
@@ -262,7 +262,7 @@ TEST_F(GoogleAuthServiceTest, SigningInAsAnotherAccountKeepsNothingOfThePrevious
     ASSERT_TRUE(signIn());
     // Bob's reply has no refresh token, and his user info no name.
     cloud->setOAuth(QJsonObject{{QStringLiteral("account"), bob}, {QStringLiteral("withoutRefreshToken"), true}});
-    cloud->injectFault(DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200,
+    cloud->injectFault(Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200,
                                 QStringLiteral(R"({"id":"uid-bob","email":"bob@example.com"})")));
     ASSERT_TRUE(signIn());
     EXPECT_EQ(auth->userId(), u"uid-bob");
@@ -295,7 +295,7 @@ TEST_F(GoogleAuthServiceTest, SignOutEndsTheSessionDeletesStorageAndLeavesTheErr
     ASSERT_TRUE(signIn());
     // Only a successful sign-in clears the error: set one again.
     clock.advance(3600);
-    cloud->injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{}")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{}")));
     runTask(auth->validAccessToken());
 
     runTask(auth->signOut());
@@ -333,9 +333,9 @@ TEST_F(GoogleAuthServiceTest, TokensNeverReachSettingsLogsOrErrorTexts)
     EXPECT_TRUE(runTask(auth->validAccessToken()));
     secrets.append(*auth->accessToken());
     clock.advance(3600);
-    cloud->injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
     EXPECT_FALSE(runTask(auth->validAccessToken()));
-    cloud->injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
     EXPECT_FALSE(signIn());
 
     qInstallMessageHandler(previous);

@@ -72,7 +72,7 @@ TEST_F(OwnerConnectionTest, OnlyAnOkTrueWithASuccessStatusConnects)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString() + " " + std::to_string(c.status));
-        cloud->injectFault(DevCloud::Fault::reply(connectDrivePath, c.status, c.body));
+        cloud->injectFault(Fault::reply(connectDrivePath, c.status, c.body));
         EXPECT_EQ(runTask(auth->connectDrive()), c.connected);
     }
 }
@@ -159,7 +159,7 @@ TEST_F(OwnerConnectionTest, TheScaffoldReadsTheReplyWhateverItsStatus)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
-        cloud->injectFault(DevCloud::Fault::reply(scaffoldPath, c.status, c.body));
+        cloud->injectFault(Fault::reply(scaffoldPath, c.status, c.body));
         EXPECT_EQ(runTask(auth->ownerScaffold(QStringLiteral("Tour"), std::nullopt)), c.folderId);
     }
 }

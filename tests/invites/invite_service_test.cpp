@@ -278,7 +278,7 @@ TEST_F(InviteServiceTest, ACodeTakenMeanwhileOrNotACodeIsReplacedByAFreshOne)
         SCOPED_TRACE(c.name);
         seedInvites({});
         if (c.refusal != 0)
-            cloud->injectFault({kCodePath, QStringLiteral("status"), c.refusal, QStringLiteral("null"), 0, 1,
+            cloud->injectFault({kCodePath, Fault::Action::Status, c.refusal, QStringLiteral("null"), 0, 1,
                                 QStringLiteral("PUT")});
         // The credential is asked for just before each request: the second
         // request is our write, so their record lands right before it.
@@ -361,7 +361,7 @@ TEST_F(InviteServiceTest, SingleFieldsReadForDisplay)
         EXPECT_EQ(runTask(service.thankYouMessage(kCode)), c.expectedThanks);
     }
     // A refused read gives the empty answer too.
-    cloud->injectFault({QStringLiteral("/invites/*"), QStringLiteral("status"), 500, {}, 0, 2, {}});
+    cloud->injectFault({QStringLiteral("/invites/*"), Fault::Action::Status, 500, {}, 0, 2, {}});
     EXPECT_FALSE(runTask(service.privateUploadsEnabled(kCode)));
     EXPECT_EQ(runTask(service.thankYouMessage(kCode)), std::nullopt);
 }
@@ -382,7 +382,7 @@ TEST_F(InviteServiceTest, EventsRewriteIsConditionalAndRetriedOnceAfter412)
             {kCode, with(record(kCode), QStringLiteral("events"),
                          json(R"({"0": {"name": "Old", "venue": "Park", "custom": 1}, "5": {"name": "Late", "venue": "Pier"}})"))}});
         if (c.refusals > 0)
-            cloud->injectFault({eventsPath, QStringLiteral("status"), 412, {}, 0, c.refusals, QStringLiteral("PUT")});
+            cloud->injectFault({eventsPath, Fault::Action::Status, 412, {}, 0, c.refusals, QStringLiteral("PUT")});
 
         const auto rewrite = [&] { runTask(service.updateEvents(kCode, {sampleEvent()}, {})); };
         if (!c.succeeds) {
@@ -457,7 +457,7 @@ TEST_F(InviteServiceTest, EventAreasAreKeyedByVenueAndStoredDate)
     EXPECT_EQ(areas.value(stableUUIDString(QStringLiteral("HALL"), QStringLiteral("2025-06-01T19:00:00Z"))).kind,
               u"venue");
 
-    cloud->injectFault({QStringLiteral("/invites/*"), QStringLiteral("status"), 500, {}, 0, 1, {}});
+    cloud->injectFault({QStringLiteral("/invites/*"), Fault::Action::Status, 500, {}, 0, 1, {}});
     EXPECT_TRUE(runTask(service.fetchEventAreas(kCode)).isEmpty());
     EXPECT_TRUE(runTask(service.fetchEventAreas(QStringLiteral("TAVR-NONE-0000"))).isEmpty());
 }

@@ -64,7 +64,7 @@ TEST_F(RaceShelfTest, NoShelfOrARefusedReadGivesAnEmptyList)
 {
     EXPECT_TRUE(shelfNames().isEmpty());
     cloud->seed(json(QByteArray(R"({"race_routes": {"r": {"name": "x", "geo": )") + kLine + "}}}"));
-    cloud->injectFault({QStringLiteral("/race_routes.json"), QStringLiteral("status"), 404, {}, 0, 1, {}});
+    cloud->injectFault({QStringLiteral("/race_routes.json"), Fault::Action::Status, 404, {}, 0, 1, {}});
     EXPECT_TRUE(shelfNames().isEmpty());
     EXPECT_EQ(shelfNames(), QStringList{"x"});
 }
