@@ -4,6 +4,7 @@
 #include "model/scan_state.h"
 #include "platform/json_codec.h"
 #include "support/json_text.h"
+#include "support/sample_event.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,11 +61,6 @@ const char *kFullShow = R"({
   "area": {"kind": "draw", "geo": {"type": "Polygon", "coordinates": [[[0, 51], [1, 51], [1, 52], [0, 51]]]}},
   "fromCourse": "Course A", "locked": true, "archiveId": "0A1B2C3D-0000-4000-8000-00000000000A"})";
 
-ArchiveEvent sampleEvent()
-{
-    return *ArchiveEvent::fromJson(jsonObject(R"({"id": "0A1B2C3D-0000-4000-8000-000000000002", "eventName": "N",
-        "venue": "V", "latitude": 1, "longitude": 2, "radiusKm": 3, "date": 770000000, "allTime": false})"));
-}
 } // namespace
 
 TEST(ArchiveRecord, RoundTripsTheStoredWireFormExactly)
