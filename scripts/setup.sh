@@ -16,7 +16,7 @@ packages=(
   # crypto, secrets, stand-in cloud
   libssl-dev qtkeychain-qt6-dev libcpp-httplib-dev
   # tests: framework, event time zones, the release build's memory check
-  googletest libgtest-dev libgmock-dev tzdata valgrind
+  googletest libgtest-dev tzdata valgrind
 )
 for extra in "$@"; do
   case "$extra" in

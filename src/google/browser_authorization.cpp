@@ -39,7 +39,7 @@ QCoro::Task<BrowserAuthorization::Outcome> BrowserAuthorization::authorize(QStri
     const std::unique_ptr<WebAuthSession, DeleteLater> session(new WebAuthSession(m_openBrowser));
     m_current = session.get();
     if (!session->listen())
-        co_return Outcome{std::nullopt, QString(), WebAuthError(WebAuthError::Kind::listenerUnavailable).description()};
+        co_return Outcome{std::nullopt, QString(), WebAuthError(WebAuthError::Code::listenerUnavailable).description()};
 
     AuthorizationRequest request;
     request.accountsUrl = m_config.googleAccountsUrl;

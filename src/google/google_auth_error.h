@@ -2,18 +2,22 @@
 
 #include <QString>
 
+#include <exception>
+
 // Why a token or user-info request failed. The text follows "Sign-in failed: "
 // and never holds a token, a code or an address.
-class GoogleAuthError {
+class GoogleAuthError : public std::exception {
 public:
-    enum class Kind { network, unreadableReply, noAccount };
+    enum class Code { network, unreadableReply, noAccount };
 
     // `networkText` is the HTTP layer's secret-free transport error text.
-    explicit GoogleAuthError(Kind kind, QString networkText = {});
-    Kind kind() const { return m_kind; }
+    explicit GoogleAuthError(Code code, QString networkText = {});
+    Code code() const { return m_code; }
+    // The text users see.
     QString description() const;
+    const char *what() const noexcept override;
 
 private:
-    Kind m_kind;
+    Code m_code;
     QString m_networkText;
 };

@@ -68,14 +68,14 @@ QCoro::Task<TokenResponse> GoogleOAuthClient::postTokenRequest(FormFields form)
     request.body = formEncode(form);
     const HttpResponse reply = co_await m_http.send(std::move(request));
     if (reply.status == 0)
-        throw GoogleAuthError(GoogleAuthError::Kind::network, reply.transportError);
+        throw GoogleAuthError(GoogleAuthError::Code::network, reply.transportError);
     // The status is not examined: an error reply has no "access_token" and
     // fails to read.
     const std::optional<QJsonValue> json = reply.json();
     const std::optional<TokenResponse> tokens =
         json && json->isObject() ? TokenResponse::fromJson(json->toObject()) : std::nullopt;
     if (!tokens)
-        throw GoogleAuthError(GoogleAuthError::Kind::unreadableReply);
+        throw GoogleAuthError(GoogleAuthError::Code::unreadableReply);
     co_return *tokens;
 }
 
@@ -86,17 +86,17 @@ QCoro::Task<GoogleUserInfo> GoogleOAuthClient::userInfo(QString accessToken)
     request.header("Authorization", "Bearer " + accessToken.toUtf8());
     const HttpResponse reply = co_await m_http.send(std::move(request));
     if (reply.status == 0)
-        throw GoogleAuthError(GoogleAuthError::Kind::network, reply.transportError);
+        throw GoogleAuthError(GoogleAuthError::Code::network, reply.transportError);
     // A refused request or a reply that names no account must not sign
     // anybody in: the rest of the program keys the user's data by this id.
     if (!reply.isSuccess())
-        throw GoogleAuthError(GoogleAuthError::Kind::noAccount);
+        throw GoogleAuthError(GoogleAuthError::Code::noAccount);
     const std::optional<QJsonValue> json = reply.json();
     const std::optional<GoogleUserInfo> info =
         json && json->isObject() ? GoogleUserInfo::fromJson(json->toObject()) : std::nullopt;
     if (!info)
-        throw GoogleAuthError(GoogleAuthError::Kind::unreadableReply);
+        throw GoogleAuthError(GoogleAuthError::Code::unreadableReply);
     if (!info->id || info->id->isEmpty())
-        throw GoogleAuthError(GoogleAuthError::Kind::noAccount);
+        throw GoogleAuthError(GoogleAuthError::Code::noAccount);
     co_return *info;
 }

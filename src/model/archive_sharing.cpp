@@ -1,8 +1,7 @@
 #include "model/archive_sharing.h"
 
 #include "platform/app_config.h"
-
-#include <QDesktopServices>
+#include "platform/ui_application.h"
 
 QString inviteShareText(const QString &archiveName, const QString &inviteCode)
 {
@@ -24,5 +23,5 @@ QString inviteShareText(const QString &archiveName, const QString &inviteCode, c
 
 void openGooglePhotos()
 {
-    QDesktopServices::openUrl(AppConfig::shared().photosAlbumsUrl);
+    UIApplication::shared().open(AppConfig::shared().photosAlbumsUrl);
 }

@@ -10,5 +10,7 @@ QString inviteShareText(const QString &archiveName, const QString &inviteCode, c
                         const QUrl &betaInviteUrl);
 
 // Opens the albums page of Google Photos in the browser (there is no Google
-// Photos application on this platform). Failures are not reported.
+// Photos application on this platform), through UIApplication like every other
+// outside address, so a build setting with another scheme is refused. Failures
+// are not reported.
 void openGooglePhotos();

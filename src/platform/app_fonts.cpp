@@ -1,5 +1,7 @@
 #include "platform/app_fonts.h"
 
+#include "platform/platform_log.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -38,7 +40,7 @@ int registerBundled()
             if (QFontDatabase::addApplicationFont(file) >= 0)
                 ++count;
             else
-                qWarning("Could not load the bundled font %s", qPrintable(file));
+                qCWarning(lcPlatform, "Could not load the bundled font %s", qPrintable(file));
         }
         return count;
     }();

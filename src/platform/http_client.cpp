@@ -1,14 +1,12 @@
 #include "platform/http_client.h"
 
 #include "platform/json_codec.h"
+#include "platform/platform_log.h"
 
-#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QPointer>
 
 #include <QCoroNetworkReply>
-
-Q_LOGGING_CATEGORY(lcHttp, "loomvale.http", QtWarningMsg)
 
 namespace {
 QString transportErrorText(QNetworkReply::NetworkError error)
@@ -83,7 +81,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
     // Only the method, host and path are logged: queries and headers may carry
     // credentials or upload-session addresses.
-    qCDebug(lcHttp) << request.method << request.url.host() << request.url.path();
+    qCDebug(lcPlatform) << request.method << request.url.host() << request.url.path();
 
     QPointer<QNetworkReply> reply = m_network.sendCustomRequest(networkRequest, request.method, request.body);
     co_await reply.get();
@@ -99,7 +97,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     response.headers = reply->rawHeaderPairs();
     if (response.status == 0)
         response.transportError = transportErrorText(reply->error());
-    qCDebug(lcHttp) << request.method << request.url.host() << request.url.path() << "->" << response.status;
+    qCDebug(lcPlatform) << request.method << request.url.host() << request.url.path() << "->" << response.status;
     reply->deleteLater();
     co_return response;
 }

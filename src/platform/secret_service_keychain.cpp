@@ -1,5 +1,7 @@
 #include "platform/secret_service_keychain.h"
 
+#include "platform/platform_log.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QCoroSignal>
@@ -35,7 +37,7 @@ void SecretServiceKeychain::fallBackToMemory()
     if (!m_persistent)
         return;
     m_persistent = false;
-    qWarning("No Secret Service is available; the sign-in is kept for this session only.");
+    qCWarning(lcPlatform, "No Secret Service is available; the sign-in is kept for this session only.");
     Q_EMIT persistentChanged();
 }
 

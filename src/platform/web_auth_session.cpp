@@ -33,28 +33,13 @@ BrowserOpener systemBrowser()
     };
 }
 
-QString WebAuthError::description() const
-{
-    switch (m_kind) {
-    case Kind::cancelled:
-        return QStringLiteral("The sign-in was cancelled.");
-    case Kind::timedOut:
-        return QStringLiteral("The sign-in took too long. Please try again.");
-    case Kind::browserUnavailable:
-        return QStringLiteral("No web browser could be opened for the sign-in.");
-    case Kind::listenerUnavailable:
-        return QStringLiteral("Loomvale couldn't get ready to receive the sign-in.");
-    }
-    return {};
-}
-
 WebAuthSession::WebAuthSession(BrowserOpener openBrowser, QObject *parent)
     : QObject(parent)
     , m_openBrowser(std::move(openBrowser))
     , m_state(SecureRandom::urlSafeToken(32))
 {
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { finish(std::nullopt, WebAuthError::Kind::timedOut); });
+    connect(&m_timeout, &QTimer::timeout, this, [this] { finish(std::nullopt, WebAuthError::Code::timedOut); });
     connect(&m_server, &QTcpServer::newConnection, this, &WebAuthSession::acceptConnections);
 }
 
@@ -78,7 +63,7 @@ QCoro::Task<QUrl> WebAuthSession::start(QUrl authorizationUrl, std::chrono::mill
     if (m_ended)
         throw WebAuthError(m_failure);
     if (!m_server.isListening())
-        throw WebAuthError(WebAuthError::Kind::listenerUnavailable);
+        throw WebAuthError(WebAuthError::Code::listenerUnavailable);
 
     // The state is unreserved base64url text, so it is appended as it is.
     QByteArray address = authorizationUrl.toEncoded();
@@ -87,7 +72,7 @@ QCoro::Task<QUrl> WebAuthSession::start(QUrl authorizationUrl, std::chrono::mill
     m_waiting = true;
     m_timeout.start(timeout);
     if (!m_openBrowser(QUrl::fromEncoded(address, QUrl::StrictMode)))
-        finish(std::nullopt, WebAuthError::Kind::browserUnavailable);
+        finish(std::nullopt, WebAuthError::Code::browserUnavailable);
     if (!m_ended)
         co_await qCoro(this, &WebAuthSession::ended);
 
@@ -98,7 +83,7 @@ QCoro::Task<QUrl> WebAuthSession::start(QUrl authorizationUrl, std::chrono::mill
 
 void WebAuthSession::cancel()
 {
-    finish(std::nullopt, WebAuthError::Kind::cancelled);
+    finish(std::nullopt, WebAuthError::Code::cancelled);
 }
 
 void WebAuthSession::acceptConnections()
@@ -147,7 +132,7 @@ void WebAuthSession::readRequest(QTcpSocket *socket)
         return;
     }
     answer(socket, 200, "OK", QStringLiteral("Loomvale has your answer. You can close this window and return to the app."));
-    finish(callback, WebAuthError::Kind::cancelled);
+    finish(callback, WebAuthError::Code::cancelled);
 }
 
 void WebAuthSession::answer(QTcpSocket *socket, int status, const QByteArray &reason, const QString &message)
@@ -169,7 +154,7 @@ void WebAuthSession::answer(QTcpSocket *socket, int status, const QByteArray &re
         socket->deleteLater();
 }
 
-void WebAuthSession::finish(std::optional<QUrl> callback, WebAuthError::Kind failure)
+void WebAuthSession::finish(std::optional<QUrl> callback, WebAuthError::Code failure)
 {
     if (m_ended)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/web_auth_error.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -20,21 +22,6 @@ using BrowserOpener = std::function<bool(const QUrl &)>;
 
 // The desktop's default browser, through UIApplication.
 BrowserOpener systemBrowser();
-
-class WebAuthError {
-public:
-    enum class Kind { cancelled, timedOut, browserUnavailable, listenerUnavailable };
-
-    explicit WebAuthError(Kind kind)
-        : m_kind(kind)
-    {
-    }
-    Kind kind() const { return m_kind; }
-    QString description() const;
-
-private:
-    Kind m_kind;
-};
 
 // One browser authorization for a native app (RFC 8252): the page is opened in
 // the user's own browser and its redirect comes back to a listener on the
@@ -62,7 +49,7 @@ public:
     // session's own signal.
     QCoro::Task<QUrl> start(QUrl authorizationUrl, std::chrono::milliseconds timeout = defaultTimeout);
 
-    // Ends a waiting start() with WebAuthError::Kind::cancelled.
+    // Ends a waiting start() with WebAuthError::Code::cancelled.
     void cancel();
 
 Q_SIGNALS:
@@ -73,7 +60,7 @@ private:
     void acceptConnections();
     void readRequest(QTcpSocket *socket);
     void answer(QTcpSocket *socket, int status, const QByteArray &reason, const QString &message);
-    void finish(std::optional<QUrl> callback, WebAuthError::Kind failure);
+    void finish(std::optional<QUrl> callback, WebAuthError::Code failure);
 
     BrowserOpener m_openBrowser;
     QTcpServer m_server;
@@ -83,5 +70,5 @@ private:
     bool m_waiting = false;
     bool m_ended = false;
     std::optional<QUrl> m_callback;
-    WebAuthError::Kind m_failure = WebAuthError::Kind::cancelled;
+    WebAuthError::Code m_failure = WebAuthError::Code::cancelled;
 };

@@ -351,7 +351,7 @@ TEST_F(DriveTest, SessionAnswersChunksThatDoNotFit)
 TEST_F(DriveTest, ChunkWhoseReplyIsLostStillCounts)
 {
     const QString session = openSession(20, createFolder(QStringLiteral("lost")));
-    cloud->injectFault({QStringLiteral("/upload/drive/v3/files"), QStringLiteral("dropReply"), 503, {}, 0, 1,
+    cloud->injectFault({QStringLiteral("/upload/drive/v3/files"), Fault::Action::DropReply, 503, {}, 0, 1,
                         QStringLiteral("PUT")});
     EXPECT_EQ(putSession(session, QByteArray(10, 'a'), QStringLiteral("bytes 0-9/20")).status, 0);
     EXPECT_EQ(putSession(session, {}, QStringLiteral("bytes */20")).header("Range"), QStringLiteral("bytes=0-9"));

@@ -102,7 +102,7 @@ TEST_F(RequestLogTest, LogKeepsOnlyTheLatestRequests)
 
 TEST_F(RequestLogTest, StatusFaultAnswersTheNextRequestsThenStops)
 {
-    cloud->injectFault({QStringLiteral("/users/*"), QStringLiteral("status"), 503, QStringLiteral("{\"error\":\"busy\"}"),
+    cloud->injectFault({QStringLiteral("/users/*"), Fault::Action::Status, 503, QStringLiteral("{\"error\":\"busy\"}"),
                         0, 2, QStringLiteral("PUT")});
     EXPECT_EQ(sendHttp(cloud->port(), "GET", QStringLiteral("/users/alice.json"), {}, bearer(token)).status, 200)
         << "a fault for PUT leaves GET alone";
@@ -119,13 +119,14 @@ TEST_F(RequestLogTest, StatusFaultAnswersTheNextRequestsThenStops)
 TEST_F(RequestLogTest, ConnectionFaultsCutTheReply)
 {
     struct Case {
-        const char *action;
+        const char *name;
+        Fault::Action action;
         bool served; // the write happened although no reply came
     };
-    for (const Case &c : {Case{"drop", false}, Case{"dropReply", true}}) {
-        SCOPED_TRACE(c.action);
+    for (const Case &c : {Case{"drop", Fault::Action::Drop, false}, Case{"dropReply", Fault::Action::DropReply, true}}) {
+        SCOPED_TRACE(c.name);
         cloud->reset();
-        cloud->injectFault({QStringLiteral("/users/alice/v.json"), QString::fromLatin1(c.action), 503, {}, 0, 1, {}});
+        cloud->injectFault({QStringLiteral("/users/alice/v.json"), c.action, 503, {}, 0, 1, {}});
         EXPECT_EQ(put(QStringLiteral("z")).status, 0);
         EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/v")),
                   c.served ? QJsonValue(QStringLiteral("z")) : QJsonValue(QJsonValue::Null));
@@ -134,7 +135,7 @@ TEST_F(RequestLogTest, ConnectionFaultsCutTheReply)
 
 TEST_F(RequestLogTest, MalformedFaultAnswersBrokenJson)
 {
-    cloud->injectFault({QStringLiteral("*"), QStringLiteral("malformed"), 200, {}, 0, 1, {}});
+    cloud->injectFault({QStringLiteral("*"), Fault::Action::Malformed, 200, {}, 0, 1, {}});
     const HttpReply reply = sendHttp(cloud->port(), "GET", QStringLiteral("/users/alice.json"), {}, bearer(token));
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(QJsonDocument::fromJson(reply.body).isNull());

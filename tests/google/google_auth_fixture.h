@@ -6,7 +6,7 @@
 #include "platform/http_client.h"
 #include "platform/keychain.h"
 #include "platform/pending_result.h"
-#include "support/dev_cloud.h"
+#include "support/dev_cloud_test.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 #include "support/test_paths.h"
@@ -49,8 +49,8 @@ private:
 
 // One stand-in cloud per suite; each test gets a fresh account service with
 // an in-memory keychain, its own user defaults, a manual clock and a browser
-// player, and the stand-in's knobs, faults and request log reset.
-class GoogleAuthFixture : public ::testing::Test {
+// player, and the stand-in emptied (DevCloudTest) with its sign-in knobs reset.
+class GoogleAuthFixture : public DevCloudTest {
 protected:
     static inline const QJsonObject alice{{QStringLiteral("uid"), QStringLiteral("uid-alice")},
                                           {QStringLiteral("email"), QStringLiteral("alice@example.com")},
@@ -59,22 +59,18 @@ protected:
                                         {QStringLiteral("email"), QStringLiteral("bob@example.com")},
                                         {QStringLiteral("name"), QStringLiteral("Bob Baker")}};
 
-    static void SetUpTestSuite() { s_cloud = std::make_unique<DevCloud>(); }
-    static void TearDownTestSuite() { s_cloud.reset(); }
-
     void SetUp() override
     {
-        cloud().clearFaults();
-        cloud().clearRequests();
-        cloud().setOAuth(QJsonObject{{QStringLiteral("deny"), false},
+        DevCloudTest::SetUp();
+        cloud->setOAuth(QJsonObject{{QStringLiteral("deny"), false},
                                      {QStringLiteral("withoutDriveScope"), false},
                                      {QStringLiteral("withoutRefreshToken"), false},
                                      {QStringLiteral("expiresIn"), 3600},
                                      {QStringLiteral("account"), alice}});
-        config.googleAccountsUrl = cloud().googleAccountsUrl();
-        config.googleOAuth2Url = cloud().googleOAuth2Url();
-        config.googleApisUrl = cloud().googleApisUrl();
-        config.functionsUrl = cloud().functionsUrl();
+        config.googleAccountsUrl = cloud->googleAccountsUrl();
+        config.googleOAuth2Url = cloud->googleOAuth2Url();
+        config.googleApisUrl = cloud->googleApisUrl();
+        config.functionsUrl = cloud->functionsUrl();
         config.oauthClientId = QStringLiteral("1234-loomvale.apps.example.com");
         auth = makeService(defaults.defaults());
     }
@@ -86,8 +82,6 @@ protected:
         return service;
     }
 
-    static DevCloud &cloud() { return *s_cloud; }
-
     bool signIn(bool identityOnly = false) { return runTask(auth->signInAndWait(identityOnly)); }
 
     std::optional<QString> secret(const QString &key) { return runTask(keychain.read(key)); }
@@ -96,7 +90,7 @@ protected:
     static QJsonArray requestsTo(const QString &path)
     {
         QJsonArray matching;
-        for (const QJsonValue &entry : cloud().requests()) {
+        for (const QJsonValue &entry : cloud->requests()) {
             if (entry[QStringLiteral("path")].toString() == path)
                 matching.append(entry);
         }
@@ -122,7 +116,4 @@ protected:
     ManualClock clock;
     BrowserPlayer browser;
     std::unique_ptr<GoogleAuthService> auth;
-
-private:
-    static inline std::unique_ptr<DevCloud> s_cloud;
 };

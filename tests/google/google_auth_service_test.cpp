@@ -18,7 +18,7 @@ TEST_F(GoogleAuthServiceTest, FullSignInAsksForDriveWithPkceAndKeepsTokensInTheK
     ASSERT_TRUE(signIn());
 
     const QUrlQuery request = queryOf(browser.lastOpened());
-    const QString apis = cloud().googleApisUrl().toString();
+    const QString apis = cloud->googleApisUrl().toString();
     EXPECT_EQ(browser.lastOpened().path(), u"/o/oauth2/v2/auth");
     EXPECT_EQ(request.queryItemValue(QStringLiteral("client_id")), config.oauthClientId);
     EXPECT_EQ(request.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), fullScopes.arg(apis));
@@ -60,7 +60,7 @@ TEST_F(GoogleAuthServiceTest, FullSignInAsksForDriveWithPkceAndKeepsTokensInTheK
 TEST_F(GoogleAuthServiceTest, IdentityOnlySignInIsUpgradedWhenDriveIsNeeded)
 {
     ASSERT_TRUE(signIn(true));
-    const QString apis = cloud().googleApisUrl().toString();
+    const QString apis = cloud->googleApisUrl().toString();
     EXPECT_EQ(queryOf(browser.lastOpened()).queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
               identityScopes.arg(apis));
     EXPECT_TRUE(auth->identityMode());
@@ -90,15 +90,15 @@ TEST_F(GoogleAuthServiceTest, AnUpgradeThatFailsGivesNoDriveToken)
         {"Drive left unticked again", true, BrowserPlayer::Behaviour::approve, false,
          GoogleAuthService::driveScopeMissingMessage()},
         {"no browser", false, BrowserPlayer::Behaviour::refuse, true,
-         WebAuthError(WebAuthError::Kind::browserUnavailable).description()},
+         WebAuthError(WebAuthError::Code::browserUnavailable).description()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cloud().setOAuth(QJsonObject{{QStringLiteral("withoutDriveScope"), false}});
+        cloud->setOAuth(QJsonObject{{QStringLiteral("withoutDriveScope"), false}});
         browser.setBehaviour(BrowserPlayer::Behaviour::approve);
         ASSERT_TRUE(signIn(true));
 
-        cloud().setOAuth(QJsonObject{{QStringLiteral("withoutDriveScope"), c.withoutDriveScope}});
+        cloud->setOAuth(QJsonObject{{QStringLiteral("withoutDriveScope"), c.withoutDriveScope}});
         browser.setBehaviour(c.browserBehaviour);
         EXPECT_FALSE(runTask(auth->driveAccessToken()));
         EXPECT_EQ(auth->isSignedIn(), c.signedInAfter);
@@ -112,7 +112,7 @@ TEST_F(GoogleAuthServiceTest, AFailedSignInSaysWhyAndSignsNobodyIn)
     struct Case {
         const char *name;
         QJsonObject knobs;
-        std::optional<DevCloud::Fault> fault;
+        std::optional<Fault> fault;
         bool identityOnly;
         QString error;
     };
@@ -122,22 +122,22 @@ TEST_F(GoogleAuthServiceTest, AFailedSignInSaysWhyAndSignsNobodyIn)
          QStringLiteral("No authorization code received")},
         {"Drive unticked", {{QStringLiteral("withoutDriveScope"), true}}, std::nullopt, false,
          GoogleAuthService::driveScopeMissingMessage()},
-        {"token endpoint down", {}, DevCloud::Fault::reply(QStringLiteral("/token"), 503, QStringLiteral("<html>busy</html>")), false,
+        {"token endpoint down", {}, Fault::reply(QStringLiteral("/token"), 503, QStringLiteral("<html>busy</html>")), false,
          failed + QStringLiteral("Google's answer could not be used.")},
-        {"user info refused", {}, DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 401, QStringLiteral("{}")), false,
+        {"user info refused", {}, Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 401, QStringLiteral("{}")), false,
          failed + QStringLiteral("Google didn't say which account signed in.")},
-        {"user info without an account", {}, DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("{}")),
+        {"user info without an account", {}, Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("{}")),
          true, failed + QStringLiteral("Google didn't say which account signed in.")},
-        {"user info not JSON", {}, DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("oops")), true,
+        {"user info not JSON", {}, Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200, QStringLiteral("oops")), true,
          failed + QStringLiteral("Google's answer could not be used.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cloud().clearFaults();
-        cloud().setOAuth(QJsonObject{{QStringLiteral("deny"), false}, {QStringLiteral("withoutDriveScope"), false}});
-        cloud().setOAuth(c.knobs);
+        cloud->clearFaults();
+        cloud->setOAuth(QJsonObject{{QStringLiteral("deny"), false}, {QStringLiteral("withoutDriveScope"), false}});
+        cloud->setOAuth(c.knobs);
         if (c.fault)
-            cloud().injectFault(*c.fault);
+            cloud->injectFault(*c.fault);
         auth = makeService(defaults.defaults());
 
         EXPECT_FALSE(signIn(c.identityOnly));
@@ -150,7 +150,7 @@ TEST_F(GoogleAuthServiceTest, AFailedSignInSaysWhyAndSignsNobodyIn)
 
 TEST_F(GoogleAuthServiceTest, AnIdentityOnlySignInIsNeverCheckedForDrive)
 {
-    cloud().setOAuth(QJsonObject{{QStringLiteral("withoutDriveScope"), true}});
+    cloud->setOAuth(QJsonObject{{QStringLiteral("withoutDriveScope"), true}});
     EXPECT_TRUE(signIn(true));
     EXPECT_TRUE(auth->isSignedIn());
 }
@@ -183,7 +183,7 @@ TEST_F(GoogleAuthServiceTest, AnEarlierSignInStillSavingDoesNotAnswerTheNewerOne
     held.release();
     EXPECT_FALSE(runTask(std::move(first)));
     EXPECT_FALSE(runTask(std::move(second)));
-    EXPECT_EQ(service.error(), WebAuthError(WebAuthError::Kind::timedOut).description());
+    EXPECT_EQ(service.error(), WebAuthError(WebAuthError::Code::timedOut).description());
 }
 
 TEST_F(GoogleAuthServiceTest, ValidAccessTokenRenewsOnlyWithinTheMargin)
@@ -225,7 +225,7 @@ TEST_F(GoogleAuthServiceTest, TwoCallersAtOnceShareOneRenewal)
 
 TEST_F(GoogleAuthServiceTest, AShortLivedTokenIsRenewedOnEveryRequest)
 {
-    cloud().setOAuth(QJsonObject{{QStringLiteral("expiresIn"), 120}});
+    cloud->setOAuth(QJsonObject{{QStringLiteral("expiresIn"), 120}});
     ASSERT_TRUE(signIn());
     EXPECT_TRUE(runTask(auth->validAccessToken()));
     EXPECT_TRUE(runTask(auth->validAccessToken()));
@@ -237,7 +237,7 @@ TEST_F(GoogleAuthServiceTest, AFailedRenewalSignsOutOnScreenButKeepsTheTokensFor
     ASSERT_TRUE(signIn());
     const std::optional<QString> refreshToken = secret(SessionStorage::refreshTokenKey);
     clock.advance(3600);
-    cloud().injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{\"error\":\"internal\"}")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{\"error\":\"internal\"}")));
 
     EXPECT_FALSE(runTask(auth->validAccessToken()));
     EXPECT_EQ(auth->error(), GoogleAuthService::googleSessionExpiredMessage());
@@ -249,7 +249,7 @@ TEST_F(GoogleAuthServiceTest, AFailedRenewalSignsOutOnScreenButKeepsTheTokensFor
 
 TEST_F(GoogleAuthServiceTest, WithoutARefreshTokenAStaleTokenChangesNothing)
 {
-    cloud().setOAuth(QJsonObject{{QStringLiteral("withoutRefreshToken"), true}});
+    cloud->setOAuth(QJsonObject{{QStringLiteral("withoutRefreshToken"), true}});
     ASSERT_TRUE(signIn());
     clock.advance(3600);
     EXPECT_FALSE(runTask(auth->validAccessToken()));
@@ -261,8 +261,8 @@ TEST_F(GoogleAuthServiceTest, SigningInAsAnotherAccountKeepsNothingOfThePrevious
 {
     ASSERT_TRUE(signIn());
     // Bob's reply has no refresh token, and his user info no name.
-    cloud().setOAuth(QJsonObject{{QStringLiteral("account"), bob}, {QStringLiteral("withoutRefreshToken"), true}});
-    cloud().injectFault(DevCloud::Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200,
+    cloud->setOAuth(QJsonObject{{QStringLiteral("account"), bob}, {QStringLiteral("withoutRefreshToken"), true}});
+    cloud->injectFault(Fault::reply(QStringLiteral("/oauth2/v2/userinfo"), 200,
                                 QStringLiteral(R"({"id":"uid-bob","email":"bob@example.com"})")));
     ASSERT_TRUE(signIn());
     EXPECT_EQ(auth->userId(), u"uid-bob");
@@ -279,7 +279,7 @@ TEST_F(GoogleAuthServiceTest, SigningInAgainAsTheSameAccountKeepsWhatTheReplyLea
 {
     ASSERT_TRUE(signIn());
     const std::optional<QString> refreshToken = secret(SessionStorage::refreshTokenKey);
-    cloud().setOAuth(QJsonObject{{QStringLiteral("withoutRefreshToken"), true}});
+    cloud->setOAuth(QJsonObject{{QStringLiteral("withoutRefreshToken"), true}});
     ASSERT_TRUE(signIn());
 
     // Held in memory no more, but the stored one still works at the next start.
@@ -289,13 +289,13 @@ TEST_F(GoogleAuthServiceTest, SigningInAgainAsTheSameAccountKeepsWhatTheReplyLea
 
 TEST_F(GoogleAuthServiceTest, SignOutEndsTheSessionDeletesStorageAndLeavesTheError)
 {
-    cloud().setOAuth(QJsonObject{{QStringLiteral("deny"), true}});
+    cloud->setOAuth(QJsonObject{{QStringLiteral("deny"), true}});
     EXPECT_FALSE(signIn());
-    cloud().setOAuth(QJsonObject{{QStringLiteral("deny"), false}});
+    cloud->setOAuth(QJsonObject{{QStringLiteral("deny"), false}});
     ASSERT_TRUE(signIn());
     // Only a successful sign-in clears the error: set one again.
     clock.advance(3600);
-    cloud().injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{}")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 500, QStringLiteral("{}")));
     runTask(auth->validAccessToken());
 
     runTask(auth->signOut());
@@ -333,9 +333,9 @@ TEST_F(GoogleAuthServiceTest, TokensNeverReachSettingsLogsOrErrorTexts)
     EXPECT_TRUE(runTask(auth->validAccessToken()));
     secrets.append(*auth->accessToken());
     clock.advance(3600);
-    cloud().injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
     EXPECT_FALSE(runTask(auth->validAccessToken()));
-    cloud().injectFault(DevCloud::Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
+    cloud->injectFault(Fault::reply(QStringLiteral("/token"), 400, QStringLiteral(R"({"error":"invalid_grant"})")));
     EXPECT_FALSE(signIn());
 
     qInstallMessageHandler(previous);

@@ -18,7 +18,7 @@ protected:
     {
         GoogleAuthFixture::SetUp();
         ASSERT_TRUE(signIn());
-        cloud().clearRequests();
+        cloud->clearRequests();
     }
 };
 
@@ -27,7 +27,7 @@ TEST_F(OwnerConnectionTest, TheBackendRedeemsTheCodeOfADriveAuthorization)
     EXPECT_TRUE(runTask(auth->connectDrive()));
 
     const QUrlQuery request = queryOf(browser.lastOpened());
-    const QString apis = cloud().googleApisUrl().toString();
+    const QString apis = cloud->googleApisUrl().toString();
     EXPECT_EQ(request.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
               QStringLiteral("openid %1/auth/userinfo.email %1/auth/drive.file").arg(apis));
     EXPECT_EQ(request.queryItemValue(QStringLiteral("login_hint"), QUrl::FullyDecoded), u"alice@example.com");
@@ -48,7 +48,7 @@ TEST_F(OwnerConnectionTest, TheBackendRedeemsTheCodeOfADriveAuthorization)
 TEST_F(OwnerConnectionTest, ThePhotosConnectionAsksForPhotosScopes)
 {
     EXPECT_TRUE(runTask(auth->connectPhotos()));
-    const QString apis = cloud().googleApisUrl().toString();
+    const QString apis = cloud->googleApisUrl().toString();
     EXPECT_EQ(queryOf(browser.lastOpened()).queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
               QStringLiteral("openid %1/auth/userinfo.email %1/auth/photoslibrary.appendonly "
                              "%1/auth/photoslibrary.edit.appcreateddata")
@@ -72,7 +72,7 @@ TEST_F(OwnerConnectionTest, OnlyAnOkTrueWithASuccessStatusConnects)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString() + " " + std::to_string(c.status));
-        cloud().injectFault(DevCloud::Fault::reply(connectDrivePath, c.status, c.body));
+        cloud->injectFault(Fault::reply(connectDrivePath, c.status, c.body));
         EXPECT_EQ(runTask(auth->connectDrive()), c.connected);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(OwnerConnectionTest, ACancelledOrRefusedAuthorizationAnswersFalseAndLeave
     EXPECT_FALSE(auth->error());
 
     browser.setBehaviour(BrowserPlayer::Behaviour::approve);
-    cloud().setOAuth(QJsonObject{{QStringLiteral("deny"), true}});
+    cloud->setOAuth(QJsonObject{{QStringLiteral("deny"), true}});
     EXPECT_FALSE(runTask(auth->connectDrive()));
     EXPECT_FALSE(auth->error());
     EXPECT_TRUE(requestsTo(connectDrivePath).isEmpty());
@@ -130,6 +130,8 @@ TEST_F(OwnerConnectionTest, InAppleModeTheConnectionCarriesThePass)
 
 TEST_F(OwnerConnectionTest, TheScaffoldAnswersTheFolderTheBackendMade)
 {
+    // The backend makes folders only for an owner whose Drive is connected.
+    ASSERT_TRUE(runTask(auth->connectDrive()));
     const std::optional<QString> folderId = runTask(auth->ownerScaffold(QStringLiteral("Summer Tour"), QString()));
     ASSERT_TRUE(folderId);
     EXPECT_FALSE(folderId->isEmpty());
@@ -157,7 +159,7 @@ TEST_F(OwnerConnectionTest, TheScaffoldReadsTheReplyWhateverItsStatus)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
-        cloud().injectFault(DevCloud::Fault::reply(scaffoldPath, c.status, c.body));
+        cloud->injectFault(Fault::reply(scaffoldPath, c.status, c.body));
         EXPECT_EQ(runTask(auth->ownerScaffold(QStringLiteral("Tour"), std::nullopt)), c.folderId);
     }
 }

@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<GoogleAuthService> relaunchAfter(qint64 secondsLater)
     {
         EXPECT_TRUE(signIn());
-        cloud().clearRequests();
+        cloud->clearRequests();
         clock.advance(secondsLater);
         auto relaunched = makeService(defaults.defaults());
         runTask(relaunched->restoreSession());
@@ -113,14 +113,14 @@ TEST_F(SessionRestoreTest, ASignInOrSignOutWhileTheStorageIsReadIsNotUndoneByThe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cloud().setOAuth(QJsonObject{{QStringLiteral("account"), alice}});
+        cloud->setOAuth(QJsonObject{{QStringLiteral("account"), alice}});
         ASSERT_TRUE(signIn());
 
         HeldKeychain held(keychain);
         GoogleAuthService relaunched(http, held, defaults.defaults(), config, clock);
         relaunched.setBrowser(browser.opener());
         QCoro::Task<> restore = relaunched.restoreSession();
-        cloud().setOAuth(QJsonObject{{QStringLiteral("account"), bob}});
+        cloud->setOAuth(QJsonObject{{QStringLiteral("account"), bob}});
         QCoro::Task<> action = signInOrOut(relaunched, c.signInAsBob);
         ASSERT_TRUE(QTest::qWaitFor([&] { return relaunched.isSignedIn() == c.signInAsBob; }, 10000));
         held.release();
@@ -161,12 +161,12 @@ TEST_F(SessionRestoreTest, AnExpiredTokenIsRenewedOnceAtLaunch)
 TEST_F(SessionRestoreTest, ATokenStillValidAtLaunchWaitsForTheFirstRequest)
 {
     EXPECT_TRUE(signIn());
-    cloud().clearRequests();
+    cloud->clearRequests();
     clock.advance(3590); // ten seconds left
     // A renewal started by the launch itself would go to an address that
     // answers no token and fail; the first request is made after it is mended.
     const QUrl tokenUrl = config.googleOAuth2Url;
-    config.googleOAuth2Url = cloud().baseUrl().resolved(QUrl(QStringLiteral("/not-the-token-endpoint")));
+    config.googleOAuth2Url = cloud->baseUrl().resolved(QUrl(QStringLiteral("/not-the-token-endpoint")));
     auto relaunched = makeService(defaults.defaults());
     runTask(relaunched->restoreSession());
     config.googleOAuth2Url = tokenUrl;

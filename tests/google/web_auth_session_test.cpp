@@ -61,12 +61,12 @@ TEST(WebAuthSession, EndsWithTheReasonWhenNoRedirectComes)
         const char *name;
         bool browserOpens;
         bool cancel;
-        WebAuthError::Kind expected;
+        WebAuthError::Code expected;
     };
     const Case cases[] = {
-        {"cancelled", true, true, WebAuthError::Kind::cancelled},
-        {"timed out", true, false, WebAuthError::Kind::timedOut},
-        {"no browser", false, false, WebAuthError::Kind::browserUnavailable},
+        {"cancelled", true, true, WebAuthError::Code::cancelled},
+        {"timed out", true, false, WebAuthError::Code::timedOut},
+        {"no browser", false, false, WebAuthError::Code::browserUnavailable},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +80,7 @@ TEST(WebAuthSession, EndsWithTheReasonWhenNoRedirectComes)
             runTask(std::move(waiting));
             ADD_FAILURE() << "the session ended without a failure";
         } catch (const WebAuthError &error) {
-            EXPECT_EQ(error.kind(), c.expected);
+            EXPECT_EQ(error.code(), c.expected);
             EXPECT_FALSE(error.description().isEmpty());
         }
     }

@@ -1,6 +1,6 @@
 #include "invites/events_merge.h"
 
-#include "platform/json_codec.h"
+#include "support/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,11 +10,6 @@
 namespace {
 const QUuid kId1 = QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
 const QUuid kId2 = QUuid::fromString(QStringLiteral("0B5C7C8A-1111-4222-8333-444455556666"));
-
-QJsonValue json(const char *text)
-{
-    return *JsonCodec::parse(QByteArray(text));
-}
 
 QList<QJsonObject> entries(const char *text)
 {

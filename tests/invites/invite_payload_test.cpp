@@ -1,5 +1,7 @@
 #include "invites/invite_payload.h"
 
+#include "support/json_text.h"
+
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -7,14 +9,6 @@
 #include <cmath>
 
 namespace {
-QJsonObject object(const char *json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return document.object();
-}
-
 QByteArray compact(const QJsonObject &value)
 {
     return QJsonDocument(value).toJson(QJsonDocument::Compact);
@@ -62,10 +56,10 @@ const char *kWrittenRecord = R"({
 
 TEST(InvitePayload, WritesBackTheStoredWireForm)
 {
-    const std::optional<InvitePayload> record = InvitePayload::fromJson(object(kStoredRecord));
+    const std::optional<InvitePayload> record = InvitePayload::fromJson(jsonObject(kStoredRecord));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->managers->value(QStringLiteral("uid1")), QStringLiteral("a@example.com"));
-    EXPECT_EQ(compact(record->toJson()), compact(object(kWrittenRecord)));
+    EXPECT_EQ(compact(record->toJson()), compact(jsonObject(kWrittenRecord)));
 }
 
 TEST(InvitePayload, StrictReadingFailsTheWholeRecord)
@@ -86,12 +80,12 @@ TEST(InvitePayload, StrictReadingFailsTheWholeRecord)
         QByteArray json = R"({"code": "C", "archiveName": "N", "ownerEmail": "e", "driveFolderId": "",
                               "contributorPermission": "Upload Only", "createdAt": "2025-01-01T00:00:00Z")";
         json += QByteArray(", ") + c.events + "}";
-        EXPECT_FALSE(InvitePayload::fromJson(object(json.constData()))) << c.name;
+        EXPECT_FALSE(InvitePayload::fromJson(jsonObject(json.constData()))) << c.name;
     }
-    EXPECT_FALSE(InvitePayload::fromJson(object(R"({"code": "C", "archiveName": "N", "ownerEmail": "e",
+    EXPECT_FALSE(InvitePayload::fromJson(jsonObject(R"({"code": "C", "archiveName": "N", "ownerEmail": "e",
         "driveFolderId": "", "contributorPermission": "Upload Only", "events": []})")))
         << "no createdAt";
-    EXPECT_FALSE(InvitePayload::fromJson(object(R"({"code": "C", "archiveName": "N", "ownerEmail": "e",
+    EXPECT_FALSE(InvitePayload::fromJson(jsonObject(R"({"code": "C", "archiveName": "N", "ownerEmail": "e",
         "driveFolderId": "", "contributorPermission": "Upload Only", "createdAt": "x", "events": [],
         "managers": {"u": 1}})")))
         << "manager that is not text";
@@ -120,7 +114,7 @@ TEST(InvitePayload, EventsReadAsArrayOrPositionKeyedObjectSkippingHoles)
         if (c.events)
             json += QByteArray(R"(, "events": )") + c.events;
         json += "}";
-        const std::optional<InvitePayload> record = InvitePayload::fromJson(object(json.constData()));
+        const std::optional<InvitePayload> record = InvitePayload::fromJson(jsonObject(json.constData()));
         ASSERT_TRUE(record) << c.name;
         QStringList names;
         for (const EventPayload &event : record->events)
@@ -131,7 +125,7 @@ TEST(InvitePayload, EventsReadAsArrayOrPositionKeyedObjectSkippingHoles)
 
 TEST(EventPayload, DefaultsAndLenientFields)
 {
-    const std::optional<EventPayload> bare = EventPayload::fromJson(object(R"({"name": "A", "venue": "V"})"));
+    const std::optional<EventPayload> bare = EventPayload::fromJson(jsonObject(R"({"name": "A", "venue": "V"})"));
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->latitude, 0.0);
     EXPECT_EQ(bare->longitude, 0.0);
@@ -139,11 +133,11 @@ TEST(EventPayload, DefaultsAndLenientFields)
     EXPECT_EQ(bare->dateISO, QString());
     EXPECT_FALSE(bare->allTime);
     EXPECT_EQ(compact(bare->toJson()),
-              compact(object(R"({"name": "A", "venue": "V", "latitude": 0, "longitude": 0, "radiusKm": 1,
+              compact(jsonObject(R"({"name": "A", "venue": "V", "latitude": 0, "longitude": 0, "radiusKm": 1,
                                  "dateISO": "", "allTime": false})")));
 
     // Unreadable optional extras leave only that field out; the event survives.
-    const std::optional<EventPayload> odd = EventPayload::fromJson(object(R"({"name": "A", "venue": "V",
+    const std::optional<EventPayload> odd = EventPayload::fromJson(jsonObject(R"({"name": "A", "venue": "V",
         "id": 12, "isEnabled": "true", "submissionsPaused": 1, "locked": null,
         "area": {"label": "no kind"}})"));
     ASSERT_TRUE(odd);
@@ -153,7 +147,7 @@ TEST(EventPayload, DefaultsAndLenientFields)
     EXPECT_FALSE(odd->locked);
     EXPECT_FALSE(odd->area);
 
-    const std::optional<EventPayload> badPiece = EventPayload::fromJson(object(R"({"name": "A", "venue": "V",
+    const std::optional<EventPayload> badPiece = EventPayload::fromJson(jsonObject(R"({"name": "A", "venue": "V",
         "area": {"kind": "venue", "pieces": [{"lat": 1}]}})"));
     ASSERT_TRUE(badPiece);
     EXPECT_FALSE(badPiece->area);
@@ -174,7 +168,7 @@ TEST(GeoPayload, CoordinatesFollowTheTypeText)
         {R"({"type": "LineString"})", false},
     };
     for (const Case &c : cases) {
-        const QJsonObject stored = object(c.json);
+        const QJsonObject stored = jsonObject(c.json);
         const std::optional<GeoPayload> geo = GeoPayload::fromJson(stored);
         ASSERT_TRUE(geo) << c.json;
         EXPECT_EQ(geo->type, stored.value(u"type").toString());
@@ -183,18 +177,18 @@ TEST(GeoPayload, CoordinatesFollowTheTypeText)
             expected.remove(u"coordinates");
         EXPECT_EQ(geo->toJson(), expected) << c.json;
     }
-    EXPECT_FALSE(GeoPayload::fromJson(object(R"({"coordinates": []})")));
+    EXPECT_FALSE(GeoPayload::fromJson(jsonObject(R"({"coordinates": []})")));
 
     // A malformed polygon leaves its area intact, just without coordinates.
     const std::optional<AreaPayload> area =
-        AreaPayload::fromJson(object(R"({"kind": "draw", "geo": {"type": "Polygon", "coordinates": [[1, 2]]}})"));
+        AreaPayload::fromJson(jsonObject(R"({"kind": "draw", "geo": {"type": "Polygon", "coordinates": [[1, 2]]}})"));
     ASSERT_TRUE(area);
     EXPECT_FALSE(area->geo->polygon);
 }
 
 TEST(AreaPayload, EqualityComparesEveryFieldAndNaNEqualsNothing)
 {
-    const AreaPayload area = *AreaPayload::fromJson(object(R"({"kind": "draw", "cushionKm": 0.1,
+    const AreaPayload area = *AreaPayload::fromJson(jsonObject(R"({"kind": "draw", "cushionKm": 0.1,
         "geo": {"type": "LineString", "coordinates": [[1, 2], [3, 4]]}, "pieces": [{"lat": 1, "lon": 2}]})"));
     EXPECT_EQ(area, area);
 

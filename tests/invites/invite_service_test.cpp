@@ -6,8 +6,10 @@
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
+#include "support/sample_event.h"
 
 #include <QJsonArray>
 
@@ -17,11 +19,6 @@ namespace {
 
 const QString kOwner = QStringLiteral("owner@loomvale.test");
 const QString kCode = QStringLiteral("TAVR-SUMM-0042");
-
-QJsonValue json(const char *text)
-{
-    return *JsonCodec::parse(QByteArray(text));
-}
 
 QJsonObject record(const QString &code, const QString &owner = kOwner)
 {
@@ -47,19 +44,6 @@ QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value
 {
     object.insert(key, value);
     return object;
-}
-
-ArchiveEvent sampleEvent()
-{
-    ArchiveEvent event;
-    event.id = QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
-    event.eventName = QStringLiteral("Night One");
-    event.venue = QStringLiteral("Hall");
-    event.latitude = 40.5;
-    event.longitude = -73.25;
-    event.radiusKm = 2;
-    event.date = QDateTime(QDate(2025, 6, 1), QTime(19, 0), Qt::UTC);
-    return event;
 }
 
 InviteError::Code errorOf(const std::function<void()> &call)
@@ -282,7 +266,7 @@ TEST_F(InviteServiceTest, ACodeTakenMeanwhileOrNotACodeIsReplacedByAFreshOne)
         SCOPED_TRACE(c.name);
         seedInvites({});
         if (c.refusal != 0)
-            cloud->injectFault({kCodePath, QStringLiteral("status"), c.refusal, QStringLiteral("null"), 0, 1,
+            cloud->injectFault({kCodePath, Fault::Action::Status, c.refusal, QStringLiteral("null"), 0, 1,
                                 QStringLiteral("PUT")});
         // The credential is asked for just before each request: the second
         // request is our write, so their record lands right before it.
@@ -365,7 +349,7 @@ TEST_F(InviteServiceTest, SingleFieldsReadForDisplay)
         EXPECT_EQ(runTask(service.thankYouMessage(kCode)), c.expectedThanks);
     }
     // A refused read gives the empty answer too.
-    cloud->injectFault({QStringLiteral("/invites/*"), QStringLiteral("status"), 500, {}, 0, 2, {}});
+    cloud->injectFault({QStringLiteral("/invites/*"), Fault::Action::Status, 500, {}, 0, 2, {}});
     EXPECT_FALSE(runTask(service.privateUploadsEnabled(kCode)));
     EXPECT_EQ(runTask(service.thankYouMessage(kCode)), std::nullopt);
 }
@@ -386,7 +370,7 @@ TEST_F(InviteServiceTest, EventsRewriteIsConditionalAndRetriedOnceAfter412)
             {kCode, with(record(kCode), QStringLiteral("events"),
                          json(R"({"0": {"name": "Old", "venue": "Park", "custom": 1}, "5": {"name": "Late", "venue": "Pier"}})"))}});
         if (c.refusals > 0)
-            cloud->injectFault({eventsPath, QStringLiteral("status"), 412, {}, 0, c.refusals, QStringLiteral("PUT")});
+            cloud->injectFault({eventsPath, Fault::Action::Status, 412, {}, 0, c.refusals, QStringLiteral("PUT")});
 
         const auto rewrite = [&] { runTask(service.updateEvents(kCode, {sampleEvent()}, {})); };
         if (!c.succeeds) {
@@ -461,7 +445,7 @@ TEST_F(InviteServiceTest, EventAreasAreKeyedByVenueAndStoredDate)
     EXPECT_EQ(areas.value(stableUUIDString(QStringLiteral("HALL"), QStringLiteral("2025-06-01T19:00:00Z"))).kind,
               u"venue");
 
-    cloud->injectFault({QStringLiteral("/invites/*"), QStringLiteral("status"), 500, {}, 0, 1, {}});
+    cloud->injectFault({QStringLiteral("/invites/*"), Fault::Action::Status, 500, {}, 0, 1, {}});
     EXPECT_TRUE(runTask(service.fetchEventAreas(kCode)).isEmpty());
     EXPECT_TRUE(runTask(service.fetchEventAreas(QStringLiteral("TAVR-NONE-0000"))).isEmpty());
 }

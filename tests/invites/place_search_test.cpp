@@ -4,6 +4,7 @@
 #include "platform/http_client.h"
 #include "platform/json_codec.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 #include "support/run_task.h"
 #include "support/test_paths.h"
 
@@ -16,11 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QJsonValue json(const char *text)
-{
-    return *JsonCodec::parse(QByteArray(text));
-}
 
 // A square outline of `half` degrees around a point, as the geocoder gives it.
 QJsonObject square(double lat, double lon, double half)
@@ -151,9 +147,9 @@ TEST_F(PlaceSearchTest, ShortQueriesSendNothingAndFailuresGiveNothing)
     // Coordinates with surrounding white space do not convert.
     EXPECT_TRUE(runTask(search.searchPlaceAreas(QStringLiteral("Quiet Meadow"))).isEmpty());
 
-    cloud->injectFault({QStringLiteral("/nominatim/search"), QStringLiteral("status"), 503, {}, 0, 1, {}});
+    cloud->injectFault({QStringLiteral("/nominatim/search"), Fault::Action::Status, 503, {}, 0, 1, {}});
     EXPECT_TRUE(runTask(search.searchPlaceAreas(QStringLiteral("park"))).isEmpty());
-    cloud->injectFault({QStringLiteral("/nominatim/search"), QStringLiteral("malformed"), 200, {}, 0, 1, {}});
+    cloud->injectFault({QStringLiteral("/nominatim/search"), Fault::Action::Malformed, 200, {}, 0, 1, {}});
     EXPECT_TRUE(runTask(search.searchPlaceAreas(QStringLiteral("park"))).isEmpty());
 }
 
@@ -237,7 +233,7 @@ TEST_F(PlaceSearchTest, RequestsNameTheProgramAndCarryNoCredential)
 TEST_F(PlaceSearchTest, AGeocoderThatDoesNotAnswerInTimeGivesNothing)
 {
     PlaceSearch impatient{http, config(), pacer, 300ms};
-    cloud->injectFault({QStringLiteral("/nominatim/*"), QStringLiteral("delay"), 200, {}, 2000, 2, {}});
+    cloud->injectFault({QStringLiteral("/nominatim/*"), Fault::Action::Delay, 200, {}, 2000, 2, {}});
     EXPECT_TRUE(runTask(impatient.searchPlaceAreas(QStringLiteral("park"))).isEmpty());
     EXPECT_EQ(runTask(impatient.searchPlaces(QString(), 40.6602, -73.9690)), std::nullopt);
 }

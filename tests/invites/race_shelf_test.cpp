@@ -2,18 +2,13 @@
 
 #include "platform/database_client.h"
 #include "platform/http_client.h"
-#include "platform/json_codec.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonValue json(const char *text)
-{
-    return *JsonCodec::parse(QByteArray(text));
-}
 
 class RaceShelfTest : public DevCloudTest {
 protected:
@@ -69,7 +64,7 @@ TEST_F(RaceShelfTest, NoShelfOrARefusedReadGivesAnEmptyList)
 {
     EXPECT_TRUE(shelfNames().isEmpty());
     cloud->seed(json(QByteArray(R"({"race_routes": {"r": {"name": "x", "geo": )") + kLine + "}}}"));
-    cloud->injectFault({QStringLiteral("/race_routes.json"), QStringLiteral("status"), 404, {}, 0, 1, {}});
+    cloud->injectFault({QStringLiteral("/race_routes.json"), Fault::Action::Status, 404, {}, 0, 1, {}});
     EXPECT_TRUE(shelfNames().isEmpty());
     EXPECT_EQ(shelfNames(), QStringList{"x"});
 }

@@ -3,6 +3,8 @@
 #include "model/matched_photo.h"
 #include "model/scan_state.h"
 #include "platform/json_codec.h"
+#include "support/json_text.h"
+#include "support/sample_event.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,14 +15,6 @@
 #include <cmath>
 
 namespace {
-QJsonObject object(const char *json)
-{
-    QJsonParseError error;
-    const QJsonObject parsed = QJsonDocument::fromJson(QByteArray(json), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return parsed;
-}
-
 QByteArray compact(const QJsonObject &value)
 {
     return QJsonDocument(value).toJson(QJsonDocument::Compact);
@@ -67,25 +61,20 @@ const char *kFullShow = R"({
   "area": {"kind": "draw", "geo": {"type": "Polygon", "coordinates": [[[0, 51], [1, 51], [1, 52], [0, 51]]]}},
   "fromCourse": "Course A", "locked": true, "archiveId": "0A1B2C3D-0000-4000-8000-00000000000A"})";
 
-ArchiveEvent sampleEvent()
-{
-    return *ArchiveEvent::fromJson(object(R"({"id": "0A1B2C3D-0000-4000-8000-000000000002", "eventName": "N",
-        "venue": "V", "latitude": 1, "longitude": 2, "radiusKm": 3, "date": 770000000, "allTime": false})"));
-}
 } // namespace
 
 TEST(ArchiveRecord, RoundTripsTheStoredWireFormExactly)
 {
-    const std::optional<Archive> archive = Archive::fromJson(object(kFullArchive));
+    const std::optional<Archive> archive = Archive::fromJson(jsonObject(kFullArchive));
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->archiveEvents.first().date, sinceReference(770000000.5));
     EXPECT_EQ(archive->contributorPermission, ContributorPermission::canAddEvents);
-    EXPECT_EQ(compact(archive->toJson()), compact(object(kFullArchive)));
+    EXPECT_EQ(compact(archive->toJson()), compact(jsonObject(kFullArchive)));
 }
 
 TEST(ArchiveRecord, MissingListsReadEmptyAndAbsentOptionalsStayOut)
 {
-    const std::optional<Archive> archive = Archive::fromJson(object(R"({"id": "0a1b2c3d-0000-4000-8000-00000000000a",
+    const std::optional<Archive> archive = Archive::fromJson(jsonObject(R"({"id": "0a1b2c3d-0000-4000-8000-00000000000a",
         "name": "N", "ownerEmail": "o", "driveFolderId": "", "isOwner": false, "contributorPermission": "Upload Only",
         "eventIds": null})"));
     ASSERT_TRUE(archive);
@@ -93,7 +82,7 @@ TEST(ArchiveRecord, MissingListsReadEmptyAndAbsentOptionalsStayOut)
     EXPECT_TRUE(archive->archiveEvents.isEmpty());
     EXPECT_FALSE(archive->inviteCode);
     EXPECT_EQ(compact(archive->toJson()),
-              compact(object(R"({"id": "0A1B2C3D-0000-4000-8000-00000000000A", "name": "N", "ownerEmail": "o",
+              compact(jsonObject(R"({"id": "0A1B2C3D-0000-4000-8000-00000000000A", "name": "N", "ownerEmail": "o",
                   "driveFolderId": "", "isOwner": false, "contributorPermission": "Upload Only", "eventIds": [],
                   "archiveEvents": []})")));
 }
@@ -113,7 +102,7 @@ TEST(ArchiveRecord, BadRequiredValuesFailTheRecord)
         {"eventIds not UUIDs", "eventIds", QJsonArray{QStringLiteral("nope")}},
     };
     for (const Case &c : cases) {
-        QJsonObject stored = object(kFullArchive);
+        QJsonObject stored = jsonObject(kFullArchive);
         if (c.value.isUndefined())
             stored.remove(QLatin1String(c.key));
         else
@@ -207,9 +196,9 @@ TEST(ArchiveEventRecord, AsConcertShowIsEnabledUnlockedAndUnlinked)
 
 TEST(ConcertShowRecord, RoundTripsTheStoredWireFormExactly)
 {
-    const std::optional<ConcertShow> show = ConcertShow::fromJson(object(kFullShow));
+    const std::optional<ConcertShow> show = ConcertShow::fromJson(jsonObject(kFullShow));
     ASSERT_TRUE(show);
-    EXPECT_EQ(compact(show->toJson()), compact(object(kFullShow)));
+    EXPECT_EQ(compact(show->toJson()), compact(jsonObject(kFullShow)));
     EXPECT_EQ(*ConcertShow::fromJson(show->toJson()), *show);
 
     ConcertShow minimal = *show;
@@ -226,25 +215,25 @@ TEST(ConcertShowRecord, RoundTripsTheStoredWireFormExactly)
 TEST(ConcertShowRecord, RequiredKeysAndEquality)
 {
     for (const char *key : {"id", "eventName", "venue", "allTime", "latitude", "longitude", "radiusKm", "isEnabled"}) {
-        QJsonObject stored = object(kFullShow);
+        QJsonObject stored = jsonObject(kFullShow);
         stored.remove(QLatin1String(key));
         EXPECT_FALSE(ConcertShow::fromJson(stored)) << key;
     }
-    QJsonObject nullOptionals = object(kFullShow);
+    QJsonObject nullOptionals = jsonObject(kFullShow);
     for (const char *key : {"endDate", "festivalName", "taggedFriends", "area", "fromCourse", "locked", "archiveId"})
         nullOptionals.insert(QLatin1String(key), QJsonValue::Null);
     EXPECT_TRUE(ConcertShow::fromJson(nullOptionals));
 
-    ConcertShow show = *ConcertShow::fromJson(object(kFullShow));
+    ConcertShow show = *ConcertShow::fromJson(jsonObject(kFullShow));
     show.radiusKm = std::nan("");
     EXPECT_NE(show, show);
 }
 
 TEST(TaggedFriendRecord, AllThreeKeysAreRequired)
 {
-    EXPECT_TRUE(TaggedFriend::fromJson(object(R"({"uid": "u", "username": "n", "email": "e"})")));
-    EXPECT_FALSE(TaggedFriend::fromJson(object(R"({"uid": "u", "username": "n"})")));
-    EXPECT_FALSE(TaggedFriend::fromJson(object(R"({"uid": 1, "username": "n", "email": "e"})")));
+    EXPECT_TRUE(TaggedFriend::fromJson(jsonObject(R"({"uid": "u", "username": "n", "email": "e"})")));
+    EXPECT_FALSE(TaggedFriend::fromJson(jsonObject(R"({"uid": "u", "username": "n"})")));
+    EXPECT_FALSE(TaggedFriend::fromJson(jsonObject(R"({"uid": 1, "username": "n", "email": "e"})")));
 }
 
 TEST(MatchedPhotoRecord, IdentityIsTheIdAlone)

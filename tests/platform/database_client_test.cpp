@@ -146,15 +146,15 @@ TEST_F(DatabaseClientTest, AbsentRecordsReadAsNullAndShallowReadsGiveKeys)
 
 TEST_F(DatabaseClientTest, RedirectsReachTheCallerAndSlowRepliesTimeOut)
 {
-    cloud->injectFault(DevCloud::Fault::reply(QStringLiteral("/upload/*"), 308));
+    cloud->injectFault(Fault::reply(QStringLiteral("/upload/*"), 308));
     HttpRequest chunk;
     chunk.method = "PUT";
     chunk.url = cloud->baseUrl().resolved(QUrl(QStringLiteral("/upload/session")));
     EXPECT_EQ(runTask(http.send(chunk)).status, 308);
 
-    DevCloud::Fault slowReply;
-    slowReply.path = QStringLiteral("*");
-    slowReply.action = QStringLiteral("delay");
+    Fault slowReply;
+    slowReply.pathPattern = QStringLiteral("*");
+    slowReply.action = Fault::Action::Delay;
     slowReply.delayMs = 1500;
     cloud->injectFault(slowReply);
     HttpRequest request;

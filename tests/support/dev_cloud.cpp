@@ -165,14 +165,7 @@ void DevCloud::setOAuth(const QJsonObject &knobs)
 
 void DevCloud::injectFault(const Fault &fault)
 {
-    callJson("POST", QStringLiteral("/_test/faults"),
-             QJsonObject{{QStringLiteral("path"), fault.path},
-                         {QStringLiteral("action"), fault.action},
-                         {QStringLiteral("status"), fault.status},
-                         {QStringLiteral("body"), fault.body},
-                         {QStringLiteral("delayMs"), fault.delayMs},
-                         {QStringLiteral("count"), fault.count},
-                         {QStringLiteral("method"), fault.method}});
+    callJson("POST", QStringLiteral("/_test/faults"), fault.toJson());
 }
 
 void DevCloud::clearFaults()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devcloud/fault.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,30 +23,6 @@ public:
         QString dataFolder; // keep state there (and find it again after a restart)
         QString gazetteerFile = {}; // places the Nominatim endpoints answer (a JSON array); the built-in list when empty
         QString program = {};       // the server to run; the stand-in of this build when empty
-    };
-
-    // What the next `count` requests on paths matching `path` ("*" matches
-    // anything) get: "status" (answer `status`/`body` unserved), "delay"
-    // (wait `delayMs`, then serve), "drop" (close the connection unserved),
-    // "dropReply" (serve, then close before the reply) or "malformed".
-    struct Fault {
-        QString path;
-        QString action = QStringLiteral("status");
-        int status = 503;
-        QString body;
-        int delayMs = 0;
-        int count = 1;
-        QString method; // empty: any
-
-        // The next request on `path` gets this status and body, unserved.
-        static Fault reply(const QString &path, int status, const QString &body = {})
-        {
-            Fault fault;
-            fault.path = path;
-            fault.status = status;
-            fault.body = body;
-            return fault;
-        }
     };
 
     DevCloud();

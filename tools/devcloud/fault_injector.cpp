@@ -1,28 +1,5 @@
 #include "fault_injector.h"
 
-std::optional<Fault> Fault::fromJson(const QJsonObject &object)
-{
-    static const QHash<QString, Action> actions{{QStringLiteral("status"), Action::Status},
-                                                {QStringLiteral("delay"), Action::Delay},
-                                                {QStringLiteral("drop"), Action::Drop},
-                                                {QStringLiteral("dropReply"), Action::DropReply},
-                                                {QStringLiteral("malformed"), Action::Malformed}};
-    Fault fault;
-    fault.pathPattern = object.value(QStringLiteral("path")).toString();
-    fault.method = object.value(QStringLiteral("method")).toString().toUpper();
-    const QString action = object.value(QStringLiteral("action")).toString(QStringLiteral("status"));
-    if (fault.pathPattern.isEmpty() || !actions.contains(action))
-        return std::nullopt;
-    fault.action = actions.value(action);
-    fault.status = object.value(QStringLiteral("status")).toInt(503);
-    fault.body = object.value(QStringLiteral("body")).toString();
-    fault.delayMs = object.value(QStringLiteral("delayMs")).toInt(0);
-    fault.remaining = object.value(QStringLiteral("count")).toInt(1);
-    if (fault.remaining < 1 || fault.status < 100 || fault.status > 599 || fault.delayMs < 0)
-        return std::nullopt;
-    return fault;
-}
-
 bool FaultInjector::globMatches(QStringView pattern, QStringView text)
 {
     // Classic two-pointer wildcard match with backtracking to the last '*'.

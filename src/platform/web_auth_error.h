@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// Why a browser sign-in ended without an answer, thrown by WebAuthSession::start.
+class WebAuthError : public std::exception {
+public:
+    enum class Code { cancelled, timedOut, browserUnavailable, listenerUnavailable };
+
+    explicit WebAuthError(Code code) : m_code(code) {}
+
+    Code code() const { return m_code; }
+    // The text users see.
+    QString description() const;
+    const char *what() const noexcept override;
+
+private:
+    Code m_code;
+};
