@@ -1,6 +1,7 @@
 #include "invites/place_search.h"
 
 #include "platform/app_config.h"
+#include "platform/horizontal_trim.h"
 #include "platform/json_codec.h"
 
 #include <QJsonArray>
@@ -52,18 +53,6 @@ QByteArray coordinateText(double value)
     if (std::isfinite(value) && !text.contains('.') && !text.contains('e'))
         text += ".0";
     return text;
-}
-
-QString trimmedHorizontal(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto horizontal = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && horizontal(text[start]))
-        ++start;
-    while (end > start && horizontal(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start).toString();
 }
 
 // Characters as the user sees them (grapheme clusters), so an accented letter
