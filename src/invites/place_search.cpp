@@ -1,5 +1,6 @@
 #include "invites/place_search.h"
 
+#include "model/json_fields.h"
 #include "platform/app_config.h"
 #include "platform/horizontal_trim.h"
 #include "platform/json_codec.h"
@@ -11,28 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// Reads an optional member: absent and null give no value, `read` decides
-// the rest and a value of another type fails.
-template <typename T, typename Read>
-bool readOptional(const QJsonObject &object, QStringView key, std::optional<T> &out, Read read)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    out = read(value);
-    return out.has_value();
-}
-
-std::optional<QString> textValue(const QJsonValue &value)
-{
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-std::optional<GeoPayload> geometryValue(const QJsonValue &value)
-{
-    return value.isObject() ? GeoPayload::fromJson(value.toObject()) : std::nullopt;
-}
 
 // The whole text must be one number; surrounding white space fails.
 std::optional<double> strictDouble(const std::optional<QString> &text)
@@ -71,10 +50,11 @@ qsizetype characterCount(const QString &text)
 std::optional<NominatimHit> NominatimHit::fromJson(const QJsonObject &object)
 {
     NominatimHit hit;
-    const bool read = readOptional(object, u"lat", hit.lat, textValue)
-        && readOptional(object, u"lon", hit.lon, textValue)
-        && readOptional(object, u"display_name", hit.displayName, textValue)
-        && readOptional(object, u"geojson", hit.geojson, geometryValue);
+    using JsonFields::readOptional;
+    const bool read = readOptional(object, QLatin1String("lat"), hit.lat)
+        && readOptional(object, QLatin1String("lon"), hit.lon)
+        && readOptional(object, QLatin1String("display_name"), hit.displayName)
+        && JsonFields::readOptionalRecord(object, QLatin1String("geojson"), hit.geojson);
     return read ? std::optional(hit) : std::nullopt;
 }
 

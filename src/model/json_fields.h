@@ -11,6 +11,7 @@
 
 #include "platform/json_codec.h"
 
+#include <cmath>
 #include <optional>
 
 // Strict typed access to the keys of a stored record. A required key must be
@@ -38,6 +39,15 @@ template <>
 inline std::optional<bool> typed<bool>(const QJsonValue &value)
 {
     return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+}
+
+// Whole numbers: a JSON number without a fraction.
+template <>
+inline std::optional<qint64> typed<qint64>(const QJsonValue &value)
+{
+    if (!value.isDouble() || std::trunc(value.toDouble()) != value.toDouble())
+        return std::nullopt;
+    return value.toInteger();
 }
 
 // Instants: seconds since 2001-01-01 UTC as a JSON number.
