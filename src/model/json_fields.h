@@ -70,8 +70,18 @@ inline QJsonValue toJsonValue(bool value) { return value; }
 inline QJsonValue toJsonValue(const QDateTime &value) { return JsonCodec::instantToJson(value); }
 inline QJsonValue toJsonValue(const QUuid &value) { return JsonCodec::uuidText(value); }
 
-// A JSON array whose elements all read as T: scalars through typed<T>,
-// records through T::fromJson. One misfit fails the whole list.
+// One element of a list: scalars through typed<T>, records (types with
+// `static std::optional<T> fromJson(const QJsonObject &)`) through fromJson.
+template <typename T>
+std::optional<T> typedElement(const QJsonValue &element)
+{
+    if constexpr (requires(const QJsonObject &o) { T::fromJson(o); })
+        return element.isObject() ? T::fromJson(element.toObject()) : std::nullopt;
+    else
+        return typed<T>(element);
+}
+
+// A JSON array whose elements all read as T. One misfit fails the whole list.
 template <typename T>
 std::optional<QList<T>> typedList(const QJsonValue &value)
 {
@@ -81,11 +91,7 @@ std::optional<QList<T>> typedList(const QJsonValue &value)
     QList<T> out;
     out.reserve(array.size());
     for (const QJsonValue &element : array) {
-        std::optional<T> read;
-        if constexpr (requires(const QJsonObject &o) { T::fromJson(o); })
-            read = element.isObject() ? T::fromJson(element.toObject()) : std::nullopt;
-        else
-            read = typed<T>(element);
+        std::optional<T> read = typedElement<T>(element);
         if (!read)
             return std::nullopt;
         out.append(std::move(*read));
