@@ -1,5 +1,7 @@
 #include "google/authorization_request.h"
 
+#include "platform/web_address.h"
+
 #include <QUrlQuery>
 
 namespace {
@@ -24,8 +26,7 @@ QUrl AuthorizationRequest::url() const
         text += "&login_hint=" + encoded(*loginHint);
 
     const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
-    const bool isWebAddress = url.scheme() == u"https" || url.scheme() == u"http";
-    return url.isValid() && isWebAddress && !url.host().isEmpty() ? url : QUrl();
+    return isWebAddress(url) ? url : QUrl();
 }
 
 std::optional<QString> authorizationCode(const QUrl &callback)

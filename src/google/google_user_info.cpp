@@ -1,23 +1,15 @@
 #include "google/google_user_info.h"
 
-#include <QJsonValue>
+#include "model/json_fields.h"
 
 std::optional<GoogleUserInfo> GoogleUserInfo::fromJson(const QJsonObject &object)
 {
+    using JsonFields::readOptional;
+    // Absent or null keys stay empty; a value that is not text fails the reply.
     GoogleUserInfo info;
-    const std::pair<QString, std::optional<QString> *> fields[] = {
-        {QStringLiteral("id"), &info.id},
-        {QStringLiteral("email"), &info.email},
-        {QStringLiteral("name"), &info.name},
-        {QStringLiteral("picture"), &info.picture},
-    };
-    for (const auto &[key, field] : fields) {
-        const QJsonValue value = object.value(key);
-        if (value.isUndefined() || value.isNull())
-            continue;
-        if (!value.isString())
-            return std::nullopt;
-        *field = value.toString();
-    }
+    if (!readOptional(object, QLatin1String("id"), info.id) || !readOptional(object, QLatin1String("email"), info.email)
+        || !readOptional(object, QLatin1String("name"), info.name)
+        || !readOptional(object, QLatin1String("picture"), info.picture))
+        return std::nullopt;
     return info;
 }

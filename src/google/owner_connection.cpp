@@ -2,19 +2,15 @@
 
 #include "google/google_scopes.h"
 #include "google/google_session.h"
-#include "platform/pending_result.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
+#include "platform/pending_result.h"
+#include "platform/web_address.h"
 
 #include <QJsonObject>
 #include <QPointer>
 
 namespace {
-bool isWebAddress(const QUrl &url)
-{
-    return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
-}
-
 // Bodies are built outside the coroutines: GCC 12 can't keep an initializer
 // list's array in a coroutine frame.
 QJsonObject connectBody(const QString &code, const QString &redirectUri, const std::optional<QString> &applePass)

@@ -1,45 +1,23 @@
 #include "google/token_response.h"
 
-#include <QJsonValue>
-
-#include <cmath>
+#include "model/json_fields.h"
 
 namespace {
-// Absent or null leaves `out` empty; a value of another kind fails the reply.
-bool readText(const QJsonObject &object, const QString &key, std::optional<QString> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
-
-bool readWholeNumber(const QJsonObject &object, const QString &key, std::optional<qint64> &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isDouble() || std::trunc(value.toDouble()) != value.toDouble())
-        return false;
-    out = value.toInteger();
-    return true;
-}
+const QLatin1String kAccessToken("access_token");
+const QLatin1String kTokenType("token_type");
+const QLatin1String kExpiresIn("expires_in");
+const QLatin1String kRefreshToken("refresh_token");
+const QLatin1String kScope("scope");
 } // namespace
 
 std::optional<TokenResponse> TokenResponse::fromJson(const QJsonObject &object)
 {
-    const QJsonValue accessToken = object.value(QStringLiteral("access_token"));
-    if (!accessToken.isString())
-        return std::nullopt;
+    using JsonFields::readOptional;
+    // Absent or null optional keys stay empty; a value of another kind fails the reply.
     TokenResponse reply;
-    reply.access_token = accessToken.toString();
-    if (!readText(object, QStringLiteral("token_type"), reply.token_type)
-        || !readWholeNumber(object, QStringLiteral("expires_in"), reply.expires_in)
-        || !readText(object, QStringLiteral("refresh_token"), reply.refresh_token)
-        || !readText(object, QStringLiteral("scope"), reply.scope))
+    if (!JsonFields::readRequired(object, kAccessToken, reply.access_token)
+        || !readOptional(object, kTokenType, reply.token_type) || !readOptional(object, kExpiresIn, reply.expires_in)
+        || !readOptional(object, kRefreshToken, reply.refresh_token) || !readOptional(object, kScope, reply.scope))
         return std::nullopt;
     return reply;
 }

@@ -3,6 +3,7 @@
 #include "invites/event_payload.h"
 #include "invites/invite_time_text.h"
 #include "invites/route_geometry.h"
+#include "model/json_fields.h"
 #include "platform/json_codec.h"
 #include "platform/json_finite.h"
 
@@ -10,6 +11,8 @@
 #include <QSet>
 
 #include <algorithm>
+
+using JsonFields::readLenient;
 
 namespace {
 
@@ -32,12 +35,6 @@ std::optional<QString> textId(const QJsonObject &entry)
     return id.isString() ? std::optional(id.toString().toUpper()) : std::nullopt;
 }
 
-std::optional<double> number(const QJsonObject &entry, QLatin1String key)
-{
-    const QJsonValue value = entry.value(key);
-    return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
-}
-
 // Texts that differ only in how accents are composed are the same text.
 void setText(QJsonObject &entry, QLatin1String key, const QString &text)
 {
@@ -50,7 +47,7 @@ void setText(QJsonObject &entry, QLatin1String key, const QString &text)
 
 void setNumber(QJsonObject &entry, QLatin1String key, double value)
 {
-    if (number(entry, key) != value)
+    if (readLenient<double>(entry, key) != value)
         entry.insert(key, value);
 }
 
@@ -118,8 +115,8 @@ void setDateField(QJsonObject &entry, QLatin1String key, const std::optional<QDa
 
 void writeEventContent(QJsonObject &entry, const ArchiveEvent &event)
 {
-    const std::optional<double> oldLatitude = number(entry, Key::latitude);
-    const std::optional<double> oldLongitude = number(entry, Key::longitude);
+    const std::optional<double> oldLatitude = readLenient<double>(entry, Key::latitude);
+    const std::optional<double> oldLongitude = readLenient<double>(entry, Key::longitude);
 
     setText(entry, Key::name, event.eventName);
     setText(entry, Key::venue, event.venue);

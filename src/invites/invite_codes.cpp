@@ -1,5 +1,6 @@
 #include "invites/invite_codes.h"
 
+#include "platform/horizontal_trim.h"
 #include "platform/invite_code_letters.h"
 #include "platform/secure_random.h"
 
@@ -10,11 +11,6 @@ namespace {
 // A to Z without I and O, which read like 1 and 0.
 constexpr char16_t randomLetterAlphabet[] = u"ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr int randomLetterCount = std::size(randomLetterAlphabet) - 1;
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
 
 QString randomLetters(int count)
 {
@@ -29,14 +25,7 @@ QString randomLetters(int count)
 
 QString InviteCodes::normalized(const QString &code)
 {
-    const QString upper = code.toUpper();
-    qsizetype start = 0;
-    qsizetype end = upper.size();
-    while (start < end && isHorizontalSpace(upper[start]))
-        ++start;
-    while (end > start && isHorizontalSpace(upper[end - 1]))
-        --end;
-    return upper.sliced(start, end - start);
+    return trimmedHorizontal(code.toUpper());
 }
 
 QString InviteCodes::generate(const QString &archiveName)

@@ -1,6 +1,8 @@
 #include "invites/place_search.h"
 
+#include "model/json_fields.h"
 #include "platform/app_config.h"
+#include "platform/horizontal_trim.h"
 #include "platform/json_codec.h"
 
 #include <QJsonArray>
@@ -10,28 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// Reads an optional member: absent and null give no value, `read` decides
-// the rest and a value of another type fails.
-template <typename T, typename Read>
-bool readOptional(const QJsonObject &object, QStringView key, std::optional<T> &out, Read read)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    out = read(value);
-    return out.has_value();
-}
-
-std::optional<QString> textValue(const QJsonValue &value)
-{
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-std::optional<GeoPayload> geometryValue(const QJsonValue &value)
-{
-    return value.isObject() ? GeoPayload::fromJson(value.toObject()) : std::nullopt;
-}
 
 // The whole text must be one number; surrounding white space fails.
 std::optional<double> strictDouble(const std::optional<QString> &text)
@@ -54,18 +34,6 @@ QByteArray coordinateText(double value)
     return text;
 }
 
-QString trimmedHorizontal(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto horizontal = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && horizontal(text[start]))
-        ++start;
-    while (end > start && horizontal(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start).toString();
-}
-
 // Characters as the user sees them (grapheme clusters), so an accented letter
 // typed as two code points or an emoji counts once.
 qsizetype characterCount(const QString &text)
@@ -82,10 +50,11 @@ qsizetype characterCount(const QString &text)
 std::optional<NominatimHit> NominatimHit::fromJson(const QJsonObject &object)
 {
     NominatimHit hit;
-    const bool read = readOptional(object, u"lat", hit.lat, textValue)
-        && readOptional(object, u"lon", hit.lon, textValue)
-        && readOptional(object, u"display_name", hit.displayName, textValue)
-        && readOptional(object, u"geojson", hit.geojson, geometryValue);
+    using JsonFields::readOptional;
+    const bool read = readOptional(object, QLatin1String("lat"), hit.lat)
+        && readOptional(object, QLatin1String("lon"), hit.lon)
+        && readOptional(object, QLatin1String("display_name"), hit.displayName)
+        && JsonFields::readOptionalRecord(object, QLatin1String("geojson"), hit.geojson);
     return read ? std::optional(hit) : std::nullopt;
 }
 

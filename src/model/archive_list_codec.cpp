@@ -18,7 +18,7 @@ ArchiveListCodec::Decoded ArchiveListCodec::decode(const QByteArray &stored)
 {
     Decoded decoded;
     decoded.list = StoredJson::decodeList<Archive>(stored, [&](const QJsonValue &element) -> std::optional<Archive> {
-        std::optional<Archive> archive = StoredJson::decodeRecord<Archive>(element);
+        std::optional<Archive> archive = JsonFields::typedElement<Archive>(element);
         if (archive) {
             // Encoded again rather than copied from the stored text, so the next
             // save writes exactly this program's form.

@@ -11,6 +11,7 @@
 
 #include "platform/json_codec.h"
 
+#include <cmath>
 #include <optional>
 
 // Strict typed access to the keys of a stored record. A required key must be
@@ -40,6 +41,15 @@ inline std::optional<bool> typed<bool>(const QJsonValue &value)
     return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
 }
 
+// Whole numbers: a JSON number without a fraction.
+template <>
+inline std::optional<qint64> typed<qint64>(const QJsonValue &value)
+{
+    if (!value.isDouble() || std::trunc(value.toDouble()) != value.toDouble())
+        return std::nullopt;
+    return value.toInteger();
+}
+
 // Instants: seconds since 2001-01-01 UTC as a JSON number.
 template <>
 inline std::optional<QDateTime> typed<QDateTime>(const QJsonValue &value)
@@ -60,8 +70,18 @@ inline QJsonValue toJsonValue(bool value) { return value; }
 inline QJsonValue toJsonValue(const QDateTime &value) { return JsonCodec::instantToJson(value); }
 inline QJsonValue toJsonValue(const QUuid &value) { return JsonCodec::uuidText(value); }
 
-// A JSON array whose elements all read as T: scalars through typed<T>,
-// records through T::fromJson. One misfit fails the whole list.
+// One element of a list: scalars through typed<T>, records (types with
+// `static std::optional<T> fromJson(const QJsonObject &)`) through fromJson.
+template <typename T>
+std::optional<T> typedElement(const QJsonValue &element)
+{
+    if constexpr (requires(const QJsonObject &o) { T::fromJson(o); })
+        return element.isObject() ? T::fromJson(element.toObject()) : std::nullopt;
+    else
+        return typed<T>(element);
+}
+
+// A JSON array whose elements all read as T. One misfit fails the whole list.
 template <typename T>
 std::optional<QList<T>> typedList(const QJsonValue &value)
 {
@@ -71,11 +91,7 @@ std::optional<QList<T>> typedList(const QJsonValue &value)
     QList<T> out;
     out.reserve(array.size());
     for (const QJsonValue &element : array) {
-        std::optional<T> read;
-        if constexpr (requires(const QJsonObject &o) { T::fromJson(o); })
-            read = element.isObject() ? T::fromJson(element.toObject()) : std::nullopt;
-        else
-            read = typed<T>(element);
+        std::optional<T> read = typedElement<T>(element);
         if (!read)
             return std::nullopt;
         out.append(std::move(*read));

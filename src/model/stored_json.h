@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/json_fields.h"
 #include "platform/user_defaults.h"
 
 #include <QByteArray>
@@ -66,26 +67,16 @@ std::optional<QList<T>> loadList(UserDefaults &defaults, const QString &key, Dec
     return adoptDecoded(defaults, key, decodeList<T>(*stored, decode));
 }
 
-// Records with `static std::optional<T> fromJson(const QJsonObject &)`.
-template <typename T>
-std::optional<T> decodeRecord(const QJsonValue &element)
-{
-    return element.isObject() ? T::fromJson(element.toObject()) : std::nullopt;
-}
-
 template <typename T>
 std::optional<QList<T>> loadRecords(UserDefaults &defaults, const QString &key)
 {
-    return loadList<T>(defaults, key, decodeRecord<T>);
+    return loadList<T>(defaults, key, JsonFields::typedElement<T>);
 }
 
 template <typename T>
 void saveRecords(UserDefaults &defaults, const QString &key, const QList<T> &records)
 {
-    QJsonArray array;
-    for (const T &record : records)
-        array.append(record.toJson());
-    saveArray(defaults, key, array);
+    saveArray(defaults, key, JsonFields::listToJson(records));
 }
 
 } // namespace StoredJson

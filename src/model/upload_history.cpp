@@ -1,6 +1,7 @@
 #include "model/upload_history.h"
 
 #include "model/app_calendar.h"
+#include "model/json_fields.h"
 #include "model/stored_json.h"
 #include "platform/user_defaults.h"
 
@@ -17,10 +18,8 @@ QJsonArray textArray(const QSet<QString> &entries)
 
 std::optional<QSet<QString>> loadTextSet(UserDefaults &defaults, const QString &key)
 {
-    const std::optional<QList<QString>> texts = StoredJson::loadList<QString>(
-        defaults, key, [](const QJsonValue &element) -> std::optional<QString> {
-            return element.isString() ? std::optional(element.toString()) : std::nullopt;
-        });
+    const std::optional<QList<QString>> texts =
+        StoredJson::loadList<QString>(defaults, key, JsonFields::typed<QString>);
     if (!texts)
         return std::nullopt;
     return QSet<QString>(texts->cbegin(), texts->cend());

@@ -34,6 +34,5 @@ struct AppConfig {
     // The shared instance the application runs with, made on first use.
     static const AppConfig &shared();
 
-    bool isAdmin(const QString &email) const { return adminEmails.contains(email.toLower()); }
     bool hasBackend() const { return databaseUrl.isValid() && !databaseUrl.isEmpty(); }
 };

@@ -30,38 +30,4 @@ QString uuidText(const QUuid &uuid);
 std::optional<QUuid> uuidFromText(const QString &text);
 std::optional<QUuid> uuidFromJson(const QJsonValue &value);
 
-// Decodes each element on its own and drops the ones that fail, so one bad
-// record never empties a list.
-template <typename T, typename Decode>
-QList<T> decodeEach(const QJsonArray &array, Decode decode)
-{
-    QList<T> out;
-    out.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        if (std::optional<T> decoded = decode(element))
-            out.append(std::move(*decoded));
-    }
-    return out;
-}
-
-// The common case: records with `static std::optional<T> fromJson(const QJsonObject &)`.
-template <typename T>
-QList<T> decodeList(const QJsonArray &array)
-{
-    return decodeEach<T>(array, [](const QJsonValue &element) -> std::optional<T> {
-        if (!element.isObject())
-            return std::nullopt;
-        return T::fromJson(element.toObject());
-    });
-}
-
-template <typename T>
-QJsonArray encodeList(const QList<T> &items)
-{
-    QJsonArray array;
-    for (const T &item : items)
-        array.append(item.toJson());
-    return array;
-}
-
 } // namespace JsonCodec

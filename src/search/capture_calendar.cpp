@@ -1,5 +1,7 @@
 #include "search/capture_calendar.h"
 
+#include "model/app_calendar.h"
+
 #include <limits>
 
 namespace {
@@ -12,15 +14,6 @@ bool fitsInt(qint64 value)
 }
 } // namespace
 
-const QTimeZone &CaptureCalendar::zone()
-{
-    static const QTimeZone zone = [] {
-        QTimeZone newYork(QByteArrayLiteral("America/New_York"));
-        return newYork.isValid() ? newYork : QTimeZone::systemTimeZone();
-    }();
-    return zone;
-}
-
 std::optional<QDateTime> CaptureCalendar::instant(qint64 year, qint64 month, qint64 day,
                                                   qint64 hour, qint64 minute, qint64 second)
 {
@@ -32,15 +25,16 @@ std::optional<QDateTime> CaptureCalendar::instant(qint64 year, qint64 month, qin
     const QTime time{int(hour), int(minute), int(second)};
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    QDateTime instant(date, time, zone());
+    const QTimeZone &zone = appCalendar().timeZone;
+    QDateTime instant(date, time, zone);
     if (instant.isValid())
         return instant;
     // A clock reading the zone skips when it springs forward (02:30 on a
     // change day) is still a capture time: read it with the offset in force
     // before the change, which lands it as far past the gap's end (03:30).
     const QDateTime asUtc(date, time, Qt::UTC);
-    const int offsetBefore = zone().offsetFromUtc(asUtc.addDays(-1));
-    instant = asUtc.addSecs(-offsetBefore).toTimeZone(zone());
+    const int offsetBefore = zone.offsetFromUtc(asUtc.addDays(-1));
+    instant = asUtc.addSecs(-offsetBefore).toTimeZone(zone);
     if (!instant.isValid())
         return std::nullopt;
     return instant;
@@ -48,12 +42,6 @@ std::optional<QDateTime> CaptureCalendar::instant(qint64 year, qint64 month, qin
 
 qint64 CaptureCalendar::dayNumber(const QDateTime &instant)
 {
-    const QDate day = instant.toTimeZone(zone()).date();
+    const QDate day = appCalendar().day(instant);
     return day.isValid() ? day.toJulianDay() - julianDayBeforeFirstDay : 0;
-}
-
-int CaptureCalendar::minuteOfDay(const QDateTime &instant)
-{
-    const QTime time = instant.toTimeZone(zone()).time();
-    return time.isValid() ? time.hour() * 60 + time.minute() : 0;
 }

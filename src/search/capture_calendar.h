@@ -1,19 +1,15 @@
 #pragma once
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <optional>
 
-// The one calendar in which the desktop search reckons capture days and times
-// of day: Gregorian in "America/New_York" (the system's zone when that zone is
-// unknown). Capture times are camera wall-clock readings placed in this zone,
-// and reading day and minute back in the same zone returns the reading, so no
-// zone offset written in a file is ever applied.
+// Capture days and times in the program's calendar (AppCalendar). Capture
+// times are camera wall-clock readings placed in its zone, and reading day and
+// minute back in the same zone returns the reading, so no zone offset written
+// in a file is ever applied.
 class CaptureCalendar {
 public:
-    static const QTimeZone &zone();
-
     // The instant at which the zone's clock shows these fields; none when the
     // fields make no valid date or time of day.
     static std::optional<QDateTime> instant(qint64 year, qint64 month, qint64 day,
@@ -22,7 +18,4 @@ public:
     // A continuous count of days, 0001-01-01 being day 1, so consecutive days
     // differ by exactly 1 and a range of days is a range of integers.
     static qint64 dayNumber(const QDateTime &instant);
-
-    // hour × 60 + minute, 0 to 1439; seconds are ignored.
-    static int minuteOfDay(const QDateTime &instant);
 };

@@ -1,6 +1,7 @@
 // The text parsers of the capture readers: dates and ISO 6709 locations.
 #include "sources/mac_file_info.h"
 
+#include "model/app_calendar.h"
 #include "search/capture_calendar.h"
 
 #include <charconv>
@@ -67,7 +68,7 @@ std::optional<double> wholeDecimal(const QString &token)
 
 const QTimeZone &MacFileInfo::captureZone()
 {
-    return CaptureCalendar::zone();
+    return appCalendar().timeZone;
 }
 
 QList<QStringView> MacFileInfo::digitRuns(QStringView text)

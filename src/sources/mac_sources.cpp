@@ -1,5 +1,6 @@
 #include "sources/mac_sources.h"
 
+#include "model/json_fields.h"
 #include "model/stored_json.h"
 #include "sources/folder_bookmark.h"
 #include "sources/folder_picker.h"
@@ -15,6 +16,8 @@
 
 #include <cmath>
 
+using JsonFields::typed;
+
 namespace {
 const QString photosOnKey = QStringLiteral("photosOn");
 const QString foldersKey = QStringLiteral("folders");
@@ -25,22 +28,10 @@ const QString bookmarkKey = QStringLiteral("bookmark");
 const QString onKey = QStringLiteral("on");
 const QString readyAtKey = QStringLiteral("readyAt");
 
-std::optional<bool> boolean(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
-}
-
-std::optional<QString> text(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
 // Byte strings are stored as Base64 text.
 std::optional<QByteArray> bytes(const QJsonObject &object, const QString &key)
 {
-    const auto encoded = text(object, key);
+    const auto encoded = typed<QString>(object.value(key));
     if (!encoded)
         return std::nullopt;
     auto decoded = QByteArray::fromBase64Encoding(encoded->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -105,13 +96,13 @@ void MacSources::load()
     // Whatever can't be read is kept aside first, so the next save can't destroy it.
     bool unreadable = data && !document.isObject();
     const QJsonObject stored = document.object();
-    m_photosOn = boolean(stored, photosOnKey).value_or(true);
+    m_photosOn = typed<bool>(stored.value(photosOnKey)).value_or(true);
     // One unreadable entry is dropped; the others still load.
     const QJsonArray entries = stored.value(foldersKey).toArray();
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
         const auto bookmark = bytes(entry, bookmarkKey);
-        const auto id = text(entry, idKey);
+        const auto id = typed<QString>(entry.value(idKey));
         if (!bookmark || !id) {
             unreadable = true;
             continue;
@@ -119,18 +110,18 @@ void MacSources::load()
         MacFolderSource source;
         source.id = *id;
         source.bookmark = *bookmark;
-        source.isDrive = boolean(entry, isDriveKey).value_or(false);
+        source.isDrive = typed<bool>(entry.value(isDriveKey)).value_or(false);
         source.readyAt = unixInstant(entry, readyAtKey);
         const auto resolved = FolderBookmark::resolve(*bookmark);
         if (!resolved) {
             source.url = QUrl::fromLocalFile(*id);
-            source.name = text(entry, nameKey).value_or(*id);
+            source.name = typed<QString>(entry.value(nameKey)).value_or(*id);
             source.on = false;
             source.connected = false;
         } else {
             source.url = QUrl::fromLocalFile(resolved->path);
-            source.name = text(entry, nameKey).value_or(QFileInfo(resolved->path).fileName());
-            source.on = boolean(entry, onKey).value_or(true);
+            source.name = typed<QString>(entry.value(nameKey)).value_or(QFileInfo(resolved->path).fileName());
+            source.on = typed<bool>(entry.value(onKey)).value_or(true);
             source.connected = QFileInfo::exists(resolved->path);
             if (resolved->stale) {
                 if (const auto fresh = FolderBookmark::make(resolved->path))

@@ -313,6 +313,23 @@ TEST_F(FunctionsTest, OwnerConnectsDriveAndPhotosThenScaffoldsAndSwitchesTheGall
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-GALA-0002/galleryEnabled")), QJsonValue(true));
 }
 
+// The database rules and the functions judge ownership by one e-mail
+// comparison: a record whose stored owner has a stray space belongs to nobody
+// for both, where the functions once trimmed and the rules did not.
+TEST_F(FunctionsTest, RulesAndFunctionsAgreeOnWhoOwnsARecord)
+{
+    seedPatched(R"({"invites/TAVR-OPEN-0001/ownerEmail": "Olga@loomvale.test "})");
+    const QJsonObject gallery{{QStringLiteral("code"), QStringLiteral("TAVR-OPEN-0001")}, {QStringLiteral("enabled"), false}};
+    EXPECT_EQ(errorOf(call(QStringLiteral("setGallery"), gallery, olga)), QStringLiteral("not_owner"));
+    EXPECT_EQ(sendHttp(cloud->port(), "PATCH", QStringLiteral("/invites/TAVR-OPEN-0001.json"), R"({"galleryEnabled":false})",
+                       bearer(olga)).status, 401);
+
+    seedPatched(R"({"invites/TAVR-OPEN-0001/ownerEmail": "Olga@loomvale.test"})");
+    EXPECT_EQ(call(QStringLiteral("setGallery"), gallery, olga).json(), parse(R"({"ok":true})"));
+    EXPECT_EQ(sendHttp(cloud->port(), "PATCH", QStringLiteral("/invites/TAVR-OPEN-0001.json"), R"({"galleryEnabled":true})",
+                       bearer(olga)).status, 200);
+}
+
 TEST_F(FunctionsTest, BodiesOverTheFunctionsLimitAreRefused)
 {
     const QJsonObject large{{QStringLiteral("archiveName"), QString(10 * 1024 * 1024, u'a')}};

@@ -163,6 +163,8 @@ TEST_F(PlaceSearchTest, NamesAndDetailsFromTheDisplayName)
     const Case cases[] = {
         {QStringLiteral("P, Q, R, S, T"), QStringLiteral("P"), QStringLiteral("Q, R")},
         {QStringLiteral("Hall,\tTown"), QStringLiteral("Hall"), QStringLiteral("Town")},
+        // Every Unicode space separator trims like a space; a line break stays.
+        {QStringLiteral("\u00a0Hall\u2009, Town\n"), QStringLiteral("Hall"), QStringLiteral("Town\n")},
         {QStringLiteral(",,Lone,"), QStringLiteral("Lone"), QString()},
         {std::nullopt, QStringLiteral("Main Square"), QStringLiteral("Old Town")},
     };

@@ -2,6 +2,8 @@
 #include "model/archive_category.h"
 #include "model/matched_photo.h"
 #include "model/scan_state.h"
+#include "model/json_fields.h"
+#include "model/stored_json.h"
 #include "platform/json_codec.h"
 #include "support/json_text.h"
 #include "support/sample_event.h"
@@ -288,4 +290,28 @@ TEST(ScanStateValue, EqualityComparesThePhaseThenItsPayload)
     EXPECT_NE(ScanState::complete(3), ScanState::complete(4));
     EXPECT_NE(ScanState::idle(), ScanState::matching());
     EXPECT_EQ(ScanState::error(QStringLiteral("x")), ScanState::error(QStringLiteral("x")));
+}
+
+namespace {
+struct Named {
+    QString name;
+    static std::optional<Named> fromJson(const QJsonObject &object)
+    {
+        if (!object.value(u"name").isString())
+            return std::nullopt;
+        return Named{object.value(u"name").toString()};
+    }
+};
+} // namespace
+
+TEST(StoredJson, ListDecodingDropsOnlyTheBadElements)
+{
+    const StoredJson::DecodedList<Named> stored = StoredJson::decodeList<Named>(
+        R"([{"name":"a"}, 3, {"name":7}, null, {"name":"b"}])", JsonFields::typedElement<Named>);
+    ASSERT_TRUE(stored.records);
+    const QList<Named> &decoded = *stored.records;
+    ASSERT_EQ(decoded.size(), 2);
+    EXPECT_EQ(decoded[0].name, u"a");
+    EXPECT_EQ(decoded[1].name, u"b");
+    EXPECT_TRUE(stored.needsSetAside);
 }

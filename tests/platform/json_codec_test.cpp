@@ -46,24 +46,3 @@ TEST(JsonCodec, UuidsAreUpperCaseHyphenatedText)
         EXPECT_FALSE(JsonCodec::uuidFromText(bad)) << bad.toStdString();
     }
 }
-
-namespace {
-struct Named {
-    QString name;
-    static std::optional<Named> fromJson(const QJsonObject &object)
-    {
-        if (!object.value(u"name").isString())
-            return std::nullopt;
-        return Named{object.value(u"name").toString()};
-    }
-};
-} // namespace
-
-TEST(JsonCodec, ListDecodingDropsOnlyTheBadElements)
-{
-    const QJsonArray array = QJsonDocument::fromJson(R"([{"name":"a"}, 3, {"name":7}, null, {"name":"b"}])").array();
-    const QList<Named> decoded = JsonCodec::decodeList<Named>(array);
-    ASSERT_EQ(decoded.size(), 2);
-    EXPECT_EQ(decoded[0].name, u"a");
-    EXPECT_EQ(decoded[1].name, u"b");
-}

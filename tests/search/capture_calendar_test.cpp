@@ -1,5 +1,7 @@
 #include "search/capture_calendar.h"
 
+#include "model/app_calendar.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,16 +14,16 @@ QDateTime newYork(int year, int month, int day, int hour, int minute, int second
 TEST(CaptureCalendar, LastSecondOfADayAndTheNextOne)
 {
     const QDateTime last = newYork(2023, 6, 15, 23, 59, 59);
-    EXPECT_EQ(CaptureCalendar::minuteOfDay(last), 1439);
+    EXPECT_EQ(appCalendar().minuteOfDay(last), 1439);
     const QDateTime next = last.addSecs(1);
-    EXPECT_EQ(CaptureCalendar::minuteOfDay(next), 0);
+    EXPECT_EQ(appCalendar().minuteOfDay(next), 0);
     EXPECT_EQ(CaptureCalendar::dayNumber(next), CaptureCalendar::dayNumber(last) + 1);
 }
 
 TEST(CaptureCalendar, EarlyUtcSummerInstantFallsOnThePreviousNewYorkDay)
 {
     const QDateTime utc(QDate(2023, 7, 2), QTime(2, 0), Qt::UTC);
-    EXPECT_EQ(CaptureCalendar::minuteOfDay(utc), 22 * 60);
+    EXPECT_EQ(appCalendar().minuteOfDay(utc), 22 * 60);
     EXPECT_EQ(CaptureCalendar::dayNumber(utc), CaptureCalendar::dayNumber(newYork(2023, 7, 1, 12, 0, 0)));
 }
 
@@ -46,7 +48,7 @@ TEST(CaptureCalendar, AReadingInTheSpringForwardGapLandsPastTheGap)
     const auto skipped = CaptureCalendar::instant(2023, 3, 12, 2, 30, 0);
     ASSERT_TRUE(skipped);
     EXPECT_EQ(skipped->toUTC(), QDateTime(QDate(2023, 3, 12), QTime(7, 30), Qt::UTC));
-    EXPECT_EQ(CaptureCalendar::minuteOfDay(*skipped), 3 * 60 + 30);
+    EXPECT_EQ(appCalendar().minuteOfDay(*skipped), 3 * 60 + 30);
 }
 
 TEST(CaptureCalendar, FieldsThatMakeNoDateGiveNoInstant)

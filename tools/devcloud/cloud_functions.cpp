@@ -1,6 +1,7 @@
 #include "cloud_functions.h"
 
 #include "cloud_state.h"
+#include "credential_store.h"
 #include "database_keys.h"
 #include "database_limits.h"
 #include "drive_service.h"
@@ -26,11 +27,6 @@ constexpr int kLedgerKeyAttempts = 60;
 
 using DatabaseKeys::emailKey;
 using DatabaseKeys::safeKey;
-
-bool sameEmail(const QString &a, const QString &b)
-{
-    return !a.isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 void refuse(httplib::Response &response, int status, const QString &code)
 {

@@ -67,6 +67,11 @@ std::optional<Account> Account::fromJson(const QJsonObject &object)
     return account;
 }
 
+bool sameEmail(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool Grant::hasScopeContaining(const QString &part) const
 {
     return std::any_of(scopes.begin(), scopes.end(), [&](const QString &s) { return s.contains(part); });

@@ -16,6 +16,11 @@ struct Account {
     static std::optional<Account> fromJson(const QJsonObject &object);
 };
 
+// Whether two e-mails name one person: case-insensitive, nothing trimmed, and
+// an empty address matches nobody. The database rules and the cloud functions
+// both judge a caller by it, so they never disagree about who owns a record.
+bool sameEmail(const QString &a, const QString &b);
+
 // What a bearer token stands for.
 struct Grant {
     Account account;

@@ -1,5 +1,6 @@
 #include "database_rules.h"
 
+#include "credential_store.h"
 #include "database_keys.h"
 #include "database_tree.h"
 #include "ledger_keys.h"
@@ -7,11 +8,6 @@
 #include <QJsonObject>
 
 namespace {
-
-bool sameEmail(const QString &a, const QString &b)
-{
-    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 QString ownerOf(const QJsonValue &record)
 {
