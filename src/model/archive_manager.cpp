@@ -264,19 +264,7 @@ int ArchiveManager::restoreJoinedArchives(const QList<ContributionRecord> &recor
         if (findByFolderOrCode(m_myArchives, record.driveFolderId, record.inviteCode))
             continue;
 
-        Archive archive;
-        archive.id = record.id;
-        archive.name = record.archiveName;
-        archive.ownerEmail = record.ownerEmail;
-        archive.driveFolderId = record.driveFolderId;
-        archive.festivalName = record.festivalName;
-        archive.archiveEvents = record.archiveEvents;
-        archive.excludedEventIds = record.excludedEventIds;
-        archive.inviteCode = record.inviteCode;
-        archive.isOwner = false;
-        archive.contributorPermission = ContributorPermission::uploadOnly;
-        archive.eventIds = eventIdsOf(record.archiveEvents);
-        joinedArchives.append(archive);
+        joinedArchives.append(joinedArchiveFromContribution(record));
         ++added;
     }
     if (added > 0 || exclusionsChanged) {

@@ -20,6 +20,23 @@ Archive archiveFromInvite(const ArchiveInvite &invite, bool isOwner)
     return archive;
 }
 
+Archive joinedArchiveFromContribution(const ContributionRecord &record)
+{
+    Archive archive;
+    archive.id = record.id;
+    archive.name = record.archiveName;
+    archive.ownerEmail = record.ownerEmail;
+    archive.driveFolderId = record.driveFolderId;
+    archive.festivalName = record.festivalName;
+    archive.archiveEvents = record.archiveEvents;
+    archive.excludedEventIds = record.excludedEventIds;
+    archive.inviteCode = record.inviteCode;
+    archive.isOwner = false;
+    archive.contributorPermission = ContributorPermission::uploadOnly;
+    archive.eventIds = eventIdsOf(record.archiveEvents);
+    return archive;
+}
+
 QList<QUuid> eventIdsOf(const QList<ArchiveEvent> &events)
 {
     QList<QUuid> ids;

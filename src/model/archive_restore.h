@@ -2,6 +2,7 @@
 
 #include "model/archive_invite.h"
 #include "model/archive.h"
+#include "model/contribution_record.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,10 @@
 
 // A new local archive for an invite the user joined or owns.
 Archive archiveFromInvite(const ArchiveInvite &invite, bool isOwner);
+
+// A joined archive rebuilt from the user's cloud record of a contribution; it
+// keeps the record's identifier and may only upload.
+Archive joinedArchiveFromContribution(const ContributionRecord &record);
 
 QList<QUuid> eventIdsOf(const QList<ArchiveEvent> &events);
 
