@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -61,17 +63,26 @@ void appendEscaped(QByteArray &out, char c)
     }
 }
 
+bool needsEscape(char c)
+{
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
 void appendKey(QByteArray &out, QByteArrayView key)
 {
     const bool text = key.isValidUtf8() && !key.contains(rawByteMark);
     out.append('"');
-    for (const char c : key) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!text && (byte >= 0x80 || c == rawByteMark)) {
-            appendEscaped(out, rawByteMark);
-            out.append(hexDigit(byte >> 4)).append(hexDigit(byte));
-        } else {
-            appendEscaped(out, c);
+    if (text && std::none_of(key.begin(), key.end(), needsEscape)) {
+        out.append(key); // nearly every key: a plain path
+    } else {
+        for (const char c : key) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (!text && (byte >= 0x80 || c == rawByteMark)) {
+                appendEscaped(out, rawByteMark);
+                out.append(hexDigit(byte >> 4)).append(hexDigit(byte));
+            } else {
+                appendEscaped(out, c);
+            }
         }
     }
     out.append('"');
@@ -145,10 +156,14 @@ std::optional<MacDriveMemory::Rec> recordFrom(const FastJsonDocument::Value &obj
     return rec;
 }
 
-void appendNumber(QByteArray &out, double value)
+// The shortest text that reads back as the same number. std::to_chars, as
+// a hundred thousand records hold half a million numbers.
+template <typename Number>
+void appendNumber(QByteArray &out, Number value)
 {
-    // Shortest text that reads back as the same double.
-    out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), value);
+    out.append(text, written.ptr - text);
 }
 
 void appendField(QByteArray &out, const char *key, double value)
@@ -184,12 +199,21 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
     return saved;
 }
 
-QByteArray MacDriveMemory::Saved::toJson() const
+void MacDriveMemory::Saved::writeJson(QIODevice &device) const
 {
     // Written by hand: a QJsonObject of a hundred thousand records costs far
     // more to build than the text itself. Compact, like a standard encoder.
+    // It goes out in small pieces through one buffer: a fresh buffer for the
+    // whole text would cost more in new memory than the encoding itself.
+    constexpr qsizetype piece = 64 * 1024;
     QByteArray out;
-    out.reserve(qsizetype(recs.size()) * 96 + 32);
+    out.reserve(piece + 1024);
+    const auto flushIfFull = [&] {
+        if (out.size() >= piece) {
+            device.write(out);
+            out.resize(0);
+        }
+    };
     out.append("{\"recs\":{");
     bool first = true;
     for (auto it = recs.constBegin(); it != recs.constEnd(); ++it) {
@@ -198,7 +222,8 @@ QByteArray MacDriveMemory::Saved::toJson() const
         first = false;
         const Rec &rec = it.value();
         appendKey(out, it.key());
-        out.append(":{\"s\":").append(QByteArray::number(rec.s));
+        out.append(":{\"s\":");
+        appendNumber(out, rec.s);
         appendField(out, "m", rec.m);
         if (rec.d)
             appendField(out, "d", *rec.d);
@@ -209,12 +234,15 @@ QByteArray MacDriveMemory::Saved::toJson() const
         out.append(",\"c\":").append(rec.c ? "true" : "false");
         appendField(out, "du", rec.du);
         out.append('}');
+        flushIfFull();
     }
     out.append('}');
-    if (lanes)
-        out.append(",\"lanes\":").append(QByteArray::number(*lanes));
+    if (lanes) {
+        out.append(",\"lanes\":");
+        appendNumber(out, *lanes);
+    }
     out.append('}');
-    return out;
+    device.write(out);
 }
 
 MacDriveMemory::MacDriveMemory(const QString &rootPath, const QString &baseDir)
@@ -286,7 +314,7 @@ void MacDriveMemory::save() const
     QSaveFile file(filePath(m_root, m_baseDir));
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(snapshot.toJson());
+    snapshot.writeJson(file);
     file.commit();
 }
 
