@@ -67,12 +67,21 @@ public:
 
     void append(char c) { append(std::string_view(&c, 1)); }
 
-    // The shortest text that reads back as the same number.
-    template <typename Number>
-    void appendNumber(Number value)
+    void appendNumber(qint64 value)
     {
         char text[32];
         const auto written = std::to_chars(std::begin(text), std::end(text), value);
+        append(std::string_view(text, size_t(written.ptr - text)));
+    }
+
+    // The shortest text that reads back as the same number, with an exponent
+    // once the digits run past those it needs: a whole number beyond 64 bits
+    // ("18446744073709551616") would make the file unreadable to a reader
+    // that keeps whole numbers as integers.
+    void appendNumber(double value)
+    {
+        char text[32];
+        const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general);
         append(std::string_view(text, size_t(written.ptr - text)));
     }
 
@@ -272,7 +281,7 @@ void MacDriveMemory::Saved::writeJson(QIODevice &device) const
     out.append('}');
     if (lanes) {
         out.append(",\"lanes\":");
-        out.appendNumber(*lanes);
+        out.appendNumber(qint64(*lanes));
     }
     out.append('}');
     out.flush();
