@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -74,14 +75,17 @@ public:
         append(std::string_view(text, size_t(written.ptr - text)));
     }
 
-    // The shortest text that reads back as the same number, with an exponent
-    // once the digits run past those it needs: a whole number beyond 64 bits
-    // ("18446744073709551616") would make the file unreadable to a reader
-    // that keeps whole numbers as integers.
+    // The shortest text that reads back as the same number. A large one
+    // keeps an exponent: written out whole ("18446744073709551616") it would
+    // make the file unreadable to a reader that keeps whole numbers as
+    // integers of 64 bits.
     void appendNumber(double value)
     {
+        constexpr double largestWritten = 1e15;
         char text[32];
-        const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general);
+        const auto written = std::abs(value) < largestWritten
+            ? std::to_chars(std::begin(text), std::end(text), value)
+            : std::to_chars(std::begin(text), std::end(text), value, std::chars_format::scientific);
         append(std::string_view(text, size_t(written.ptr - text)));
     }
 
