@@ -2,6 +2,8 @@
 // to the same content, keys included.
 #include "sources/mac_drive_memory.h"
 
+#include <QBuffer>
+
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -9,7 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto saved = MacDriveMemory::Saved::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!saved)
         return 0;
-    const auto again = MacDriveMemory::Saved::fromJson(saved->toJson());
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    saved->writeJson(buffer);
+    const auto again = MacDriveMemory::Saved::fromJson(text);
     if (!again || again->lanes != saved->lanes || again->records != saved->records)
         std::abort();
     return 0;

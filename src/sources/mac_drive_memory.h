@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -50,7 +51,7 @@ public:
 
         // None when the text is not a memory file; one bad record is enough.
         static std::optional<Saved> fromJson(const QByteArray &json);
-        QByteArray toJson() const;
+        void writeJson(QIODevice &device) const;
     };
 
     // Loads the file of `rootPath` from `baseDir`/Loomvale/DriveMemory; a

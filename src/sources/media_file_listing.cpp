@@ -24,13 +24,49 @@ constexpr int progressStep = 500;
 // Folders read at once; a disk serves only so many directory reads together.
 constexpr int mostWalkThreads = 8;
 
-bool isMediaName(QByteArrayView name)
+char asciiLower(char c)
 {
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0 || name.size() - dot - 1 > 4)
-        return false;
-    const QString extension = MediaPaths::lowerExtension(name);
-    return MacFileInfo::photoExtensions().contains(extension) || MacFileInfo::videoExtensions().contains(extension);
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// What a file's extension makes it, for the listing and the thinning.
+struct MediaKind {
+    bool photo = false;
+    bool raw = false;
+    int videoRank = -1; // lower is preferred; -1 for anything but a video
+    bool isMedia() const { return photo || videoRank >= 0; }
+};
+
+int videoRank(const QString &extension)
+{
+    static const QHash<QString, int> ranks{
+        {QStringLiteral("mov"), 0}, {QStringLiteral("mp4"), 1}, {QStringLiteral("m4v"), 2},
+        {QStringLiteral("mts"), 3}, {QStringLiteral("m2ts"), 4}, {QStringLiteral("avi"), 5},
+        {QStringLiteral("3gp"), 6}, {QStringLiteral("mpg"), 7}, {QStringLiteral("mpeg"), 8}};
+    return ranks.value(extension, 99);
+}
+
+// Looked up for every file listed, so without building a string: the
+// extension, lower-cased in place, against a table made once.
+MediaKind kindOf(QByteArrayView path)
+{
+    static const QHash<QByteArray, MediaKind> kinds = [] {
+        QHash<QByteArray, MediaKind> table;
+        for (const QString &extension : MacFileInfo::photoExtensions())
+            table[extension.toLatin1()] = {true, MacFileInfo::rawExtensions().contains(extension), -1};
+        for (const QString &extension : MacFileInfo::videoExtensions())
+            table[extension.toLatin1()].videoRank = videoRank(extension);
+        return table;
+    }();
+    constexpr qsizetype longest = 4;
+    const qsizetype dot = path.lastIndexOf('.');
+    const qsizetype length = path.size() - dot - 1;
+    if (dot < 0 || length > longest || path.indexOf('/', dot) >= 0)
+        return {};
+    char lower[longest];
+    for (qsizetype i = 0; i < length; ++i)
+        lower[i] = asciiLower(path[dot + 1 + i]);
+    return kinds.value(QByteArray::fromRawData(lower, length));
 }
 
 double modificationSeconds(const struct stat &status)
@@ -137,7 +173,7 @@ private:
             if (entry->d_name[0] == '.')
                 continue; // hidden, and "." and ".."
             Child child{QByteArray(entry->d_name), entry->d_type};
-            if (child.type == DT_UNKNOWN || (child.type == DT_REG && isMediaName(child.name))) {
+            if (child.type == DT_UNKNOWN || (child.type == DT_REG && kindOf(child.name).isMedia())) {
                 if (::fstatat(fd, child.name.constData(), &child.status, AT_SYMLINK_NOFOLLOW) != 0)
                     continue;
                 child.type = S_ISDIR(child.status.st_mode) ? DT_DIR : S_ISREG(child.status.st_mode) ? DT_REG : DT_LNK;
@@ -153,7 +189,7 @@ private:
                 return;
             if (child.type == DT_DIR) {
                 folder.items.push_back({{}, addFolder(prefix + child.name, folder)});
-            } else if (child.type == DT_REG && isMediaName(child.name)) {
+            } else if (child.type == DT_REG && kindOf(child.name).isMedia()) {
                 folder.items.push_back({{prefix + child.name, qint64(child.status.st_size), modificationSeconds(child.status)}});
                 countFile();
             }
@@ -222,21 +258,21 @@ private:
     int m_listed = 0;
 };
 
-int videoRank(const QString &extension)
+// Appends the path without its extension, lower-cased: Unicode case for a
+// UTF-8 name, ASCII case for any other, so two names never merge by decoding.
+void appendSiblingKey(QByteArray &keys, QByteArrayView path)
 {
-    static const QHash<QString, int> ranks{
-        {QStringLiteral("mov"), 0}, {QStringLiteral("mp4"), 1}, {QStringLiteral("m4v"), 2},
-        {QStringLiteral("mts"), 3}, {QStringLiteral("m2ts"), 4}, {QStringLiteral("avi"), 5},
-        {QStringLiteral("3gp"), 6}, {QStringLiteral("mpg"), 7}, {QStringLiteral("mpeg"), 8}};
-    return ranks.value(extension, 99);
-}
-
-// The path without its extension, lower-cased: Unicode case for a UTF-8
-// name, ASCII case for any other, so two names never merge by decoding.
-QByteArray siblingKey(const QByteArray &path, const QString &extension)
-{
-    const QByteArray stem = extension.isEmpty() ? path : path.left(path.size() - extension.size() - 1);
-    return stem.isValidUtf8() ? QString::fromUtf8(stem).toLower().toUtf8() : stem.toLower();
+    const qsizetype dot = path.lastIndexOf('.');
+    const QByteArrayView stem = dot > path.lastIndexOf('/') ? path.first(dot) : path;
+    bool ascii = true;
+    for (const char c : stem)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii || !stem.isValidUtf8()) {
+        for (const char c : stem)
+            keys.append(asciiLower(c));
+    } else {
+        keys.append(QString::fromUtf8(stem).toLower().toUtf8());
+    }
 }
 } // namespace
 
@@ -249,51 +285,69 @@ QList<MacFileEntry> listMediaFiles(const QString &rootPath, const std::function<
 
 QList<MacFileEntry> thinSiblingFiles(const QList<MacFileEntry> &entries)
 {
-    QList<QString> extensions;
-    extensions.reserve(entries.size());
-    QHash<QByteArray, QList<qsizetype>> groups;
-    groups.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        extensions.append(MediaPaths::lowerExtension(entries[i].path));
-        groups[siblingKey(entries[i].path, extensions[i])].append(i);
+    // Run over every listing, so nothing is built per entry but one key
+    // text: the keys sit one after another in one array, and the members of
+    // each group are chained by index, in listing order.
+    const size_t count = size_t(entries.size());
+    std::vector<MediaKind> kinds(count);
+    std::vector<std::pair<qsizetype, qsizetype>> keySpans(count);
+    QByteArray keys;
+    for (size_t i = 0; i < count; ++i) {
+        kinds[i] = kindOf(entries[qsizetype(i)].path);
+        const qsizetype start = keys.size();
+        appendSiblingKey(keys, entries[qsizetype(i)].path);
+        keySpans[i] = {start, keys.size() - start};
+    }
+    struct Group {
+        qsizetype first;
+        qsizetype last;
+    };
+    QHash<QByteArrayView, Group> groups;
+    groups.reserve(qsizetype(count));
+    std::vector<qsizetype> next(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const auto [start, length] = keySpans[i];
+        const QByteArrayView key = QByteArrayView(keys).sliced(start, length);
+        const auto found = groups.find(key);
+        if (found == groups.end()) {
+            groups.insert(key, Group{qsizetype(i), qsizetype(i)});
+        } else {
+            next[size_t(found->last)] = qsizetype(i);
+            found->last = qsizetype(i);
+        }
     }
 
-    QSet<qsizetype> dropped;
-    const auto &photos = MacFileInfo::photoExtensions();
-    const auto &raws = MacFileInfo::rawExtensions();
-    const auto &videos = MacFileInfo::videoExtensions();
-    for (const QList<qsizetype> &group : std::as_const(groups)) {
-        if (group.size() < 2)
+    std::vector<bool> dropped(count, false);
+    bool anyDropped = false;
+    for (const Group &group : std::as_const(groups)) {
+        if (group.first == group.last)
             continue;
-        const bool hasNonRawPhoto = std::any_of(group.begin(), group.end(), [&](qsizetype i) {
-            return photos.contains(extensions[i]) && !raws.contains(extensions[i]);
-        });
-        if (hasNonRawPhoto) {
-            for (qsizetype i : group) {
-                if (raws.contains(extensions[i]))
-                    dropped.insert(i);
-            }
-        }
+        bool hasNonRawPhoto = false;
+        for (qsizetype i = group.first; i >= 0; i = next[size_t(i)])
+            hasNonRawPhoto = hasNonRawPhoto || (kinds[size_t(i)].photo && !kinds[size_t(i)].raw);
         std::optional<qsizetype> best;
-        for (qsizetype i : group) {
-            if (!videos.contains(extensions[i]))
+        for (qsizetype i = group.first; i >= 0; i = next[size_t(i)]) {
+            const MediaKind &kind = kinds[size_t(i)];
+            if (hasNonRawPhoto && kind.raw)
+                dropped[size_t(i)] = anyDropped = true;
+            if (kind.videoRank < 0)
                 continue;
-            if (!best || videoRank(extensions[i]) < videoRank(extensions[*best])) {
+            if (!best || kind.videoRank < kinds[size_t(*best)].videoRank) {
                 if (best)
-                    dropped.insert(*best);
+                    dropped[size_t(*best)] = anyDropped = true;
                 best = i;
             } else {
-                dropped.insert(i);
+                dropped[size_t(i)] = anyDropped = true;
             }
         }
     }
-    if (dropped.isEmpty())
+    if (!anyDropped)
         return entries;
     QList<MacFileEntry> kept;
-    kept.reserve(entries.size() - dropped.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (!dropped.contains(i))
-            kept.append(entries[i]);
+    kept.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i) {
+        if (!dropped[i])
+            kept.append(entries[qsizetype(i)]);
     }
     return kept;
 }

@@ -77,7 +77,9 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
         MacDriveMemory memory(root, base.path());
         memory.store({{"/a \"quoted\"\\name\n.jpg", {1, 0.1, -3.25, -89.9, 179.5, true, 0}},
                       {QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), {123456789012, 1699999999.123456, {}, {}, {}, false, 0}},
-                      {"/clip.mov", {5, 6, 7, {}, {}, true, 12.5}}});
+                      {"/clip.mov", {5, 6, 7, {}, {}, true, 12.5}},
+                      // Numbers past 64-bit whole numbers, as a damaged file may give.
+                      {"/huge.mov", {8, 2.5555555555555557e21, 7, {}, {}, true, 1.8446744073709552e19}}});
         memory.setLanes(8);
         memory.save();
     }
@@ -91,6 +93,7 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
     EXPECT_EQ(reloaded.lookup({rootPath + QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), 123456789012, 1699999999.123456}),
               (MacDriveMemory::Record{123456789012, 1699999999.123456, {}, {}, {}, false, 0}));
     EXPECT_EQ(reloaded.lookup({rootPath + "/clip.mov", 5, 6})->durationSeconds, 12.5);
+    EXPECT_EQ(reloaded.lookup({rootPath + "/huge.mov", 8, 2.5555555555555557e21})->durationSeconds, 1.8446744073709552e19);
 }
 
 TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
