@@ -12,8 +12,9 @@ declare -A layer=(
   [platform]=0
   [model]=1
   [google]=2 [invites]=2 [sources]=2 [search]=2 [scanning]=2 [account]=2 [gates]=2
-  [app]=3
+  [kit]=3
   [screens]=4 [mac_archive]=4 [upload]=4
+  [app]=5
 )
 # The only includes allowed between two folders of one layer, "from to".
 declare -A same_layer=(
