@@ -2,8 +2,9 @@
 
 #include <QCoroTimer>
 
-HostRequestPacer::HostRequestPacer(std::chrono::milliseconds interval)
+HostRequestPacer::HostRequestPacer(std::chrono::milliseconds interval, const Clock &clock)
     : m_interval(interval)
+    , m_clock(clock)
 {
 }
 
@@ -23,10 +24,9 @@ std::chrono::milliseconds HostRequestPacer::reserve(const QString &host, TimePoi
 
 QCoro::Task<> HostRequestPacer::waitTurn(QString host)
 {
-    using std::chrono::steady_clock;
-    const TimePoint now = steady_clock::now();
+    const TimePoint now = m_clock.steadyNow();
     const TimePoint slot = now + reserve(host, now);
     // Timers may fire a little early; sleep again until the slot has really come.
-    for (auto left = slot - steady_clock::now(); left > steady_clock::duration::zero(); left = slot - steady_clock::now())
+    for (auto left = slot - m_clock.steadyNow(); left > TimePoint::duration::zero(); left = slot - m_clock.steadyNow())
         co_await QCoro::sleepFor(std::chrono::ceil<std::chrono::milliseconds>(left));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QHash>
 #include <QString>
 
@@ -14,9 +16,10 @@
 // the GUI thread only.
 class HostRequestPacer {
 public:
-    using TimePoint = std::chrono::steady_clock::time_point;
+    using TimePoint = Clock::SteadyTime;
 
-    explicit HostRequestPacer(std::chrono::milliseconds interval = std::chrono::seconds(1));
+    explicit HostRequestPacer(std::chrono::milliseconds interval = std::chrono::seconds(1),
+                              const Clock &clock = SystemClock::instance());
     static HostRequestPacer &shared();
 
     // Books the next free slot for the host and says how long after `now` it
@@ -27,5 +30,6 @@ public:
 
 private:
     std::chrono::milliseconds m_interval;
+    const Clock &m_clock;
     QHash<QString, TimePoint> m_nextFreeSlot;
 };

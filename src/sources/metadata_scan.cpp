@@ -14,11 +14,6 @@ int ScanSetup::defaultWideLanes()
     return std::max(4, QThread::idealThreadCount());
 }
 
-double ScanSetup::steadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 MetadataScan::MetadataScan(MacDriveMemory &memory, std::stop_token stop, ScanSetup setup)
     : m_memory(memory)
@@ -55,7 +50,7 @@ void MetadataScan::run(const QList<MacFileEntry> &entries, const OnFound &onFoun
 
     for (qsizetype at = 0; at < rest.size(); at += filesPerChunk)
         m_chunks.append(rest.mid(at, filesPerChunk));
-    m_start = m_setup.secondsNow();
+    m_start = m_setup.clock->steadyNow();
 
     int lanes = chooseLanes();
     m_pool = std::make_unique<QThreadPool>();
@@ -65,6 +60,11 @@ void MetadataScan::run(const QList<MacFileEntry> &entries, const OnFound &onFoun
     while (m_next < m_chunks.size() && !m_stop.stop_requested())
         runLanes(lanes, int(m_chunks.size() - m_next));
     m_memory.save();
+}
+
+double MetadataScan::secondsSince(Clock::SteadyTime start) const
+{
+    return std::chrono::duration<double>(m_setup.clock->steadyNow() - start).count();
 }
 
 int MetadataScan::chooseLanes()
@@ -79,14 +79,14 @@ int MetadataScan::chooseLanes()
 
 int MetadataScan::calibrate()
 {
-    const double t1 = m_setup.secondsNow();
+    const auto t1 = m_setup.clock->steadyNow();
     const int c1 = runLanes(narrowLanes, calibrationChunks);
-    const double e1 = m_setup.secondsNow() - t1;
+    const double e1 = secondsSince(t1);
     double rate2 = 0;
     if (!m_stop.stop_requested()) {
-        const double t2 = m_setup.secondsNow();
+        const auto t2 = m_setup.clock->steadyNow();
         const int c2 = runLanes(m_setup.wideLanes, calibrationChunks);
-        const double e2 = m_setup.secondsNow() - t2;
+        const double e2 = secondsSince(t2);
         rate2 = e2 > 0 ? c2 / e2 : 0;
     }
     const double rate1 = e1 > 0 ? c1 / e1 : 0;
@@ -173,7 +173,7 @@ void MetadataScan::finishChunk(const QList<ChunkItem> &items)
         m_memory.save();
         m_sinceSave = 0;
     }
-    const double elapsed = m_setup.secondsNow() - m_start;
+    const double elapsed = secondsSince(m_start);
     std::optional<double> secondsLeft;
     if (m_readCount >= filesBeforeEstimate && elapsed >= secondsBeforeEstimate)
         secondsLeft = (m_total - m_done) / (m_readCount / elapsed);

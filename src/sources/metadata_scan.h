@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "sources/mac_drive_memory.h"
 #include "sources/mac_file_entry.h"
 #include "sources/mac_file_info.h"
@@ -23,11 +24,11 @@ using ChunkReader = std::function<QList<ChunkItem>(const QList<MacFileEntry> &, 
 struct ScanSetup {
     // The larger of 4 and the processor count.
     static int defaultWideLanes();
-    static double steadySeconds();
 
     int wideLanes = defaultWideLanes();
     std::function<bool(const QString &)> isInternalVolume = VolumeInfo::isInternal;
-    std::function<double()> secondsNow = steadySeconds;
+    // Read from the scan's threads: it must be safe to call from any thread.
+    const Clock *clock = &SystemClock::instance();
     ChunkReader readChunk = [](const QList<MacFileEntry> &entries, std::stop_token stop) {
         return MacFileInfo::readChunk(entries, std::move(stop));
     };
@@ -69,6 +70,7 @@ private:
     // One group of chunk readers, at most `lanes` in flight and `limit` in
     // all; returns the number of files it read.
     int runLanes(int lanes, int limit);
+    double secondsSince(Clock::SteadyTime start) const;
     void finishChunk(const QList<ChunkItem> &items);
 
     MacDriveMemory &m_memory;
@@ -83,7 +85,7 @@ private:
     int m_done = 0;
     int m_readCount = 0;
     int m_sinceSave = 0;
-    double m_start = 0;
+    Clock::SteadyTime m_start;
     std::unique_ptr<QThreadPool> m_pool;
 };
 

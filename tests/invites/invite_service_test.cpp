@@ -299,8 +299,9 @@ TEST_F(InviteServiceTest, ACodeTakenMeanwhileOrNotACodeIsReplacedByAFreshOne)
         EXPECT_EQ(writes[0].first, kCodePath);
         EXPECT_NE(writes[0].second, 200);
         EXPECT_EQ(writes[1].second, 200);
-        if (c.storedFirst)
+        if (c.storedFirst) {
             EXPECT_EQ(text(cloud->databaseAt(QStringLiteral("invites/") + kCode)), text(theirs));
+        }
     }
 }
 

@@ -40,7 +40,7 @@ MacDriveMemory::Record recordFor(const MacFileEntry &entry)
 // a fact of the run, not a matter of scheduling; the round then costs
 // `roundSeconds(size)` on the clock. Chunks past the last round run freely
 // and cost nothing.
-class FakeDisk {
+class FakeDisk final : public Clock {
 public:
     QList<int> rounds;
     std::function<double(int readers)> roundSeconds = [](int) { return 1.0; };
@@ -67,12 +67,12 @@ public:
         };
     }
 
-    std::function<double()> clock()
+    // The disk's own time, which moves only as rounds are read.
+    QDateTime now() const override { return QDateTime::fromSecsSinceEpoch(0, Qt::UTC); }
+    SteadyTime steadyNow() const override
     {
-        return [this] {
-            std::scoped_lock lock(m_mutex);
-            return m_now;
-        };
+        std::scoped_lock lock(m_mutex);
+        return SteadyTime(std::chrono::duration_cast<SteadyTime::duration>(std::chrono::duration<double>(m_now)));
     }
 
     QList<int> started() const
@@ -171,7 +171,7 @@ ScanSetup setupWith(FakeDisk &disk, bool internal, int wide = 8)
     ScanSetup setup;
     setup.wideLanes = wide;
     setup.isInternalVolume = [internal](const QString &) { return internal; };
-    setup.secondsNow = disk.clock();
+    setup.clock = &disk;
     setup.readChunk = disk.reader();
     return setup;
 }
