@@ -35,6 +35,25 @@ const QRegularExpression &cameraName()
         QStringLiteral(R"(^(img|vid|video|pxl|mvimg|dji|gopr|gx\d|mov|dsc|dscf|p\d{3}|100_|20\d{6}_\d))"));
     return pattern;
 }
+
+// Prefixes that a library video without a location must begin with.
+const QString assetCameraPrefixes[] = {
+    QStringLiteral("img"), QStringLiteral("vid"), QStringLiteral("video"), QStringLiteral("pxl"),
+    QStringLiteral("mvimg"), QStringLiteral("dji"), QStringLiteral("gopr"), QStringLiteral("gx"),
+    QStringLiteral("mov"), QStringLiteral("dsc"), QStringLiteral("dscf"), QStringLiteral("100_"),
+    QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4"),
+    QStringLiteral("p5"), QStringLiteral("p6"), QStringLiteral("p7"), QStringLiteral("p8"), QStringLiteral("p9")};
+
+// Screen captures, app and messenger copies, downloads and exported graphics.
+bool hasRejectedName(const QString &lowerName)
+{
+    const auto inName = [&](const QString &word) { return lowerName.contains(word); };
+    if (anyOf(screenWords, inName) || anyOf(appWords, inName))
+        return true;
+    if (isWhatsAppFileName(lowerName))
+        return true;
+    return anyOf(rejectedEndings, [&](const QString &ending) { return lowerName.endsWith(ending); });
+}
 } // namespace
 
 bool isWhatsAppFileName(const QString &lowerName)
@@ -53,14 +72,23 @@ bool isCameraOriginalFile(const QString &path, bool hasCapture, bool isVideo, bo
     if (!hasCapture)
         return false;
     const QString name = QFileInfo(path).fileName().toLower();
-    const auto inName = [&](const QString &word) { return name.contains(word); };
-    if (anyOf(screenWords, inName) || anyOf(appWords, inName))
-        return false;
-    if (isWhatsAppFileName(name))
-        return false;
-    if (anyOf(rejectedEndings, [&](const QString &ending) { return name.endsWith(ending); }))
+    if (hasRejectedName(name))
         return false;
     if (!isVideo || hasLocation)
         return true;
     return cameraName().match(name).hasMatch();
+}
+
+bool isCameraOriginalAsset(const LibraryAsset &asset)
+{
+    if (asset.screenshot || asset.source != LibraryAsset::Source::userLibrary)
+        return false;
+    if (asset.isVideo() && asset.location)
+        return true;
+    const QString name = asset.originalFilename.toLower();
+    if (hasRejectedName(name))
+        return false;
+    if (!asset.isVideo())
+        return true;
+    return anyOf(assetCameraPrefixes, [&](const QString &prefix) { return name.startsWith(prefix); });
 }
