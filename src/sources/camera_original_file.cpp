@@ -47,14 +47,19 @@ const QString assetCameraPrefixes[] = {
 // Screen captures, app and messenger copies, downloads and exported graphics.
 bool hasRejectedName(const QString &lowerName)
 {
-    const auto inName = [&](const QString &word) { return lowerName.contains(word); };
-    if (anyOf(screenWords, inName) || anyOf(appWords, inName))
+    if (isScreenCaptureName(lowerName)
+        || anyOf(appWords, [&](const QString &word) { return lowerName.contains(word); }))
         return true;
     if (isWhatsAppFileName(lowerName))
         return true;
     return anyOf(rejectedEndings, [&](const QString &ending) { return lowerName.endsWith(ending); });
 }
 } // namespace
+
+bool isScreenCaptureName(const QString &lowerName)
+{
+    return anyOf(screenWords, [&](const QString &word) { return lowerName.contains(word); });
+}
 
 bool isWhatsAppFileName(const QString &lowerName)
 {
