@@ -1,50 +1,12 @@
 #include "search/mac_photo_search.h"
 
+#include "search/finished_search.h"
 #include "search/mac_matcher.h"
 #include "search/progress_gate.h"
 #include "sources/mac_drive_memory.h"
 #include "sources/media_file_listing.h"
 #include "sources/picture_library_index.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
-#include <algorithm>
-#include <numeric>
-
-namespace {
-// Oldest capture first; equal dates keep the order in which they were found.
-QList<MacMatch> oldestFirst(QList<MacMatch> matches)
-{
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(size_t(matches.size()));
-    for (qsizetype i = 0; i < matches.size(); ++i)
-        order.emplace_back(matches[i].item.date.toMSecsSinceEpoch(), i);
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<MacMatch> sorted;
-    sorted.reserve(matches.size());
-    for (const auto &[date, index] : order)
-        sorted.append(std::move(matches[index]));
-    return sorted;
-}
-
-// The partial matches whose items look like camera originals, tested in
-// parallel, in their order.
-QList<MacMatch> cameraOriginals(const QList<MacMatch> &candidates)
-{
-    std::vector<char> keep(size_t(candidates.size()), 0);
-    std::vector<qsizetype> indices(size_t(candidates.size()));
-    std::iota(indices.begin(), indices.end(), 0);
-    QtConcurrent::blockingMap(indices, [&](qsizetype i) {
-        keep[size_t(i)] = MacMatcher::isCameraOriginalItem(candidates[i].item);
-    });
-    QList<MacMatch> kept;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (keep[size_t(i)])
-            kept.append(candidates[i]);
-    }
-    return kept;
-}
-} // namespace
 
 // One search, run on a background thread. It owns its working state; it
 // reaches the engine only through post(), whose steps run on the main thread.
@@ -171,27 +133,17 @@ private:
 
     void finish()
     {
-        QList<MacMatch> full;
-        QList<MacMatch> candidates;
-        for (MacMatch &match : m_running)
-            (match.partial ? candidates : full).append(std::move(match));
-        m_running.clear();
-        full = oldestFirst(std::move(full));
-        QList<MacMatch> partials = oldestFirst(cameraOriginals(candidates));
+        FinishedSearch results = FinishedSearch::of(std::move(m_running));
         const double seconds =
             std::chrono::duration<double>(m_deps.clock.steadyNow() - m_started).count();
         // The found count is brought up to date here: the gate may have held
         // back the last progress update.
-        post([full = std::move(full), partials = std::move(partials), seconds](MacPhotoSearch &search) {
-            QSet<QString> chosen;
-            chosen.reserve(full.size());
-            for (const MacMatch &match : full)
-                chosen.insert(match.id);
+        post([results = std::move(results), seconds](MacPhotoSearch &search) {
             search.m_running = false;
-            search.setMatches(full);
-            search.setPartials(partials);
-            search.setSelected(chosen);
-            search.setFoundSoFar(int(full.size()));
+            search.setMatches(results.matches);
+            search.setPartials(results.partials);
+            search.setSelected(results.selected);
+            search.setFoundSoFar(int(results.matches.size()));
             search.setSeconds(seconds);
             search.setSecondsLeft(std::nullopt);
             search.setPhase(SearchPhase::done());
