@@ -69,7 +69,7 @@ MacEvent makeEvent(int index, QRandomGenerator &random)
         double lon = venue.lon;
         double heading = 0;
         for (int p = 0; p < routePoints; ++p) {
-            heading += (random.generateDouble() - 0.5) * 0.6;
+            heading += (random.generateDouble() - 0.5) * 0.05; // a course bends gently
             lat += std::sin(heading) * 0.005 / 111.32;
             lon += std::cos(heading) * 0.005 / kmLon;
             line.append({lon, lat});

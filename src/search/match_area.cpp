@@ -4,6 +4,8 @@
 #include "model/mac_area.h"
 #include "platform/geo_distance.h"
 
+#include <algorithm>
+
 namespace {
 const QLatin1String lineStringType("LineString");
 const QLatin1String polygonType("Polygon");
@@ -23,9 +25,9 @@ MatchArea MatchArea::fromPayload(const AreaPayload &area)
         prepared.m_route.emplace(PlaceGeometry::readablePoints(*geo.line), area.widthKm.value_or(defaultRouteWidthKm));
     } else if (geo.type == polygonType) {
         if (geo.polygon)
-            prepared.m_polygons = PlaceGeometry::readablePolygons({*geo.polygon});
+            prepared.setPolygons(PlaceGeometry::readablePolygons({*geo.polygon}));
     } else if (geo.multi) {
-        prepared.m_polygons = PlaceGeometry::readablePolygons(*geo.multi);
+        prepared.setPolygons(PlaceGeometry::readablePolygons(*geo.multi));
     }
     return prepared;
 }
@@ -42,8 +44,37 @@ MatchArea MatchArea::fromMacArea(const MacArea &area)
     if (*area.geoType == lineStringType && area.line)
         prepared.m_route.emplace(PlaceGeometry::readablePoints(*area.line), area.widthKm.value_or(defaultRouteWidthKm));
     else
-        prepared.m_polygons = PlaceGeometry::readablePolygons(area.polys);
+        prepared.setPolygons(PlaceGeometry::readablePolygons(area.polys));
     return prepared;
+}
+
+void MatchArea::setPolygons(std::vector<PlaceGeometry::Polygon> polygons)
+{
+    m_polygons = std::move(polygons);
+    for (const PlaceGeometry::Polygon &polygon : m_polygons) {
+        for (const PlaceGeometry::Ring &ring : polygon) {
+            for (const PlaceGeometry::Point &point : ring) {
+                if (!m_hasPoints) {
+                    m_low = m_high = point;
+                    m_hasPoints = true;
+                }
+                m_low = {std::min(m_low.lon, point.lon), std::min(m_low.lat, point.lat)};
+                m_high = {std::max(m_high.lon, point.lon), std::max(m_high.lat, point.lat)};
+            }
+        }
+    }
+}
+
+// Whether the point lies within `marginKm` of the rings' box; a point farther
+// out is farther than that from every edge, and inside no outline.
+bool MatchArea::nearPolygons(double lat, double lon, double marginKm) const
+{
+    if (!m_hasPoints)
+        return false;
+    const double latMargin = marginKm / 111 + 0.001;
+    const double lonMargin = PlaceGeometry::longitudeMarginDegrees(latMargin, lat);
+    return lat >= m_low.lat - latMargin && lat <= m_high.lat + latMargin && lon >= m_low.lon - lonMargin
+        && lon <= m_high.lon + lonMargin;
 }
 
 std::optional<double> MatchArea::distanceKm(double lat, double lon) const
@@ -57,9 +88,12 @@ std::optional<double> MatchArea::distanceKm(double lat, double lon) const
         return std::nullopt;
     if (m_route)
         return m_route->distanceWithinWidth(lat, lon);
+    const double cushion = m_cushionKm && *m_cushionKm > 0 ? *m_cushionKm : 0;
+    if (!nearPolygons(lat, lon, cushion))
+        return std::nullopt;
     if (PlaceGeometry::insidePolygons(m_polygons, lat, lon))
         return 0.0;
-    if (!m_cushionKm || !(*m_cushionKm > 0))
+    if (cushion == 0)
         return std::nullopt;
     const double edge = PlaceGeometry::ringEdgeDistanceKm(m_polygons, lat, lon);
     if (*m_cushionKm >= edge)

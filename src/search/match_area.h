@@ -43,6 +43,13 @@ private:
     std::vector<Circle> m_pieces;
     bool m_hasGeometry = false;
     std::optional<RouteLine> m_route;
+    void setPolygons(std::vector<PlaceGeometry::Polygon> polygons);
+    bool nearPolygons(double lat, double lon, double marginKm) const;
+
     std::vector<PlaceGeometry::Polygon> m_polygons;
+    // The box around every ring's points: far points skip the ring tests.
+    PlaceGeometry::Point m_low{};
+    PlaceGeometry::Point m_high{};
+    bool m_hasPoints = false;
     std::optional<double> m_cushionKm;
 };

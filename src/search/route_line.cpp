@@ -10,11 +10,10 @@ namespace {
 constexpr double segmentsPerCell = 2;
 constexpr int mostCellsPerSide = 512;
 
-// The latitude margin of a width: a degree of latitude is a little over 111 km,
-// and the small extra covers rounding.
+// The latitude margin of a width, with a little extra for rounding.
 double latitudeMarginDegrees(double widthKm)
 {
-    return widthKm / 111 + 0.001;
+    return widthKm / GeoDistance::kmPerDegreeLatitude * (1 + 1e-6) + 1e-9;
 }
 } // namespace
 
@@ -45,9 +44,14 @@ void RouteLine::fileSegments()
     m_reach = {box.minLon - lonMargin, box.minLat - latMargin, box.maxLon + lonMargin, box.maxLat + latMargin};
 
     const size_t segments = m_points.size() - 1;
+    // Cells no smaller than the margin: smaller ones would only file each
+    // segment in more of them.
     const int side = std::clamp(int(std::sqrt(double(segments) / segmentsPerCell)), 1, mostCellsPerSide);
-    m_columns = side;
-    m_rows = side;
+    const auto cellsAcross = [&](double extent, double margin) {
+        return margin > 0 ? int(std::clamp(extent / margin, 1.0, double(side))) : side;
+    };
+    m_columns = cellsAcross(m_reach.maxLon - m_reach.minLon, lonMargin);
+    m_rows = cellsAcross(m_reach.maxLat - m_reach.minLat, latMargin);
     m_cellLon = (m_reach.maxLon - m_reach.minLon) / m_columns;
     m_cellLat = (m_reach.maxLat - m_reach.minLat) / m_rows;
 
