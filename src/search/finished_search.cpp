@@ -15,7 +15,7 @@ QList<MacMatch> oldestFirst(QList<MacMatch> matches)
     std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(size_t(matches.size()));
     for (qsizetype i = 0; i < matches.size(); ++i)
-        order.emplace_back(matches[i].item.date.toMSecsSinceEpoch(), i);
+        order.emplace_back(matches[i].item->date.toMSecsSinceEpoch(), i);
     std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<MacMatch> sorted;
     sorted.reserve(matches.size());
@@ -32,9 +32,10 @@ QList<MacMatch> cameraOriginals(const QList<MacMatch> &candidates)
     std::vector<qsizetype> indices(size_t(candidates.size()));
     std::iota(indices.begin(), indices.end(), 0);
     QtConcurrent::blockingMap(indices, [&](qsizetype i) {
-        keep[size_t(i)] = MacMatcher::isCameraOriginalItem(candidates[i].item);
+        keep[size_t(i)] = MacMatcher::isCameraOriginalItem(*candidates[i].item);
     });
     QList<MacMatch> kept;
+    kept.reserve(candidates.size());
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (keep[size_t(i)])
             kept.append(candidates[i]);
@@ -48,6 +49,8 @@ FinishedSearch FinishedSearch::of(QList<MacMatch> found)
 {
     QList<MacMatch> full;
     QList<MacMatch> candidates;
+    full.reserve(found.size());
+    candidates.reserve(found.size());
     for (MacMatch &match : found)
         (match.partial ? candidates : full).append(std::move(match));
     found.clear();

@@ -4,7 +4,7 @@
 
 std::optional<QString> MacMatch::durationLabel() const
 {
-    if (!item.isVideo)
+    if (!item->isVideo)
         return std::nullopt;
-    return videoDurationLabel(item.duration);
+    return videoDurationLabel(item->duration);
 }

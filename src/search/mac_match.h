@@ -6,15 +6,18 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One item found to fit one event, fully or partly. Its id, the item's key,
 // "|" and the event's id, is its identity: the same pair always gives the
-// same id, and matches are equal and hash alike by it.
+// same id, and matches are equal and hash alike by it. The item and the event
+// are shared, read-only, by every match that holds them, so a search's
+// hundreds of thousands of matches stay small to sort and hand over.
 struct MacMatch {
     QString id;
-    MacItem item;
-    MacEvent event;
+    std::shared_ptr<const MacItem> item;
+    std::shared_ptr<const MacEvent> event;
     bool partial = false;
     std::optional<QString> partialReason; // "no_gps", "outside_area" or "too_far"; none when full
 

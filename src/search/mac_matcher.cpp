@@ -14,7 +14,8 @@ std::optional<Window> window(const MacEvent &event)
                                                     event.endTime);
     if (!time)
         return std::nullopt;
-    Window made{event, EventRule{*time, event.latitude, event.longitude, event.radiusKm, std::nullopt}};
+    Window made{std::make_shared<const MacEvent>(event),
+                EventRule{*time, event.latitude, event.longitude, event.radiusKm, std::nullopt}};
     if (event.area)
         made.rule.area = MatchArea::fromMacArea(*event.area);
     return made;
@@ -39,14 +40,17 @@ QList<MacMatch> match(const MacItem &item, const QList<Window> &windows)
     const RuleMatches found = matchRules(windows, item.moment, place);
 
     QList<MacMatch> matches;
+    if (found.full.isEmpty() && !found.partial)
+        return matches;
+    const auto shared = std::make_shared<const MacItem>(item);
     for (const RuleMatches::Full &full : found.full) {
-        const MacEvent &event = windows[full.window].event;
-        matches.append(MacMatch{MacMatch::idOf(item.key, event.id), item, event, false, std::nullopt});
+        const auto &event = windows[full.window].event;
+        matches.append(MacMatch{MacMatch::idOf(item.key, event->id), shared, event, false, std::nullopt});
     }
     if (found.partial) {
-        const MacEvent &event = windows[found.partial->window].event;
-        matches.append(
-            MacMatch{MacMatch::idOf(item.key, event.id), item, event, true, partialReasonText(found.partial->reason)});
+        const auto &event = windows[found.partial->window].event;
+        matches.append(MacMatch{MacMatch::idOf(item.key, event->id), shared, event, true,
+                                partialReasonText(found.partial->reason)});
     }
     return matches;
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 // Decides which of the chosen events a searched item belongs to: the time
@@ -19,7 +20,7 @@
 namespace MacMatcher {
 
 struct Window {
-    MacEvent event;
+    std::shared_ptr<const MacEvent> event;
     EventRule rule;
 };
 

@@ -161,7 +161,7 @@ TEST_F(MacPhotoSearchTest, FindsFullAndPartialMatchesInTheLibraryAndFolders)
     const QString card = folder(QStringLiteral("Card/DCIM/"));
     const auto libraryId = [&](const char *name) {
         for (const MacMatch &match : search->matches() + search->partials()) {
-            if (match.item.asset && match.item.asset->originalFilename == QLatin1String(name))
+            if (match.item->asset && match.item->asset->originalFilename == QLatin1String(name))
                 return match.id;
         }
         return QString();

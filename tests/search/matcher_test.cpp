@@ -69,7 +69,7 @@ std::vector<Outcome> outcomes(const QList<MacMatch> &matches)
 {
     std::vector<Outcome> out;
     for (const MacMatch &match : matches)
-        out.push_back({match.event.id, match.partial, match.partialReason});
+        out.push_back({match.event->id, match.partial, match.partialReason});
     return out;
 }
 } // namespace
@@ -261,9 +261,12 @@ TEST(MacItem, KindsKeysAndDurations)
     const MacItem still = MacItem::fromFile(MacFileEntry{"/clips/a.jpg", 1, 0}, info);
     EXPECT_FALSE(still.isVideo);
 
-    const MacMatch match{MacMatch::idOf(movie.key, QStringLiteral("E")), movie, MacEvent{}, false, std::nullopt};
+    const auto event = std::make_shared<const MacEvent>();
+    const MacMatch match{MacMatch::idOf(movie.key, QStringLiteral("E")), std::make_shared<const MacItem>(movie), event,
+                         false, std::nullopt};
     EXPECT_EQ(match.durationLabel(), QStringLiteral("0:59"));
-    EXPECT_EQ((MacMatch{match.id, still, MacEvent{}, true, QStringLiteral("no_gps")}), match);
+    EXPECT_EQ((MacMatch{match.id, std::make_shared<const MacItem>(still), event, true, QStringLiteral("no_gps")}),
+              match);
     EXPECT_EQ(QSet<MacMatch>({match, match}).size(), 1);
 
     // A key keeps a name that is not UTF-8 apart from its neighbours.
