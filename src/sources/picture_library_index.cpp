@@ -55,8 +55,10 @@ LibraryAsset PictureLibraryIndex::assetOf(QByteArrayView relativePath, const Mac
     if (facts) {
         asset.creationDate = facts->date;
         if (facts->lat && facts->lon)
-            asset.location = LibraryLocation{*facts->lat, *facts->lon, std::nullopt};
+            asset.location = LibraryLocation{*facts->lat, *facts->lon, facts->altitude};
         asset.duration = facts->duration;
+        asset.pixelWidth = facts->pixelWidth;
+        asset.pixelHeight = facts->pixelHeight;
     }
     const QList<QByteArray> folders = foldersOf(relativePath);
     if (!folders.isEmpty() && isOneOf(folders.front(), sharedFolders))
