@@ -180,6 +180,14 @@ TEST_F(MacPhotoSearchTest, FindsFullAndPartialMatchesInTheLibraryAndFolders)
     EXPECT_TRUE(phases.contains(SearchPhase::listing(0)));
     EXPECT_TRUE(phases.contains(SearchPhase::searching(0, 7)));
 
+    // Searched again, the folder is known in full from its memory: no time left.
+    QList<std::optional<double>> left;
+    QObject::connect(search.get(), &MacPhotoSearch::secondsLeftChanged, [&] { left.append(search->secondsLeft()); });
+    search->start({showOn(10)}, true, {{folder(QStringLiteral("Card")), std::nullopt}});
+    settle(*search);
+    EXPECT_EQ(left, (QList<std::optional<double>>{0.0, std::nullopt}));
+    EXPECT_EQ(search->matches().size(), 3);
+
     // Choosing a partial adds it; results clear on reset, the duration stays.
     search->toggleSelection(search->partials()[0].id);
     EXPECT_TRUE(search->selected().contains(search->partials()[0].id));
