@@ -53,6 +53,8 @@ Run search(MacPhotoSearch &engine, const QString &folder)
     QEventLoop loop;
     const auto onPhase = QObject::connect(&engine, &MacPhotoSearch::phaseChanged, [&] {
         const SearchPhase phase = engine.phase();
+        if (phase.kind == SearchPhase::Kind::listing)
+            ++run.progress;
         if (phase.kind == SearchPhase::Kind::searching) {
             ++run.progress;
             run.total = phase.total;

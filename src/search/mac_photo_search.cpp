@@ -7,7 +7,6 @@
 #include "sources/media_file_listing.h"
 #include "sources/picture_library_index.h"
 
-
 // One search, run on a background thread. It owns its working state; it
 // reaches the engine only through post(), whose steps run on the main thread.
 class MacPhotoSearch::Job {
@@ -62,7 +61,11 @@ private:
             if (!folder.listing) {
                 const int base = m_listed;
                 post([base](MacPhotoSearch &search) { search.setPhase(SearchPhase::listing(base)); });
+                // The listing calls this under its own lock, one call at a
+                // time, so the gate is never used by two threads at once.
                 const auto publishListing = [this, base](int listed) {
+                    if (!m_gate.pass())
+                        return;
                     post([found = base + listed](MacPhotoSearch &search) {
                         if (search.m_phase.kind == SearchPhase::Kind::listing)
                             search.setPhase(SearchPhase::listing(found));
