@@ -1,7 +1,7 @@
 #include "invites/event_payload.h"
 
-#include "invites/invite_time_text.h"
 #include "model/archive_event.h"
+#include "model/invite_time_text.h"
 #include "model/json_fields.h"
 #include "platform/json_codec.h"
 

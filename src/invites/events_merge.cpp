@@ -1,8 +1,8 @@
 #include "invites/events_merge.h"
 
 #include "invites/event_payload.h"
-#include "invites/invite_time_text.h"
 #include "invites/route_geometry.h"
+#include "model/invite_time_text.h"
 #include "model/json_fields.h"
 #include "platform/json_codec.h"
 #include "platform/json_finite.h"

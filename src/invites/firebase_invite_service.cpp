@@ -4,7 +4,7 @@
 #include "invites/invite_codes.h"
 #include "invites/invite_error.h"
 #include "invites/invite_payload.h"
-#include "invites/invite_time_text.h"
+#include "model/invite_time_text.h"
 #include "model/stable_uuid.h"
 #include "platform/database_client.h"
 #include "platform/json_codec.h"

@@ -1,6 +1,6 @@
 #include "invites/invite_error.h"
 #include "invites/invite_payload.h"
-#include "invites/invite_time_text.h"
+#include "model/invite_time_text.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "invites/invite_time_text.h"
+#include "model/invite_time_text.h"
 
 namespace InviteTimeText {
 namespace {
