@@ -4,6 +4,7 @@
 #include "kit/year_list_delegate.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 YearGroupedList::YearGroupedList(QWidget *parent)
     : QTreeView(parent)
@@ -31,6 +32,14 @@ YearGroupedList::YearGroupedList(QWidget *parent)
     background.setColor(QPalette::Window, BrandColor::paper());
     setPalette(background);
     setAutoFillBackground(true);
+    // A slim scroll bar without arrows, in the palette, instead of the
+    // platform style's, which clashes with the cream page.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #D6CFC0; border-radius: 3px; min-height: 32px; margin: 2px; }"
+        "QScrollBar::handle:vertical:hover { background: #8A7E86; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 
     connect(this, &QTreeView::clicked, this, &YearGroupedList::activate);
     connect(this, &QTreeView::expanded, this, &YearGroupedList::onExpanded);

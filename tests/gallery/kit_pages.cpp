@@ -245,14 +245,14 @@ QWidget *listPage(YearGroupedList *list)
     return paperPage(column);
 }
 
-const GalleryPage flatList("kit/year_list_flat", QSize(560, 420), [] {
+const GalleryPage flatList("kit/year_list_flat", QSize(560, 500), [] {
     auto *list = new YearGroupedList;
     QList<YearListRow> rows = sampleRows(1).mid(2, 6);
     list->setRows(rows);
     return listPage(list);
 });
 
-const GalleryPage closedList("kit/year_list_sections_closed", QSize(560, 480), [] {
+const GalleryPage closedList("kit/year_list_sections_closed", QSize(560, 420), [] {
     auto *list = new YearGroupedList;
     list->setRows(sampleRows(3));
     return listPage(list);
