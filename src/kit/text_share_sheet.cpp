@@ -6,6 +6,7 @@
 #include "platform/ui_application.h"
 #include "platform/ui_toolkit.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,12 +25,13 @@ TextShareSheet::TextShareSheet(const QString &text, UIApplication &application, 
     label->setObjectName(QStringLiteral("shareText"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setMaximumWidth(420);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFont(BrandFonts::body());
     QPalette ink = label->palette();
     ink.setColor(QPalette::WindowText, BrandColor::ink());
     label->setPalette(ink);
+    // Wrapped text takes the full 420 points; a short text only what it needs.
+    label->setFixedWidth(std::min(420, QFontMetrics(label->font()).horizontalAdvance(text) + 1));
 
     auto *email = new BrandButton(BrandButton::Style::Primary, tr("Email"), this);
     auto *copy = new BrandButton(BrandButton::Style::Secondary, tr("Copy"), this);

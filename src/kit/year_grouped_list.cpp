@@ -25,6 +25,7 @@ YearGroupedList::YearGroupedList(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
     setAnimated(true);
     viewport()->setAutoFillBackground(false);
     QPalette background = palette();

@@ -74,8 +74,9 @@ TEST(BrandMark, OnDarkChangesOnlyTheCentreDisc)
         for (int x = 0; x < 120; ++x) {
             const qreal dx = x + 0.5 - 60, dy = y + 0.5 - 60;
             const qreal r = std::sqrt(dx * dx + dy * dy);
-            if (r > 19.5)
+            if (r > 19.5) {
                 ASSERT_EQ(light.pixel(x, y), dark.pixel(x, y)) << x << "," << y;
+            }
         }
 }
 

@@ -76,7 +76,9 @@ TEST(TextShareSheet, ShowsTheTextSelectableAsPlainTextWithinItsWidth)
     ASSERT_TRUE(label);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_TRUE(label->wordWrap());
-    EXPECT_LE(label->maximumWidth(), 420);
+    sheet.show();
+    EXPECT_EQ(label->width(), 420) << "a long text wraps at 420 points";
+    EXPECT_GT(label->height(), 2 * label->fontMetrics().height());
     EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
