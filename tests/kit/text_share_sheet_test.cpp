@@ -71,7 +71,7 @@ TEST(TextShareSheet, CopyPutsTheTextOnTheClipboardAndKeepsTheSheetOpen)
 TEST(TextShareSheet, ShowsTheTextSelectableAsPlainTextWithinItsWidth)
 {
     UIApplication application(std::make_unique<ScreenSaverInhibitor>());
-    TextShareSheet sheet(QStringLiteral("<b>not bold</b> ") + QString(40, u'x') + QStringLiteral(" word"), application);
+    TextShareSheet sheet(QStringLiteral("<b>not bold</b> ") + QStringLiteral("Join me on Loomvale. ").repeated(6), application);
     auto *label = sheet.findChild<QLabel *>(QStringLiteral("shareText"));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
