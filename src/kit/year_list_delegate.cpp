@@ -76,18 +76,15 @@ void YearListDelegate::paintHeader(QPainter &painter, const QRectF &area, const 
                                    const QModelIndex &index) const
 {
     const bool open = (option.state & QStyle::State_Open) != 0;
-    if (option.state & QStyle::State_MouseOver || showsFocus(option)) {
-        QPainterPath shade;
-        shade.addRoundedRect(area, 8, 8);
-        painter.fillPath(shade, BrandColor::withOpacity(BrandColor::hairline(), 0.55));
-    }
+    // The year lines up with the cards' edges below it; keyboard focus rings
+    // the whole header.
     if (showsFocus(option)) {
         QPainterPath ring;
-        ring.addRoundedRect(area.adjusted(1, 1, -1, -1), 8, 8);
+        ring.addRoundedRect(area.adjusted(1, 1, -1, -1), 6, 6);
         painter.strokePath(ring, QPen(BrandColor::brandGold(), 2));
     }
 
-    const QRectF content = area.adjusted(6, headerPadY, -6, -headerPadY);
+    const QRectF content = area.adjusted(0, headerPadY, 0, -headerPadY);
     const QString year = index.data(YearGroupedModel::IdRole).toString();
     const QFont headline = BrandFonts::headline();
     const QFont caption = BrandFonts::caption();
@@ -113,7 +110,9 @@ void YearListDelegate::paintHeader(QPainter &painter, const QRectF &area, const 
         badge.value<YearPill>().paint(painter, QPointF(x, content.center().y()));
 
     const QRectF chevron(content.right() - chevronSize, content.center().y() - chevronSize / 2, chevronSize, chevronSize);
-    paintSymbol(painter, open ? Symbol::ChevronUp : Symbol::ChevronDown, chevron, BrandColor::brandBlue(), 1.1);
+    const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
+    paintSymbol(painter, open ? Symbol::ChevronUp : Symbol::ChevronDown, chevron,
+                hovered ? BrandColor::ink() : BrandColor::brandBlue(), 1.1);
 }
 
 void YearListDelegate::paintEntry(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option,

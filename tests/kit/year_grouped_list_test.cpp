@@ -1,6 +1,7 @@
 #include "kit/bulk_bar.h"
 #include "kit/brand_button.h"
 #include "kit/year_grouped_list.h"
+#include "kit/year_list_delegate.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -153,6 +154,20 @@ TEST_F(ListFixture, BadgeShowsUploadedOverSearched)
     EXPECT_EQ(badge("2022").value<YearPill>().text, u"uploaded");
     EXPECT_EQ(badge("2023").value<YearPill>().text, u"searched");
     EXPECT_FALSE(badge("2024").isValid());
+}
+
+// A screen with its own entry layout swaps the delegate; headers stay as they are.
+TEST_F(ListFixture, ScreensCanPaintTheirOwnEntries)
+{
+    struct TallEntries : YearListDelegate {
+        int entryHeight() const override { return 120; }
+    };
+    list.setRows(sampleRows(3).mid(3));
+    const int before = list.visualRect(list.yearModel()->index(0, 0)).height();
+    list.setYearDelegate(new TallEntries);
+    list.doItemsLayout();
+    EXPECT_EQ(list.visualRect(list.yearModel()->index(0, 0)).height(), 120 + YearListDelegate::spacing);
+    EXPECT_NE(before, 120 + YearListDelegate::spacing);
 }
 
 } // namespace
