@@ -1,3 +1,4 @@
+#include "kit/brand_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/sheet_close_button.h"
 
@@ -65,6 +66,23 @@ TEST(LVSheetFrame, CloseButtonAndEscapeEndTheSheetAlike)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(sheet.isNull()) << "a presented sheet deletes itself when it closes";
     }
+}
+
+// Return runs the content's main action while it is enabled, and only then.
+TEST(LVSheetFrame, ReturnRunsTheEnabledMainAction)
+{
+    auto *content = new QWidget;
+    auto *upload = new BrandButton(BrandButton::Style::Primary, QStringLiteral("Upload 3 Items"), content);
+    upload->setDefault(true);
+    LVSheetFrame sheet(content);
+    sheet.show();
+    QSignalSpy clicked(upload, &QPushButton::clicked);
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 1);
+    upload->setEnabled(false);
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_TRUE(sheet.isVisible());
 }
 
 } // namespace
