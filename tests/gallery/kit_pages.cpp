@@ -53,7 +53,7 @@ QWidget *paperPage(QLayout *layout, const QColor &background = BrandColor::paper
 
 class Swatches : public QWidget {
 public:
-    QSize sizeHint() const override { return {560, 300}; }
+    QSize sizeHint() const override { return {5 * 104 + 4 * 8, 150 + 84 + 38}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
