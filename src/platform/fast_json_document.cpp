@@ -4,36 +4,31 @@
 
 #include <cmath>
 #include <cstring>
-#include <type_traits>
+#include <new>
 
 namespace {
-using Element = simdjson::dom::element;
-using ObjectIterator = simdjson::dom::object::iterator;
-
-// Both simdjson handles are a document pointer and a tape index, so they fit
-// the handles' storage and copy as plain bytes.
-template <typename Handle, size_t Size>
-void store(unsigned char (&storage)[Size], const Handle &handle)
-{
-    static_assert(std::is_trivially_copyable_v<Handle> && sizeof(Handle) <= Size);
-    std::memcpy(storage, &handle, sizeof(Handle));
-}
-
-template <typename Handle, size_t Size>
-Handle load(const unsigned char (&storage)[Size])
-{
-    Handle handle;
-    std::memcpy(&handle, storage, sizeof(Handle));
-    return handle;
-}
+using JsonValue = simdjson::ondemand::value;
 
 // 2^63: the first double past the range of a signed 64-bit integer.
 constexpr double integerLimit = 9223372036854775808.0;
 } // namespace
 
 struct FastJsonDocument::Parser {
-    simdjson::dom::parser parser;
+    simdjson::ondemand::parser parser;
 };
+
+// A Value holds a simdjson value in place; the value is a position in the
+// document and is never destroyed explicitly.
+static_assert(std::is_trivially_copyable_v<JsonValue> && std::is_trivially_destructible_v<JsonValue>);
+
+namespace {
+template <typename Storage>
+JsonValue &valueIn(Storage &storage)
+{
+    static_assert(sizeof(JsonValue) <= sizeof(storage) && alignof(JsonValue) <= alignof(void *));
+    return *std::launder(reinterpret_cast<JsonValue *>(storage));
+}
+} // namespace
 
 FastJsonDocument::FastJsonDocument()
     : m_parser(std::make_unique<Parser>())
@@ -42,109 +37,81 @@ FastJsonDocument::FastJsonDocument()
 
 FastJsonDocument::~FastJsonDocument() = default;
 
-std::optional<FastJsonDocument::Value> FastJsonDocument::parse(const QByteArray &text)
+bool FastJsonDocument::read(const QByteArray &text, Visitor<bool(Value &root)> onRoot)
 {
     static_assert(padding == simdjson::SIMDJSON_PADDING);
-    const bool padded = text.capacity() - text.size() >= padding;
-    Element root;
-    if (text.isEmpty()
-        || m_parser->parser.parse(text.constData(), size_t(text.size()), !padded).get(root) != simdjson::SUCCESS)
-        return std::nullopt;
-    Value value;
-    store(value.m_element, root);
-    return value;
+    if (text.isEmpty())
+        return false;
+    simdjson::padded_string copy;
+    simdjson::padded_string_view view;
+    if (text.capacity() - text.size() >= padding) {
+        view = simdjson::padded_string_view(text.constData(), size_t(text.size()), size_t(text.capacity()));
+    } else {
+        copy = simdjson::padded_string(text.constData(), size_t(text.size()));
+        view = copy;
+    }
+    simdjson::ondemand::document document;
+    if (m_parser->parser.iterate(view).get(document) != simdjson::SUCCESS)
+        return false;
+    Value root;
+    // A scalar root can't be taken as a value; nothing here stores one.
+    if (document.get_value().get(valueIn(root.m_value)) != simdjson::SUCCESS)
+        return false;
+    return onRoot(root);
 }
 
-bool FastJsonDocument::Value::isNull() const
+bool FastJsonDocument::Value::isNull()
 {
-    return load<Element>(m_element).is_null();
+    bool null = false;
+    return valueIn(m_value).is_null().get(null) == simdjson::SUCCESS && null;
 }
 
-bool FastJsonDocument::Value::isObject() const
-{
-    return load<Element>(m_element).is_object();
-}
-
-qsizetype FastJsonDocument::Value::memberCount() const
-{
-    simdjson::dom::object object;
-    if (load<Element>(m_element).get_object().get(object) != simdjson::SUCCESS)
-        return 0;
-    return qsizetype(object.size());
-}
-
-std::optional<double> FastJsonDocument::Value::toDouble() const
+std::optional<double> FastJsonDocument::Value::toDouble()
 {
     double number = 0;
-    if (load<Element>(m_element).get_double().get(number) != simdjson::SUCCESS)
+    if (valueIn(m_value).get_double().get(number) != simdjson::SUCCESS)
         return std::nullopt;
     return number;
 }
 
-std::optional<qint64> FastJsonDocument::Value::toInteger() const
+std::optional<qint64> FastJsonDocument::Value::toInteger()
 {
-    const Element element = load<Element>(m_element);
-    if (int64_t whole = 0; element.get_int64().get(whole) == simdjson::SUCCESS)
-        return qint64(whole);
-    if (element.type() != simdjson::dom::element_type::DOUBLE)
-        return std::nullopt; // not a number, or past the signed range
-    const double number = element.get_double().value_unsafe();
-    if (number != std::trunc(number) || number < -integerLimit || number >= integerLimit)
+    simdjson::ondemand::number number;
+    if (valueIn(m_value).get_number().get(number) != simdjson::SUCCESS)
         return std::nullopt;
-    return qint64(number);
+    switch (number.get_number_type()) {
+    case simdjson::ondemand::number_type::signed_integer:
+        return qint64(number.get_int64());
+    case simdjson::ondemand::number_type::unsigned_integer:
+        return std::nullopt; // past the signed range
+    case simdjson::ondemand::number_type::floating_point_number:
+        break;
+    }
+    const double value = number.get_double();
+    if (value != std::trunc(value) || value < -integerLimit || value >= integerLimit)
+        return std::nullopt;
+    return qint64(value);
 }
 
-std::optional<bool> FastJsonDocument::Value::toBool() const
+std::optional<bool> FastJsonDocument::Value::toBool()
 {
     bool flag = false;
-    if (load<Element>(m_element).get_bool().get(flag) != simdjson::SUCCESS)
+    if (valueIn(m_value).get_bool().get(flag) != simdjson::SUCCESS)
         return std::nullopt;
     return flag;
 }
 
-std::optional<FastJsonDocument::Value> FastJsonDocument::Value::member(std::string_view key) const
+bool FastJsonDocument::Value::forEachMember(Visitor<bool(std::string_view key, Value &value)> onMember)
 {
-    simdjson::dom::object object;
-    Element found;
-    if (load<Element>(m_element).get_object().get(object) != simdjson::SUCCESS
-        || object.at_key(key).get(found) != simdjson::SUCCESS)
-        return std::nullopt;
-    Value value;
-    store(value.m_element, found);
-    return value;
-}
-
-FastJsonDocument::Members FastJsonDocument::Value::members() const
-{
-    simdjson::dom::object object;
-    Members members;
-    if (load<Element>(m_element).get_object().get(object) == simdjson::SUCCESS) {
-        store(members.m_begin.m_position, object.begin());
-        store(members.m_end.m_position, object.end());
-    } else {
-        store(members.m_begin.m_position, ObjectIterator()); // an empty range
-        store(members.m_end.m_position, ObjectIterator());
+    simdjson::ondemand::object object;
+    if (valueIn(m_value).get_object().get(object) != simdjson::SUCCESS)
+        return false;
+    for (auto field : object) {
+        std::string_view key;
+        Value value;
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS
+            || field.value().get(valueIn(value.m_value)) != simdjson::SUCCESS || !onMember(key, value))
+            return false;
     }
-    return members;
-}
-
-FastJsonDocument::Member FastJsonDocument::Members::Iterator::operator*() const
-{
-    const ObjectIterator position = load<ObjectIterator>(m_position);
-    Member member{position.key(), {}};
-    store(member.value.m_element, position.value());
-    return member;
-}
-
-FastJsonDocument::Members::Iterator &FastJsonDocument::Members::Iterator::operator++()
-{
-    ObjectIterator position = load<ObjectIterator>(m_position);
-    ++position;
-    store(m_position, position);
-    return *this;
-}
-
-bool FastJsonDocument::Members::Iterator::operator!=(const Iterator &other) const
-{
-    return load<ObjectIterator>(m_position) != load<ObjectIterator>(other.m_position);
+    return true;
 }

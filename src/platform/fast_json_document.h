@@ -2,23 +2,65 @@
 
 #include <QByteArray>
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 // Reads large JSON documents (a drive memory of a hundred thousand records)
-// many times faster than QJsonDocument: the text is validated and indexed in
-// one pass, and values are read in place instead of being built into a tree
-// of Qt objects. The one door to simdjson.
+// many times faster than QJsonDocument, in one forward pass: each value is
+// read where it lies when the pass reaches it, and nothing is built for what
+// the caller skips. A document is read once, so a caller takes each value as
+// it comes (a Value can't be kept or read twice). The one door to simdjson.
 //
-// Values and member keys (UTF-8, escapes resolved, NULs possible) are views
-// into the document: they stay valid until the document parses again or is
-// destroyed.
+// Keys handed to a visitor are UTF-8 with escapes resolved (NULs possible) and
+// stay valid during that call only.
 class FastJsonDocument {
 public:
-    class Value;
-    class Members;
+    // A callable borrowed for the length of one call.
+    template <typename Signature>
+    class Visitor;
+    template <typename Result, typename... Arguments>
+    class Visitor<Result(Arguments...)> {
+    public:
+        template <typename Callable>
+            requires std::is_invocable_r_v<Result, Callable &, Arguments...>
+        Visitor(Callable &&callable) // NOLINT: a visitor is made from a lambda in place
+            : m_callable(const_cast<void *>(static_cast<const void *>(&callable)))
+            , m_call([](void *callable, Arguments... arguments) -> Result {
+                return (*static_cast<std::remove_reference_t<Callable> *>(callable))(
+                    std::forward<Arguments>(arguments)...);
+            })
+        {
+        }
+        Result operator()(Arguments... arguments) const { return m_call(m_callable, std::forward<Arguments>(arguments)...); }
+
+    private:
+        void *m_callable;
+        Result (*m_call)(void *, Arguments...);
+    };
+
+    class Value {
+    public:
+        bool isNull();
+        // Any number.
+        std::optional<double> toDouble();
+        // A number without a fraction that fits in 64 bits, also when written
+        // with a point or an exponent (1.0, 1e3).
+        std::optional<qint64> toInteger();
+        std::optional<bool> toBool();
+        // Hands the members to `onMember` in document order. False when this
+        // is not an object, when its text is broken, or when `onMember`
+        // answers false (which ends the pass).
+        bool forEachMember(Visitor<bool(std::string_view key, Value &value)> onMember);
+
+    private:
+        friend class FastJsonDocument;
+        Value() = default;
+        // A simdjson value: a position in the document being read.
+        alignas(void *) unsigned char m_value[4 * sizeof(void *)];
+    };
 
     FastJsonDocument();
     ~FastJsonDocument();
@@ -26,63 +68,14 @@ public:
     FastJsonDocument &operator=(const FastJsonDocument &) = delete;
 
     // Room the parser may read past the end of the text. A text whose
-    // allocation has this much to spare (QByteArray::reserve) is parsed where
+    // allocation has this much to spare (QByteArray::reserve) is read where
     // it lies; any other is first copied.
     static constexpr qsizetype padding = 64;
 
-    // None when the text is not JSON (invalid UTF-8 included).
-    std::optional<Value> parse(const QByteArray &text);
-
-    class Value {
-    public:
-        bool isNull() const;
-        bool isObject() const;
-        // The number of members of an object; 0 for any other value.
-        qsizetype memberCount() const;
-        // Any number.
-        std::optional<double> toDouble() const;
-        // A number without a fraction that fits in 64 bits, also when written
-        // with a point or an exponent (1.0, 1e3).
-        std::optional<qint64> toInteger() const;
-        std::optional<bool> toBool() const;
-
-        // The first member with that key, when this is an object that has one.
-        std::optional<Value> member(std::string_view key) const;
-        // The members in document order; empty when this is not an object.
-        Members members() const;
-
-    private:
-        friend class FastJsonDocument;
-        friend class Members;
-        // A simdjson element: a pointer and an index into the document.
-        alignas(void *) unsigned char m_element[2 * sizeof(void *)];
-    };
-
-    struct Member {
-        std::string_view key;
-        Value value;
-    };
-
-    class Members {
-    public:
-        class Iterator {
-        public:
-            Member operator*() const;
-            Iterator &operator++();
-            bool operator!=(const Iterator &other) const;
-
-        private:
-            friend class Value;
-            alignas(void *) unsigned char m_position[2 * sizeof(void *)];
-        };
-        Iterator begin() const { return m_begin; }
-        Iterator end() const { return m_end; }
-
-    private:
-        friend class Value;
-        Iterator m_begin;
-        Iterator m_end;
-    };
+    // Reads `text` and hands its root, an object or array, to `onRoot`. False
+    // when the text is not JSON (invalid UTF-8 included) where the pass goes,
+    // or when `onRoot` answers false. What follows the root is not read.
+    bool read(const QByteArray &text, Visitor<bool(Value &root)> onRoot);
 
 private:
     struct Parser;

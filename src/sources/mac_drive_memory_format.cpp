@@ -181,7 +181,7 @@ QByteArray keyFromText(std::string_view text)
 
 // A number, or none when absent (null counts as absent); `valid` turns false
 // when the value is there with another type.
-std::optional<double> optionalNumber(const FastJsonDocument::Value &value, bool &valid)
+std::optional<double> optionalNumber(FastJsonDocument::Value &value, bool &valid)
 {
     if (value.isNull())
         return std::nullopt;
@@ -190,13 +190,13 @@ std::optional<double> optionalNumber(const FastJsonDocument::Value &value, bool 
     return number;
 }
 
-std::optional<MacDriveMemory::Record> recordFrom(const FastJsonDocument::Value &object)
+std::optional<MacDriveMemory::Record> recordFrom(FastJsonDocument::Value &object)
 {
     MacDriveMemory::Record record;
     bool haveSize = false, haveMtime = false, haveCapture = false, haveDuration = false;
-    bool valid = object.isObject();
+    bool valid = true;
     // Later duplicates of a key win, as they would in a map.
-    for (const auto &[key, value] : object.members()) {
+    const bool read = object.forEachMember([&](std::string_view key, FastJsonDocument::Value &value) {
         if (key == sizeKey) {
             const auto size = value.toInteger();
             haveSize = size.has_value();
@@ -227,8 +227,9 @@ std::optional<MacDriveMemory::Record> recordFrom(const FastJsonDocument::Value &
             valid = valid && plausible;
             (key == pixelWidthKey ? record.pixelWidth : record.pixelHeight) = plausible ? int(*pixels) : 0;
         }
-    }
-    if (!valid || !haveSize || !haveMtime || !haveCapture || !haveDuration)
+        return true;
+    });
+    if (!read || !valid || !haveSize || !haveMtime || !haveCapture || !haveDuration)
         return std::nullopt;
     return record;
 }
@@ -244,27 +245,41 @@ void appendField(TextWriter &out, std::string_view key, double value)
 
 std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByteArray &json)
 {
-    FastJsonDocument document;
-    const auto top = document.parse(json);
-    if (!top)
-        return std::nullopt;
-    const auto records = top->member(recsKey);
-    if (!records || !records->isObject())
-        return std::nullopt;
+    // One pass over the text; of two top-level members with one key the
+    // first counts.
     Saved saved;
-    saved.records.reserve(records->memberCount());
-    if (const auto lanes = top->member(lanesKey); lanes && !lanes->isNull()) {
-        const auto count = lanes->toInteger();
+    bool haveRecords = false, haveLanes = false;
+    const auto readLanes = [&](FastJsonDocument::Value &value) {
+        haveLanes = true;
+        if (value.isNull())
+            return true;
+        const auto count = value.toInteger();
         if (!count || *count < std::numeric_limits<int>::min() || *count > std::numeric_limits<int>::max())
-            return std::nullopt;
+            return false;
         saved.lanes = int(*count);
-    }
-    for (const auto &[key, value] : records->members()) {
-        const auto record = recordFrom(value);
-        if (!record)
-            return std::nullopt;
-        saved.records.insert(keyFromText(key), *record);
-    }
+        return true;
+    };
+    const auto readRecords = [&](FastJsonDocument::Value &value) {
+        haveRecords = true;
+        return value.forEachMember([&](std::string_view key, FastJsonDocument::Value &object) {
+            const auto record = recordFrom(object);
+            if (record)
+                saved.records.insert(keyFromText(key), *record);
+            return record.has_value();
+        });
+    };
+    FastJsonDocument document;
+    const bool read = document.read(json, [&](FastJsonDocument::Value &top) {
+        return top.forEachMember([&](std::string_view key, FastJsonDocument::Value &value) {
+            if (key == recsKey && !haveRecords)
+                return readRecords(value);
+            if (key == lanesKey && !haveLanes)
+                return readLanes(value);
+            return true;
+        });
+    });
+    if (!read || !haveRecords)
+        return std::nullopt;
     return saved;
 }
 

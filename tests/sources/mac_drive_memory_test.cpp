@@ -123,7 +123,7 @@ TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
 TEST(DriveMemory, ReadsTheStoredFormatLeniently)
 {
     const auto saved = MacDriveMemory::Saved::fromJson(
-        R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3,"m":4,"c":false,"du":0,"d":null}}})");
+        R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3e0,"m":4,"c":false,"du":0,"d":null}}})");
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->lanes);
     EXPECT_EQ(saved->records.value("/DCIM/a.jpg"), (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0, {}, 0, 0}));
@@ -145,6 +145,9 @@ TEST(DriveMemory, ADamagedFileReadsAsEmptyAndIsReplacedAtTheNextSave)
         R"({"recs":[]})",
         R"({"lanes":4})",
         R"([1,2,3])",
+        R"({"recs":{"/a.jpg":{"s":1,"m":2,"c":true,"du":0})",       // broken off
+        R"({"recs":{"/a.jpg":{"s":1,"m":2,"c":tru,"du":0}}})",
+        R"({"recs":{"/a.jpg":{"s":18446744073709551616,"m":2,"c":true,"du":0}}})",
     };
     for (const char *text : damaged) {
         const TempDir base;
