@@ -9,57 +9,58 @@
 #include <vector>
 
 namespace {
-// Oldest capture first; equal dates keep the order in which they were found.
-QList<MacMatch> oldestFirst(QList<MacMatch> matches)
+// Positions of the matches, oldest capture first; equal dates keep the order
+// in which they were found.
+std::vector<qsizetype> oldestFirst(const QList<MacMatch> &matches)
 {
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(size_t(matches.size()));
+    std::vector<std::pair<qint64, qsizetype>> dated;
+    dated.reserve(size_t(matches.size()));
     for (qsizetype i = 0; i < matches.size(); ++i)
-        order.emplace_back(matches[i].item->date.toMSecsSinceEpoch(), i);
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<MacMatch> sorted;
-    sorted.reserve(matches.size());
-    for (const auto &[date, index] : order)
-        sorted.append(std::move(matches[index]));
-    return sorted;
+        dated.emplace_back(matches[i].item->date.toMSecsSinceEpoch(), i);
+    std::stable_sort(dated.begin(), dated.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<qsizetype> order;
+    order.reserve(dated.size());
+    for (const auto &[date, index] : dated)
+        order.push_back(index);
+    return order;
 }
 
-// The partial matches whose items look like camera originals, tested in
-// parallel, in their order.
-QList<MacMatch> cameraOriginals(const QList<MacMatch> &candidates)
+// Which matches are partial ones whose items look like camera originals,
+// tested in parallel; full matches are never put to the test.
+std::vector<char> keptPartials(const QList<MacMatch> &matches)
 {
-    std::vector<char> keep(size_t(candidates.size()), 0);
-    std::vector<qsizetype> indices(size_t(candidates.size()));
-    std::iota(indices.begin(), indices.end(), 0);
-    QtConcurrent::blockingMap(indices, [&](qsizetype i) {
-        keep[size_t(i)] = MacMatcher::isCameraOriginalItem(*candidates[i].item);
-    });
-    QList<MacMatch> kept;
-    kept.reserve(candidates.size());
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (keep[size_t(i)])
-            kept.append(candidates[i]);
+    std::vector<char> keep(size_t(matches.size()), 0);
+    std::vector<qsizetype> partials;
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        if (matches[i].partial)
+            partials.push_back(i);
     }
-    return kept;
+    QtConcurrent::blockingMap(partials, [&](qsizetype i) {
+        keep[size_t(i)] = MacMatcher::isCameraOriginalItem(*matches[i].item);
+    });
+    return keep;
 }
 } // namespace
 
-
 FinishedSearch FinishedSearch::of(QList<MacMatch> found)
 {
-    QList<MacMatch> full;
-    QList<MacMatch> candidates;
-    full.reserve(found.size());
-    candidates.reserve(found.size());
-    for (MacMatch &match : found)
-        (match.partial ? candidates : full).append(std::move(match));
-    found.clear();
-
+    // One stable sort of everything found; both lists keep that order.
+    const std::vector<qsizetype> order = oldestFirst(std::as_const(found));
+    const std::vector<char> keep = keptPartials(std::as_const(found));
+    const qsizetype fullCount =
+        std::count_if(found.cbegin(), found.cend(), [](const MacMatch &match) { return !match.partial; });
     FinishedSearch results;
-    results.matches = oldestFirst(std::move(full));
-    results.partials = oldestFirst(cameraOriginals(candidates));
-    results.selected.reserve(results.matches.size());
-    for (const MacMatch &match : std::as_const(results.matches))
-        results.selected.insert(match.id);
+    results.matches.reserve(fullCount);
+    results.partials.reserve(qsizetype(std::count(keep.begin(), keep.end(), 1)));
+    results.selected.reserve(fullCount);
+    for (qsizetype index : order) {
+        MacMatch &match = found[index];
+        if (!match.partial) {
+            results.selected.insert(match.id);
+            results.matches.append(std::move(match));
+        } else if (keep[size_t(index)]) {
+            results.partials.append(std::move(match));
+        }
+    }
     return results;
 }
