@@ -67,3 +67,43 @@ TEST_F(SocialRulesTest, UsernamesAreClaimedOnlyWhenFreeOrOwnAndInTheCallersName)
         {"releasing one's own name", "bob", "DELETE", QStringLiteral("usernames/bobby"), {}, 200},
     });
 }
+
+TEST_F(SocialRulesTest, FriendPathsTakeOnlyTheCallersOwnRequestOrAnswer)
+{
+    cloud->seed(json(R"({"users":{"uid-alice":{"profile":{"email":"alice@example.com","phone":"1"},
+                                                "friend_requests":{"outgoing":{"uid-bob":{},"uid-carol":{}}}}}})"));
+    const QJsonObject request{{QStringLiteral("username"), QStringLiteral("bob")}};
+    run({
+        {"a request in someone else's name", "bob", "PUT", QStringLiteral("users/uid-alice/friend_requests/incoming/uid-carol"), request, 401},
+        {"a friendship nobody asked for", "bob", "PUT", QStringLiteral("users/uid-alice/friends/uid-bob"), request, 401},
+        {"writing into their outbox", "bob", "PUT", QStringLiteral("users/uid-alice/friend_requests/outgoing/uid-dan"), request, 401},
+        {"removing their request to someone else", "bob", "DELETE", QStringLiteral("users/uid-alice/friend_requests/outgoing/uid-carol"), {}, 401},
+        {"reading their whole profile", "bob", "GET", QStringLiteral("users/uid-alice/profile"), {}, 401},
+        {"reading their friends", "bob", "GET", QStringLiteral("users/uid-alice/friends"), {}, 401},
+        {"reading the e-mail a search shows", "bob", "GET", QStringLiteral("users/uid-alice/profile/email"), {}, 200},
+        {"answering their request to him", "bob", "DELETE", QStringLiteral("users/uid-alice/friend_requests/outgoing/uid-bob"), {}, 200},
+        {"a request in his own name", "bob", "PUT", QStringLiteral("users/uid-alice/friend_requests/incoming/uid-bob"), request, 200},
+        {"accepting: she asked him", "alice", "PUT", QStringLiteral("users/uid-bob/friends/uid-alice"), request, 200},
+        {"leaving a friendship", "alice", "DELETE", QStringLiteral("users/uid-bob/friends/uid-alice"), {}, 200},
+    });
+}
+
+TEST_F(SocialRulesTest, NoticesAreSentInTheSendersOwnNameAndCountersOnlyGrowByOne)
+{
+    cloud->seed(json(R"({"notification_ledger":{"uid-alice":{"n1":{"id":"n1","status":"unread"}}},
+                         "notification_stats":{"totals":{"friend_request":1}}})"));
+    const auto noticeFrom = [](const char *sender) {
+        return jsonObject(QByteArray(R"({"id":"n2","type":"friend_request","metadata":{"senderUid":")") + sender + R"("}})");
+    };
+    run({
+        {"a notice in someone else's name", "bob", "PUT", QStringLiteral("notification_ledger/uid-alice/n2"), noticeFrom("uid-carol"), 401},
+        {"a notice without a sender", "bob", "PUT", QStringLiteral("notification_ledger/uid-alice/n2"), json(R"({"id":"n2"})"), 401},
+        {"overwriting a notice", "bob", "PUT", QStringLiteral("notification_ledger/uid-alice/n1"), noticeFrom("uid-bob"), 401},
+        {"reading another inbox", "bob", "GET", QStringLiteral("notification_ledger/uid-alice"), {}, 401},
+        {"a notice to oneself", "alice", "PUT", QStringLiteral("notification_ledger/uid-alice/n3"), noticeFrom("uid-alice"), 401},
+        {"a counter jumping ahead", "bob", "PUT", QStringLiteral("notification_stats/totals/friend_request"), QJsonValue(5), 401},
+        {"a notice in his own name", "bob", "PUT", QStringLiteral("notification_ledger/uid-alice/n2"), noticeFrom("uid-bob"), 200},
+        {"the recipient answering", "alice", "PUT", QStringLiteral("notification_ledger/uid-alice/n2/status"), QJsonValue(QStringLiteral("read")), 200},
+        {"a counter growing by one", "bob", "PUT", QStringLiteral("notification_stats/totals/friend_request"), QJsonValue(2), 200},
+    });
+}
