@@ -7,6 +7,13 @@
 namespace CloudRecordCodec {
 namespace {
 
+DecodedList unreadableList()
+{
+    DecodedList decoded;
+    decoded.readable = false;
+    return decoded;
+}
+
 template <typename T>
 DecodedList decodeLenient(const QJsonArray &array, std::optional<QList<T>> &out)
 {
@@ -32,7 +39,7 @@ DecodedList decodeStrict(const QJsonArray &array, std::optional<QStringList> &ou
     list.reserve(array.size());
     for (const QJsonValue &element : array) {
         if (!element.isString())
-            return DecodedList{.readable = false};
+            return unreadableList();
         list.append(element.toString());
     }
     out = std::move(list);
@@ -45,15 +52,37 @@ QList<ArchiveEvent> datedOnly(QList<ArchiveEvent> events)
     return events;
 }
 
-template <typename T, typename Encode>
-QJsonArray arrayOf(const QList<T> &items, Encode encode)
+QByteArray compact(const QJsonValue &value)
 {
-    QJsonArray array;
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).sliced(1);
+}
+
+// A JSON array written element by element: a record list of tens of
+// megabytes is never built as one JSON container.
+class ArrayText {
+public:
+    void append(const QByteArray &element)
+    {
+        m_text += m_text.size() > 1 ? "," : "";
+        m_text += element;
+    }
+    QByteArray close() { return m_text + ']'; }
+
+private:
+    QByteArray m_text = "[";
+};
+
+template <typename T, typename Encode>
+void appendAll(ArrayText &array, const QList<T> &items, Encode encode)
+{
     for (const T &item : items) {
         if (std::optional<QJsonObject> object = encode(item))
-            array.append(*object);
+            array.append(QJsonDocument(*object).toJson(QJsonDocument::Compact));
     }
-    return array;
 }
 
 } // namespace
@@ -65,7 +94,7 @@ DecodedList decodeInto(CloudUserData &record, CloudList list, const QByteArray &
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
-        return DecodedList{.readable = false};
+        return unreadableList();
     const QJsonArray array = document.array();
     switch (list) {
     case CloudList::events:
@@ -82,32 +111,33 @@ DecodedList decodeInto(CloudUserData &record, CloudList list, const QByteArray &
 
 QByteArray encode(const CloudUserData &record, CloudList list, const QJsonArray &kept)
 {
-    QJsonArray array;
+    ArrayText array;
     switch (list) {
     case CloudList::events:
-        array = arrayOf(record.events.value_or(QList<ConcertShow>()), [](const ConcertShow &show) {
+        appendAll(array, record.events.value_or(QList<ConcertShow>()), [](const ConcertShow &show) {
             return show.date.isValid() ? std::optional(show.toJson()) : std::nullopt;
         });
         break;
     case CloudList::ownedArchives:
-        array = arrayOf(record.ownedArchives.value_or(QList<Archive>()), [](Archive archive) {
+        appendAll(array, record.ownedArchives.value_or(QList<Archive>()), [](Archive archive) {
             archive.archiveEvents = datedOnly(std::move(archive.archiveEvents));
             return std::optional(archive.toJson());
         });
         break;
     case CloudList::contributions:
-        array = arrayOf(record.contributions.value_or(QList<CloudContribution>()), [](CloudContribution entry) {
+        appendAll(array, record.contributions.value_or(QList<CloudContribution>()), [](CloudContribution entry) {
             entry.record.archiveEvents = datedOnly(std::move(entry.record.archiveEvents));
             return std::optional(entry.toJson());
         });
         break;
     case CloudList::uploadHistory:
-        array = QJsonArray::fromStringList(record.uploadHistory.value_or(QStringList()));
+        if (const QStringList keys = record.uploadHistory.value_or(QStringList()); !keys.isEmpty())
+            array.append(compact(QJsonArray::fromStringList(keys)).chopped(1).sliced(1));
         break;
     }
     for (const QJsonValue &entry : kept)
-        array.append(entry);
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+        array.append(compact(entry));
+    return array.close();
 }
 
 } // namespace CloudRecordCodec

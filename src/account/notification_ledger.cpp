@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 DatabasePath inboxPath(const QString &uid)
@@ -140,9 +142,17 @@ QCoro::Task<> NotificationLedger::check()
         if (std::optional<NotificationEntry> entry = NotificationEntry::fromStored(stored, *uid, m_blocks))
             entries.append(std::move(*entry));
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const NotificationEntry &a, const NotificationEntry &b) { return a.createdAt > b.createdAt; });
-    publish(entries);
+    // Newest first by text (the stored form sorts by time); equal times keep
+    // the order in which they were read.
+    std::vector<qsizetype> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return entries.at(a).createdAt > entries.at(b).createdAt; });
+    QList<NotificationEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const qsizetype index : order)
+        sorted.append(entries.at(index));
+    publish(sorted);
 }
 
 QCoro::Task<> NotificationLedger::setStatus(QString id, NotificationStatus status)

@@ -56,6 +56,10 @@ QCoro::Task<DatabaseReply> DatabaseClient::putEncoded(DatabasePath path, QByteAr
     HttpRequest request = writeRequest("PUT", options);
     request.header("Content-Type", "application/json");
     request.body = std::move(json);
+    // No echo of a large record to parse on the caller's thread: 204, no body.
+    QUrl url = urlFor(path);
+    url.setQuery(QStringLiteral("print=silent"));
+    request.url = url;
     co_return co_await send(path, std::move(request));
 }
 

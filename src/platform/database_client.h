@@ -54,7 +54,8 @@ public:
 
     QCoro::Task<DatabaseReply> get(DatabasePath path, DatabaseReadOptions options = {});
     QCoro::Task<DatabaseReply> put(DatabasePath path, QJsonValue value, DatabaseWriteOptions options = {});
-    // A PUT of JSON text encoded by the caller (off the window's thread, for large records).
+    // A PUT of JSON text encoded by the caller (off the window's thread, for
+    // large records); the database answers without echoing it back.
     QCoro::Task<DatabaseReply> putEncoded(DatabasePath path, QByteArray json, DatabaseWriteOptions options = {});
     QCoro::Task<DatabaseReply> patch(DatabasePath path, QJsonObject changes, DatabaseWriteOptions options = {});
     // Adds a child under a generated key; the reply's value is {"name": key}.
