@@ -108,6 +108,10 @@ QCoro::Task<std::optional<CloudUserData>> UserAccountService::sync()
     }
     if (!self)
         co_return std::nullopt;
+    if (!isCurrent(*uid, session)) {
+        finish();
+        co_return std::nullopt;
+    }
     const std::optional<UserProfile> profile
         = storedProfile.isObject() ? UserProfile::fromJson(storedProfile.toObject()) : std::nullopt;
     read.record.profile = profile.value_or(
@@ -120,6 +124,11 @@ QCoro::Task<std::optional<CloudUserData>> UserAccountService::sync()
         const DatabaseReply reply = co_await m_database.get(path, raw);
         if (!self)
             co_return std::nullopt;
+        // The next read would go out with another user's credential.
+        if (!isCurrent(*uid, session)) {
+            finish();
+            co_return std::nullopt;
+        }
         if (reply.isSuccess())
             read.bodies.insert(list, reply.body);
         else

@@ -187,6 +187,16 @@ TEST_F(UserAccountServiceTest, AWriteForAUserWhoSignedOutOrSwitchedIsDropped)
     EXPECT_EQ(namesIn(cloud->databaseAt(kAlice + QStringLiteral("/ownedArchives"))), QStringList{cloudArchive.name});
 }
 
+TEST_F(UserAccountServiceTest, ASyncInterruptedByAnAccountSwitchReadsNoMoreAndGivesNothing)
+{
+    seedCloudRecord();
+    auto running = service.sync();
+    signIn(QStringLiteral("uid-bob"), QStringLiteral("bob@example.com"));
+    EXPECT_FALSE(runTask(std::move(running)));
+    EXPECT_EQ(requestCount(QStringLiteral("GET"), QStringLiteral("/users/uid-alice/ownedArchives")), 0);
+    EXPECT_FALSE(service.isSyncing());
+}
+
 TEST_F(UserAccountServiceTest, UploadTalliesReadFromTheCloudAreWrittenBack)
 {
     Archive joined = archiveNamed(QStringLiteral("Joined"), false);
