@@ -36,7 +36,7 @@ struct FriendRequest {
 
 // A user found by username, and how the signed-in user stands to them.
 struct FriendSearchResult {
-    enum class Relationship { none, friend_, pendingOutgoing, pendingIncoming };
+    enum class Relationship { none, isFriend, pendingOutgoing, pendingIncoming };
     QString uid;
     QString username;
     std::optional<QString> email;

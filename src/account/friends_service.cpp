@@ -333,7 +333,7 @@ QCoro::Task<std::optional<FriendSearchResult>> FriendsService::searchUser(QStrin
     if (profile.isSuccess() && profile.value.isString())
         result.email = profile.value.toString();
     using Relationship = FriendSearchResult::Relationship;
-    result.relationship = holds(m_friends, uid) ? Relationship::friend_
+    result.relationship = holds(m_friends, uid) ? Relationship::isFriend
         : holds(m_outgoing, uid)                ? Relationship::pendingOutgoing
         : holds(m_incoming, uid)                ? Relationship::pendingIncoming
                                                 : Relationship::none;

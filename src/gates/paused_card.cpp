@@ -7,11 +7,6 @@ QString message()
     return QStringLiteral("This archive is no longer accepting submissions.");
 }
 
-QString symbolName()
-{
-    return QStringLiteral("pause.circle");
-}
-
 bool needsContributeCheck(const Archive &archive)
 {
     return !archive.isOwner && !archive.inviteCode.value_or(QString()).isEmpty();
