@@ -262,6 +262,18 @@ void cloudRecordFigures()
     const double syncPause = longestPause(secondSync(), took);
     std::printf("cloud record sync:                            %8.1f ms, longest pause of the window's thread %6.1f ms\n",
                 took, syncPause);
+    // A fresh machine taking the whole record in: the stores' own saves run
+    // on the window's thread.
+    QTemporaryDir freshDir;
+    UserDefaults freshDefaults(freshDir.filePath(QStringLiteral("defaults.ini")));
+    ArchiveManager freshArchives(freshDefaults, invites);
+    UploadHistory freshHistory(freshDefaults);
+    QElapsedTimer merging;
+    merging.start();
+    if (read)
+        service.mergeCloudData(*read, freshArchives, freshHistory);
+    std::printf("cloud record merge into empty stores (window's thread, with the stores' saves): %8.1f ms\n",
+                double(merging.nsecsElapsed()) / 1e6);
     std::printf("  read back: %lld archives, %lld upload keys\n",
                 static_cast<long long>(read && read->ownedArchives ? read->ownedArchives->size() : -1),
                 static_cast<long long>(read && read->uploadHistory ? read->uploadHistory->size() : -1));
