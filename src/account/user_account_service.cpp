@@ -185,7 +185,7 @@ void UserAccountService::mergeCloudData(const CloudUserData &record, ArchiveMana
         history.mergeUploaded(*record.uploadHistory);
 
     if (!m_merged || m_merged->session != record.session || m_merged->uid != record.uid)
-        m_merged = MergedLists{record.uid, record.session, {}, {}, {}};
+        m_merged = MergedLists{record.uid, record.session, {}, {}, {}, {}};
     for (const CloudList list : kLists) {
         if (record.unreadable.contains(list) || (list == CloudList::events && !events))
             continue;
@@ -193,8 +193,11 @@ void UserAccountService::mergeCloudData(const CloudUserData &record, ArchiveMana
         m_merged->keptEntries.insert(list, record.keptEntries.value(list));
     }
     if (record.contributions) {
-        for (const CloudContribution &entry : *record.contributions)
-            m_merged->uploadSummaries.insert(entry.record.id, entry.uploadSummaries);
+        for (const CloudContribution &entry : *record.contributions) {
+            m_merged->summariesById.insert(entry.record.id, entry.uploadSummaries);
+            if (!entry.record.driveFolderId.isEmpty())
+                m_merged->summariesByFolder.insert(entry.record.driveFolderId, entry.uploadSummaries);
+        }
     }
 }
 
@@ -204,8 +207,11 @@ QList<CloudContribution> UserAccountService::contributionsOf(const ArchiveManage
     for (const Archive &archive : archives.joinedArchives()) {
         CloudContribution entry = CloudContribution::fromArchive(archive, isoTimeText(m_clock.now()));
         // Tallies other editions keep are carried back, never replaced by none.
-        if (m_merged && m_merged->session == m_session.sessionNumber())
-            entry.uploadSummaries = m_merged->uploadSummaries.value(archive.id);
+        if (m_merged && m_merged->session == m_session.sessionNumber()) {
+            entry.uploadSummaries = m_merged->summariesById.contains(archive.id)
+                ? m_merged->summariesById.value(archive.id)
+                : m_merged->summariesByFolder.value(archive.driveFolderId);
+        }
         entries.append(std::move(entry));
     }
     return entries;

@@ -87,7 +87,10 @@ private:
         quint64 session = 0;
         QSet<CloudList> lists;
         QHash<CloudList, QJsonArray> keptEntries;
-        QHash<QUuid, QList<UploadSummary>> uploadSummaries;
+        // Tallies by the archive's id, and by its Drive folder for a joined
+        // archive this computer already knew under another id.
+        QHash<QUuid, QList<UploadSummary>> summariesById;
+        QHash<QString, QList<UploadSummary>> summariesByFolder;
     };
 
     bool isCurrent(const QString &uid, quint64 session) const;

@@ -214,6 +214,14 @@ TEST_F(UserAccountServiceTest, UploadTalliesReadFromTheCloudAreWrittenBack)
 
     pushSnapshot();
     EXPECT_EQ(cloud->databaseAt(kAlice + QStringLiteral("/contributions/0/uploadSummaries")), QJsonValue(tallies));
+
+    // This computer knew the archive under another id: its folder finds the tallies.
+    Archive known = archives.joinedArchives().first();
+    known.id = QUuid::createUuid();
+    archives.setJoinedArchives({known});
+    ASSERT_TRUE(syncAndMerge());
+    pushSnapshot();
+    EXPECT_EQ(cloud->databaseAt(kAlice + QStringLiteral("/contributions/0/uploadSummaries")), QJsonValue(tallies));
 }
 
 TEST_F(UserAccountServiceTest, EventsWithoutADateStayLocalAndEntriesThatDoNotDecodeStayInTheCloud)
