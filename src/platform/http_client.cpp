@@ -124,8 +124,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     if (!reply) // the client went away with its network manager
         co_return failedResponse(HttpTransportError::Kind::other);
     HttpResponse response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen()) // an aborted (timed-out) reply is closed and has no body
+    // Errors below 100 are the connection's own: a reply cut off after its
+    // status line is no answer either, or its partial body would pass for whole.
+    const bool connectionFailed = reply->error() > QNetworkReply::NoError && reply->error() < 100;
+    response.status = connectionFailed ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen() && !connectionFailed) // an aborted (timed-out) reply is closed and has no body
         response.body = reply->readAll();
     response.headers = reply->rawHeaderPairs();
     if (response.status == 0) {

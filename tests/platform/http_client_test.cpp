@@ -116,6 +116,18 @@ TEST_F(HttpClientTest, NoAnswerIsOneTypedErrorAndAnAnswerIsNone)
         EXPECT_EQ(error.description(), response.transportError);
     }
 
+    // A reply whose connection closes after the status line is no answer either.
+    Fault cutOff;
+    cutOff.pathPattern = QStringLiteral("/nothing.json");
+    cutOff.action = Fault::Action::Drop;
+    cloud->injectFault(cutOff);
+    HttpRequest truncated;
+    truncated.url = cloud->databaseUrl().resolved(QUrl(QStringLiteral("/nothing.json")));
+    const HttpResponse cut = runTask(http.send(truncated));
+    EXPECT_EQ(cut.status, 0);
+    ASSERT_TRUE(cut.transportFailure);
+    EXPECT_EQ(cut.transportFailure->kind(), HttpTransportError::Kind::closed);
+
     HttpRequest answered;
     answered.url = cloud->databaseUrl().resolved(QUrl(QStringLiteral("/nothing.json")));
     EXPECT_NO_THROW(runTask(http.send(answered)).orThrow());

@@ -4,6 +4,7 @@
 #include "database_limits.h"
 #include "database_service.h"
 #include "drive_service.h"
+#include "fault.h"
 #include "nominatim_service.h"
 #include "oauth_service.h"
 #include "test_control.h"
@@ -169,6 +170,10 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
     case Fault::Action::DropReply:
         response.set_header(kDropMarker, "1");
         return Handled::Unhandled;
+    case Fault::Action::PartialBody:
+        response.set_header(kDropMarker, "1");
+        response.set_header(Fault::kKeepBytesMarker, std::to_string(fault->keepBytes));
+        return Handled::Unhandled;
     case Fault::Action::Drop:
         dropConnection(response);
         return Handled::Handled;
@@ -193,5 +198,6 @@ void DevCloudServer::afterRouting(const httplib::Request &request, httplib::Resp
     if (!response.has_header(kDropMarker))
         return;
     response.headers.erase(kDropMarker);
+    response.headers.erase(Fault::kKeepBytesMarker);
     dropConnection(response);
 }
