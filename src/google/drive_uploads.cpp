@@ -2,6 +2,7 @@
 
 #include "google/drive_error.h"
 #include "google/drive_rest_client.h"
+#include "google/multipart_framing.h"
 #include "google/session_transfer.h"
 #include "platform/json_codec.h"
 #include "platform/streamed_body.h"
@@ -18,18 +19,6 @@ QByteArray metadataJson(const QString &fileName, const QString &folderId, const 
     if (!description.isEmpty())
         metadata.insert(QStringLiteral("description"), description);
     return JsonCodec::serialize(metadata);
-}
-
-// The metadata part, then the media part whose bytes the caller appends, then the closing line.
-QByteArray multipartHead(const QByteArray &boundary, const QByteArray &metadata, const QByteArray &mediaType)
-{
-    return "--" + boundary + "\r\nContent-Type: application/json; charset=UTF-8\r\n\r\n" + metadata + "\r\n--"
-           + boundary + "\r\nContent-Type: " + mediaType + "\r\n\r\n";
-}
-
-QByteArray multipartTail(const QByteArray &boundary)
-{
-    return "\r\n--" + boundary + "--\r\n";
 }
 
 HttpRequest multipartRequest(const DriveRestClient &rest, const QByteArray &boundary)
@@ -57,12 +46,14 @@ QCoro::Task<QString> DriveUploads::uploadMultipart(QString filePath, QString mim
                                                    QString description, std::stop_token stop)
 {
     const QByteArray boundary = newBoundary().toLatin1();
+    const MultipartFraming framing =
+        MultipartFraming::make(boundary, metadataJson(fileName, folderId, description), mimeType.toUtf8());
     auto body = std::make_shared<StreamedBody>();
-    body->appendBytes(multipartHead(boundary, metadataJson(fileName, folderId, description), mimeType.toUtf8()));
+    body->appendBytes(framing.head);
     const QFileInfo file(filePath);
     if (!body->appendFileRange(filePath, 0, file.size()))
         throw DriveError(DriveError::Code::fileUnreadable, file.fileName());
-    body->appendBytes(multipartTail(boundary));
+    body->appendBytes(framing.tail);
     HttpRequest request = multipartRequest(m_rest, boundary);
     request.bodyDevice = body;
     request.stop = stop;
@@ -100,7 +91,8 @@ QCoro::Task<> DriveUploads::uploadJSONFile(QByteArray document, QString fileName
 {
     const QByteArray boundary = newBoundary().toLatin1();
     HttpRequest request = multipartRequest(m_rest, boundary);
-    request.body = multipartHead(boundary, metadataJson(fileName, folderId, {}), "application/json") + document
-                   + multipartTail(boundary);
+    const MultipartFraming framing = MultipartFraming::make(boundary, metadataJson(fileName, folderId, QString()),
+                                                            "application/json");
+    request.body = framing.head + document + framing.tail;
     co_await m_rest.send(std::move(request));
 }

@@ -72,12 +72,16 @@ protected:
         return ranges;
     }
 
+    // A bound for transfers of tens of megabytes, generous for the sanitizer
+    // and valgrind runs; only a hang reaches it.
+    static constexpr std::chrono::minutes kLongTransfer{3};
+
     // The error a task ends with; fails the test when it succeeds.
     template <typename Error, typename T>
-    static Error failureOf(QCoro::Task<T> task)
+    static Error failureOf(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
     {
         try {
-            runTask(std::move(task));
+            runTask(std::move(task), timeout);
         } catch (const Error &error) {
             return error;
         }
