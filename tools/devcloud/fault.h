@@ -26,8 +26,8 @@ struct Fault {
     QString body;
     int delayMs = 0;
     int remaining = 1;
-    int keepBytes = 0;
     QString method; // empty: any
+    int keepBytes = 0; // PartialBody: how many body bytes arrive
 
     // Set on the reply by a PartialBody fault for the upload-session handler,
     // which keeps only that many body bytes; removed before the reply goes out.
