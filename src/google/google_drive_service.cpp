@@ -6,13 +6,14 @@
 #include "model/concert_show.h"
 #include "platform/app_config.h"
 
-GoogleDriveService::GoogleDriveService(HttpClient &http, FunctionClient &functions, const AppConfig &config,
-                                       QObject *parent)
+GoogleDriveService::GoogleDriveService(HttpClient &http, FunctionClient &functions, UIApplication &application,
+                                       const AppConfig &config, QObject *parent)
     : QObject(parent)
     , m_rest(http, config.googleApisUrl, [this] { return ensureAccessToken(); })
     , m_transfer(http, config.uploadSessionOrigin)
     , m_uploads(m_rest, m_transfer)
     , m_pass(functions, m_transfer)
+    , m_links(application, config.driveWebUrl, config.driveAppUrl)
 {
 }
 

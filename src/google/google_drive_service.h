@@ -1,5 +1,6 @@
 #pragma once
 
+#include "google/drive_links.h"
 #include "google/drive_rest_client.h"
 #include "google/drive_uploads.h"
 #include "google/session_transfer.h"
@@ -18,6 +19,7 @@ struct AppConfig;
 class FunctionClient;
 class GoogleAuthService;
 class HttpClient;
+class UIApplication;
 
 // Photos and videos counted in a folder tree.
 struct MediaCount {
@@ -37,7 +39,8 @@ class GoogleDriveService : public QObject {
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY isSignedInChanged)
     Q_PROPERTY(std::optional<QString> userEmail READ userEmail NOTIFY userEmailChanged)
 public:
-    GoogleDriveService(HttpClient &http, FunctionClient &functions, const AppConfig &config, QObject *parent = nullptr);
+    GoogleDriveService(HttpClient &http, FunctionClient &functions, UIApplication &application, const AppConfig &config,
+                       QObject *parent = nullptr);
 
     // The account that hands out tokens; held weakly, never owned.
     void setAuthService(GoogleAuthService *auth);
@@ -73,6 +76,9 @@ public:
     // the user's Drive without one; found, or made when missing.
     QCoro::Task<QString> ensureEventFolder(ConcertShow event, std::optional<QString> parentId);
 
+    QCoro::Task<> openDriveFolder(QString folderId) { return m_links.openFolder(std::move(folderId)); }
+    void openDriveSearch(const QString &text) { m_links.openSearch(text); }
+
     DriveUploads &uploads() { return m_uploads; }
     UploadPass &uploadPass() { return m_pass; }
     SessionTransfer &sessionTransfer() { return m_transfer; }
@@ -96,4 +102,5 @@ private:
     SessionTransfer m_transfer;
     DriveUploads m_uploads;
     UploadPass m_pass;
+    DriveLinks m_links;
 };

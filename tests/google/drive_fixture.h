@@ -4,6 +4,7 @@
 #include "google/google_drive_service.h"
 #include "google_auth_fixture.h"
 #include "platform/function_client.h"
+#include "platform/ui_application.h"
 #include "support/json_text.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ protected:
         functions->setAccessTokenProvider([this]() -> QCoro::Task<QString> {
             co_return (co_await auth->validAccessToken()).value_or(QString());
         });
-        drive = std::make_unique<GoogleDriveService>(http, *functions, config);
+        drive = std::make_unique<GoogleDriveService>(http, *functions, UIApplication::shared(), config);
         drive->setAuthService(auth.get());
         ASSERT_TRUE(signIn());
     }
