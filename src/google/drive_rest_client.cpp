@@ -18,8 +18,8 @@ QString folderQuery(const QString &name, const std::optional<QString> &parentId)
         query += QStringLiteral(" and '") + DriveQuery::escaped(*parentId) + QStringLiteral("' in parents");
     return query;
 }
-} // namespace
 
+// The body as a JSON object, or `DriveError::unreadableReply`.
 QJsonObject replyObject(const HttpResponse &response)
 {
     const auto body = response.json();
@@ -27,6 +27,7 @@ QJsonObject replyObject(const HttpResponse &response)
         throw DriveError(DriveError::Code::unreadableReply);
     return body->toObject();
 }
+} // namespace
 
 DriveRestClient::DriveRestClient(HttpClient &http, const QUrl &googleApisUrl, DriveTokenSource token)
     : m_http(http)

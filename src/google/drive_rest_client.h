@@ -54,6 +54,3 @@ private:
     QUrl m_googleApisUrl;
     DriveTokenSource m_token;
 };
-
-// The body as a JSON object, or `DriveError::unreadableReply`.
-QJsonObject replyObject(const HttpResponse &response);

@@ -81,7 +81,6 @@ public:
 
     DriveUploads &uploads() { return m_uploads; }
     UploadPass &uploadPass() { return m_pass; }
-    SessionTransfer &sessionTransfer() { return m_transfer; }
 
 Q_SIGNALS:
     void isSignedInChanged();
