@@ -1,6 +1,8 @@
 #include "google/drive_error.h"
 #include "google/drive_query.h"
 #include "google/drive_records.h"
+#include "google/drive_reply_check.h"
+#include "platform/http_client.h"
 #include "google/session_transfer.h"
 #include "google/upload_records.h"
 #include "support/json_text.h"
@@ -133,4 +135,39 @@ TEST(SessionTransferTest, BytesGoOnlyToSessionsOnTheUploadOrigin)
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.transfer.isUploadSession(QUrl(QString::fromLatin1(c.session))), c.allowed) << c.session;
+}
+
+TEST(DriveReplyCheckTest, SuccessIsTwoHundredsOnlyAndAnErrorCarriesAReadableMessage)
+{
+    for (const int status : {200, 201, 204}) {
+        HttpResponse reply;
+        reply.status = status;
+        EXPECT_NO_THROW(checkDriveResponse(reply)) << status;
+    }
+    struct Case {
+        const char *name;
+        int status;
+        QByteArray body;
+        QString message;
+    };
+    const QString accented = QString(250, u'\u00e9');
+    const Case cases[] = {
+        {"redirect", 308, {}, QString()},
+        {"not UTF-8", 500, QByteArray("\xff\xfe\xfd"), QString()},
+        {"long text cut after 200 characters", 502, accented.toUtf8(), accented.left(200)},
+        {"message with no reason", 403, R"({"error": {"message": "Forbidden", "errors": []}})", QStringLiteral("Forbidden")},
+        {"message that isn't text", 400, R"({"error": {"message": 5, "errors": [{"reason": "bad"}]}})", QStringLiteral(" (bad)")},
+    };
+    for (const Case &c : cases) {
+        HttpResponse reply;
+        reply.status = c.status;
+        reply.body = c.body;
+        try {
+            checkDriveResponse(reply);
+            ADD_FAILURE() << c.name << " passed";
+        } catch (const DriveError &error) {
+            EXPECT_EQ(error.status(), c.status) << c.name;
+            EXPECT_EQ(error.detail(), c.message) << c.name;
+        }
+    }
 }
