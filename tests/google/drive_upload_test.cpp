@@ -169,6 +169,22 @@ TEST_F(DriveUploadTest, FailedChunksGetOneStatusQueryAndAtMostOneResend)
     }
 }
 
+TEST_F(DriveUploadTest, ChunksThatMoveNothingOnEndTheUploadAfterABound)
+{
+    // Each cut-off chunk keeps nothing, so the status query reports no progress.
+    Fault nothingArrives = sessionFault(Fault::Action::PartialBody, SessionTransfer::kMostStalledChunks - 1);
+    const QString path = writeFile(QStringLiteral("clip.mp4"), 17 * MiB);
+    cloud->injectFault(nothingArrives);
+    const QString id = runTask(resumable(path), kLongTransfer);
+    EXPECT_EQ(cloud->driveContent(id), contentOf(path));
+
+    nothingArrives.remaining = SessionTransfer::kMostStalledChunks;
+    cloud->injectFault(nothingArrives);
+    cloud->clearRequests();
+    EXPECT_EQ(failureOf<DriveError>(resumable(path), kLongTransfer).detail(), u"byte_upload_failed");
+    EXPECT_EQ(contentRanges().count(range(0, 16 * MiB - 1, 17 * MiB)), SessionTransfer::kMostStalledChunks);
+}
+
 TEST_F(DriveUploadTest, AOneRequestTransferIsNeverQueriedOrResent)
 {
     const QString path = writeFile(QStringLiteral("photo.jpg"), 1000);

@@ -159,7 +159,9 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
         response.status = 403;
         return Handled::Handled;
     }
-    const auto fault = m_faults.take(QString::fromStdString(request.method), QString::fromStdString(request.path));
+    const bool carriesBody = request.get_header_value<uint64_t>("Content-Length") > 0;
+    const auto fault =
+        m_faults.take(QString::fromStdString(request.method), QString::fromStdString(request.path), carriesBody);
     if (!fault)
         return Handled::Unhandled;
     if (fault->delayMs > 0)

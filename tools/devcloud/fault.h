@@ -17,7 +17,8 @@ struct Fault {
         DropReply, // serve the request, then close the connection before the reply
         Malformed, // answer 200 with a body that is not valid JSON
         // An upload-session chunk of which only the first `keepBytes` arrive:
-        // they are kept, and the connection closes before the reply.
+        // they are kept, and the connection closes before the reply. Requests
+        // without a body (status queries) pass it by.
         PartialBody,
     };
     QString pathPattern;
