@@ -2,11 +2,15 @@
 # needs. Each is a cache variable compiled into AppConfig, and each can be
 # overridden at run time by the environment variable of the same name, so tests
 # and local runs can point the program at the stand-in cloud.
+set(LOOMVALE_BUILD_NUMBER "1" CACHE STRING "Build number shown beside the version")
 set(LOOMVALE_DATABASE_URL "" CACHE STRING "Realtime-database base address")
 set(LOOMVALE_FUNCTIONS_URL "" CACHE STRING "Cloud-functions base address")
 set(LOOMVALE_GOOGLE_ACCOUNTS_URL "https://accounts.google.com" CACHE STRING "Google authorization endpoint host")
 set(LOOMVALE_GOOGLE_OAUTH2_URL "https://oauth2.googleapis.com" CACHE STRING "Google token endpoint host")
 set(LOOMVALE_GOOGLE_APIS_URL "https://www.googleapis.com" CACHE STRING "Google APIs host (user info, Drive)")
+set(LOOMVALE_UPLOAD_SESSION_ORIGIN "https://www.googleapis.com" CACHE STRING "Scheme, host and port of resumable upload sessions")
+set(LOOMVALE_DRIVE_WEB_URL "https://drive.google.com" CACHE STRING "Drive web application base address")
+set(LOOMVALE_DRIVE_APP_URL "googledrive://drive.google.com" CACHE STRING "Drive application link scheme and host")
 set(LOOMVALE_NOMINATIM_URL "https://nominatim.openstreetmap.org" CACHE STRING "Nominatim base address")
 set(LOOMVALE_MAP_TILES_URL "https://tile.openstreetmap.org/{z}/{x}/{y}.png" CACHE STRING "Raster map tile address")
 set(LOOMVALE_OAUTH_CLIENT_ID "" CACHE STRING "Google OAuth client identifier (public client)")

@@ -34,11 +34,15 @@ AppConfig AppConfig::fromEnvironment()
 {
     AppConfig config;
     config.version = QStringLiteral(LOOMVALE_VERSION);
+    config.buildNumber = LV_SETTING(LOOMVALE_BUILD_NUMBER);
     config.databaseUrl = LV_URL_SETTING(LOOMVALE_DATABASE_URL);
     config.functionsUrl = LV_URL_SETTING(LOOMVALE_FUNCTIONS_URL);
     config.googleAccountsUrl = LV_URL_SETTING(LOOMVALE_GOOGLE_ACCOUNTS_URL);
     config.googleOAuth2Url = LV_URL_SETTING(LOOMVALE_GOOGLE_OAUTH2_URL);
     config.googleApisUrl = LV_URL_SETTING(LOOMVALE_GOOGLE_APIS_URL);
+    config.uploadSessionOrigin = LV_URL_SETTING(LOOMVALE_UPLOAD_SESSION_ORIGIN);
+    config.driveWebUrl = LV_URL_SETTING(LOOMVALE_DRIVE_WEB_URL);
+    config.driveAppUrl = LV_URL_SETTING(LOOMVALE_DRIVE_APP_URL);
     config.nominatimUrl = LV_URL_SETTING(LOOMVALE_NOMINATIM_URL);
     config.mapTilesUrl = LV_SETTING(LOOMVALE_MAP_TILES_URL);
     config.oauthClientId = LV_SETTING(LOOMVALE_OAUTH_CLIENT_ID);

@@ -9,11 +9,17 @@
 // LOOMVALE_DATABASE_URL, so tests and local runs reach the stand-in cloud.
 struct AppConfig {
     QString version;
+    QString buildNumber; // shown as "Version <version> (<build>)"
     QUrl databaseUrl;
     QUrl functionsUrl;
     QUrl googleAccountsUrl;
     QUrl googleOAuth2Url;
     QUrl googleApisUrl;
+    // Where resumable upload sessions live: upload bytes go only to session
+    // addresses on this scheme, host and port.
+    QUrl uploadSessionOrigin;
+    QUrl driveWebUrl;    // the Drive web application
+    QUrl driveAppUrl;    // the Drive desktop application's link scheme and host
     QUrl nominatimUrl;
     QString mapTilesUrl;
     QString oauthClientId;

@@ -18,8 +18,13 @@ QUrl FunctionClient::urlFor(const QString &name) const
 
 QCoro::Task<HttpResponse> FunctionClient::call(QString name, QJsonObject body, std::chrono::milliseconds timeout)
 {
-    if (m_accessToken)
-        body.insert(QStringLiteral("token"), co_await m_accessToken());
+    // Without a token the key is left out: an empty one would read as a
+    // credential that failed rather than none at all.
+    if (m_accessToken) {
+        const QString token = co_await m_accessToken();
+        if (!token.isEmpty())
+            body.insert(QStringLiteral("token"), token);
+    }
     HttpRequest request;
     request.method = "POST";
     request.url = urlFor(name);

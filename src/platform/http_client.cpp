@@ -9,26 +9,37 @@
 #include <QCoroNetworkReply>
 
 namespace {
-QString transportErrorText(QNetworkReply::NetworkError error)
+HttpTransportError::Kind transportFailureKind(QNetworkReply::NetworkError error, bool stopped)
 {
+    using Kind = HttpTransportError::Kind;
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("The server refused the connection.");
+        return Kind::refused;
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("The server closed the connection.");
+        return Kind::closed;
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("The server could not be found.");
-    case QNetworkReply::TimeoutError:
+        return Kind::hostNotFound;
     case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("The request timed out.");
+        // The transfer time-out cancels a reply too; only a requested stop is an abort.
+        return stopped ? Kind::aborted : Kind::timedOut;
+    case QNetworkReply::TimeoutError:
+        return Kind::timedOut;
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("A secure connection to the server could not be made.");
+        return Kind::insecure;
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return QStringLiteral("The network connection was lost.");
+        return Kind::networkLost;
     default:
-        return QStringLiteral("The network request failed.");
+        return Kind::other;
     }
+}
+
+HttpResponse failedResponse(HttpTransportError::Kind kind)
+{
+    HttpResponse response;
+    response.transportFailure = HttpTransportError(kind);
+    response.transportError = response.transportFailure->description();
+    return response;
 }
 } // namespace
 
@@ -61,6 +72,13 @@ QByteArray HttpResponse::header(const QByteArray &name) const
     return {};
 }
 
+const HttpResponse &HttpResponse::orThrow() const
+{
+    if (transportFailure)
+        throw *transportFailure;
+    return *this;
+}
+
 std::optional<QJsonValue> HttpResponse::json() const
 {
     return JsonCodec::parse(body);
@@ -83,20 +101,40 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     // credentials or upload-session addresses.
     qCDebug(lcPlatform) << request.method << request.url.host() << request.url.path();
 
-    QPointer<QNetworkReply> reply = m_network.sendCustomRequest(networkRequest, request.method, request.body);
-    co_await reply.get();
-
-    HttpResponse response;
-    if (!reply) { // the client went away with its network manager
-        response.transportError = transportErrorText(QNetworkReply::UnknownNetworkError);
-        co_return response;
+    if (request.stop.stop_requested())
+        co_return failedResponse(HttpTransportError::Kind::aborted);
+    if (request.bodyDevice) {
+        if (!request.bodyDevice->isOpen() && !request.bodyDevice->open(QIODevice::ReadOnly))
+            co_return failedResponse(HttpTransportError::Kind::other);
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, request.bodyDevice->size());
     }
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen()) // an aborted (timed-out) reply is closed and has no body
+    QPointer<QNetworkReply> reply =
+        request.bodyDevice ? m_network.sendCustomRequest(networkRequest, request.method, request.bodyDevice.get())
+                           : m_network.sendCustomRequest(networkRequest, request.method, request.body);
+    if (request.bodyDevice) // the reply may read its body until it is gone
+        QObject::connect(reply, &QObject::destroyed, reply, [keep = request.bodyDevice] {});
+    {
+        // Queued, so the abort never finishes the reply inside whoever asked for the stop.
+        std::stop_callback abortOnStop(request.stop, [target = reply.data()] {
+            QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
+        });
+        co_await reply.get();
+    }
+
+    if (!reply) // the client went away with its network manager
+        co_return failedResponse(HttpTransportError::Kind::other);
+    HttpResponse response;
+    // Errors below 100 are the connection's own: a reply cut off after its
+    // status line is no answer either, or its partial body would pass for whole.
+    const bool connectionFailed = reply->error() > QNetworkReply::NoError && reply->error() < 100;
+    response.status = connectionFailed ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen() && !connectionFailed) // an aborted (timed-out) reply is closed and has no body
         response.body = reply->readAll();
     response.headers = reply->rawHeaderPairs();
-    if (response.status == 0)
-        response.transportError = transportErrorText(reply->error());
+    if (response.status == 0) {
+        response.transportFailure = HttpTransportError(transportFailureKind(reply->error(), request.stop.stop_requested()));
+        response.transportError = response.transportFailure->description();
+    }
     qCDebug(lcPlatform) << request.method << request.url.host() << request.url.path() << "->" << response.status;
     reply->deleteLater();
     co_return response;

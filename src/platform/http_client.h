@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/http_transport_error.h"
+
 #include <QByteArray>
+#include <QIODevice>
 #include <QJsonValue>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -10,7 +13,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 struct HttpRequest {
@@ -18,8 +23,14 @@ struct HttpRequest {
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // When set, the body is read from this device as it is sent (a file range,
+    // say) instead of `body`. It must be random-access, so its length is known.
+    std::shared_ptr<QIODevice> bodyDevice;
     // Aborts the request when no bytes move for this long.
     std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    // A stop requested here aborts the request under way (or keeps it from
+    // being sent); it then ends with the transport error `aborted`.
+    std::stop_token stop;
 
     HttpRequest &header(const QByteArray &name, const QByteArray &value);
     // Sets the body to the value's JSON text and the JSON content type.
@@ -34,7 +45,10 @@ struct HttpResponse {
     // Set when no HTTP answer arrived. Built from the failure kind alone, so
     // it never carries an address, a query or a header.
     QString transportError;
+    std::optional<HttpTransportError> transportFailure;
 
+    // Throws the transport failure when no HTTP answer arrived.
+    const HttpResponse &orThrow() const;
     bool isSuccess() const { return status >= 200 && status < 300; }
     // Case-insensitive; empty when absent.
     QByteArray header(const QByteArray &name) const;

@@ -348,6 +348,23 @@ TEST_F(DriveTest, SessionAnswersChunksThatDoNotFit)
         << "a chunk from an earlier offset replaces what followed it";
 }
 
+TEST_F(DriveTest, AChunkCutOffMidwayKeepsWhatArrived)
+{
+    const QString session = openSession(20, createFolder(QStringLiteral("cut")));
+    Fault cut;
+    cut.pathPattern = QStringLiteral("/upload/drive/v3/files");
+    cut.method = QStringLiteral("PUT");
+    cut.action = Fault::Action::PartialBody;
+    cut.keepBytes = 4;
+    cloud->injectFault(cut);
+    EXPECT_EQ(putSession(session, QByteArray("abcdefghij"), QStringLiteral("bytes 0-9/20")).status, 0);
+    EXPECT_EQ(putSession(session, {}, QStringLiteral("bytes */20")).header("Range"), QStringLiteral("bytes=0-3"));
+    const HttpReply last = putSession(session, QByteArray("efghijklmnopqrst"), QStringLiteral("bytes 4-19/20"));
+    ASSERT_EQ(last.status, 200);
+    EXPECT_EQ(cloud->driveContent(last.json().toObject().value(QStringLiteral("id")).toString()),
+              QByteArray("abcdefghijklmnopqrst"));
+}
+
 TEST_F(DriveTest, ChunkWhoseReplyIsLostStillCounts)
 {
     const QString session = openSession(20, createFolder(QStringLiteral("lost")));

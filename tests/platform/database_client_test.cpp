@@ -174,4 +174,8 @@ TEST_F(DatabaseClientTest, FunctionCallsCarryTheUsersToken)
     const QJsonObject body = cloud->requests().last()[u"body"].toObject();
     EXPECT_EQ(body.value(u"code"), QJsonValue(QStringLiteral("TAVR-ABCD-1234")));
     EXPECT_TRUE(body.contains(u"token")); // redacted by the server's log
+
+    functions.setAccessTokenProvider([]() -> QCoro::Task<QString> { co_return QString(); });
+    runTask(functions.call(QStringLiteral("noSuchFunction"), QJsonObject{}));
+    EXPECT_FALSE(cloud->requests().last()[u"body"].toObject().contains(u"token"));
 }

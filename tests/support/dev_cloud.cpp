@@ -78,6 +78,7 @@ void DevCloud::applyToEnvironment() const
     qputenv("LOOMVALE_GOOGLE_ACCOUNTS_URL", googleAccountsUrl().toEncoded());
     qputenv("LOOMVALE_GOOGLE_OAUTH2_URL", googleOAuth2Url().toEncoded());
     qputenv("LOOMVALE_GOOGLE_APIS_URL", googleApisUrl().toEncoded());
+    qputenv("LOOMVALE_UPLOAD_SESSION_ORIGIN", baseUrl().toEncoded());
     qputenv("LOOMVALE_NOMINATIM_URL", nominatimUrl().toEncoded());
 }
 

@@ -1,9 +1,11 @@
 #include "dev_cloud_server.h"
 
 #include "cloud_functions.h"
+#include "safety_functions.h"
 #include "database_limits.h"
 #include "database_service.h"
 #include "drive_service.h"
+#include "fault.h"
 #include "nominatim_service.h"
 #include "oauth_service.h"
 #include "test_control.h"
@@ -103,6 +105,7 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     addOAuthRoutes(m_server, m_state);
     addDriveRoutes(m_server, m_state);
     addCloudFunctionRoutes(m_server, m_state);
+    addSafetyFunctionRoutes(m_server, m_state);
     addNominatimRoutes(m_server, loadGazetteer(options.gazetteerFile));
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }
@@ -158,7 +161,9 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
         response.status = 403;
         return Handled::Handled;
     }
-    const auto fault = m_faults.take(QString::fromStdString(request.method), QString::fromStdString(request.path));
+    const bool carriesBody = request.get_header_value<uint64_t>("Content-Length") > 0;
+    const auto fault =
+        m_faults.take(QString::fromStdString(request.method), QString::fromStdString(request.path), carriesBody);
     if (!fault)
         return Handled::Unhandled;
     if (fault->delayMs > 0)
@@ -168,6 +173,10 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
         return Handled::Unhandled;
     case Fault::Action::DropReply:
         response.set_header(kDropMarker, "1");
+        return Handled::Unhandled;
+    case Fault::Action::PartialBody:
+        response.set_header(kDropMarker, "1");
+        response.set_header(Fault::kKeepBytesMarker, std::to_string(fault->keepBytes));
         return Handled::Unhandled;
     case Fault::Action::Drop:
         dropConnection(response);
@@ -193,5 +202,6 @@ void DevCloudServer::afterRouting(const httplib::Request &request, httplib::Resp
     if (!response.has_header(kDropMarker))
         return;
     response.headers.erase(kDropMarker);
+    response.headers.erase(Fault::kKeepBytesMarker);
     dropConnection(response);
 }

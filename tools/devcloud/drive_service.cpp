@@ -3,6 +3,7 @@
 #include "cloud_state.h"
 #include "drive_page_token.h"
 #include "drive_query.h"
+#include "fault.h"
 #include "http_replies.h"
 #include "multipart_body.h"
 
@@ -352,8 +353,11 @@ public:
             progress();
             return;
         }
-        const auto [first, last] = *range->span;
-        if (last < first || last >= range->total || last - first + 1 != body.size()) {
+        auto [first, last] = *range->span;
+        if (m_response.has_header(Fault::kKeepBytesMarker)) // only part of the chunk arrived
+            last = std::min(last, first + std::stoll(m_response.get_header_value(Fault::kKeepBytesMarker)) - 1);
+        if (last < first || last >= range->total || last - first + 1 > body.size()
+            || (last - first + 1 < body.size() && !m_response.has_header(Fault::kKeepBytesMarker))) {
             badRange(QStringLiteral("Content-Range does not match the body."));
             return;
         }
@@ -363,11 +367,12 @@ public:
         }
         // A resend from an earlier offset replaces what followed it. A first
         // chunk is shared rather than copied, so the lock is held only briefly.
+        const QByteArray arrived = last - first + 1 == body.size() ? body : body.first(last - first + 1);
         if (first == 0)
-            m_session->received = body;
+            m_session->received = arrived;
         else {
             m_session->received.truncate(first);
-            m_session->received.append(body);
+            m_session->received.append(arrived);
         }
         if (m_session->received.size() == range->total)
             finish();

@@ -9,7 +9,8 @@ const QHash<QString, Fault::Action> &actionsByName()
                                                        {QStringLiteral("delay"), Fault::Action::Delay},
                                                        {QStringLiteral("drop"), Fault::Action::Drop},
                                                        {QStringLiteral("dropReply"), Fault::Action::DropReply},
-                                                       {QStringLiteral("malformed"), Fault::Action::Malformed}};
+                                                       {QStringLiteral("malformed"), Fault::Action::Malformed},
+                                                       {QStringLiteral("partialBody"), Fault::Action::PartialBody}};
     return actions;
 }
 } // namespace
@@ -36,7 +37,8 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &object)
     fault.body = object.value(QStringLiteral("body")).toString();
     fault.delayMs = object.value(QStringLiteral("delayMs")).toInt(0);
     fault.remaining = object.value(QStringLiteral("count")).toInt(1);
-    if (fault.remaining < 1 || fault.status < 100 || fault.status > 599 || fault.delayMs < 0)
+    fault.keepBytes = object.value(QStringLiteral("keepBytes")).toInt(0);
+    if (fault.remaining < 1 || fault.status < 100 || fault.status > 599 || fault.delayMs < 0 || fault.keepBytes < 0)
         return std::nullopt;
     return fault;
 }
@@ -49,5 +51,6 @@ QJsonObject Fault::toJson() const
                        {QStringLiteral("body"), body},
                        {QStringLiteral("delayMs"), delayMs},
                        {QStringLiteral("count"), remaining},
+                       {QStringLiteral("keepBytes"), keepBytes},
                        {QStringLiteral("method"), method}};
 }

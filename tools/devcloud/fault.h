@@ -16,6 +16,10 @@ struct Fault {
         Drop,      // close the connection without serving the request
         DropReply, // serve the request, then close the connection before the reply
         Malformed, // answer 200 with a body that is not valid JSON
+        // An upload-session chunk of which only the first `keepBytes` arrive:
+        // they are kept, and the connection closes before the reply. Requests
+        // without a body (status queries) pass it by.
+        PartialBody,
     };
     QString pathPattern;
     Action action = Action::Status;
@@ -24,6 +28,11 @@ struct Fault {
     int delayMs = 0;
     int remaining = 1;
     QString method; // empty: any
+    int keepBytes = 0; // PartialBody: how many body bytes arrive
+
+    // Set on the reply by a PartialBody fault for the upload-session handler,
+    // which keeps only that many body bytes; removed before the reply goes out.
+    static constexpr const char *kKeepBytesMarker = "X-Devcloud-Keep-Bytes";
 
     // The next request on `pathPattern` gets this status and body, unserved.
     static Fault reply(const QString &pathPattern, int status, const QString &body = {});

@@ -35,12 +35,13 @@ void FaultInjector::clear()
     m_faults.clear();
 }
 
-std::optional<Fault> FaultInjector::take(const QString &method, const QString &path)
+std::optional<Fault> FaultInjector::take(const QString &method, const QString &path, bool carriesBody)
 {
     std::scoped_lock lock(m_mutex);
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
         Fault &fault = m_faults[i];
-        if ((!fault.method.isEmpty() && fault.method != method) || !globMatches(fault.pathPattern, path))
+        if ((!fault.method.isEmpty() && fault.method != method) || !globMatches(fault.pathPattern, path)
+            || (fault.action == Fault::Action::PartialBody && !carriesBody))
             continue;
         const Fault taken = fault;
         if (--fault.remaining == 0)
