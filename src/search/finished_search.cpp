@@ -3,6 +3,7 @@
 #include "search/mac_matcher.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <numeric>
@@ -44,19 +45,29 @@ std::vector<char> keptPartials(const QList<MacMatch> &matches)
 
 FinishedSearch FinishedSearch::of(QList<MacMatch> found)
 {
+    const qsizetype fullCount =
+        std::count_if(found.cbegin(), found.cend(), [](const MacMatch &match) { return !match.partial; });
+    // The selection set is the slowest part; it is made meanwhile, from the
+    // matches as found, before any of them moves.
+    QFuture<QSet<QString>> chosen = QtConcurrent::run([&found, fullCount] {
+        QSet<QString> ids;
+        ids.reserve(fullCount);
+        for (const MacMatch &match : std::as_const(found)) {
+            if (!match.partial)
+                ids.insert(match.id);
+        }
+        return ids;
+    });
     // One stable sort of everything found; both lists keep that order.
     const std::vector<qsizetype> order = oldestFirst(std::as_const(found));
     const std::vector<char> keep = keptPartials(std::as_const(found));
-    const qsizetype fullCount =
-        std::count_if(found.cbegin(), found.cend(), [](const MacMatch &match) { return !match.partial; });
     FinishedSearch results;
+    results.selected = chosen.result();
     results.matches.reserve(fullCount);
     results.partials.reserve(qsizetype(std::count(keep.begin(), keep.end(), 1)));
-    results.selected.reserve(fullCount);
     for (qsizetype index : order) {
         MacMatch &match = found[index];
         if (!match.partial) {
-            results.selected.insert(match.id);
             results.matches.append(std::move(match));
         } else if (keep[size_t(index)]) {
             results.partials.append(std::move(match));

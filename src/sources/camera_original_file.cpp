@@ -1,6 +1,5 @@
 #include "sources/camera_original_file.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -76,7 +75,7 @@ bool isCameraOriginalFile(const QString &path, bool hasCapture, bool isVideo, bo
 {
     if (!hasCapture)
         return false;
-    const QString name = QFileInfo(path).fileName().toLower();
+    const QString name = path.sliced(path.lastIndexOf(u'/') + 1).toLower();
     if (hasRejectedName(name))
         return false;
     if (!isVideo || hasLocation)
