@@ -19,14 +19,8 @@ bool hasLonLat(const GeoPosition &position)
 // at p's own latitude.
 double segmentDistanceKm(const GeoPosition &p, const GeoPosition &a, const GeoPosition &b)
 {
-    const double k = kmPerDegreeLatitude * std::cos(p[1] * degreesToRadians);
-    const double ux = (b[0] - a[0]) * k;
-    const double uy = (b[1] - a[1]) * kmPerDegreeLatitude;
-    const double vx = (p[0] - a[0]) * k;
-    const double vy = (p[1] - a[1]) * kmPerDegreeLatitude;
-    const double lengthSquared = ux * ux + uy * uy;
-    const double t = lengthSquared == 0 ? 0 : std::clamp((vx * ux + vy * uy) / lengthSquared, 0.0, 1.0);
-    return std::hypot(vx - t * ux, vy - t * uy);
+    return GeoDistance::flatSegmentDistanceKm(GeoDistance::kmPerDegreeLongitude(p[1]), p[0], p[1], a[0], a[1], b[0],
+                                              b[1]);
 }
 
 QList<GeoPosition> withLonLat(const QList<GeoPosition> &track)
@@ -41,17 +35,6 @@ QList<GeoPosition> withLonLat(const QList<GeoPosition> &track)
 }
 
 } // namespace
-
-double haversineKm(double lat1, double lon1, double lat2, double lon2)
-{
-    const double phi1 = lat1 * degreesToRadians;
-    const double phi2 = lat2 * degreesToRadians;
-    const double sinHalfDeltaPhi = std::sin((lat2 - lat1) * degreesToRadians / 2);
-    const double sinHalfDeltaLambda = std::sin((lon2 - lon1) * degreesToRadians / 2);
-    const double h = sinHalfDeltaPhi * sinHalfDeltaPhi
-        + std::cos(phi1) * std::cos(phi2) * sinHalfDeltaLambda * sinHalfDeltaLambda;
-    return earthDiameterKm * std::atan2(std::sqrt(h), std::sqrt(1 - h));
-}
 
 QList<GeoPosition> simplifyTrack(const QList<GeoPosition> &input, double toleranceKm)
 {

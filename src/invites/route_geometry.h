@@ -2,6 +2,7 @@
 
 #include "model/area_payload.h"
 #include "model/geo_payload.h"
+#include "platform/geo_distance.h"
 
 #include <QList>
 #include <QString>
@@ -14,11 +15,9 @@
 // Positions with fewer than two numbers are passed over everywhere.
 namespace RouteGeometry {
 
-inline constexpr double kmPerDegreeLatitude = 111.32;
-inline constexpr double earthDiameterKm = 12742;
-
-// Great-circle distance by the haversine formula.
-double haversineKm(double lat1, double lon1, double lat2, double lon2);
+using GeoDistance::earthDiameterKm;
+using GeoDistance::haversineKm;
+using GeoDistance::kmPerDegreeLatitude;
 
 // The positions of the <trkpt> and <rtept> tags of a GPX file in text order,
 // all segments and routes run together. The text is scanned, not parsed as

@@ -26,7 +26,7 @@ struct MatchedPhoto {
     std::optional<LVFileSource> file;
 
     // "m:ss" for a video (whole seconds, from the file when there is one);
-    // absent for a photo or a duration that is not a finite number.
+    // absent for a photo or a duration without a label (videoDurationLabel).
     std::optional<QString> durationText() const;
 
     friend bool operator==(const MatchedPhoto &a, const MatchedPhoto &b) { return a.id == b.id; }

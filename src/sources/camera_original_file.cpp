@@ -1,6 +1,5 @@
 #include "sources/camera_original_file.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -35,7 +34,31 @@ const QRegularExpression &cameraName()
         QStringLiteral(R"(^(img|vid|video|pxl|mvimg|dji|gopr|gx\d|mov|dsc|dscf|p\d{3}|100_|20\d{6}_\d))"));
     return pattern;
 }
+
+// Prefixes that a library video without a location must begin with.
+const QString assetCameraPrefixes[] = {
+    QStringLiteral("img"), QStringLiteral("vid"), QStringLiteral("video"), QStringLiteral("pxl"),
+    QStringLiteral("mvimg"), QStringLiteral("dji"), QStringLiteral("gopr"), QStringLiteral("gx"),
+    QStringLiteral("mov"), QStringLiteral("dsc"), QStringLiteral("dscf"), QStringLiteral("100_"),
+    QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4"),
+    QStringLiteral("p5"), QStringLiteral("p6"), QStringLiteral("p7"), QStringLiteral("p8"), QStringLiteral("p9")};
+
+// Screen captures, app and messenger copies, downloads and exported graphics.
+bool hasRejectedName(const QString &lowerName)
+{
+    if (isScreenCaptureName(lowerName)
+        || anyOf(appWords, [&](const QString &word) { return lowerName.contains(word); }))
+        return true;
+    if (isWhatsAppFileName(lowerName))
+        return true;
+    return anyOf(rejectedEndings, [&](const QString &ending) { return lowerName.endsWith(ending); });
+}
 } // namespace
+
+bool isScreenCaptureName(const QString &lowerName)
+{
+    return anyOf(screenWords, [&](const QString &word) { return lowerName.contains(word); });
+}
 
 bool isWhatsAppFileName(const QString &lowerName)
 {
@@ -52,15 +75,24 @@ bool isCameraOriginalFile(const QString &path, bool hasCapture, bool isVideo, bo
 {
     if (!hasCapture)
         return false;
-    const QString name = QFileInfo(path).fileName().toLower();
-    const auto inName = [&](const QString &word) { return name.contains(word); };
-    if (anyOf(screenWords, inName) || anyOf(appWords, inName))
-        return false;
-    if (isWhatsAppFileName(name))
-        return false;
-    if (anyOf(rejectedEndings, [&](const QString &ending) { return name.endsWith(ending); }))
+    const QString name = path.sliced(path.lastIndexOf(u'/') + 1).toLower();
+    if (hasRejectedName(name))
         return false;
     if (!isVideo || hasLocation)
         return true;
     return cameraName().match(name).hasMatch();
+}
+
+bool isCameraOriginalAsset(const LibraryAsset &asset)
+{
+    if (asset.screenshot || asset.source != LibraryAsset::Source::userLibrary)
+        return false;
+    if (asset.isVideo() && asset.location)
+        return true;
+    const QString name = asset.originalFilename.toLower();
+    if (hasRejectedName(name))
+        return false;
+    if (!asset.isVideo())
+        return true;
+    return anyOf(assetCameraPrefixes, [&](const QString &prefix) { return name.startsWith(prefix); });
 }

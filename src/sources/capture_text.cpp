@@ -2,7 +2,7 @@
 #include "sources/mac_file_info.h"
 
 #include "model/app_calendar.h"
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 
 #include <charconv>
 #include <cmath>
@@ -132,5 +132,8 @@ std::optional<MacFileInfo::Location> MacFileInfo::parseISO6709(QStringView text)
     const double lon = numbers[1];
     if (std::abs(lat) > 90 || std::abs(lon) > 180)
         return std::nullopt;
-    return Location{lat, lon};
+    std::optional<double> altitude;
+    if (numbers.size() >= 3 && std::isfinite(numbers[2]))
+        altitude = numbers[2];
+    return Location{lat, lon, altitude};
 }

@@ -76,6 +76,18 @@ std::optional<double> degrees(const Exiv2::ExifData &exif, Tag tag)
     return std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
+// The first value of a whole-number tag (byte, short or long).
+std::optional<qint64> whole(const Exiv2::ExifData &exif, Tag tag)
+{
+    const Exiv2::Exifdatum *datum = findTag(exif, tag);
+    if (!datum || datum->count() < 1)
+        return std::nullopt;
+    const Exiv2::TypeId type = datum->typeId();
+    if (type != Exiv2::unsignedByte && type != Exiv2::unsignedShort && type != Exiv2::unsignedLong)
+        return std::nullopt;
+    return qint64(datum->toLong(0));
+}
+
 template <typename T>
 void keepFirst(std::optional<T> &field, std::optional<T> found)
 {
@@ -95,6 +107,8 @@ void readTags(const Exiv2::ExifData &exif, ExifBlock::Root root, StillMetadata &
     if (root != Root::GpsIfd) {
         keepFirst(out.dateTimeOriginal, text(exif, {0x9003, photo}));
         keepFirst(out.dateTimeDigitized, text(exif, {0x9004, photo}));
+        keepFirst(out.pixelXDimension, whole(exif, {0xa002, photo}));
+        keepFirst(out.pixelYDimension, whole(exif, {0xa003, photo}));
     }
     if (root == Root::Image)
         keepFirst(out.tiffDateTime, text(exif, {0x0132, image}));
@@ -103,6 +117,9 @@ void readTags(const Exiv2::ExifData &exif, ExifBlock::Root root, StillMetadata &
         keepFirst(out.gpsLatitude, degrees(exif, {0x0002, gps}));
         keepFirst(out.gpsLongitudeRef, text(exif, {0x0003, gps}));
         keepFirst(out.gpsLongitude, degrees(exif, {0x0004, gps}));
+        keepFirst(out.gpsAltitudeRef, whole(exif, {0x0005, gps}));
+        // One rational: read as degrees, it is its own value.
+        keepFirst(out.gpsAltitude, degrees(exif, {0x0006, gps}));
     }
 }
 } // namespace

@@ -16,6 +16,10 @@ struct StillMetadata {
     std::optional<double> gpsLongitude;
     std::optional<QString> gpsLatitudeRef;     // text
     std::optional<QString> gpsLongitudeRef;
+    std::optional<double> gpsAltitude;         // metres as stored (unsigned)
+    std::optional<qint64> gpsAltitudeRef;      // 1: below sea level
+    std::optional<qint64> pixelXDimension;     // EXIF, the image's pixel size
+    std::optional<qint64> pixelYDimension;
 };
 
 // The one door to exiv2. ExifBlockLocator finds the EXIF blocks of the file

@@ -20,6 +20,9 @@ MacDriveMemory::Record MacDriveMemory::Record::of(const MacFileEntry &entry, con
         record.longitude = facts->lon;
         record.hasCapture = facts->hasCapture;
         record.durationSeconds = facts->duration;
+        record.altitudeMetres = facts->altitude;
+        record.pixelWidth = facts->pixelWidth;
+        record.pixelHeight = facts->pixelHeight;
     }
     return record;
 }
@@ -34,6 +37,9 @@ std::optional<MacFileInfo> MacDriveMemory::Record::facts() const
     facts.lon = longitude;
     facts.hasCapture = hasCapture;
     facts.duration = durationSeconds;
+    facts.altitude = altitudeMetres;
+    facts.pixelWidth = pixelWidth;
+    facts.pixelHeight = pixelHeight;
     return facts;
 }
 

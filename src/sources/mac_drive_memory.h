@@ -31,6 +31,9 @@ public:
         std::optional<double> longitude;               // "lo"
         bool hasCapture = false;                       // "c"
         double durationSeconds = 0;                    // "du"
+        std::optional<double> altitudeMetres;          // "al"
+        int pixelWidth = 0;                            // "pw", absent when 0
+        int pixelHeight = 0;                           // "ph", absent when 0
 
         friend bool operator==(const Record &, const Record &) = default;
 

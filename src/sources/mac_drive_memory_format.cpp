@@ -23,6 +23,11 @@ constexpr std::string_view latKey = "la";
 constexpr std::string_view lonKey = "lo";
 constexpr std::string_view captureKey = "c";
 constexpr std::string_view durationKey = "du";
+// Ours alone; other editions pass over keys they don't know.
+constexpr std::string_view altitudeKey = "al";
+constexpr std::string_view pixelWidthKey = "pw";
+constexpr std::string_view pixelHeightKey = "ph";
+constexpr qint64 mostPixels = 1 << 20;
 
 // Marks a byte of a key that is not UTF-8; see Saved.
 constexpr char rawByteMark = '\0';
@@ -214,6 +219,13 @@ std::optional<MacDriveMemory::Record> recordFrom(FastJsonDocument::Value &object
             record.latitude = optionalNumber(value, valid);
         } else if (key == lonKey) {
             record.longitude = optionalNumber(value, valid);
+        } else if (key == altitudeKey) {
+            record.altitudeMetres = optionalNumber(value, valid);
+        } else if (key == pixelWidthKey || key == pixelHeightKey) {
+            const auto pixels = value.toInteger();
+            const bool plausible = pixels && *pixels > 0 && *pixels <= mostPixels;
+            valid = valid && plausible;
+            (key == pixelWidthKey ? record.pixelWidth : record.pixelHeight) = plausible ? int(*pixels) : 0;
         }
         return true;
     });
@@ -295,6 +307,17 @@ void MacDriveMemory::Saved::writeJson(QIODevice &device) const
             appendField(out, lonKey, *record.longitude);
         out.append(record.hasCapture ? ",\"c\":true" : ",\"c\":false");
         appendField(out, durationKey, record.durationSeconds);
+        if (record.altitudeMetres)
+            appendField(out, altitudeKey, *record.altitudeMetres);
+        for (const auto &[key, pixels] : {std::pair(pixelWidthKey, record.pixelWidth),
+                                          std::pair(pixelHeightKey, record.pixelHeight)}) {
+            if (pixels > 0) {
+                out.append(",\"");
+                out.append(key);
+                out.append("\":");
+                out.appendNumber(qint64(pixels));
+            }
+        }
         out.append('}');
     }
     out.append('}');

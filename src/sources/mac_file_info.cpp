@@ -1,6 +1,6 @@
 #include "sources/mac_file_info.h"
 
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 #include "sources/av_format_reader.h"
 #include "sources/byte_reads.h"
 #include "sources/exif_reader.h"
@@ -82,6 +82,16 @@ std::optional<QDateTime> wallClockOf(const QDateTime &containerDate)
 }
 } // namespace
 
+namespace {
+// A stated pixel count, from metadata that may be damaged: 0 unless it is a
+// size some image could have.
+int pixelCount(std::optional<qint64> stated)
+{
+    constexpr qint64 largest = 1 << 20;
+    return stated && *stated > 0 && *stated <= largest ? int(*stated) : 0;
+}
+} // namespace
+
 std::optional<MacFileInfo> MacFileInfo::readImage(QIODevice &file)
 {
     const StillMetadata metadata = ExifReader::read(file);
@@ -112,7 +122,11 @@ std::optional<MacFileInfo> MacFileInfo::readImage(QIODevice &file)
             lon = -lon;
         info.lat = lat;
         info.lon = lon;
+        if (metadata.gpsAltitude)
+            info.altitude = metadata.gpsAltitudeRef == 1 ? -*metadata.gpsAltitude : *metadata.gpsAltitude;
     }
+    info.pixelWidth = pixelCount(metadata.pixelXDimension);
+    info.pixelHeight = pixelCount(metadata.pixelYDimension);
     return info;
 }
 
@@ -144,6 +158,7 @@ std::optional<MacFileInfo> MacFileInfo::readVideo(QIODevice &file)
     if (location) {
         info.lat = location->lat;
         info.lon = location->lon;
+        info.altitude = location->altitude;
     }
     info.hasCapture = true;
     const double seconds = metadata->durationSeconds.value_or(0);

@@ -24,6 +24,9 @@ struct MacFileInfo {
     std::optional<double> lon;  // degrees, east positive
     bool hasCapture = false;    // stills: dated by EXIF DateTimeOriginal; videos: always
     double duration = 0;        // seconds; 0 for stills and unreadable durations
+    std::optional<double> altitude; // metres above sea level; only with a location
+    int pixelWidth = 0;         // as the metadata states it; 0 when unknown
+    int pixelHeight = 0;
 
     friend bool operator==(const MacFileInfo &, const MacFileInfo &) = default;
 
@@ -49,8 +52,10 @@ struct MacFileInfo {
     struct Location {
         double lat = 0;
         double lon = 0;
+        std::optional<double> altitude;
     };
-    // Signed decimal degrees, latitude first ("+40.7128-074.0060/").
+    // Signed decimal degrees, latitude first, then metres when given
+    // ("+40.7128-074.0060+012.5/").
     static std::optional<Location> parseISO6709(QStringView text);
 
     // Reads each entry with the video or image reader by its extension, until

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 QByteArray compact(const QJsonObject &value)
@@ -263,6 +264,12 @@ TEST(MatchedPhotoRecord, DurationText)
         {true, 59.99, 600, QStringLiteral("0:59")},
         {true, std::nullopt, std::nan(""), std::nullopt},
         {false, std::nullopt, 30, std::nullopt},
+        {true, std::nullopt, 60, QStringLiteral("1:00")},
+        {true, std::nullopt, 3725, QStringLiteral("62:05")},
+        // Damaged metadata: never converted to an integer.
+        {true, std::nullopt, 1e300, std::nullopt},
+        {true, std::nullopt, std::numeric_limits<double>::infinity(), std::nullopt},
+        {true, std::nullopt, -5, std::nullopt},
     };
     for (const Case &c : cases) {
         MatchedPhoto item = matchedItem("x");

@@ -1,6 +1,6 @@
 #include "sources/mac_file_info.h"
 
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 #include "support/media_fixtures.h"
 
 #include <QBuffer>
@@ -335,4 +335,29 @@ TEST(CaptureReaders, HostileFilesGiveNoFacts)
     };
     for (const Case &c : cases)
         EXPECT_FALSE(c.video ? readVideo(c.bytes) : readImage(c.bytes)) << c.name;
+}
+
+TEST(ImageReader, AltitudeAndPixelSizeWhenTheMetadataStatesThem)
+{
+    const ExifTags located{{original, "2023:06:15 14:30:00"}, {latitude, "40/1 0/1 0/1"}, {longitude, "74/1 0/1 0/1"}};
+    const struct Case {
+        const char *name;
+        ExifTags extra;
+        std::optional<double> altitude;
+        int width, height;
+    } cases[] = {
+        {"above.jpg", {{"Exif.GPSInfo.GPSAltitude", "1255/10"}}, 125.5, 0, 0},
+        {"below.jpg", {{"Exif.GPSInfo.GPSAltitude", "125/10"}, {"Exif.GPSInfo.GPSAltitudeRef", "1"}}, -12.5, 0, 0},
+        {"sized.jpg", {{"Exif.Photo.PixelXDimension", "4032"}, {"Exif.Photo.PixelYDimension", "3024"}}, {}, 4032, 3024},
+        {"absurd_size.jpg", {{"Exif.Photo.PixelXDimension", "4000000000"}, {"Exif.Photo.PixelYDimension", "0"}}, {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ExifTags tags = located;
+        tags.append(c.extra);
+        const auto info = readImage(MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags));
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_EQ(info->altitude, c.altitude) << c.name;
+        EXPECT_EQ(info->pixelWidth, c.width) << c.name;
+        EXPECT_EQ(info->pixelHeight, c.height) << c.name;
+    }
 }

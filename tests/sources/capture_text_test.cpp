@@ -1,6 +1,6 @@
 #include "sources/mac_file_info.h"
 
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +82,7 @@ TEST(Iso6709, ReadsSignedDecimalDegrees)
             EXPECT_DOUBLE_EQ(location->lon, c.expected->second) << c.text;
         }
     }
+    EXPECT_EQ(MacFileInfo::parseISO6709(u"+40.7128-074.0060+010.500/")->altitude, 10.5);
+    EXPECT_EQ(MacFileInfo::parseISO6709(u"+40.7128-074.0060-003.000/")->altitude, -3.0);
+    EXPECT_EQ(MacFileInfo::parseISO6709(u"+40.7128-074.0060/")->altitude, std::nullopt);
 }

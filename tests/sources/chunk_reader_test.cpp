@@ -2,7 +2,7 @@
 #include "sources/metadata_scan.h"
 
 #include "platform/json_codec.h"
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
@@ -81,12 +81,12 @@ TEST(ChunkReader, BuildsRecordsKeyedUnderTheRoot)
     ASSERT_EQ(items.size(), 3);
     const double date = JsonCodec::referenceSeconds(wallClock(2023, 6, 15, 14, 30, 0));
     EXPECT_EQ(keyOf(items[0], root), QByteArray("/DCIM/IMG_0001.JPG"));
-    EXPECT_EQ(recordOf(items[0]), (MacDriveMemory::Record{11, 1700000000.5, date, 1.5, -2.0, true, 0}));
+    EXPECT_EQ(recordOf(items[0]), (MacDriveMemory::Record{11, 1700000000.5, date, 1.5, -2.0, true, 0, {}, 0, 0}));
     EXPECT_EQ(keyOf(items[1], root), QByteArray("/clip.MOV"));
-    EXPECT_EQ(recordOf(items[1]), (MacDriveMemory::Record{22, 1700000001.25, date, {}, {}, true, 12}));
+    EXPECT_EQ(recordOf(items[1]), (MacDriveMemory::Record{22, 1700000001.25, date, {}, {}, true, 12, {}, 0, 0}));
     EXPECT_EQ(keyOf(items[2], root), QFile::encodeName(outside));
     // Read and without facts: remembered, so it is not read again.
-    EXPECT_EQ(recordOf(items[2]), (MacDriveMemory::Record{33, 3, {}, {}, {}, false, 0}));
+    EXPECT_EQ(recordOf(items[2]), (MacDriveMemory::Record{33, 3, {}, {}, {}, false, 0, {}, 0, 0}));
     EXPECT_FALSE(items[2].reading.info);
     EXPECT_EQ(items[1].entry, entries[1]);
 

@@ -52,8 +52,8 @@ TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
     const TempDir base;
     MacDriveMemory memory(root, base.path());
     const QByteArray file = rootPath + "/DCIM/a.jpg";
-    const MacDriveMemory::Record stored{1000, 1700000000.25, 700000000, 1.5, 2.5, true, 0};
-    const MacDriveMemory::Record withoutFacts{2000, 5, {}, {}, {}, false, 0};
+    const MacDriveMemory::Record stored{1000, 1700000000.25, 700000000, 1.5, 2.5, true, 0, {}, 0, 0};
+    const MacDriveMemory::Record withoutFacts{2000, 5, {}, {}, {}, false, 0, {}, 0, 0};
     memory.store({{"/DCIM/a.jpg", stored}, {"/b.mov", withoutFacts}});
 
     EXPECT_EQ(memory.lookup({file, 1000, 1700000000.25}), stored);
@@ -63,7 +63,7 @@ TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
     // A file that gave no facts is a hit like any other.
     EXPECT_EQ(memory.lookup({rootPath + "/b.mov", 2000, 5}), withoutFacts);
 
-    const MacDriveMemory::Record newer{1001, 1700000100, {}, {}, {}, false, 0};
+    const MacDriveMemory::Record newer{1001, 1700000100, {}, {}, {}, false, 0, {}, 0, 0};
     memory.store({{"/DCIM/a.jpg", newer}});
     memory.store({});
     EXPECT_EQ(memory.lookup({file, 1001, 1700000100}), newer);
@@ -75,11 +75,12 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
     const TempDir base;
     {
         MacDriveMemory memory(root, base.path());
-        memory.store({{"/a \"quoted\"\\name\n.jpg", {1, 0.1, -3.25, -89.9, 179.5, true, 0}},
-                      {QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), {123456789012, 1699999999.123456, {}, {}, {}, false, 0}},
-                      {"/clip.mov", {5, 6, 7, {}, {}, true, 12.5}},
+        memory.store({{"/a \"quoted\"\\name\n.jpg", {1, 0.1, -3.25, -89.9, 179.5, true, 0, {}, 0, 0}},
+                      {QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), {123456789012, 1699999999.123456, {}, {}, {}, false, 0, {}, 0, 0}},
+                      {"/clip.mov", {5, 6, 7, {}, {}, true, 12.5, {}, 0, 0}},
+                      {"/tall.jpg", {9, 1, 7, 40.5, -73.5, true, 0, -12.5, 4032, 3024}},
                       // Numbers past 64-bit whole numbers, as a damaged file may give.
-                      {"/huge.mov", {8, 2.5555555555555557e21, 7, {}, {}, true, 1.8446744073709552e19}}});
+                      {"/huge.mov", {8, 2.5555555555555557e21, 7, {}, {}, true, 1.8446744073709552e19, {}, 0, 0}}});
         memory.setLanes(8);
         memory.save();
     }
@@ -89,10 +90,12 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
     EXPECT_EQ(reloaded.lanes(), 8);
     EXPECT_TRUE(text.contains(QStringLiteral("\"/Fotos/Ünïcødé.HEIC\"").toUtf8())); // UTF-8 keys as they are
     EXPECT_EQ(reloaded.lookup({rootPath + "/a \"quoted\"\\name\n.jpg", 1, 0.1}),
-              (MacDriveMemory::Record{1, 0.1, -3.25, -89.9, 179.5, true, 0}));
+              (MacDriveMemory::Record{1, 0.1, -3.25, -89.9, 179.5, true, 0, {}, 0, 0}));
     EXPECT_EQ(reloaded.lookup({rootPath + QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), 123456789012, 1699999999.123456}),
-              (MacDriveMemory::Record{123456789012, 1699999999.123456, {}, {}, {}, false, 0}));
+              (MacDriveMemory::Record{123456789012, 1699999999.123456, {}, {}, {}, false, 0, {}, 0, 0}));
     EXPECT_EQ(reloaded.lookup({rootPath + "/clip.mov", 5, 6})->durationSeconds, 12.5);
+    EXPECT_EQ(reloaded.lookup({rootPath + "/tall.jpg", 9, 1}),
+              (MacDriveMemory::Record{9, 1, 7, 40.5, -73.5, true, 0, -12.5, 4032, 3024}));
     EXPECT_EQ(reloaded.lookup({rootPath + "/huge.mov", 8, 2.5555555555555557e21})->durationSeconds, 1.8446744073709552e19);
 }
 
@@ -105,8 +108,8 @@ TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
     const TempDir base;
     {
         MacDriveMemory memory(root, base.path());
-        memory.store({{latinE, {1, 1, 10, {}, {}, true, 0}}, {latinEGrave, {2, 2, 20, {}, {}, true, 0}},
-                      {replacement, {3, 3, 30, {}, {}, true, 0}}});
+        memory.store({{latinE, {1, 1, 10, {}, {}, true, 0, {}, 0, 0}}, {latinEGrave, {2, 2, 20, {}, {}, true, 0, {}, 0, 0}},
+                      {replacement, {3, 3, 30, {}, {}, true, 0, {}, 0, 0}}});
         memory.save();
     }
     const QByteArray text = fileText(MacDriveMemory::filePath(root, base.path()));
@@ -123,7 +126,7 @@ TEST(DriveMemory, ReadsTheStoredFormatLeniently)
         R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3e0,"m":4,"c":false,"du":0,"d":null}}})");
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->lanes);
-    EXPECT_EQ(saved->records.value("/DCIM/a.jpg"), (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0}));
+    EXPECT_EQ(saved->records.value("/DCIM/a.jpg"), (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0, {}, 0, 0}));
     EXPECT_FALSE(saved->records.value("/b.jpg").captureReferenceSeconds);
     EXPECT_TRUE(MacDriveMemory::Saved::fromJson(R"({"recs":{}})"));
 }
@@ -153,7 +156,7 @@ TEST(DriveMemory, ADamagedFileReadsAsEmptyAndIsReplacedAtTheNextSave)
         MacDriveMemory memory(root, base.path());
         EXPECT_FALSE(memory.lookup({rootPath + "/a.jpg", 1, 2})) << text;
         EXPECT_FALSE(memory.lanes()) << text;
-        memory.store({{"/new.jpg", {7, 8, {}, {}, {}, false, 0}}});
+        memory.store({{"/new.jpg", {7, 8, {}, {}, {}, false, 0, {}, 0, 0}}});
         memory.save();
         EXPECT_EQ(fileText(path), QByteArray(R"({"recs":{"/new.jpg":{"s":7,"m":8,"c":false,"du":0}}})")) << text;
     }
