@@ -18,7 +18,7 @@ declare -A layer=(
 )
 # The only includes allowed between two folders of one layer, "from to".
 declare -A same_layer=(
-  ["sources search"]=1 # capture times are reckoned by CaptureCalendar
+  ["search sources"]=1 # the search lists and reads folders through the sources
 )
 
 # One line per include of another folder's header: "from to file".

@@ -2,7 +2,7 @@
 #include "sources/mac_file_info.h"
 
 #include "model/app_calendar.h"
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "sources/mac_file_info.h"
 
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 #include "sources/av_format_reader.h"
 #include "sources/byte_reads.h"
 #include "sources/exif_reader.h"

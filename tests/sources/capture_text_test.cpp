@@ -1,6 +1,6 @@
 #include "sources/mac_file_info.h"
 
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "sources/metadata_scan.h"
 
 #include "platform/json_codec.h"
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 

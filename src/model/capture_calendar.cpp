@@ -1,4 +1,4 @@
-#include "search/capture_calendar.h"
+#include "model/capture_calendar.h"
 
 #include "model/app_calendar.h"
 
