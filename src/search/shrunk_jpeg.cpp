@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -20,6 +21,17 @@ struct Decoded {
     QImage image;
     bool upright = false; // the decoder already applied the file's rotation
 };
+
+// The longer side at the limit and the shorter one rounded to the nearest
+// pixel (Qt's own fitting rounds down, which thins narrow images).
+QSize reducedSize(QSize size)
+{
+    const bool wide = size.width() >= size.height();
+    const int longer = wide ? size.width() : size.height();
+    const int shorter = wide ? size.height() : size.width();
+    const int reduced = std::max(1, int(std::lround(double(shorter) * ShrunkJpeg::longSide / longer)));
+    return wide ? QSize(ShrunkJpeg::longSide, reduced) : QSize(reduced, ShrunkJpeg::longSide);
+}
 
 std::optional<QImage> readWithQt(QIODevice &device)
 {
@@ -79,7 +91,7 @@ QByteArray ShrunkJpeg::make(const QString &path, const QString &fileName)
         throw SendPrepError(SendPrepError::Code::unreadable, fileName);
     QImage image = std::move(decoded->image);
     if (image.width() > longSide || image.height() > longSide)
-        image = image.scaled(longSide, longSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(reducedSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!decoded->upright) {
         metadata.seek(0);
         image = uprightImage(image, ExifReader::read(metadata).orientation.value_or(1));
