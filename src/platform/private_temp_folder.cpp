@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QUuid>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 std::unique_ptr<PrivateTempFolder> PrivateTempFolder::create()
 {
@@ -26,15 +25,9 @@ PrivateTempFolder::~PrivateTempFolder()
 
 std::unique_ptr<QFile> PrivateTempFolder::createFile(const QString &suffix) const
 {
-    const QString path = m_path + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    auto file = std::make_unique<QFile>(m_path + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
+    // NewOnly is O_CREAT | O_EXCL: an existing file or link there is never opened.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return nullptr;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        QFile::remove(path);
-        return nullptr;
-    }
     return file;
 }
