@@ -1,5 +1,6 @@
 #include "platform/sha256.h"
 #include "search/file_source_reader.h"
+#include "search/still_fixtures.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
@@ -125,6 +126,34 @@ TEST(FileSourceReader, FilesOfEveryShape)
         EXPECT_EQ(read->sha256.toLatin1(), Sha256::hex(c.bytes));
         EXPECT_EQ(read->pixelWidth.has_value(), c.hasImageFields);
         EXPECT_FALSE(read->cameraMake);
+    }
+}
+
+TEST(FileSourceReader, PixelSizeAsShownForEveryDecoder)
+{
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QSize size;
+    };
+    const QByteArray heic = StillFixtures::heic({64, 32}, {{"Exif.Image.Make", "Apple"}});
+    const Case cases[] = {
+        // A RAW turned a quarter by its orientation is as tall as it is shown.
+        {QStringLiteral("IMG_3.DNG"), StillFixtures::linearDng({120, 40}, 6), {40, 120}},
+        {QStringLiteral("IMG_4.HEIC"), heic, {64, 32}},
+        {QStringLiteral("IMG_5.png"), MediaFixtures::tinyPng(), {8, 8}},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        if (c.bytes.isEmpty()) {
+            ADD_FAILURE() << "no sample: this libheif has no HEVC encoder";
+            continue;
+        }
+        const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(writeFile(dir, c.name, c.bytes)));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->pixelWidth, c.size.width());
+        EXPECT_EQ(read->pixelHeight, c.size.height());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "search/shrunk_jpeg.h"
 #include "search/upright_image.h"
 #include "sources/exif_reader.h"
+#include "search/still_fixtures.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
@@ -9,9 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
-
-#include <libheif/heif.h>
 
 #include <gtest/gtest.h>
 
@@ -23,15 +21,6 @@ QString writeFile(const TempDir &dir, const QString &name, const QByteArray &byt
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
-}
-
-// Red on the stored left half, blue on the right, so a turn shows in the copy.
-QImage halves(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QPainter(&image).fillRect(0, 0, width / 2, height, Qt::red);
-    return image;
 }
 
 QByteArray encoded(const QImage &image, const char *format)
@@ -70,37 +59,6 @@ bool isBlue(QRgb pixel)
     return qBlue(pixel) > 200 && qRed(pixel) < 60;
 }
 
-// A HEVC-coded HEIF of `size` with an EXIF block, made by libheif's encoder.
-QByteArray heic(QSize size, const MediaFixtures::ExifTags &tags)
-{
-    heif_context *context = heif_context_alloc();
-    heif_encoder *encoder = nullptr;
-    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
-        heif_context_free(context);
-        return {};
-    }
-    heif_image *image = nullptr;
-    heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, size.width(), size.height(), 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    const QImage source = halves(size.width(), size.height()).convertToFormat(QImage::Format_RGB888);
-    for (int row = 0; row < size.height(); ++row)
-        std::copy_n(source.constScanLine(row), size.width() * 3, plane + row * stride);
-    heif_image_handle *handle = nullptr;
-    heif_context_encode_image(context, image, encoder, nullptr, &handle);
-    const QByteArray exif = MediaFixtures::exifTiff(tags);
-    heif_context_add_exif_metadata(context, handle, exif.constData(), int(exif.size()));
-    TempDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("x.heic")));
-    heif_context_write_to_file(context, path.constData());
-    heif_image_handle_release(handle);
-    heif_encoder_release(encoder);
-    heif_image_release(image);
-    heif_context_free(context);
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 TEST(UprightImage, EveryOrientationShowsTheImageAsMeant)
@@ -156,7 +114,7 @@ TEST(ShrunkJpeg, LongerSideAtMost2048AndNeverEnlarged)
     TempDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.width());
-        const QByteArray image = MediaFixtures::withExif(encoded(halves(c.stored.width(), c.stored.height()), c.format),
+        const QByteArray image = MediaFixtures::withExif(encoded(StillFixtures::halves(c.stored.width(), c.stored.height()), c.format),
                                                          {{"Exif.Image.Orientation", std::to_string(c.orientation)}});
         const QString path = writeFile(dir, QStringLiteral("still.") + QString::fromLatin1(c.format).toLower(), image);
         const QImage copy = pixelsOf(ShrunkJpeg::make(path, QStringLiteral("still")));
@@ -167,7 +125,7 @@ TEST(ShrunkJpeg, LongerSideAtMost2048AndNeverEnlarged)
 TEST(ShrunkJpeg, TurnedUprightAndKeepsTheCaptureMetadata)
 {
     TempDir dir;
-    const QByteArray original = MediaFixtures::withExif(encoded(halves(4000, 1000), "JPEG"), {
+    const QByteArray original = MediaFixtures::withExif(encoded(StillFixtures::halves(4000, 1000), "JPEG"), {
         {"Exif.Image.Orientation", "6"},
         {"Exif.Image.Make", "Canon"},
         {"Exif.Image.Model", "EOS R5"},
@@ -197,7 +155,7 @@ TEST(ShrunkJpeg, TurnedUprightAndKeepsTheCaptureMetadata)
 TEST(ShrunkJpeg, SourceWithoutMetadataGetsOrientationOne)
 {
     TempDir dir;
-    const QString path = writeFile(dir, QStringLiteral("plain.png"), encoded(halves(40, 20), "PNG"));
+    const QString path = writeFile(dir, QStringLiteral("plain.png"), encoded(StillFixtures::halves(40, 20), "PNG"));
     const StillMetadata metadata = metadataOf(ShrunkJpeg::make(path, QStringLiteral("plain.png")));
     EXPECT_EQ(metadata.orientation, 1);
     EXPECT_FALSE(metadata.dateTimeOriginal);
@@ -205,7 +163,7 @@ TEST(ShrunkJpeg, SourceWithoutMetadataGetsOrientationOne)
 
 TEST(ShrunkJpeg, HeicDecodedThroughLibheif)
 {
-    const QByteArray original = heic({2200, 64}, {{"Exif.Photo.DateTimeOriginal", "2024:02:03 04:05:06"}});
+    const QByteArray original = StillFixtures::heic({2200, 64}, {{"Exif.Photo.DateTimeOriginal", "2024:02:03 04:05:06"}});
     if (original.isEmpty())
         GTEST_SKIP() << "this libheif has no HEVC encoder to make the sample with";
     TempDir dir;
@@ -216,6 +174,22 @@ TEST(ShrunkJpeg, HeicDecodedThroughLibheif)
     EXPECT_TRUE(isRed(copy.pixel(200, 30)));
     EXPECT_TRUE(isBlue(copy.pixel(1848, 30)));
     EXPECT_EQ(metadataOf(jpeg).dateTimeOriginal, QStringLiteral("2024:02:03 04:05:06"));
+}
+
+TEST(ShrunkJpeg, RawDevelopedThroughLibRawAndTurnedByIt)
+{
+    TempDir dir;
+    const QString path = writeFile(dir, QStringLiteral("IMG_3.dng"), StillFixtures::linearDng({120, 40}, 6));
+    const QByteArray jpeg = ShrunkJpeg::make(path, QStringLiteral("IMG_3.dng"));
+
+    // LibRaw applies the quarter turn; applying the EXIF orientation again
+    // would turn the picture a second time.
+    const QImage copy = pixelsOf(jpeg);
+    ASSERT_EQ(copy.size(), QSize(40, 120));
+    EXPECT_GT(qRed(copy.pixel(20, 15)), qBlue(copy.pixel(20, 15)));
+    EXPECT_GT(qBlue(copy.pixel(20, 105)), qRed(copy.pixel(20, 105)));
+    EXPECT_EQ(metadataOf(jpeg).orientation, 1);
+    EXPECT_EQ(metadataOf(jpeg).cameraMake, QStringLiteral("Loomvale"));
 }
 
 TEST(ShrunkJpeg, FilesThatAreNoStillCantBeRead)
