@@ -3,7 +3,8 @@
 //   - SHA-256 per lane, from memory and through the file reader, against
 //     `openssl speed -evp sha256` (target: at least 85 %);
 //   - one 24-megapixel JPEG shrunk to 2048 pixels, against `vipsthumbnail`
-//     (target: at least as fast; the tool's times include starting it);
+//     (target: at least as fast; the tool's own start, timed on a tiny JPEG,
+//     is taken off its time);
 //   - peak memory while three such JPEGs shrink at once (in a fresh child
 //     process, so nothing else is counted);
 //   - 2,000 files read for sending with 1, 2 and 4 readers at once, from a
@@ -26,8 +27,6 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -36,6 +35,13 @@ namespace {
 constexpr double mebibyte = 1024.0 * 1024.0;
 constexpr int readFiles = 2000;
 constexpr qint64 readFileBytes = 1536 * 1024; // a typical phone JPEG
+
+FileSourceReader::Request requestFor(const QString &path)
+{
+    FileSourceReader::Request request;
+    request.path = path;
+    return request;
+}
 
 double medianOf(QList<double> values)
 {
@@ -100,9 +106,9 @@ void shaPerLane(const QString &work)
         for (int i = 0; i < 64; ++i)
             file.write(piece);
     }
-    FileSourceReader::read({path}); // into the page cache
+    FileSourceReader::read(requestFor(path)); // into the page cache
     timer.restart();
-    const auto record = FileSourceReader::read({path});
+    const auto record = FileSourceReader::read(requestFor(path));
     const double fileRate = 64 * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9);
     QFile::remove(path);
 
@@ -132,25 +138,41 @@ void shrinkAgainstVips(const QString &jpeg, const QString &work)
         std::printf("  vipsthumbnail not installed (scripts/setup.sh bench): no comparison\n");
         return;
     }
-    QList<double> theirs;
-    for (int i = 0; i < rounds; ++i) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(vips, {jpeg, QStringLiteral("--size"), QStringLiteral("2048"), QStringLiteral("-o"),
-                             work + QStringLiteral("/vips.jpg[Q=85]")});
-        process.waitForFinished(60000);
-        theirs.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::printf("  vipsthumbnail --size 2048 (Q=85): %.1f ms (median of %d, with its start) -> ours takes %.0f %% of its time\n",
-                medianOf(theirs), rounds, 100 * medianOf(ours) / medianOf(theirs));
+    const auto vipsMedian = [&](const QString &input) {
+        QList<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            QProcess process;
+            QElapsedTimer timer;
+            timer.start();
+            process.start(vips, {input, QStringLiteral("--size"), QStringLiteral("2048"), QStringLiteral("-o"),
+                                 work + QStringLiteral("/vips.jpg[Q=85]")});
+            process.waitForFinished(60000);
+            times.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+        return medianOf(times);
+    };
+    // The tool's own start, measured on a 64-pixel JPEG, is taken off its time.
+    const QString tiny = work + QStringLiteral("/tiny.jpg");
+    writeFile(tiny, TurboJpegCodec::encode(photoLike(64, 64), 92));
+    const double start = vipsMedian(tiny);
+    const double theirs = vipsMedian(jpeg) - start;
+    std::printf("  vipsthumbnail --size 2048 (Q=85): %.1f ms after its start of %.1f ms (medians of %d)"
+                " -> ours takes %.0f %% of its time\n",
+                theirs, start, rounds, 100 * medianOf(ours) / theirs);
 }
 
+// The high-water mark of this process image's resident memory, in KiB.
+// (getrusage's maximum would carry over the parent's from before exec.)
 long peakKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
 }
 
 // In the child: three shrinks at once, then the peak resident size.
@@ -169,6 +191,7 @@ int threeShrinksAtOnce(const QString &jpeg)
 
 void peakMemory(const QString &jpeg)
 {
+    std::fflush(stdout);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--three-shrinks"), jpeg});
@@ -202,7 +225,7 @@ void readsAtOnce(const QString &work)
         QList<QFuture<std::optional<LVFileSource>>> reads;
         for (int i = 0; i < readFiles; ++i)
             reads.append(QtConcurrent::run(&pool, [path = folder + QStringLiteral("/%1.jpg").arg(i)] {
-                return FileSourceReader::read({path});
+                return FileSourceReader::read(requestFor(path));
             }));
         int failed = 0;
         for (auto &read : reads)
