@@ -1,5 +1,7 @@
 #include "search/heif_decoder.h"
 
+#include "search/still_limits.h"
+
 #include <QFile>
 
 #include <libheif/heif.h>
@@ -57,7 +59,8 @@ std::optional<QSize> HeifDecoder::primarySize(const QString &path)
 std::optional<QImage> HeifDecoder::decodePrimary(const QString &path)
 {
     const std::optional<Primary> primary = openPrimary(path);
-    if (!primary)
+    if (!primary
+        || !fitsStillLimit(heif_image_handle_get_width(primary->handle.get()), heif_image_handle_get_height(primary->handle.get())))
         return std::nullopt;
     heif_image *decoded = nullptr;
     if (heif_decode_image(primary->handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code

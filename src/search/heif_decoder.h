@@ -15,5 +15,6 @@ public:
     // By the file's first bytes (its "ftyp" box), not its name.
     static bool isHeif(QByteArrayView head);
     static std::optional<QSize> primarySize(const QString &path);
+    // Absent when it claims more pixels than any camera makes.
     static std::optional<QImage> decodePrimary(const QString &path);
 };

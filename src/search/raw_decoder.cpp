@@ -1,5 +1,7 @@
 #include "search/raw_decoder.h"
 
+#include "search/still_limits.h"
+
 #include <QFile>
 #include <QSize>
 
@@ -44,6 +46,8 @@ std::optional<QImage> RawDecoder::decode(const QString &path, int longSide)
     if (!raw)
         return std::nullopt;
     const libraw_image_sizes_t &sizes = raw->imgdata.sizes;
+    if (!fitsStillLimit(sizes.raw_width, sizes.raw_height))
+        return std::nullopt;
     raw->imgdata.params.use_camera_wb = 1;
     raw->imgdata.params.output_bps = 8;
     raw->imgdata.params.half_size = std::max(sizes.width, sizes.height) / 2 >= longSide ? 1 : 0;

@@ -12,7 +12,8 @@ class RawDecoder {
 public:
     // Developed with the camera's white balance, at half size when half still
     // reaches `longSide` on the longer side (much faster, and the copy is
-    // reduced further anyway).
+    // reduced further anyway). Absent when it claims more pixels than any
+    // camera makes.
     static std::optional<QImage> decode(const QString &path, int longSide);
     // The developed image's size at full scale, upright; read from the header.
     static std::optional<QSize> size(const QString &path);

@@ -1,5 +1,7 @@
 #include "search/turbo_jpeg_codec.h"
 
+#include "search/still_limits.h"
+
 #include <turbojpeg.h>
 
 #include <memory>
@@ -42,7 +44,7 @@ std::optional<QImage> TurboJpegCodec::decode(QByteArrayView jpeg, int longSide)
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle.get(), bytes, size, &width, &height, &subsampling, &colorspace) != 0)
         return std::nullopt;
-    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK || width <= 0 || height <= 0)
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK || !fitsStillLimit(width, height))
         return std::nullopt;
     const tjscalingfactor factor = scalingFor(width, height, longSide);
     QImage image(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);

@@ -13,7 +13,8 @@ class TurboJpegCodec {
 public:
     // The image at the smallest scale whose longer side still reaches
     // `longSide` (full size when it is smaller already), as RGB32; absent
-    // when the bytes are no JPEG TurboJPEG can turn into RGB (CMYK, damaged).
+    // when the bytes are no JPEG TurboJPEG can turn into RGB (CMYK, damaged)
+    // or it claims more pixels than any camera makes.
     static std::optional<QImage> decode(QByteArrayView jpeg, int longSide);
     // Baseline JPEG with 4:2:0 chroma at `quality` (1 to 100); empty on failure.
     static QByteArray encode(const QImage &image, int quality);

@@ -194,6 +194,12 @@ TEST(ShrunkJpeg, RawDevelopedThroughLibRawAndTurnedByIt)
 
 TEST(ShrunkJpeg, FilesThatAreNoStillCantBeRead)
 {
+    // A JPEG whose frame header claims 60000 by 60000 pixels, far past any
+    // camera: decoding it would take gigabytes.
+    QByteArray huge = MediaFixtures::tinyJpeg();
+    const qsizetype frame = huge.indexOf("\xff\xc0");
+    ASSERT_GE(frame, 0);
+    huge.replace(frame + 5, 4, QByteArray("\xea\x60\xea\x60", 4));
     TempDir dir;
     struct Case {
         QString name;
@@ -203,6 +209,7 @@ TEST(ShrunkJpeg, FilesThatAreNoStillCantBeRead)
         {QStringLiteral("notes.jpg"), QByteArray("plain text, not pixels")},
         {QStringLiteral("cut.jpg"), QByteArray("\xff\xd8\xff\xe0", 4)},
         {QStringLiteral("fake.heic"), QByteArray("\0\0\0\x18" "ftypheic", 12)},
+        {QStringLiteral("huge.jpg"), huge},
         {QStringLiteral("gone.jpg"), std::nullopt},
     };
     for (const Case &c : cases) {
