@@ -1,3 +1,4 @@
+#include "model/lv_asset_details.h"
 #include "model/lv_file_source.h"
 
 #include <QJsonValue>
@@ -65,4 +66,28 @@ TEST(LVFileSourceIdentity, EveryFieldCounts)
     }
     EXPECT_EQ(all.size(), qsizetype(std::size(changes)) + 1);
     EXPECT_TRUE(all.contains(described()));
+}
+
+TEST(LVAssetDetailsManifest, KindAndLabelAlwaysDetailsWhenKnown)
+{
+    EXPECT_EQ(LVAssetDetails::uploadMetadata(std::nullopt),
+              (QJsonObject{{QStringLiteral("sourceKind"), QStringLiteral("photos_library")},
+                           {QStringLiteral("sourceLabel"), QStringLiteral("Photos library")}}));
+
+    LVAssetDetails details;
+    details.sentAs = QStringLiteral("video_export");
+    EXPECT_EQ(LVAssetDetails::uploadMetadata(details).size(), 3);
+
+    details.originalName = QStringLiteral("IMG_9.MOV");
+    details.sentBytes = 5'000'000'000;
+    details.sentSha256 = QStringLiteral("cd34");
+    details.cameraMake = QStringLiteral("Apple");
+    details.cameraModel = QStringLiteral("iPhone 15");
+    details.originalDateText = QStringLiteral("2024:05:01 10:00:00");
+    const QJsonObject full = LVAssetDetails::uploadMetadata(details);
+    EXPECT_EQ(full.size(), 9);
+    EXPECT_EQ(full.value(QStringLiteral("originalFileName")).toString(), QStringLiteral("IMG_9.MOV"));
+    EXPECT_TRUE(full.value(QStringLiteral("sentFileBytes")).isDouble());
+    EXPECT_EQ(full.value(QStringLiteral("sentFileBytes")).toInteger(), 5'000'000'000);
+    EXPECT_EQ(full.value(QStringLiteral("sentSha256")).toString(), QStringLiteral("cd34"));
 }

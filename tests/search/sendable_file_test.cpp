@@ -1,7 +1,9 @@
 #include "platform/private_temp_folder.h"
+#include "platform/sha256.h"
 #include "search/file_source_reader.h"
 #include "search/send_prep_error.h"
 #include "search/sendable_file.h"
+#include "search/sent_asset_details.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
@@ -137,5 +139,51 @@ TEST(SendableFile, CopyWhoseFileCannotBeCreatedIsNotPrepared)
     } catch (const SendPrepError &error) {
         EXPECT_EQ(error.code(), SendPrepError::Code::notPrepared);
         EXPECT_EQ(error.description(), QStringLiteral("Couldn't prepare IMG_3.jpg"));
+    }
+}
+
+TEST(SentAssetDetails, DescribeTheFileThatWent)
+{
+    TempDir dir;
+    const auto folder = PrivateTempFolder::create();
+    ASSERT_TRUE(folder);
+    const QByteArray still = MediaFixtures::withExif(MediaFixtures::tinyJpeg(), {{"Exif.Image.Make", "Apple"},
+                                                                                 {"Exif.Photo.DateTimeOriginal", "2024:05:01 10:00:00"}});
+    const LVFileSource original = sourceAt(dir, QStringLiteral("IMG_7.jpg"), still);
+    const LVFileSource video = sourceAt(dir, QStringLiteral("IMG_8.MOV"), "movie bytes");
+    LVFileSource gone = original;
+    gone.path = dir.filePath(QStringLiteral("gone.jpg"));
+
+    struct Case {
+        const char *name;
+        LVFileSource source;
+        bool isVideo;
+        bool forceOriginal;
+        const char *sentAs;
+    };
+    const Case cases[] = {
+        {"shrunk still", original, false, false, "jpeg_2048"},
+        {"original still", original, false, true, "original"},
+        {"video, whatever the quality", video, true, false, "video_export"},
+        {"sent file unreadable", gone, false, true, "original"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SendableFile sent = SendableFile::prepare(c.source, c.forceOriginal, *folder);
+        const LVAssetDetails details = sentAssetDetails(QStringLiteral("IMG_7.HEIC"), c.isVideo, sent);
+        EXPECT_EQ(details.originalName, QStringLiteral("IMG_7.HEIC"));
+        EXPECT_EQ(details.sentAs, QString::fromUtf8(c.sentAs));
+        QFile sentFile(sent.path());
+        if (!sentFile.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(details.sentBytes);
+            EXPECT_FALSE(details.sentSha256);
+            continue;
+        }
+        // The digest and size are those of the bytes that went, not the original's.
+        const QByteArray bytes = sentFile.readAll();
+        EXPECT_EQ(details.sentBytes, bytes.size());
+        EXPECT_EQ(details.sentSha256, QString::fromLatin1(Sha256::hex(bytes)));
+        EXPECT_EQ(details.cameraMake.has_value(), !c.isVideo);
+        EXPECT_EQ(details.originalDateText.has_value(), !c.isVideo);
     }
 }
