@@ -29,13 +29,17 @@ public:
     bool isTemporary() const { return m_temporary; }
     QString mimeType() const { return m_mimeType; }
     QString sentAs() const { return m_sentAs; } // "original" or "jpeg_2048"
+    // The lower-case extension of what is sent, for its upload name: the
+    // original's own ("heic", "mp4"; empty when it has none), or "jpg".
+    QString extension() const { return m_extension; }
 
 private:
-    SendableFile(QString path, bool temporary, QString mimeType, QString sentAs);
+    SendableFile(QString path, bool temporary, QString mimeType, QString sentAs, QString extension);
     void removeCopy();
 
     QString m_path;
     bool m_temporary = false;
     QString m_mimeType;
     QString m_sentAs;
+    QString m_extension;
 };

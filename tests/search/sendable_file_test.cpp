@@ -65,12 +65,14 @@ TEST(SendableFile, OriginalsAndVideosAreSentAsTheyAre)
         const char *name;
         bool forceOriginal;
         const char *mimeType;
+        const char *extension;
     };
     const Case cases[] = {
-        {"IMG_1.HEIC", true, "image/heif"},
-        {"IMG_2.jpg", true, "image/jpeg"},
-        {"CLIP.MOV", false, "video/quicktime"},
-        {"clip.mp4", false, "video/mp4"},
+        {"IMG_1.HEIC", true, "image/heif", "heic"},
+        {"IMG_2.jpg", true, "image/jpeg", "jpg"},
+        {"CLIP.MOV", false, "video/quicktime", "mov"},
+        {"clip.mp4", false, "video/mp4", "mp4"},
+        {"no-extension", true, "image/jpeg", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +83,7 @@ TEST(SendableFile, OriginalsAndVideosAreSentAsTheyAre)
         EXPECT_FALSE(sendable.isTemporary());
         EXPECT_EQ(sendable.mimeType(), QString::fromUtf8(c.mimeType));
         EXPECT_EQ(sendable.sentAs(), QStringLiteral("original"));
+        EXPECT_EQ(sendable.extension(), QString::fromUtf8(c.extension));
     }
     EXPECT_TRUE(filesIn(*folder).isEmpty());
 }
@@ -97,6 +100,7 @@ TEST(SendableFile, ShrunkCopyLivesInThePrivateFolderUntilDropped)
     EXPECT_TRUE(sendable->isTemporary());
     EXPECT_EQ(sendable->mimeType(), QStringLiteral("image/jpeg"));
     EXPECT_EQ(sendable->sentAs(), QStringLiteral("jpeg_2048"));
+    EXPECT_EQ(sendable->extension(), QStringLiteral("jpg"));
     EXPECT_EQ(QFileInfo(sendable->path()).absolutePath(), folder->path());
     EXPECT_TRUE(QFileInfo(sendable->path()).fileName().endsWith(QStringLiteral(".jpg")));
     EXPECT_TRUE(QFileInfo(sendable->path()).size() > 0);
