@@ -91,13 +91,17 @@ void shaPerLane(const QString &work)
     QByteArray piece(FileSourceReader::pieceSize, Qt::Uninitialized);
     QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(piece.data()), piece.size() / 4);
     constexpr int pieces = 128; // 1 GiB
-    QElapsedTimer timer;
-    timer.start();
-    Sha256 sha;
-    for (int i = 0; i < pieces; ++i)
-        sha.addData(piece);
-    sha.result();
-    const double memoryRate = pieces * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9);
+    constexpr int rounds = 3;   // the best of three, as other work on the machine only slows a round
+    double memoryRate = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        Sha256 sha;
+        for (int i = 0; i < pieces; ++i)
+            sha.addData(piece);
+        sha.result();
+        memoryRate = std::max(memoryRate, pieces * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9));
+    }
 
     const QString path = work + QStringLiteral("/hash.bin");
     {
@@ -107,14 +111,20 @@ void shaPerLane(const QString &work)
             file.write(piece);
     }
     FileSourceReader::read(requestFor(path)); // into the page cache
-    timer.restart();
-    const auto record = FileSourceReader::read(requestFor(path));
-    const double fileRate = 64 * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9);
+    double fileRate = 0;
+    bool read = true;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        read = read && FileSourceReader::read(requestFor(path));
+        fileRate = std::max(fileRate, 64 * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9));
+    }
     QFile::remove(path);
 
     const double openssl = opensslBytesPerSecond();
-    std::printf("SHA-256 per lane: %.0f MiB/s from memory, %.0f MiB/s through the file reader (cached 512 MiB file, %s)\n",
-                memoryRate / mebibyte, fileRate / mebibyte, record ? "read" : "FAILED");
+    std::printf("SHA-256 per lane (best of %d): %.0f MiB/s from memory, %.0f MiB/s through the file reader"
+                " (cached 512 MiB file%s)\n",
+                rounds, memoryRate / mebibyte, fileRate / mebibyte, read ? "" : ", READ FAILED");
     std::printf("  openssl speed -evp sha256 (8 MiB blocks): %.0f MiB/s -> memory %.1f %%, file reader %.1f %% (target 85 %%)\n",
                 openssl / mebibyte, 100 * memoryRate / openssl, 100 * fileRate / openssl);
 }
