@@ -19,6 +19,7 @@ declare -A layer=(
 # The only includes allowed between two folders of one layer, "from to".
 declare -A same_layer=(
   ["search sources"]=1 # the search lists and reads folders through the sources
+  ["account gates"]=1   # friend requests and notices are filtered by the block list
 )
 
 # One line per include of another folder's header: "from to file".

@@ -3,6 +3,7 @@
 #   scripts/setup.sh          what building, running and testing need
 #   scripts/setup.sh bench    plus what the benchmarks compare against
 #   scripts/setup.sh fuzz     plus clang for the fuzz targets
+#   scripts/setup.sh fonts    plus what scripts/fetch_fonts.sh needs (and npm)
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -24,7 +25,8 @@ for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libbenchmark-dev exiv2 libimage-exiftool-perl libvips-tools) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "usage: $0 [bench] [fuzz]" >&2; exit 2 ;;
+    fonts) packages+=(python3-fonttools) ;;
+    *) echo "usage: $0 [bench] [fuzz] [fonts]" >&2; exit 2 ;;
   esac
 done
 

@@ -27,6 +27,7 @@ GoogleAuthService::GoogleAuthService(HttpClient &http, Keychain &keychain, UserD
     connect(&m_session, &GoogleSession::errorChanged, this, &GoogleAuthService::errorChanged);
     connect(&m_session, &GoogleSession::identityModeChanged, this, &GoogleAuthService::identityModeChanged);
     connect(&m_session, &GoogleSession::appleModeChanged, this, &GoogleAuthService::appleModeChanged);
+    connect(&m_session, &GoogleSession::numberChanged, this, &GoogleAuthService::sessionNumberChanged);
 }
 
 GoogleAuthService::~GoogleAuthService() = default;

@@ -4,6 +4,7 @@
 #include "google/google_oauth_client.h"
 #include "google/google_session.h"
 #include "google/owner_connection.h"
+#include "platform/account_session.h"
 #include "platform/apple_id_credential.h"
 #include "platform/clock.h"
 #include "platform/web_auth_session.h"
@@ -31,7 +32,7 @@ class UserDefaults;
 // Apple-mode session that only a restore brings back, holding a backend pass
 // instead of Google tokens. No public operation throws: sign-in reports
 // through `error` and the waiting result, token operations by giving nothing.
-class GoogleAuthService : public QObject {
+class GoogleAuthService : public QObject, public AccountSession {
     Q_OBJECT
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY isSignedInChanged)
     Q_PROPERTY(std::optional<QString> userEmail READ userEmail NOTIFY userEmailChanged)
@@ -41,6 +42,7 @@ class GoogleAuthService : public QObject {
     Q_PROPERTY(std::optional<QString> error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool identityMode READ identityMode NOTIFY identityModeChanged)
     Q_PROPERTY(bool appleMode READ appleMode NOTIFY appleModeChanged)
+    Q_PROPERTY(quint64 sessionNumber READ sessionNumber NOTIFY sessionNumberChanged)
 public:
     static constexpr std::chrono::seconds refreshMargin = GoogleSession::refreshMargin;
     static constexpr std::chrono::seconds defaultTokenLifetime = GoogleSession::defaultTokenLifetime;
@@ -62,13 +64,16 @@ public:
     void setAppleIdCredentialCheck(AppleIdCredentialCheck check);
 
     bool isSignedIn() const { return m_session.isSignedIn(); }
-    std::optional<QString> userEmail() const { return m_session.values().userEmail; }
-    std::optional<QString> userId() const { return m_session.values().userId; }
+    std::optional<QString> userEmail() const override { return m_session.values().userEmail; }
+    std::optional<QString> userId() const override { return m_session.values().userId; }
     std::optional<QString> displayName() const { return m_session.values().displayName; }
     std::optional<QString> accessToken() const { return m_session.values().accessToken; }
     std::optional<QString> error() const { return m_session.error(); }
     bool identityMode() const { return m_session.values().identityMode; }
     bool appleMode() const { return m_session.values().appleMode; }
+    // Changes at every sign-in, sign-out, account switch and restored session;
+    // long jobs capture it at their start and write nothing once it has changed.
+    quint64 sessionNumber() const override { return m_session.number(); }
 
     QString clientId() const { return m_clientId; }
     // Full sign-in: Drive per-file access and the e-mail scope.
@@ -87,7 +92,7 @@ public:
     // A usable bearer token: the Apple pass in Apple mode, else the Google
     // access token, renewed first when it is due. Callers that ask at the
     // same time share one renewal.
-    QCoro::Task<std::optional<QString>> validAccessToken() { return m_session.validAccessToken(); }
+    QCoro::Task<std::optional<QString>> validAccessToken() override { return m_session.validAccessToken(); }
     // A token that carries Drive access. Refused in Apple mode; an
     // identity-only session is upgraded by a full sign-in first.
     QCoro::Task<std::optional<QString>> driveAccessToken();
@@ -121,6 +126,7 @@ Q_SIGNALS:
     void errorChanged();
     void identityModeChanged();
     void appleModeChanged();
+    void sessionNumberChanged();
 
 private:
     const AppConfig &m_config;

@@ -199,6 +199,7 @@ void GoogleSession::adopt(const TokenResponse &tokens, const GoogleUserInfo &inf
     next.values.identityMode = identityOnly;
     next.isSignedIn = true;
     setState(next);
+    Q_EMIT numberChanged();
 }
 
 QCoro::Task<> GoogleSession::signOut()
@@ -213,6 +214,7 @@ void GoogleSession::end()
     State next;
     next.error = m_state.error;
     setState(next);
+    Q_EMIT numberChanged();
 }
 
 QCoro::Task<> GoogleSession::save(SessionStorage::AbsentValues absent)
@@ -234,12 +236,14 @@ QCoro::Task<> GoogleSession::restore()
     const std::optional<SessionValues> restored = restorableSession(stored);
     if (!restored)
         co_return;
+    ++m_number;
     State next = m_state;
     next.values = *restored;
     // Signed in whether or not the token has expired; an Apple pass's expiry
     // is judged by validAccessToken().
     next.isSignedIn = true;
     setState(next);
+    Q_EMIT numberChanged();
     if (restored->appleMode) {
         checkAppleCredentialState(stored.appleUser);
         co_return;

@@ -46,6 +46,8 @@ public:
     void setAppleIdCredentialCheck(AppleIdCredentialCheck check);
 
     const SessionValues &values() const { return m_state.values; }
+    // Changes at every sign-in, sign-out and restored session.
+    quint64 number() const { return m_number; }
     bool isSignedIn() const { return m_state.isSignedIn; }
     std::optional<QString> error() const { return m_state.error; }
 
@@ -78,6 +80,8 @@ Q_SIGNALS:
     void errorChanged();
     void identityModeChanged();
     void appleModeChanged();
+    // After the state of the new session is published.
+    void numberChanged();
 
 private:
     struct State {

@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <cmath>
+
 // The resources live in the static core library, whose initialiser the linker
 // would drop unless something refers to it.
 static void initBundledResources()
@@ -16,11 +18,26 @@ namespace AppFonts {
 namespace {
 const QString archivo = QStringLiteral("Archivo");
 const QString spaceMono = QStringLiteral("Space Mono");
+const QString titleCompanion = QStringLiteral("Inter");
+const QString monoCompanion = QStringLiteral("JetBrains Mono");
 
 bool isLoaded(const QString &family)
 {
     registerBundled();
     return QFontDatabase::families().contains(family);
+}
+
+// The primary family, then the companion for the scripts it lacks.
+QFont sized(const QString &primary, const QString &companion, qreal size, QFont::Weight weight)
+{
+    QFont font;
+    QStringList families{primary};
+    if (isLoaded(companion))
+        families.append(companion);
+    font.setFamilies(families);
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setWeight(weight);
+    return font;
 }
 } // namespace
 
@@ -32,8 +49,13 @@ int registerBundled()
             QStringLiteral(":/fonts/archivo-400.woff"),
             QStringLiteral(":/fonts/archivo-600.woff"),
             QStringLiteral(":/fonts/archivo-700.woff"),
+            QStringLiteral(":/fonts/inter-400.woff"),
+            QStringLiteral(":/fonts/inter-600.woff"),
+            QStringLiteral(":/fonts/inter-700.woff"),
             QStringLiteral(":/fonts/space-mono-400.woff"),
             QStringLiteral(":/fonts/space-mono-700.woff"),
+            QStringLiteral(":/fonts/jetbrains-mono-400.woff"),
+            QStringLiteral(":/fonts/jetbrains-mono-700.woff"),
         };
         int count = 0;
         for (const QString &file : files) {
@@ -57,19 +79,14 @@ QString monoFamily()
     return isLoaded(spaceMono) ? spaceMono : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
-QFont title(qreal pointSize, QFont::Weight weight)
+QFont title(qreal size, QFont::Weight weight)
 {
-    QFont font(titleFamily());
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
+    return sized(titleFamily(), titleCompanion, size, weight);
 }
 
-QFont mono(qreal pointSize, QFont::Weight weight)
+QFont mono(qreal size, QFont::Weight weight)
 {
-    QFont font(monoFamily());
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
+    QFont font = sized(monoFamily(), monoCompanion, size, weight);
     font.setStyleHint(QFont::Monospace);
     return font;
 }

@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QString>
 
-// The brand's two families, bundled as resources. When a file can't be
-// loaded, the family falls back to a system face of the same kind.
+// The brand's two families, bundled as resources. Archivo and Space Mono have
+// no Greek or Cyrillic, so each comes with a bundled companion (Inter,
+// JetBrains Mono) that Qt falls back to for those letters, per glyph. When a
+// file can't be loaded, the family falls back to a system face of the same kind.
 namespace AppFonts {
 
 // Registers the bundled files once; returns how many loaded.
@@ -15,7 +17,10 @@ QString titleFamily();
 // "Space Mono" when loaded, otherwise the system monospace family.
 QString monoFamily();
 
-QFont title(qreal pointSize, QFont::Weight weight = QFont::Normal);
-QFont mono(qreal pointSize, QFont::Weight weight = QFont::Normal);
+// Sizes are the design's points, which are device-independent pixels: a
+// 14-point label is 14 pixels high at a device pixel ratio of 1, whatever
+// the screen's DPI.
+QFont title(qreal size, QFont::Weight weight = QFont::Normal);
+QFont mono(qreal size, QFont::Weight weight = QFont::Normal);
 
 } // namespace AppFonts

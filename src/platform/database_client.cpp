@@ -41,13 +41,25 @@ QCoro::Task<DatabaseReply> DatabaseClient::get(DatabasePath path, DatabaseReadOp
         url.setQuery(QStringLiteral("shallow=true"));
         request.url = url;
     }
-    co_return co_await send(path, std::move(request));
+    co_return co_await send(path, std::move(request), options.rawBody);
 }
 
 QCoro::Task<DatabaseReply> DatabaseClient::put(DatabasePath path, QJsonValue value, DatabaseWriteOptions options)
 {
     HttpRequest request = writeRequest("PUT", options);
     request.jsonBody(value);
+    co_return co_await send(path, std::move(request));
+}
+
+QCoro::Task<DatabaseReply> DatabaseClient::putEncoded(DatabasePath path, QByteArray json, DatabaseWriteOptions options)
+{
+    HttpRequest request = writeRequest("PUT", options);
+    request.header("Content-Type", "application/json");
+    request.body = std::move(json);
+    // No echo of a large record to parse on the caller's thread: 204, no body.
+    QUrl url = urlFor(path);
+    url.setQuery(QStringLiteral("print=silent"));
+    request.url = url;
     co_return co_await send(path, std::move(request));
 }
 
@@ -70,7 +82,7 @@ QCoro::Task<DatabaseReply> DatabaseClient::remove(DatabasePath path, DatabaseWri
     co_return co_await send(path, writeRequest("DELETE", options));
 }
 
-QCoro::Task<DatabaseReply> DatabaseClient::send(const DatabasePath &path, HttpRequest request)
+QCoro::Task<DatabaseReply> DatabaseClient::send(const DatabasePath &path, HttpRequest request, bool rawBody)
 {
     DatabaseReply reply;
     if (!path.isValid() || !m_baseUrl.isValid() || m_baseUrl.isEmpty()) {
@@ -94,7 +106,9 @@ QCoro::Task<DatabaseReply> DatabaseClient::send(const DatabasePath &path, HttpRe
         reply.errorText = response.transportError;
         co_return reply;
     }
-    if (const auto value = response.json())
+    if (rawBody)
+        reply.body = response.body;
+    else if (const auto value = response.json())
         reply.value = *value;
     if (!reply.isSuccess())
         reply.errorText = QStringLiteral("The database answered with status %1.").arg(response.status);

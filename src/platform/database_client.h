@@ -18,6 +18,8 @@ struct DatabaseReply {
     QJsonValue value = QJsonValue::Undefined;
     // The entity tag, when the read asked for one.
     QByteArray etag;
+    // The body as it came, when the read asked for it instead of `value`.
+    QByteArray body;
     // Why nothing usable came back; safe to show (never carries a credential).
     QString errorText;
     bool sent = true;
@@ -28,6 +30,9 @@ struct DatabaseReply {
 struct DatabaseReadOptions {
     bool shallow = false;
     bool withETag = false;
+    // Leaves the body unparsed in `body`, for large records decoded off the
+    // window's thread.
+    bool rawBody = false;
     std::chrono::milliseconds timeout = std::chrono::seconds(60);
 };
 
@@ -49,6 +54,9 @@ public:
 
     QCoro::Task<DatabaseReply> get(DatabasePath path, DatabaseReadOptions options = {});
     QCoro::Task<DatabaseReply> put(DatabasePath path, QJsonValue value, DatabaseWriteOptions options = {});
+    // A PUT of JSON text encoded by the caller (off the window's thread, for
+    // large records); the database answers without echoing it back.
+    QCoro::Task<DatabaseReply> putEncoded(DatabasePath path, QByteArray json, DatabaseWriteOptions options = {});
     QCoro::Task<DatabaseReply> patch(DatabasePath path, QJsonObject changes, DatabaseWriteOptions options = {});
     // Adds a child under a generated key; the reply's value is {"name": key}.
     QCoro::Task<DatabaseReply> post(DatabasePath path, QJsonValue value, DatabaseWriteOptions options = {});
@@ -58,7 +66,7 @@ public:
     QUrl urlFor(const DatabasePath &path) const;
 
 private:
-    QCoro::Task<DatabaseReply> send(const DatabasePath &path, HttpRequest request);
+    QCoro::Task<DatabaseReply> send(const DatabasePath &path, HttpRequest request, bool rawBody = false);
 
     HttpClient &m_http;
     QUrl m_baseUrl;

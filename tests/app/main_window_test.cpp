@@ -18,7 +18,7 @@ TEST(MainWindow, OpensAtItsDefaultSizeWithTheProgramsTitle)
 
 TEST(AppFonts, BundledFamiliesLoad)
 {
-    EXPECT_EQ(AppFonts::registerBundled(), 5);
+    EXPECT_EQ(AppFonts::registerBundled(), 10);
     EXPECT_EQ(AppFonts::titleFamily(), u"Archivo");
     EXPECT_EQ(AppFonts::monoFamily(), u"Space Mono");
     EXPECT_EQ(QFontInfo(AppFonts::mono(12, QFont::Bold)).family(), u"Space Mono");

@@ -353,3 +353,37 @@ TEST_F(GoogleAuthServiceTest, TokensNeverReachSettingsLogsOrErrorTexts)
             EXPECT_FALSE(message.contains(token)) << message.toStdString();
     }
 }
+
+TEST_F(GoogleAuthServiceTest, TheSessionNumberChangesAtEverySignInSignOutAndRestore)
+{
+    QList<quint64> announced;
+    QObject::connect(auth.get(), &GoogleAuthService::sessionNumberChanged, [&] {
+        // Announced once the new session's user is published.
+        announced.append(auth->sessionNumber());
+        EXPECT_EQ(auth->userId().has_value(), auth->isSignedIn());
+    });
+    const quint64 start = auth->sessionNumber();
+
+    ASSERT_TRUE(signIn());
+    const quint64 alicesSession = auth->sessionNumber();
+    cloud->setOAuth(QJsonObject{{QStringLiteral("account"), bob}});
+    ASSERT_TRUE(signIn());
+    const quint64 bobsSession = auth->sessionNumber();
+    // A renewal keeps the session.
+    clock.advance(3600);
+    ASSERT_TRUE(runTask(auth->validAccessToken()));
+    EXPECT_EQ(auth->sessionNumber(), bobsSession);
+    runTask(auth->signOut());
+    const quint64 signedOut = auth->sessionNumber();
+
+    GoogleAuthService restarted(http, keychain, defaults.defaults(), config, clock);
+    ASSERT_TRUE(signIn());
+    const quint64 beforeRestore = restarted.sessionNumber();
+    runTask(restarted.restoreSession());
+    ASSERT_TRUE(restarted.isSignedIn());
+
+    const QList<quint64> numbers{start, alicesSession, bobsSession, signedOut};
+    EXPECT_EQ(QSet<quint64>(numbers.begin(), numbers.end()).size(), numbers.size());
+    EXPECT_EQ(announced, (QList<quint64>{alicesSession, bobsSession, signedOut, auth->sessionNumber()}));
+    EXPECT_NE(restarted.sessionNumber(), beforeRestore);
+}

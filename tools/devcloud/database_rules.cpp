@@ -4,6 +4,7 @@
 #include "database_keys.h"
 #include "database_tree.h"
 #include "ledger_keys.h"
+#include "social_rules.h"
 
 #include <QJsonObject>
 
@@ -27,6 +28,11 @@ bool admin(const Caller &caller, const QHash<QString, QString> &)
 bool self(const Caller &caller, const QHash<QString, QString> &vars)
 {
     return caller.signedIn && caller.uid == vars.value(QStringLiteral("$uid"));
+}
+
+bool selfRecipient(const Caller &caller, const QHash<QString, QString> &vars)
+{
+    return caller.signedIn && caller.uid == vars.value(QStringLiteral("$recipient"));
 }
 
 // Ledgers and telemetry only ever gain entries.
@@ -88,6 +94,25 @@ DatabaseRules::DatabaseRules()
          ownLedgerEntry},
         {{QStringLiteral("user_ledger"), QStringLiteral("$uid")}, self, nullptr},
         {{QStringLiteral("user_ledger"), QStringLiteral("$uid"), QStringLiteral("$entry")}, nullptr, selfCreate},
+        // What another signed-in user may see of a profile: what a search shows.
+        {{QStringLiteral("users"), QStringLiteral("$uid"), QStringLiteral("profile"), QStringLiteral("email")}, signedIn, nullptr},
+        {{QStringLiteral("users"), QStringLiteral("$uid"), QStringLiteral("profile"), QStringLiteral("username")}, signedIn, nullptr},
+        {{QStringLiteral("users"), QStringLiteral("$uid"), QStringLiteral("friend_requests"), QStringLiteral("incoming"),
+          QStringLiteral("$other")}, nullptr, SocialRules::incomingRequestWrite},
+        {{QStringLiteral("users"), QStringLiteral("$uid"), QStringLiteral("friend_requests"), QStringLiteral("outgoing"),
+          QStringLiteral("$other")}, nullptr, SocialRules::outgoingRequestWrite},
+        {{QStringLiteral("users"), QStringLiteral("$uid"), QStringLiteral("friends"), QStringLiteral("$other")}, nullptr,
+         SocialRules::friendWrite},
+        {{QStringLiteral("usernames"), QStringLiteral("$name")}, signedIn, SocialRules::usernameWrite},
+        {{QStringLiteral("released_usernames"), QStringLiteral("$name")}, signedIn, SocialRules::releasedUsernameWrite},
+        {{QStringLiteral("notification_ledger"), QStringLiteral("$recipient")}, selfRecipient, nullptr},
+        {{QStringLiteral("notification_ledger"), QStringLiteral("$recipient"), QStringLiteral("$id")}, nullptr,
+         SocialRules::noticeWrite},
+        {{QStringLiteral("notification_stats")}, signedIn, nullptr},
+        {{QStringLiteral("notification_stats"), QStringLiteral("totals"), QStringLiteral("$type")}, nullptr,
+         SocialRules::counterIncrement},
+        {{QStringLiteral("notification_stats"), QStringLiteral("daily"), QStringLiteral("$day"), QStringLiteral("$type")},
+         nullptr, SocialRules::counterIncrement},
     };
 }
 

@@ -212,7 +212,11 @@ private:
         QJsonValue written;
         {
             std::scoped_lock lock(m_state.mutex);
-            if (!identifyCaller() || !allowed(request->writes) || !matchesCondition())
+            // A stale conditional write is answered 412 before the rules are
+            // asked, as the real database does, so a rule that judges the new
+            // value against the stored one (a counter's increment) never
+            // turns a lost race into a refusal.
+            if (!identifyCaller() || !matchesCondition() || !allowed(request->writes))
                 return;
             m_state.commit(request->writes, request->journalLine);
             written = m_state.database.get(m_path);
@@ -250,7 +254,9 @@ private:
         if (replies::header(m_request, "if-match") == tag)
             return true;
         m_response.set_header("ETag", tag.toStdString());
-        replies::json(m_response, 412, DatabaseTree::present(current));
+        // The stored value goes back only to a caller who may read it.
+        replies::json(m_response, 412,
+                      m_state.rules.canRead(m_caller, m_path) ? DatabaseTree::present(current) : QJsonValue());
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "dev_cloud_server.h"
 
 #include "cloud_functions.h"
+#include "safety_functions.h"
 #include "database_limits.h"
 #include "database_service.h"
 #include "drive_service.h"
@@ -103,6 +104,7 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     addOAuthRoutes(m_server, m_state);
     addDriveRoutes(m_server, m_state);
     addCloudFunctionRoutes(m_server, m_state);
+    addSafetyFunctionRoutes(m_server, m_state);
     addNominatimRoutes(m_server, loadGazetteer(options.gazetteerFile));
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }

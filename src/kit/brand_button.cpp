@@ -1,0 +1,93 @@
+#include "kit/brand_button.h"
+
+#include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr qreal cornerRadius = 10;
+constexpr qreal secondaryOutline = 2;
+} // namespace
+
+BrandButton::BrandButton(Style style, const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+    , m_style(style)
+{
+    setFont(BrandFonts::archivo(style == Style::Link ? 12 : 14, QFont::DemiBold));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    // A default button only answers Return when its dialog says so; buttons
+    // do not become default just by taking the focus.
+    setAutoDefault(false);
+}
+
+QMargins BrandButton::padding() const
+{
+    switch (m_style) {
+    case Style::Primary:
+        return {18, 10, 18, 10};
+    case Style::Secondary:
+        return {16, 9, 16, 9};
+    case Style::Link:
+        break;
+    }
+    return {};
+}
+
+QSize BrandButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const QMargins pad = padding();
+    const QSize label(metrics.horizontalAdvance(text()), metrics.height());
+    return label.grownBy(pad).expandedTo(minimumSize());
+}
+
+QSize BrandButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void BrandButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool pressed = isDown();
+    const QRectF area = QRectF(rect());
+    QColor textColor = BrandColor::brandBlue();
+
+    switch (m_style) {
+    case Style::Primary: {
+        QPainterPath shape;
+        shape.addRoundedRect(area, cornerRadius, cornerRadius);
+        painter.fillPath(shape, BrandColor::withOpacity(BrandColor::brandBlue(), pressed ? 0.8 : 1.0));
+        textColor = Qt::white;
+        break;
+    }
+    case Style::Secondary: {
+        // The outline is drawn inside the button's rectangle so nothing is clipped.
+        const QRectF outline = area.adjusted(secondaryOutline / 2, secondaryOutline / 2,
+                                             -secondaryOutline / 2, -secondaryOutline / 2);
+        QPainterPath shape;
+        shape.addRoundedRect(outline, cornerRadius, cornerRadius);
+        painter.fillPath(shape, BrandColor::withOpacity(BrandColor::card(), pressed ? 0.7 : 1.0));
+        painter.strokePath(shape, QPen(BrandColor::brandBlue(), secondaryOutline));
+        break;
+    }
+    case Style::Link:
+        textColor = BrandColor::withOpacity(BrandColor::brandBlue(), pressed ? 0.6 : 1.0);
+        break;
+    }
+
+    // Keyboard focus shows as a soft ring; a mouse click does not draw it.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QPainterPath ring;
+        ring.addRoundedRect(area.adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+        painter.strokePath(ring, QPen(BrandColor::withOpacity(BrandColor::brandGold(), 0.9), 2));
+    }
+
+    painter.setFont(font());
+    painter.setPen(textColor);
+    painter.drawText(area.marginsRemoved(QMarginsF(padding())), Qt::AlignCenter | Qt::TextSingleLine, text());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPushButton>
+
+// A push button drawn in one of the brand's styles. It stays a QPushButton, so
+// inside a dialog the default one answers Return and every one takes the
+// keyboard focus in tab order. Like the design, the styles draw the pressed
+// state and no disabled look; a disabled button simply doesn't click.
+class BrandButton : public QPushButton {
+    Q_OBJECT
+public:
+    enum class Style {
+        Primary,   // white Archivo 14 semibold on brand blue, the main action
+        Secondary, // brand-blue Archivo 14 semibold on a card outlined in brand blue
+        Link,      // brand-blue Archivo 12 semibold text, no chrome
+    };
+
+    explicit BrandButton(Style style, const QString &text, QWidget *parent = nullptr);
+
+    Style style() const { return m_style; }
+    // Space between the label and the button's edge.
+    QMargins padding() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Style m_style;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+// A full-width pair of buttons above a year section's rows: the caller's
+// select title on brand blue and "Clear" outlined, sharing the width equally.
+class BulkBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit BulkBar(const QString &selectTitle, QWidget *parent = nullptr);
+
+signals:
+    void selectAllClicked();
+    void clearClicked();
+};

@@ -1,0 +1,58 @@
+#include "kit/lv_sheet_frame.h"
+
+#include "kit/brand_color.h"
+#include "kit/sheet_close_button.h"
+
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int closeInset = 12;
+} // namespace
+
+LVSheetFrame::LVSheetFrame(QWidget *content, QWidget *parent)
+    : QDialog(parent)
+    , m_content(content)
+    , m_close(new SheetCloseButton(this))
+{
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(minimumSheetSize);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, BrandColor::paper());
+    setPalette(background);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
+    layout->addWidget(content);
+
+    QSize size = idealSheetSize;
+    if (const QScreen *screen = parent ? parent->screen() : QDialog::screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSheetSize));
+
+    connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_close->raise();
+    placeCloseButton();
+}
+
+LVSheetFrame *LVSheetFrame::present(QWidget *parent, QWidget *content)
+{
+    auto *sheet = new LVSheetFrame(content, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+void LVSheetFrame::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeCloseButton();
+}
+
+void LVSheetFrame::placeCloseButton()
+{
+    const int margin = SheetCloseButton::shadowMargin;
+    m_close->move(width() - closeInset - SheetCloseButton::discDiameter - margin, closeInset - margin);
+    m_close->raise();
+}

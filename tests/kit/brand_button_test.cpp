@@ -1,0 +1,113 @@
+#include "kit/brand_button.h"
+#include "kit/brand_color.h"
+#include "kit/select_buttons.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage drawn(BrandButton &button)
+{
+    button.resize(button.sizeHint());
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    button.render(&image, {}, {}, QWidget::DrawChildren); // no window background
+    return image;
+}
+
+TEST(BrandButton, EachStyleSizesItsLabelWithItsPadding)
+{
+    struct Case {
+        BrandButton::Style style;
+        int labelSize;
+        QMargins padding;
+    };
+    const Case cases[] = {
+        {BrandButton::Style::Primary, 14, {18, 10, 18, 10}},
+        {BrandButton::Style::Secondary, 14, {16, 9, 16, 9}},
+        {BrandButton::Style::Link, 12, {}},
+    };
+    for (const Case &c : cases) {
+        BrandButton button(c.style, QStringLiteral("Upload 3 Items"));
+        EXPECT_EQ(button.font().pixelSize(), c.labelSize);
+        EXPECT_EQ(button.font().weight(), QFont::DemiBold);
+        const QFontMetrics metrics(button.font());
+        EXPECT_EQ(button.sizeHint(), QSize(metrics.horizontalAdvance(button.text()), metrics.height()).grownBy(c.padding));
+    }
+}
+
+// Pressing changes the opacity of one part only: the primary fill (0.8), the
+// secondary fill (0.7) or the link text (0.6).
+TEST(BrandButton, PressingDimsOnlyWhatTheStyleSays)
+{
+    struct Case {
+        BrandButton::Style style;
+        QPoint probe; // a pixel of the part that dims
+        int pressedAlpha;
+    };
+    const Case cases[] = {
+        {BrandButton::Style::Primary, {6, 16}, qRound(255 * 0.8)},
+        {BrandButton::Style::Secondary, {6, 16}, qRound(255 * 0.7)},
+    };
+    for (const Case &c : cases) {
+        BrandButton button(c.style, QStringLiteral("Go"));
+        const QImage normal = drawn(button);
+        button.setDown(true);
+        const QImage pressed = drawn(button);
+        EXPECT_EQ(pressed.size(), normal.size());
+        EXPECT_EQ(normal.pixelColor(c.probe).alpha(), 255);
+        EXPECT_NEAR(pressed.pixelColor(c.probe).alpha(), c.pressedAlpha, 1);
+        EXPECT_EQ(pressed.pixelColor(c.probe).rgb(), normal.pixelColor(c.probe).rgb());
+    }
+
+    BrandButton link(BrandButton::Style::Link, QStringLiteral("Help"));
+    const QImage normal = drawn(link);
+    link.setDown(true);
+    const QImage pressed = drawn(link);
+    int strongest = 0, strongestPressed = 0;
+    for (int y = 0; y < normal.height(); ++y)
+        for (int x = 0; x < normal.width(); ++x) {
+            strongest = std::max(strongest, normal.pixelColor(x, y).alpha());
+            strongestPressed = std::max(strongestPressed, pressed.pixelColor(x, y).alpha());
+        }
+    EXPECT_EQ(strongest, 255);
+    EXPECT_NEAR(strongestPressed, qRound(255 * 0.6), 1);
+}
+
+TEST(BrandButton, SecondaryIsOutlinedInBrandBlue)
+{
+    BrandButton button(BrandButton::Style::Secondary, QStringLiteral("Clear"));
+    const QImage image = drawn(button);
+    EXPECT_EQ(image.pixelColor(image.width() / 2, 0).rgb(), BrandColor::brandBlue().rgb());
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 1).rgb(), BrandColor::brandBlue().rgb());
+}
+
+TEST(SelectButtons, CountTheListAndReportEachClick)
+{
+    EXPECT_EQ(SelectButtons::selectAllTitle(1), u"Select all 1");
+    EXPECT_EQ(SelectButtons::selectAllTitle(0), u"Select all 0");
+
+    SelectButtons buttons;
+    buttons.setCount(7);
+    auto *selectAll = buttons.findChild<BrandButton *>(QStringLiteral("selectAll"));
+    auto *clear = buttons.findChild<BrandButton *>(QStringLiteral("clear"));
+    ASSERT_TRUE(selectAll && clear);
+    EXPECT_EQ(selectAll->text(), u"Select all 7");
+    EXPECT_EQ(selectAll->style(), BrandButton::Style::Primary);
+    EXPECT_EQ(clear->style(), BrandButton::Style::Secondary);
+    QSignalSpy selected(&buttons, &SelectButtons::selectAllClicked);
+    QSignalSpy cleared(&buttons, &SelectButtons::clearClicked);
+    buttons.show();
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(cleared.count(), 2);
+}
+
+} // namespace

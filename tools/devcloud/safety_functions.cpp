@@ -1,0 +1,164 @@
+#include "safety_functions.h"
+
+#include "cloud_state.h"
+#include "credential_store.h"
+#include "database_keys.h"
+#include "http_replies.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <httplib.h>
+
+#include <functional>
+
+namespace {
+
+constexpr size_t kLargestBody = 10 * 1024 * 1024;
+
+void refuse(httplib::Response &response, int status, const QString &code)
+{
+    replies::json(response, status, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), code}});
+}
+
+void ok(httplib::Response &response, QJsonObject reply = {})
+{
+    reply.insert(QStringLiteral("ok"), true);
+    replies::json(response, 200, reply);
+}
+
+QStringList backendPath(const QString &tree, const QString &uid)
+{
+    return {QStringLiteral("backend"), tree, DatabaseKeys::safeKey(uid)};
+}
+
+// One call, under the state's lock, for the account behind the body's token.
+struct SafetyCall {
+    CloudState &state;
+    const Account &caller;
+    const QJsonObject &body;
+    httplib::Response &response;
+
+    QJsonValue read(const QStringList &path) const { return state.database.get(path); }
+    void write(const QStringList &path, const QJsonValue &value) const
+    {
+        const QList<TreeWrite> writes{TreeWrite::of(path, value)};
+        state.commit(writes, state.databaseFiles.journalLine(writes));
+    }
+};
+
+// Only an explicit no blocks: a retired, lapsed or paused archive, or a
+// contributor the archive has banned. Owners may always contribute.
+void contributeCheck(const SafetyCall &call)
+{
+    const QString code = call.body.value(QStringLiteral("code")).toString().trimmed().toUpper();
+    const QJsonObject record = call.read({QStringLiteral("invites"), code}).toObject();
+    if (code.isEmpty() || record.isEmpty()) {
+        refuse(call.response, 404, QStringLiteral("archive_not_found"));
+        return;
+    }
+    bool allowed = true;
+    if (!sameEmail(record.value(QStringLiteral("ownerEmail")).toString(), call.caller.email)) {
+        const QString status = record.value(QStringLiteral("status")).toString();
+        const QString archive = DatabaseKeys::safeKey(record.value(QStringLiteral("driveFolderId")).toString());
+        const bool banned = !call.read({QStringLiteral("archive_config"), archive, QStringLiteral("banned"),
+                                        DatabaseKeys::emailKey(call.caller.email)})
+                                 .isNull();
+        allowed = status != u"retired" && status != u"lapsed"
+            && !record.value(QStringLiteral("submissionsPaused")).toBool() && !banned;
+    }
+    ok(call.response, QJsonObject{{QStringLiteral("allowed"), allowed}});
+}
+
+void getBlocks(const SafetyCall &call)
+{
+    QJsonArray blocked;
+    const QJsonObject targets = call.read(backendPath(QStringLiteral("blocks"), call.caller.uid)).toObject();
+    for (auto it = targets.begin(); it != targets.end(); ++it) {
+        const QString username = call.read({QStringLiteral("users"), it.key(), QStringLiteral("profile"),
+                                            QStringLiteral("username")})
+                                     .toString();
+        blocked.append(QJsonObject{{QStringLiteral("uid"), it.key()}, {QStringLiteral("username"), username}});
+    }
+    ok(call.response, QJsonObject{{QStringLiteral("blocked"), blocked}});
+}
+
+void setBlock(const SafetyCall &call)
+{
+    const QString target = call.body.value(QStringLiteral("targetUid")).toString();
+    const QJsonValue blocked = call.body.value(QStringLiteral("blocked"));
+    if (!DatabaseKeys::isValid(target) || target == call.caller.uid || !blocked.isBool()) {
+        refuse(call.response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    call.write(backendPath(QStringLiteral("blocks"), call.caller.uid) + QStringList{target},
+               blocked.toBool() ? QJsonValue(true) : QJsonValue());
+    ok(call.response);
+}
+
+void reportContent(const SafetyCall &call)
+{
+    const QString kind = call.body.value(QStringLiteral("kind")).toString();
+    const QString reason = call.body.value(QStringLiteral("reason")).toString();
+    if (kind.isEmpty() || reason.isEmpty() || !call.body.value(QStringLiteral("target")).isObject()) {
+        refuse(call.response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    QJsonObject report = call.body;
+    report.remove(QStringLiteral("token"));
+    report.insert(QStringLiteral("reporterUid"), call.caller.uid);
+    report.insert(QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    call.write({QStringLiteral("backend"), QStringLiteral("reports"), DatabaseTree::pushKey()}, report);
+    ok(call.response);
+}
+
+void termsStatus(const SafetyCall &call)
+{
+    const bool accepted = !call.read(backendPath(QStringLiteral("terms"), call.caller.uid)).isNull();
+    ok(call.response, QJsonObject{{QStringLiteral("accepted"), accepted}});
+}
+
+void acceptTerms(const SafetyCall &call)
+{
+    const QString platform = call.body.value(QStringLiteral("platform")).toString();
+    if (platform.isEmpty()) {
+        refuse(call.response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    call.write(backendPath(QStringLiteral("terms"), call.caller.uid),
+               QJsonObject{{QStringLiteral("platform"), platform},
+                           {QStringLiteral("acceptedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    ok(call.response);
+}
+
+} // namespace
+
+void addSafetyFunctionRoutes(httplib::Server &server, CloudState &state)
+{
+    const auto route = [&state](std::function<void(const SafetyCall &)> function) {
+        return [&state, function](const httplib::Request &request, httplib::Response &response) {
+            if (request.body.size() > kLargestBody) {
+                refuse(response, 413, QStringLiteral("payload_too_large"));
+                return;
+            }
+            const QJsonObject body = parseJson(request.body).value_or(QJsonValue()).toObject();
+            {
+                std::scoped_lock lock(state.mutex);
+                const auto grant = state.credentials.grantFor(body.value(QStringLiteral("token")).toString());
+                if (!grant) {
+                    refuse(response, 401, QStringLiteral("unauthenticated"));
+                    return;
+                }
+                function(SafetyCall{state, grant->account, body, response});
+            }
+            state.compactIfDue();
+        };
+    };
+    server.Post("/functions/contributeCheck", route(contributeCheck));
+    server.Post("/functions/getBlocks", route(getBlocks));
+    server.Post("/functions/setBlock", route(setBlock));
+    server.Post("/functions/reportContent", route(reportContent));
+    server.Post("/functions/termsStatus", route(termsStatus));
+    server.Post("/functions/acceptTerms", route(acceptTerms));
+}
