@@ -139,6 +139,7 @@ void readTags(const Exiv2::ExifData &exif, ExifBlock::Root root, StillMetadata &
         keepFirst(out.gpsAltitude, rational(exif, {0x0006, gps}));
     }
 }
+
 // Tags of the image directory that describe or locate the original's pixel
 // data (strips, tiles, sub-images, a RAW's sensor layout); in a re-encoded
 // copy they would point at bytes that are not there.
