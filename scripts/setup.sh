@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
   # media metadata
   libexiv2-dev libavformat-dev libavutil-dev libsimdjson-dev zlib1g-dev
+  # still decoders and the JPEG codec of the copies sent in place of originals
+  libraw-dev libheif-dev libturbojpeg0-dev
   # crypto, secrets, stand-in cloud
   libssl-dev qtkeychain-qt6-dev libcpp-httplib-dev
   # tests: framework, event time zones, the release build's memory check
@@ -21,7 +23,7 @@ packages=(
 )
 for extra in "$@"; do
   case "$extra" in
-    bench) packages+=(libbenchmark-dev libheif-dev exiv2 libimage-exiftool-perl) ;;
+    bench) packages+=(libbenchmark-dev exiv2 libimage-exiftool-perl libvips-tools) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     fonts) packages+=(python3-fonttools) ;;
     *) echo "usage: $0 [bench] [fuzz] [fonts]" >&2; exit 2 ;;

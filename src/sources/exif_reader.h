@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -20,6 +22,9 @@ struct StillMetadata {
     std::optional<qint64> gpsAltitudeRef;      // 1: below sea level
     std::optional<qint64> pixelXDimension;     // EXIF, the image's pixel size
     std::optional<qint64> pixelYDimension;
+    std::optional<QString> cameraMake;         // TIFF (IFD0), text
+    std::optional<QString> cameraModel;
+    std::optional<int> orientation;            // TIFF (IFD0), 1 to 8
 };
 
 // The one door to exiv2. ExifBlockLocator finds the EXIF blocks of the file
@@ -30,4 +35,11 @@ struct StillMetadata {
 class ExifReader {
 public:
     static StillMetadata read(QIODevice &device);
+
+    // The file's capture metadata as one EXIF block (a TIFF structure) for a
+    // re-encoded, upright copy of `size` pixels: orientation 1, that pixel
+    // size, and no thumbnail, maker note or tag that locates image data in
+    // the original. A file without metadata gives a block of those three
+    // tags alone; empty when the block would not fit one JPEG segment.
+    static QByteArray blockForUprightCopy(QIODevice &device, QSize size);
 };

@@ -1,3 +1,4 @@
+#include "model/lv_file_source.h"
 #include "sources/mac_file_entry.h"
 #include "sources/mac_file_info.h"
 
@@ -26,11 +27,7 @@ const QSet<QString> &MacFileInfo::photoExtensions()
 
 const QSet<QString> &MacFileInfo::videoExtensions()
 {
-    static const QSet<QString> set{
-        QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("avi"),
-        QStringLiteral("mts"), QStringLiteral("m2ts"), QStringLiteral("3gp"), QStringLiteral("mpg"),
-        QStringLiteral("mpeg")};
-    return set;
+    return LVFileSource::videoExtensions();
 }
 
 const QSet<QString> &MacFileInfo::rawExtensions()

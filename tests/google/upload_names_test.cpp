@@ -102,8 +102,12 @@ TEST(UploadNamesTest, FileNamesCarryTheCaptureTimeInTheEventZoneAndTheRightExten
         MatchedPhoto photo;
         photo.dateTaken = utc(2024, 7, 4, 1, 2); // July 3, 21:02 in New York
         photo.isVideo = video;
-        if (!path.isEmpty())
-            photo.file = LVFileSource{path, 1, QString(), 0};
+        if (!path.isEmpty()) {
+            LVFileSource file;
+            file.path = path;
+            file.bytes = 1;
+            photo.file = file;
+        }
         return photo;
     };
     struct Case {

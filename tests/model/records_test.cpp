@@ -275,8 +275,10 @@ TEST(MatchedPhotoRecord, DurationText)
         MatchedPhoto item = matchedItem("x");
         item.isVideo = c.isVideo;
         item.asset = PhotoAsset{QStringLiteral("a"), c.assetSeconds};
-        if (c.fileSeconds)
-            item.file = LVFileSource{QStringLiteral("/p"), 1, QStringLiteral("ab"), *c.fileSeconds};
+        if (c.fileSeconds) {
+            item.file = LVFileSource{};
+            item.file->duration = *c.fileSeconds;
+        }
         EXPECT_EQ(item.durationText(), c.expected);
     }
 }

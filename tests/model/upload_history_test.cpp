@@ -10,7 +10,9 @@ MatchedPhoto fileItem(const char *sha256, QDateTime eventDate = Fixtures::utc(20
 {
     MatchedPhoto item;
     item.id = QStringLiteral("x");
-    item.file = LVFileSource{QStringLiteral("/photos/a.jpg"), 10, QString::fromUtf8(sha256), 0};
+    item.file = LVFileSource{};
+    item.file->path = QStringLiteral("/photos/a.jpg");
+    item.file->sha256 = QString::fromUtf8(sha256);
     item.show.date = std::move(eventDate);
     return item;
 }

@@ -1,0 +1,270 @@
+// Figures for sending files, each against a yardstick measured in the same
+// run on the same machine:
+//   - SHA-256 per lane, from memory and through the file reader, against
+//     `openssl speed -evp sha256` (target: at least 85 %);
+//   - one 24-megapixel JPEG shrunk to 2048 pixels, against `vipsthumbnail`
+//     (target: at least as fast; the tool's own start, timed on a tiny JPEG,
+//     is taken off its time);
+//   - peak memory while three such JPEGs shrink at once (in a fresh child
+//     process, so nothing else is counted);
+//   - 2,000 files read for sending with 1, 2 and 4 readers at once, from a
+//     cold page cache when this process may drop it, else warm.
+// Usage: scripts/bench.sh search_send_prep_bench [work folder]
+#include "platform/sha256.h"
+#include "search/file_source_reader.h"
+#include "search/shrunk_jpeg.h"
+#include "search/turbo_jpeg_codec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace {
+constexpr double mebibyte = 1024.0 * 1024.0;
+constexpr int readFiles = 2000;
+constexpr qint64 readFileBytes = 1536 * 1024; // a typical phone JPEG
+
+FileSourceReader::Request requestFor(const QString &path)
+{
+    FileSourceReader::Request request;
+    request.path = path;
+    return request;
+}
+
+double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Smooth gradients with grain, so the JPEG compresses like a photo (about
+// 2 bits a pixel at quality 92).
+QImage photoLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(24));
+            line[x] = qRgb((x * 255 / width + grain) & 0xff, (y * 255 / height + grain) & 0xff, ((x + y) / 40 + grain) & 0xff);
+        }
+    }
+    return image;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("could not write %s", qPrintable(path));
+}
+
+double opensslBytesPerSecond()
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("speed"), QStringLiteral("-evp"), QStringLiteral("sha256"),
+                                              QStringLiteral("-bytes"), QString::number(8 * 1024 * 1024),
+                                              QStringLiteral("-seconds"), QStringLiteral("3"), QStringLiteral("-mr")});
+    openssl.waitForFinished(60000);
+    for (const QByteArray &line : openssl.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("+F:"))
+            return line.split(':').last().toDouble();
+    }
+    return 0;
+}
+
+void shaPerLane(const QString &work)
+{
+    QByteArray piece(FileSourceReader::pieceSize, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(piece.data()), piece.size() / 4);
+    constexpr int pieces = 128; // 1 GiB
+    constexpr int rounds = 3;   // the best of three, as other work on the machine only slows a round
+    double memoryRate = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        Sha256 sha;
+        for (int i = 0; i < pieces; ++i)
+            sha.addData(piece);
+        sha.result();
+        memoryRate = std::max(memoryRate, pieces * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9));
+    }
+
+    const QString path = work + QStringLiteral("/hash.bin");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 64; ++i)
+            file.write(piece);
+    }
+    FileSourceReader::read(requestFor(path)); // into the page cache
+    double fileRate = 0;
+    bool read = true;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        read = read && FileSourceReader::read(requestFor(path));
+        fileRate = std::max(fileRate, 64 * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9));
+    }
+    QFile::remove(path);
+
+    const double openssl = opensslBytesPerSecond();
+    std::printf("SHA-256 per lane (best of %d): %.0f MiB/s from memory, %.0f MiB/s through the file reader"
+                " (cached 512 MiB file%s)\n",
+                rounds, memoryRate / mebibyte, fileRate / mebibyte, read ? "" : ", READ FAILED");
+    std::printf("  openssl speed -evp sha256 (8 MiB blocks): %.0f MiB/s -> memory %.1f %%, file reader %.1f %% (target 85 %%)\n",
+                openssl / mebibyte, 100 * memoryRate / openssl, 100 * fileRate / openssl);
+}
+
+void shrinkAgainstVips(const QString &jpeg, const QString &work)
+{
+    constexpr int rounds = 7;
+    QList<double> ours;
+    QByteArray copy;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        copy = ShrunkJpeg::make(jpeg, QStringLiteral("big.jpg"));
+        ours.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("24 MP JPEG to 2048 px: %.1f ms (median of %d, copy %lld KiB)\n", medianOf(ours), rounds,
+                static_cast<long long>(copy.size() / 1024));
+
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty()) {
+        std::printf("  vipsthumbnail not installed (scripts/setup.sh bench): no comparison\n");
+        return;
+    }
+    const auto vipsMedian = [&](const QString &input) {
+        QList<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            QProcess process;
+            QElapsedTimer timer;
+            timer.start();
+            process.start(vips, {input, QStringLiteral("--size"), QStringLiteral("2048"), QStringLiteral("-o"),
+                                 work + QStringLiteral("/vips.jpg[Q=85]")});
+            process.waitForFinished(60000);
+            times.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+        return medianOf(times);
+    };
+    // The tool's own start, measured on a 64-pixel JPEG, is taken off its time.
+    const QString tiny = work + QStringLiteral("/tiny.jpg");
+    writeFile(tiny, TurboJpegCodec::encode(photoLike(64, 64), 92));
+    const double start = vipsMedian(tiny);
+    const double theirs = vipsMedian(jpeg) - start;
+    std::printf("  vipsthumbnail --size 2048 (Q=85): %.1f ms after its start of %.1f ms (medians of %d)"
+                " -> ours takes %.0f %% of its time\n",
+                theirs, start, rounds, 100 * medianOf(ours) / theirs);
+}
+
+// The high-water mark of this process image's resident memory, in KiB.
+// (getrusage's maximum would carry over the parent's from before exec.)
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// In the child: three shrinks at once, then the peak resident size.
+int threeShrinksAtOnce(const QString &jpeg)
+{
+    const long before = peakKiB();
+    std::thread lanes[3];
+    for (std::thread &lane : lanes)
+        lane = std::thread([&] { ShrunkJpeg::make(jpeg, QStringLiteral("big.jpg")); });
+    for (std::thread &lane : lanes)
+        lane.join();
+    std::printf("Peak memory, 3 parallel 24 MP shrinks: %.0f MiB resident at most (%.0f MiB before they started)\n",
+                double(peakKiB()) / 1024, double(before) / 1024);
+    return 0;
+}
+
+void peakMemory(const QString &jpeg)
+{
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--three-shrinks"), jpeg});
+    child.waitForFinished(120000);
+}
+
+bool dropPageCache()
+{
+    ::sync();
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2 && drop.flush();
+}
+
+void readsAtOnce(const QString &work)
+{
+    const QString folder = work + QStringLiteral("/reads");
+    QDir().mkpath(folder);
+    const QByteArray head = TurboJpegCodec::encode(photoLike(640, 480), 90);
+    QByteArray tail(readFileBytes - head.size(), Qt::Uninitialized);
+    for (int i = 0; i < readFiles; ++i) {
+        QRandomGenerator(quint32(i)).fillRange(reinterpret_cast<quint32 *>(tail.data()), tail.size() / 4);
+        writeFile(folder + QStringLiteral("/%1.jpg").arg(i), head + tail);
+    }
+    std::printf("%d files of %.1f MiB read for sending (hash, pixel size, EXIF):\n", readFiles, readFileBytes / mebibyte);
+    for (int lanes : {1, 2, 4}) {
+        const bool cold = dropPageCache();
+        QThreadPool pool;
+        pool.setMaxThreadCount(lanes);
+        QElapsedTimer timer;
+        timer.start();
+        QList<QFuture<std::optional<LVFileSource>>> reads;
+        for (int i = 0; i < readFiles; ++i)
+            reads.append(QtConcurrent::run(&pool, [path = folder + QStringLiteral("/%1.jpg").arg(i)] {
+                return FileSourceReader::read(requestFor(path));
+            }));
+        int failed = 0;
+        for (auto &read : reads)
+            failed += read.result() ? 0 : 1;
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        std::printf("  %d at once: %.2f s, %.0f files/s, %.0f MiB/s (%s page cache%s)\n", lanes, seconds, readFiles / seconds,
+                    readFiles * readFileBytes / mebibyte / seconds, cold ? "cold" : "warm",
+                    failed ? ", SOME FAILED" : "");
+    }
+    QDir(folder).removeRecursively();
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--three-shrinks"))
+        return threeShrinksAtOnce(arguments[2]);
+
+    QTemporaryDir scratch(arguments.size() > 1 ? arguments[1] + QStringLiteral("/send-prep-XXXXXX") : QString());
+    const QString work = scratch.path();
+    const QString jpeg = work + QStringLiteral("/big.jpg");
+    writeFile(jpeg, TurboJpegCodec::encode(photoLike(6000, 4000), 92));
+    std::printf("work folder %s; sample 6000x4000 JPEG of %.1f MiB\n\n", qPrintable(work), QFile(jpeg).size() / mebibyte);
+
+    shaPerLane(work);
+    shrinkAgainstVips(jpeg, work);
+    peakMemory(jpeg);
+    readsAtOnce(work);
+    return 0;
+}

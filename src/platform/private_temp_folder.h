@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+// A fresh folder under the system's temporary folder that only this user may
+// enter (mode 0700, made by mkdtemp, so never an existing folder someone else
+// prepared). Files in it get random names and are created exclusively; the
+// folder and whatever is left in it go when this object goes.
+class PrivateTempFolder {
+public:
+    // Null when the folder cannot be made.
+    static std::unique_ptr<PrivateTempFolder> create();
+    ~PrivateTempFolder();
+    PrivateTempFolder(const PrivateTempFolder &) = delete;
+    PrivateTempFolder &operator=(const PrivateTempFolder &) = delete;
+
+    QString path() const { return m_path; }
+
+    // A new file named by a fresh UUID and `suffix` (".jpg"), open for
+    // writing with mode 0600; null when it cannot be created.
+    std::unique_ptr<QFile> createFile(const QString &suffix) const;
+
+private:
+    explicit PrivateTempFolder(QString path);
+    QString m_path;
+};

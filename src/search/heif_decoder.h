@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// The one door to libheif, for HEIC and AVIF stills. The primary image comes
+// out upright: the rotation and mirroring the file records are applied by the
+// decoder, so the EXIF orientation must not be applied again.
+class HeifDecoder {
+public:
+    // By the file's first bytes (its "ftyp" box), not its name.
+    static bool isHeif(QByteArrayView head);
+    static std::optional<QSize> primarySize(const QString &path);
+    // Absent when it claims more pixels than any camera makes.
+    static std::optional<QImage> decodePrimary(const QString &path);
+};
