@@ -5,9 +5,8 @@
 #include "account/cloud_record_codec.h"
 #include "account/telemetry.h"
 #include "account/user_account_service.h"
-#include "invites/invite_error.h"
+#include "fixtures/large_archives.h"
 #include "model/archive_manager.h"
-#include "model/invite_record_store.h"
 #include "model/upload_history.h"
 #include "platform/clock.h"
 #include "platform/database_client.h"
@@ -27,63 +26,8 @@
 #include <cstdio>
 
 namespace {
-constexpr int kArchives = 50;
-constexpr int kEventsPerArchive = 2000;
-constexpr int kUploadEntries = 100000;
 constexpr int kTelemetryEvents = 5000;
-
-class OfflineInviteRecords final : public InviteRecordStore {
-public:
-    QCoro::Task<ArchiveInvite> lookupInvite(QString) override { throw InviteError(InviteError::Code::lookupFailed); }
-    QCoro::Task<> updateEvents(QString, QList<ArchiveEvent>, QList<QUuid>) override
-    {
-        throw InviteError(InviteError::Code::writeFailed);
-    }
-};
-
-ArchiveEvent makeEvent(int n)
-{
-    ArchiveEvent event;
-    event.id = QUuid::createUuid();
-    event.eventName = QStringLiteral("Night %1").arg(n);
-    event.venue = QStringLiteral("Venue %1").arg(n % 97);
-    event.latitude = 40.0 + n * 1e-4;
-    event.longitude = -73.0 - n * 1e-4;
-    event.radiusKm = 1.5;
-    event.date = QDateTime(QDate(2010, 1, 1), QTime(20, 0), Qt::UTC).addDays(n);
-    event.endDate = event.date.addDays(1);
-    event.startTime = event.date;
-    event.isEnabled = true;
-    return event;
-}
-
-QList<Archive> makeArchives()
-{
-    QList<Archive> archives;
-    for (int a = 0; a < kArchives; ++a) {
-        Archive archive;
-        archive.id = QUuid::createUuid();
-        archive.name = QStringLiteral("Archive %1").arg(a);
-        archive.ownerEmail = QStringLiteral("owner@example.com");
-        archive.driveFolderId = QStringLiteral("folder-%1").arg(a);
-        archive.isOwner = true;
-        archive.inviteCode = QStringLiteral("TAVR-ABCD-%1").arg(a, 4, 10, QLatin1Char('0'));
-        for (int e = 0; e < kEventsPerArchive; ++e) {
-            archive.archiveEvents.append(makeEvent(e));
-            archive.eventIds.append(archive.archiveEvents.last().id);
-        }
-        archives.append(archive);
-    }
-    return archives;
-}
-
-QSet<QString> makeUploadEntries()
-{
-    QSet<QString> entries;
-    for (int i = 0; i < kUploadEntries; ++i)
-        entries.insert(QStringLiteral("file:%1::%2").arg(i, 64, 16, QLatin1Char('0')).arg(QUuid::createUuid().toString()));
-    return entries;
-}
+using namespace LargeArchives;
 
 CloudUserData bigRecord()
 {
