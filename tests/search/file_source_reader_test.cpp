@@ -11,15 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString writeFile(const TempDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
 QByteArray jpegOfSize(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -48,7 +39,7 @@ TEST(FileSourceReader, StillFieldsFromTheFileAndPlaceFromTheSearch)
         {"Exif.GPSInfo.GPSAltitude", "25/2"},
         {"Exif.GPSInfo.GPSAltitudeRef", "1"},
     });
-    const QString path = writeFile(dir, QStringLiteral("IMG_1.jpg"), bytes);
+    const QString path = dir.writeFile(QStringLiteral("IMG_1.jpg"), bytes);
 
     const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(path));
 
@@ -89,7 +80,7 @@ TEST(FileSourceReader, AltitudeAndDateTextRules)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray image = MediaFixtures::withExif(MediaFixtures::tinyJpeg(), c.tags);
-        const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(writeFile(dir, QStringLiteral("a.jpg"), image)));
+        const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(dir.writeFile(QStringLiteral("a.jpg"), image)));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->altitude, c.altitude);
         EXPECT_EQ(read->originalDateText, c.dateText);
@@ -120,7 +111,7 @@ TEST(FileSourceReader, FilesOfEveryShape)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(writeFile(dir, c.name, c.bytes)));
+        const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(dir.writeFile(c.name, c.bytes)));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->bytes, c.bytes.size());
         EXPECT_EQ(read->sha256.toLatin1(), Sha256::hex(c.bytes));
@@ -150,7 +141,7 @@ TEST(FileSourceReader, PixelSizeAsShownForEveryDecoder)
             ADD_FAILURE() << "no sample: this libheif has no HEVC encoder";
             continue;
         }
-        const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(writeFile(dir, c.name, c.bytes)));
+        const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(dir.writeFile(c.name, c.bytes)));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->pixelWidth, c.size.width());
         EXPECT_EQ(read->pixelHeight, c.size.height());

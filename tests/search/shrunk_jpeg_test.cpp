@@ -14,15 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString writeFile(const TempDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -116,7 +107,7 @@ TEST(ShrunkJpeg, LongerSideAtMost2048AndNeverEnlarged)
         SCOPED_TRACE(c.stored.width());
         const QByteArray image = MediaFixtures::withExif(encoded(StillFixtures::halves(c.stored.width(), c.stored.height()), c.format),
                                                          {{"Exif.Image.Orientation", std::to_string(c.orientation)}});
-        const QString path = writeFile(dir, QStringLiteral("still.") + QString::fromLatin1(c.format).toLower(), image);
+        const QString path = dir.writeFile(QStringLiteral("still.") + QString::fromLatin1(c.format).toLower(), image);
         const QImage copy = pixelsOf(ShrunkJpeg::make(path, QStringLiteral("still")));
         EXPECT_EQ(copy.size(), c.expected);
     }
@@ -134,7 +125,7 @@ TEST(ShrunkJpeg, TurnedUprightAndKeepsTheCaptureMetadata)
         {"Exif.GPSInfo.GPSLatitude", "40/1 42/1 4608/100"},
         {"Exif.GPSInfo.GPSAltitude", "25/2"},
     });
-    const QByteArray jpeg = ShrunkJpeg::make(writeFile(dir, QStringLiteral("IMG_1.jpg"), original), QStringLiteral("IMG_1.jpg"));
+    const QByteArray jpeg = ShrunkJpeg::make(dir.writeFile(QStringLiteral("IMG_1.jpg"), original), QStringLiteral("IMG_1.jpg"));
 
     // A quarter turn clockwise puts the stored left (red) half on top.
     const QImage copy = pixelsOf(jpeg);
@@ -155,7 +146,7 @@ TEST(ShrunkJpeg, TurnedUprightAndKeepsTheCaptureMetadata)
 TEST(ShrunkJpeg, SourceWithoutMetadataGetsOrientationOne)
 {
     TempDir dir;
-    const QString path = writeFile(dir, QStringLiteral("plain.png"), encoded(StillFixtures::halves(40, 20), "PNG"));
+    const QString path = dir.writeFile(QStringLiteral("plain.png"), encoded(StillFixtures::halves(40, 20), "PNG"));
     const StillMetadata metadata = metadataOf(ShrunkJpeg::make(path, QStringLiteral("plain.png")));
     EXPECT_EQ(metadata.orientation, 1);
     EXPECT_FALSE(metadata.dateTimeOriginal);
@@ -167,7 +158,7 @@ TEST(ShrunkJpeg, HeicDecodedThroughLibheif)
     if (original.isEmpty())
         GTEST_SKIP() << "this libheif has no HEVC encoder to make the sample with";
     TempDir dir;
-    const QByteArray jpeg = ShrunkJpeg::make(writeFile(dir, QStringLiteral("IMG_2.HEIC"), original), QStringLiteral("IMG_2.HEIC"));
+    const QByteArray jpeg = ShrunkJpeg::make(dir.writeFile(QStringLiteral("IMG_2.HEIC"), original), QStringLiteral("IMG_2.HEIC"));
 
     const QImage copy = pixelsOf(jpeg);
     EXPECT_EQ(copy.size(), QSize(2048, 60));
@@ -179,7 +170,7 @@ TEST(ShrunkJpeg, HeicDecodedThroughLibheif)
 TEST(ShrunkJpeg, RawDevelopedThroughLibRawAndTurnedByIt)
 {
     TempDir dir;
-    const QString path = writeFile(dir, QStringLiteral("IMG_3.dng"), StillFixtures::linearDng({120, 40}, 6));
+    const QString path = dir.writeFile(QStringLiteral("IMG_3.dng"), StillFixtures::linearDng({120, 40}, 6));
     const QByteArray jpeg = ShrunkJpeg::make(path, QStringLiteral("IMG_3.dng"));
 
     // LibRaw applies the quarter turn; applying the EXIF orientation again
@@ -214,7 +205,7 @@ TEST(ShrunkJpeg, FilesThatAreNoStillCantBeRead)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const QString path = c.bytes ? writeFile(dir, c.name, *c.bytes) : dir.filePath(c.name);
+        const QString path = c.bytes ? dir.writeFile(c.name, *c.bytes) : dir.filePath(c.name);
         try {
             ShrunkJpeg::make(path, c.name);
             ADD_FAILURE() << "made a copy";

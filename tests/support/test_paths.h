@@ -16,6 +16,8 @@ public:
     TempDir &operator=(const TempDir &) = delete;
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // Writes `bytes` to a file of that name in the folder and gives its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
 
 private:
     QTemporaryDir m_dir;
