@@ -21,9 +21,9 @@ TEST(DriveQueryTest, QueriesAreEscapedThenPercentEncoded)
 
 TEST(DriveQueryTest, OnlyDriveIdentifiersPassTheGrammar)
 {
-    for (const QString id : {QStringLiteral("1AbCdEf_-9"), QStringLiteral("root")})
+    for (const QString &id : {QStringLiteral("1AbCdEf_-9"), QStringLiteral("root")})
         EXPECT_TRUE(DriveQuery::isDriveId(id)) << id.toStdString();
-    for (const QString id : {QString(), QStringLiteral("a/b"), QStringLiteral("a'b"), QStringLiteral("a b"),
+    for (const QString &id : {QString(), QStringLiteral("a/b"), QStringLiteral("a'b"), QStringLiteral("a b"),
                              QStringLiteral("..%2F"), QStringLiteral("\u00e9t\u00e9"), QString(300, u'a')})
         EXPECT_FALSE(DriveQuery::isDriveId(id)) << id.toStdString();
 }
