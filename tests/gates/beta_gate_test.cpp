@@ -141,6 +141,12 @@ TEST_F(BetaGateTest, TheAllowListIsKeptUnderTheTrimmedLowerCasedAddress)
               json(R"({"ann_example_com": "ann@example.com", "bob_example_com": "bob@example.com"})"));
     EXPECT_EQ(runTask(gate.allowedOwners()), (QStringList{QStringLiteral("ann@example.com"), QStringLiteral("bob@example.com")}));
 
+    // An address with an empty key would name the whole list.
+    cloud->clearRequests();
+    runTask(gate.removeAllowedOwner(QStringLiteral(" \t")));
+    runTask(gate.deleteRequest(QString()));
+    EXPECT_EQ(cloud->requests().size(), 0);
+
     runTask(gate.removeAllowedOwner(QStringLiteral(" ANN@example.com ")));
     EXPECT_EQ(runTask(gate.allowedOwners()), QStringList{QStringLiteral("bob@example.com")});
 
