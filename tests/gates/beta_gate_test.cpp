@@ -94,6 +94,12 @@ TEST_F(BetaGateTest, TheUpdateCheckComparesAndPublishesNewerBuilds)
     cloud->injectFault(dropped(QStringLiteral("/beta_config/latestBuild.json")));
     EXPECT_FALSE(runTask(gate.checkForUpdate()));
     EXPECT_EQ(config(QStringLiteral("latestBuild")), QJsonValue()) << "no answer, no write";
+
+    // An older copy that read before a newer one published cannot put the number back.
+    seedConfig(R"({"latestBuild": 42})");
+    const DatabasePath latest = DatabasePath(QStringLiteral("beta_config")).child(QStringLiteral("latestBuild"));
+    runTask(records.put(latest, QJsonValue(41)));
+    EXPECT_EQ(config(QStringLiteral("latestBuild")), QJsonValue(42));
 }
 
 TEST_F(BetaGateTest, AnOwnerIsAllowedUnlessTheirEntryReadsAsAbsent)
