@@ -6,6 +6,7 @@
 #include "model/upload_history.h"
 #include "platform/user_defaults.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -110,6 +111,55 @@ void BM_SaveUploadHistory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveUploadHistory)->Unit(benchmark::kMillisecond);
+
+// One upload run's bookkeeping: 60 calls (event × destination), each marking
+// a batch of 20 new items, into a history of 100,000 entries loaded at
+// start-up. Arg 1 also writes the settings file after every call, as the
+// settings store does on the next turn of the event loop.
+void BM_MarkUploaded(benchmark::State &state)
+{
+    constexpr int kCalls = 60;
+    constexpr int kItemsPerCall = 20;
+    const bool writeFile = state.range(0) == 1;
+    QTemporaryDir dir;
+    const QString stored = dir.filePath(QStringLiteral("stored.ini"));
+    {
+        UserDefaults defaults(stored);
+        UploadHistory history(defaults);
+        history.setUploadedSet(makeUploadEntries());
+        history.save();
+        defaults.sync();
+    }
+    QList<QList<MatchedPhoto>> batches;
+    for (int call = 0; call < kCalls; ++call) {
+        QList<MatchedPhoto> batch;
+        for (int i = 0; i < kItemsPerCall; ++i) {
+            MatchedPhoto item;
+            item.file = LVFileSource();
+            item.file->sha256 = QStringLiteral("%1").arg(call * kItemsPerCall + i, 64, 16, QLatin1Char('f'));
+            item.show.date = QDateTime(QDate(2024, 5, 1), QTime(20, 0), Qt::UTC);
+            batch.append(item);
+        }
+        batches.append(batch);
+    }
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = dir.filePath(QStringLiteral("run%1.ini").arg(++run));
+        QFile::copy(stored, path);
+        UserDefaults defaults(path);
+        UploadHistory history(defaults);
+        state.ResumeTiming();
+        for (const QList<MatchedPhoto> &batch : batches) {
+            history.markUploaded(batch, QStringLiteral("archive:folder-open"));
+            if (writeFile)
+                defaults.sync();
+        }
+    }
+    state.counters["entries"] = kUploadEntries;
+    state.counters["calls"] = kCalls;
+}
+BENCHMARK(BM_MarkUploaded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadUploadHistory(benchmark::State &state)
 {

@@ -8,12 +8,22 @@
 namespace {
 const QString kSeparator = QStringLiteral("::");
 
-QJsonArray textArray(const QSet<QString> &entries)
+template <typename Texts>
+QByteArray encodedArray(const Texts &entries)
 {
     QJsonArray array;
     for (const QString &entry : entries)
         array.append(entry);
-    return array;
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// The compact JSON array with the texts added at its end, as if encoded whole.
+QByteArray withAppended(const QByteArray &encoded, const QStringList &added)
+{
+    const QByteArray tail = encodedArray(added);
+    if (encoded == "[]")
+        return tail;
+    return encoded.chopped(1) + ',' + tail.sliced(1);
 }
 
 std::optional<QSet<QString>> loadTextSet(UserDefaults &defaults, const QString &key)
@@ -38,6 +48,7 @@ void UploadHistory::setUploadedSet(const QSet<QString> &entries)
     if (m_uploadedSet == entries)
         return;
     m_uploadedSet = entries;
+    m_savedUploads.clear();
     emit uploadedSetChanged();
 }
 
@@ -46,6 +57,7 @@ void UploadHistory::setYearSet(const QSet<QString> &entries)
     if (m_yearSet == entries)
         return;
     m_yearSet = entries;
+    m_savedYears.clear();
     emit yearSetChanged();
 }
 
@@ -90,15 +102,24 @@ int UploadHistory::countAlreadyUploaded(const QList<MatchedPhoto> &items, const 
 
 void UploadHistory::markUploaded(const QList<MatchedPhoto> &items, const QString &destination)
 {
-    QSet<QString> uploaded = m_uploadedSet;
-    QSet<QString> years = m_yearSet;
+    QStringList newUploads;
+    QStringList newYears;
     for (const MatchedPhoto &item : items) {
-        uploaded.insert(uploadEntry(item, destination));
-        years.insert(uploadYearEntry(eventYear(item.show), destination));
+        if (QString entry = uploadEntry(item, destination); !m_uploadedSet.contains(entry)) {
+            m_uploadedSet.insert(entry);
+            newUploads.append(std::move(entry));
+        }
+        if (QString year = uploadYearEntry(eventYear(item.show), destination); !m_yearSet.contains(year)) {
+            m_yearSet.insert(year);
+            newYears.append(std::move(year));
+        }
     }
-    setUploadedSet(uploaded);
-    setYearSet(years);
-    save();
+    if (!newUploads.isEmpty())
+        emit uploadedSetChanged();
+    if (!newYears.isEmpty())
+        emit yearSetChanged();
+    saveGrowth(storageKey, m_uploadedSet, m_savedUploads, newUploads);
+    saveGrowth(yearStorageKey, m_yearSet, m_savedYears, newYears);
 }
 
 void UploadHistory::recordScan(const QSet<QString> &years, const QString &key)
@@ -129,8 +150,25 @@ void UploadHistory::mergeUploaded(const QStringList &entries)
 
 void UploadHistory::save()
 {
-    StoredJson::saveArray(m_defaults, storageKey, textArray(m_uploadedSet));
-    StoredJson::saveArray(m_defaults, yearStorageKey, textArray(m_yearSet));
+    m_savedUploads = encodedArray(m_uploadedSet);
+    m_savedYears = encodedArray(m_yearSet);
+    m_defaults.setData(storageKey, m_savedUploads);
+    m_defaults.setData(yearStorageKey, m_savedYears);
+}
+
+// A history of a hundred thousand entries takes tens of milliseconds to
+// encode, and an upload run marks items after every call: the new entries
+// are appended to the array last saved instead.
+void UploadHistory::saveGrowth(const QString &key, const QSet<QString> &entries, QByteArray &saved,
+                               const QStringList &added)
+{
+    if (saved.isEmpty())
+        saved = encodedArray(entries);
+    else if (!added.isEmpty())
+        saved = withAppended(saved, added);
+    else
+        return;
+    m_defaults.setData(key, saved);
 }
 
 void UploadHistory::load()

@@ -36,7 +36,8 @@ public:
 
     // How many of the items (counted as listed) were already sent there.
     int countAlreadyUploaded(const QList<MatchedPhoto> &items, const QString &destination) const;
-    // Records each item and its event's year for the destination, then saves.
+    // Records each item and its event's year for the destination, then saves
+    // what is new.
     void markUploaded(const QList<MatchedPhoto> &items, const QString &destination);
     // Records the years as searched for the key, then saves; no years, no save.
     void recordScan(const QSet<QString> &years, const QString &key);
@@ -62,7 +63,15 @@ signals:
     void yearSetChanged();
 
 private:
+    // Stores the set by appending what was added to its last saved array;
+    // encodes it whole when nothing was saved since it was last replaced.
+    void saveGrowth(const QString &key, const QSet<QString> &entries, QByteArray &saved, const QStringList &added);
+
     UserDefaults &m_defaults;
     QSet<QString> m_uploadedSet;
     QSet<QString> m_yearSet;
+    // The compact JSON array last stored for each set, empty when the set was
+    // replaced since; kept only while it holds exactly the set's entries.
+    QByteArray m_savedUploads;
+    QByteArray m_savedYears;
 };

@@ -92,3 +92,31 @@ TEST(UploadHistoryTest, MergingCloudEntriesSavesOnlyWhenTheSetGrows)
     history.mergeUploaded({QStringLiteral("a::personal")});
     EXPECT_FALSE(store.defaults().contains(UploadHistory::storageKey));
 }
+
+TEST(UploadHistoryTest, WhatIsStoredAlwaysReadsBackAsTheSetsInMemory)
+{
+    IsolatedDefaults store;
+    store.defaults().setData(UploadHistory::storageKey, R"(["old::personal"])");
+    UploadHistory history(store.defaults());
+    const auto storedMatches = [&](const char *step) {
+        const auto reopened = store.reopen();
+        UploadHistory readBack(*reopened);
+        EXPECT_EQ(readBack.uploadedSet(), history.uploadedSet()) << step;
+        EXPECT_EQ(readBack.yearSet(), history.yearSet()) << step;
+    };
+
+    history.markUploaded({fileItem("a"), fileItem("b")}, QStringLiteral("personal"));
+    storedMatches("first marks after loading");
+    history.markUploaded({fileItem("b"), fileItem("c\"quoted\""), fileItem("c\"quoted\"")}, QStringLiteral("personal"));
+    storedMatches("repeats, and text that needs escaping");
+    history.markUploaded({fileItem("b")}, QStringLiteral("personal"));
+    storedMatches("nothing new");
+    history.mergeUploaded({QStringLiteral("cloud::personal")});
+    history.markUploaded({fileItem("d", Fixtures::utc(2019, 6, 1))}, QStringLiteral("ARCHIVE-B"));
+    storedMatches("after a merge");
+    history.setUploadedSet({});
+    history.save();
+    history.markUploaded({fileItem("e")}, QStringLiteral("personal"));
+    storedMatches("after emptying");
+    EXPECT_EQ(history.uploadedSet(), QSet<QString>{QStringLiteral("file:e::personal")});
+}

@@ -16,6 +16,7 @@
 #include <httplib.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -27,6 +28,21 @@ constexpr int kLedgerKeyAttempts = 60;
 
 using DatabaseKeys::emailKey;
 using DatabaseKeys::safeKey;
+
+// How the ledger's entry keys name a contributor, compared without case.
+QString contributorKey(const QString &email)
+{
+    return safeKey(email.toLower()).toLower();
+}
+
+// A JSON number that is a whole number in range, as the client reads caps and seats.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    const qint64 number = value.toInteger(0);
+    if (number != value.toInteger(1))
+        return std::nullopt;
+    return number;
+}
 
 void refuse(httplib::Response &response, int status, const QString &code)
 {
@@ -100,6 +116,7 @@ private:
     }
     // The refusal code of an archive that takes no upload from this contributor, if any.
     std::optional<std::pair<int, QString>> passRefusal(const QJsonObject &record, const QString &contributor) const;
+    qint64 seatLimit(const QString &owner, const QString &archive) const;
     // The first entry key from the stamp on that is free in both ledgers.
     std::optional<QString> freeLedgerKey(const QStringList &ledger, const QStringList &userLedger, QDateTime stamp,
                                          const QString &contributor) const;
@@ -128,23 +145,46 @@ std::optional<std::pair<int, QString>> FunctionCall::passRefusal(const QJsonObje
         return std::pair{409, QStringLiteral("owner_not_connected")};
     if (connection.value(QStringLiteral("reconnectNeeded")).toBool())
         return std::pair{409, QStringLiteral("owner_reconnect_needed")};
-    if (sameEmail(owner, contributor))
+    // The owner and administrators are never refused a seat, and the ban and
+    // seat rules are the client's own check before it sends, so the two
+    // never disagree about a full archive.
+    if (sameEmail(owner, contributor) || m_state.adminEmails.contains(contributor.toLower()))
         return std::nullopt;
 
     const QString archive = safeKey(record.value(QStringLiteral("driveFolderId")).toString());
     if (!read({QStringLiteral("archive_config"), archive, QStringLiteral("banned"), emailKey(contributor)}).isNull())
         return std::pair{403, QStringLiteral("contributor_banned")};
-    // A seat is one contributor already in the archive's ledger; the key
-    // after the 16-character stamp names them.
+    // A seat is one contributor already in the archive's ledger, named by the
+    // key after the 16-character stamp; the owner holds none.
     QSet<QString> seated;
     for (const QString &entry : read({QStringLiteral("manifest_ledger"), archive}).toObject().keys())
         if (entry.size() > 16)
             seated.insert(entry.mid(16).toLower());
-    const QJsonValue cap = read({QStringLiteral("archive_config"), archive, QStringLiteral("contributorCap")});
-    const qsizetype limit = cap.isDouble() ? qsizetype(cap.toDouble()) : kDefaultContributorCap;
-    if (!seated.contains(safeKey(contributor.toLower()).toLower()) && seated.size() >= limit)
+    seated.remove(contributorKey(owner));
+    if (seated.contains(contributorKey(contributor)))
+        return std::nullopt;
+    const qint64 limit = seatLimit(owner, archive);
+    if (seated.size() >= limit)
         return std::pair{403, QStringLiteral("seats_full")};
     return std::nullopt;
+}
+
+// The owner's subscription decides first (the tier "unlimited" or seats
+// stored as null mean no limit, a whole number is the limit); without one
+// readable, the archive's own whole-number cap, else 10.
+qint64 FunctionCall::seatLimit(const QString &owner, const QString &archive) const
+{
+    const QJsonValue subscription = owner.isEmpty() ? QJsonValue() : read({QStringLiteral("subscriptions"), emailKey(owner)});
+    if (subscription.isObject()) {
+        const QJsonObject fields = subscription.toObject();
+        const QJsonValue seats = fields.value(QStringLiteral("seats"));
+        if (fields.value(QStringLiteral("tier")) == QJsonValue(QStringLiteral("unlimited")) || seats.isNull())
+            return std::numeric_limits<qint64>::max();
+        if (const auto limit = wholeNumber(seats))
+            return *limit;
+    }
+    return wholeNumber(read({QStringLiteral("archive_config"), archive, QStringLiteral("contributorCap")}))
+        .value_or(kDefaultContributorCap);
 }
 
 void FunctionCall::requestUploadPass()

@@ -1,16 +1,49 @@
 #include "database_keys.h"
 
+#include <QTextBoundaryFinder>
+
 namespace {
 
 constexpr qsizetype kLongestKeyBytes = 768;
 
+char32_t firstCodePoint(QStringView character)
+{
+    if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(character[0], character[1]);
+    return character[0].unicode();
+}
+
+// One character as the reader sees it (a letter with its accents, a pair of
+// surrogates) stays or becomes one "_", judged by its first code point: the
+// client keys the records it reads the same way.
 QString keyOf(const QString &text, bool keepHyphen)
 {
     QString key;
     key.reserve(text.size());
-    for (const QChar c : text)
-        key += c.isLetterOrNumber() || (keepHyphen && c == u'-') ? c : u'_';
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end > start; start = end, end = graphemes.toNextBoundary()) {
+        const QStringView character = QStringView(text).sliced(start, end - start);
+        const char32_t first = firstCodePoint(character);
+        if (QChar::isLetterOrNumber(first) || (keepHyphen && first == U'-'))
+            key += character;
+        else
+            key += u'_';
+    }
     return key;
+}
+
+// Spaces and tabs only: a line break at the end of an address stays and becomes "_".
+QString trimmedHorizontal(const QString &text)
+{
+    const auto horizontal = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && horizontal(text[start]))
+        ++start;
+    while (end > start && horizontal(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
 }
 
 } // namespace
@@ -34,7 +67,7 @@ QString safeKey(const QString &text)
 
 QString emailKey(const QString &email)
 {
-    return keyOf(email.trimmed().toLower(), false);
+    return keyOf(trimmedHorizontal(email.toLower()), false);
 }
 
 qsizetype utf8Size(QStringView text)

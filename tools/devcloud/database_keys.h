@@ -13,8 +13,9 @@ bool isValid(const QString &key);
 // the safe key of its Drive folder id, and ledger entries name their
 // contributor by the safe key of the e-mail.
 QString safeKey(const QString &text);
-// The trimmed, lower-cased e-mail with every character but letters and digits
-// as "_": how bans, subscriptions and owner connections key a person.
+// The lower-cased e-mail, trimmed of spaces and tabs, with every character but
+// letters and digits as "_": how bans, subscriptions, the beta's allow-list and
+// access requests and owner connections key a person.
 QString emailKey(const QString &email);
 // The UTF-8 length of the text, counted without converting it.
 qsizetype utf8Size(QStringView text);

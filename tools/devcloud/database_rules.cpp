@@ -70,6 +70,25 @@ bool inviteWrite(const DatabaseRules::WriteContext &w)
     return !w.replacesNode && sameEmail(ownerOf(w.before), w.caller.email);
 }
 
+// Anyone signed in asks for owner access under their own e-mail key only,
+// and may take the request back.
+bool ownAccessRequest(const DatabaseRules::WriteContext &w)
+{
+    return w.caller.signedIn && w.vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(w.caller.email);
+}
+
+// Every copy of the program publishes its build number when it is newer than
+// the stored one, so the number only grows: an older build that checks at
+// the same moment cannot put it back.
+bool newerBuild(const DatabaseRules::WriteContext &w)
+{
+    const qint64 after = w.after.toInteger(0);
+    if (!w.caller.signedIn || after <= 0 || after != w.after.toInteger(1))
+        return false;
+    const qint64 before = w.before.toInteger(0);
+    return before != w.before.toInteger(1) || after > before;
+}
+
 } // namespace
 
 DatabaseRules::DatabaseRules()
@@ -84,6 +103,9 @@ DatabaseRules::DatabaseRules()
         {{QStringLiteral("invites")}, signedIn, nullptr},
         {{QStringLiteral("invites"), QStringLiteral("$code")}, nullptr, inviteWrite},
         {{QStringLiteral("beta_config")}, signedIn, adminWrite},
+        {{QStringLiteral("beta_config"), QStringLiteral("owner_requests"), QStringLiteral("$email")}, nullptr,
+         ownAccessRequest},
+        {{QStringLiteral("beta_config"), QStringLiteral("latestBuild")}, nullptr, newerBuild},
         {{QStringLiteral("archive_config")}, signedIn, adminWrite},
         {{QStringLiteral("subscriptions")}, signedIn, adminWrite},
         {{QStringLiteral("race_routes")}, signedIn, adminWrite},
