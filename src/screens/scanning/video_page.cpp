@@ -1,5 +1,6 @@
 #include "screens/scanning/video_page.h"
 
+#include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "screens/scanning/spinner.h"
 
@@ -39,7 +40,7 @@ VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
     , m_audio(new QAudioOutput(this))
     , m_video(new QVideoWidget(this))
     , m_controls(new QWidget(this))
-    , m_playPause(new QPushButton(m_controls))
+    , m_playPause(new BrandButton(BrandButton::Style::Secondary, QString(), m_controls))
     , m_position(new QSlider(Qt::Horizontal, m_controls))
     , m_path(photo.asset ? QFile::decodeName(photo.asset->path) : QString())
 {
@@ -50,7 +51,8 @@ VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
     m_player->setVideoOutput(m_video);
 
     auto *controls = new QHBoxLayout(m_controls);
-    controls->setContentsMargins(16, 8, 16, 8);
+    // Above the preview's bottom bar, which lies over the page's last points.
+    controls->setContentsMargins(16, 8, 16, bottomBarClearance);
     controls->addWidget(m_playPause);
     controls->addWidget(m_position, 1);
     auto *layout = new QVBoxLayout(this);

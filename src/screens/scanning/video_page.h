@@ -18,6 +18,8 @@ class QVideoWidget;
 class VideoPage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int bottomBarClearance = 76;
+
     explicit VideoPage(const MatchedPhoto &photo, QWidget *parent = nullptr);
 
     bool isReady() const;
