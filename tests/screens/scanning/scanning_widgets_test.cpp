@@ -3,6 +3,7 @@
 #include "screens/scanning/partial_matches_section.h"
 #include "screens/scanning/photo_page.h"
 #include "screens/scanning/photo_preview.h"
+#include "screens/scanning/photo_thumbnail.h"
 #include "screens/scanning/thumbnail_loader.h"
 #include "screens/scanning/video_page.h"
 
@@ -12,6 +13,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <condition_variable>
+#include <mutex>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -44,6 +51,16 @@ bool keyConsumed(QWidget &widget, Qt::Key key)
     press.ignore();
     QCoreApplication::sendEvent(&widget, &press);
     return press.isAccepted();
+}
+
+bool waitUntilIdle(const ThumbnailLoader &loader)
+{
+    QDeadlineTimer deadline(20000);
+    while (loader.pendingCount() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return loader.pendingCount() == 0;
 }
 
 PhotoScanner::Dependencies idleScanner()
@@ -178,4 +195,53 @@ TEST(PartialMatchesSection, ExpandsGroupsByDayTogglesAndAsksForPreview)
     header->click();
     EXPECT_EQ(header->text(), "Show 4 partial matches");
     EXPECT_TRUE(section.findChild<QLabel *>("partialExplanation")->isHidden());
+}
+
+TEST(PhotoThumbnail, AsksWhenDrawnAtItsPixelsAndCancelsWhenScrolledAway)
+{
+    std::mutex lock;
+    std::condition_variable released;
+    bool open = false;
+    QList<QSize> asked;
+    const auto decoder = [&](const QString &, QSize pixels, ThumbnailFit) {
+        std::unique_lock guard(lock);
+        asked << pixels;
+        released.wait(guard, [&] { return open; });
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        return image;
+    };
+    ThumbnailLoader loader(ThumbnailLoader::defaultCacheBytes, 1, decoder);
+    QScrollArea area;
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    QList<PhotoThumbnail *> thumbnails;
+    for (int i = 0; i < 8; ++i) {
+        thumbnails << new PhotoThumbnail(QStringLiteral("/pictures/%1.jpg").arg(i), loader);
+        thumbnails.back()->setFixedSize(120, 100);
+        layout->addWidget(thumbnails.back());
+    }
+    area.setWidget(column);
+    area.resize(200, 150);
+    area.show();
+    area.grab();
+    EXPECT_TRUE(thumbnails[0]->isLoading());
+    EXPECT_FALSE(thumbnails[7]->isLoading()); // not drawn, not asked
+    const int waiting = loader.pendingCount();
+    EXPECT_GE(waiting, 1);
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    EXPECT_FALSE(thumbnails[0]->isLoading());
+    area.grab();
+    EXPECT_TRUE(thumbnails[7]->isLoading());
+    {
+        std::lock_guard guard(lock);
+        open = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(waitUntilIdle(loader));
+    EXPECT_TRUE(thumbnails[7]->hasImage());
+    EXPECT_FALSE(thumbnails[0]->hasImage());
+    std::lock_guard guard(lock);
+    EXPECT_EQ(asked.first(), QSize(120, 100) * thumbnails[0]->devicePixelRatioF());
 }
