@@ -20,6 +20,8 @@ declare -A layer=(
 declare -A same_layer=(
   ["search sources"]=1 # the search lists and reads folders through the sources
   ["account gates"]=1   # friend requests and notices are filtered by the block list
+  ["scanning search"]=1 # the scanner tests library items with the show matcher
+  ["scanning sources"]=1 # and reads the library through its index
 )
 
 # One line per include of another folder's header: "from to file".

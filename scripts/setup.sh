@@ -11,7 +11,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
   # Qt and coroutines
-  qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev qt6-multimedia-dev
   # media metadata
   libexiv2-dev libavformat-dev libavutil-dev libsimdjson-dev zlib1g-dev
   # still decoders and the JPEG codec of the copies sent in place of originals

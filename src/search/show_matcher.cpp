@@ -36,7 +36,7 @@ QList<MatchedPhoto> match(const LibraryAsset &asset, const QList<Window> &window
     const auto matched = [&](const ConcertShow &show, double km, bool partial, const QString &reason) {
         MatchedPhoto photo;
         photo.id = asset.localIdentifier + u'|' + JsonCodec::uuidText(show.id);
-        photo.asset = PhotoAsset{asset.localIdentifier, asset.duration};
+        photo.asset = PhotoAsset{asset.localIdentifier, asset.duration, asset.path};
         photo.show = show;
         photo.distanceKm = km;
         photo.dateTaken = captureDate;

@@ -1,0 +1,66 @@
+#include "screens/scanning/thumbnail_decoder.h"
+
+#include "search/heif_decoder.h"
+#include "search/raw_decoder.h"
+#include "search/still_kind.h"
+
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+Qt::AspectRatioMode modeOf(ThumbnailFit fit)
+{
+    return fit == ThumbnailFit::fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+}
+
+QImage readWithQt(const QString &path, QSize pixels, ThumbnailFit fit)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize stored = reader.size();
+    if (stored.isValid()) {
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        QSize upright = turned ? stored.transposed() : stored;
+        QSize target = upright.scaled(pixels, modeOf(fit));
+        // The scale applies to the stored picture, before it is turned.
+        if (target.width() < upright.width())
+            reader.setScaledSize(turned ? target.transposed() : target);
+    }
+    return reader.read();
+}
+
+QImage readStill(const QString &path, QSize pixels, ThumbnailFit fit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    switch (stillKindOf(file.read(stillHeadSize), path)) {
+    case StillKind::heif:
+        return HeifDecoder::decodePrimary(path).value_or(QImage());
+    case StillKind::raw:
+        return RawDecoder::decode(path, std::max(pixels.width(), pixels.height())).value_or(QImage());
+    default:
+        return readWithQt(path, pixels, fit);
+    }
+}
+
+} // namespace
+
+QImage decodeThumbnail(const QString &path, QSize pixels, ThumbnailFit fit)
+{
+    if (pixels.isEmpty())
+        return {};
+    QImage image = readStill(path, pixels, fit);
+    if (image.isNull())
+        return {};
+    const QSize target = image.size().scaled(pixels, modeOf(fit));
+    if (target != image.size())
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (fit == ThumbnailFit::fill && image.size() != pixels) {
+        const QRect crop(QPoint((image.width() - pixels.width()) / 2, (image.height() - pixels.height()) / 2),
+                         pixels);
+        image = image.copy(crop);
+    }
+    return image;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// How a decoded picture meets its frame: cropped to fill it (tiles) or
+// whole inside it (the preview).
+enum class ThumbnailFit { fill, fit };
+
+// Decodes a still at about `pixels`, upright, reading no more detail than
+// needed (JPEG decodes at a reduced scale). With `fill` the result is exactly
+// `pixels`, centred and cropped. Null when the file can't be read as a still.
+QImage decodeThumbnail(const QString &path, QSize pixels, ThumbnailFit fit);

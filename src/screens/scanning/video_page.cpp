@@ -1,0 +1,128 @@
+#include "screens/scanning/video_page.h"
+
+#include "kit/brand_button.h"
+#include "kit/brand_color.h"
+#include "screens/scanning/spinner.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+// Qt's GStreamer backend crashes when the GStreamer base plugins are missing
+// (no "playbin"); the FFmpeg backend needs only the libraries Qt Multimedia
+// already links. Chosen before the first player is made, unless the user
+// picked a backend.
+QMediaPlayer *newPlayer(QObject *parent)
+{
+    static const bool chosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        return true;
+    }();
+    Q_UNUSED(chosen);
+    return new QMediaPlayer(parent);
+}
+
+} // namespace
+
+VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
+    : QWidget(parent)
+    , m_player(newPlayer(this))
+    , m_audio(new QAudioOutput(this))
+    , m_video(new QVideoWidget(this))
+    , m_controls(new QWidget(this))
+    , m_playPause(new BrandButton(BrandButton::Style::Secondary, QString(), m_controls))
+    , m_position(new QSlider(Qt::Horizontal, m_controls))
+    , m_path(photo.asset ? QFile::decodeName(photo.asset->path) : QString())
+{
+    setObjectName(QStringLiteral("videoPage"));
+    m_playPause->setObjectName(QStringLiteral("videoPlayPause"));
+    m_position->setObjectName(QStringLiteral("videoPosition"));
+    m_player->setAudioOutput(m_audio);
+    m_player->setVideoOutput(m_video);
+
+    auto *controls = new QHBoxLayout(m_controls);
+    // Above the preview's bottom bar, which lies over the page's last points.
+    controls->setContentsMargins(16, 8, 16, bottomBarClearance);
+    controls->addWidget(m_playPause);
+    controls->addWidget(m_position, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_video, 1);
+    layout->addWidget(m_controls);
+    m_video->hide();
+    m_controls->hide();
+
+    const auto label = [this] {
+        m_playPause->setText(m_player->playbackState() == QMediaPlayer::PlayingState ? tr("Pause") : tr("Play"));
+    };
+    label();
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, label);
+    connect(m_playPause, &QPushButton::clicked, this, [this] {
+        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+            m_player->pause();
+        else
+            m_player->play();
+    });
+    connect(m_player, &QMediaPlayer::durationChanged, m_position,
+            [this](qint64 duration) { m_position->setRange(0, int(duration)); });
+    connect(m_player, &QMediaPlayer::positionChanged, m_position, [this](qint64 position) {
+        if (!m_position->isSliderDown())
+            m_position->setValue(int(position));
+    });
+    connect(m_position, &QSlider::sliderMoved, m_player, [this](int position) { m_player->setPosition(position); });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoPage::showWhenLoaded);
+}
+
+bool VideoPage::isReady() const
+{
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+    case QMediaPlayer::EndOfMedia:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VideoPage::showWhenLoaded()
+{
+    const bool ready = isReady();
+    m_video->setVisible(ready);
+    m_controls->setVisible(ready);
+    update();
+}
+
+void VideoPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_player->source().isEmpty() && !m_path.isEmpty())
+        m_player->setSource(QUrl::fromLocalFile(m_path));
+    m_player->play();
+}
+
+void VideoPage::hideEvent(QHideEvent *event)
+{
+    m_player->pause();
+    QWidget::hideEvent(event);
+}
+
+void VideoPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!isReady())
+        paintSpinner(painter, QRectF(rect()).center(), 28, 0, BrandColor::brandBlue());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/matched_photo.h"
+
+#include <QWidget>
+
+class QAudioOutput;
+class QLabel;
+class QMediaPlayer;
+class QPushButton;
+class QSlider;
+class QStackedLayout;
+class QVideoWidget;
+
+// One video of the preview: a spinner until the player has the file, then
+// the picture with play and pause and a position bar. Plays when shown,
+// pauses when hidden.
+class VideoPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int bottomBarClearance = 76;
+
+    explicit VideoPage(const MatchedPhoto &photo, QWidget *parent = nullptr);
+
+    bool isReady() const;
+    QMediaPlayer *player() const { return m_player; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showWhenLoaded();
+
+    QMediaPlayer *m_player;
+    QAudioOutput *m_audio;
+    QVideoWidget *m_video;
+    QWidget *m_controls;
+    QPushButton *m_playPause;
+    QSlider *m_position;
+    QString m_path;
+};
