@@ -11,6 +11,15 @@ export QT_ENABLE_REGEXP_JIT=0
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+# valgrind 3.19 doesn't know RDTSCP on some processors, and libhwy, which the
+# media libraries load, runs it as it starts: on such a machine no program of
+# ours can start under valgrind, so the step says so and stands aside.
+probe=$(valgrind --quiet "$build/tests/platform/platform_tests" --gtest_list_tests 2>&1 >/dev/null || true)
+if grep -q "Illegal opcode" <<<"$probe"; then
+  echo "valgrind: can't start programs on this processor (an instruction it doesn't know); skipped" >&2
+  exit 0
+fi
+
 run() {
   valgrind --quiet --error-exitcode=99 --suppressions=tests/valgrind.supp \
     "$build/tests/$1/$1_tests" >"$logs/$1.log" 2>&1
