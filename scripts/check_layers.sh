@@ -20,6 +20,7 @@ declare -A layer=(
 declare -A same_layer=(
   ["search sources"]=1 # the search lists and reads folders through the sources
   ["account gates"]=1   # friend requests and notices are filtered by the block list
+  ["google search"]=1   # uploads send the files that send preparation makes ready
 )
 
 # One line per include of another folder's header: "from to file".
