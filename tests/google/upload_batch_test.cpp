@@ -292,3 +292,30 @@ TEST_F(UploadBatchTest, ACopyBatchCopiesEarlierFilesIntoAnotherArchive)
                                                             {QStringLiteral("Copying 2 of 2..."), 1.0}}));
     EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/") + otherArchive).size(), 1);
 }
+
+TEST_F(UploadBatchTest, ADirectUploadRefusedForItsTokenIsSentOnceMore)
+{
+    fileItem(QStringLiteral("a.mov"));
+    struct Case {
+        int status;
+        int refusals;
+        bool sent;
+    };
+    for (const Case c : {Case{401, 1, true}, Case{403, 1, true}, Case{401, 2, false}, Case{500, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.status << " x" << c.refusals);
+        Fault refuse = Fault::reply(QStringLiteral("/upload/drive/v3/files"), c.status,
+                                    QStringLiteral(R"({"error": {"message": "no"}})"));
+        refuse.method = QStringLiteral("POST");
+        refuse.remaining = c.refusals;
+        cloud->injectFault(refuse);
+        cloud->clearRequests();
+        const BatchResult result = runTask(run());
+        cloud->clearFaults();
+        EXPECT_EQ(result.results.size(), c.sent ? 1 : 0);
+        if (!c.sent)
+            EXPECT_EQ(failureIn<DriveError>(result).status(), c.status);
+        const qsizetype opened = requestsOn(QStringLiteral("POST"), QStringLiteral("/upload/drive/v3/files")).size();
+        // The attempts at the item, then the manifest file when it arrived.
+        EXPECT_EQ(opened, (c.status == 500 ? 1 : 2) + (c.sent ? 1 : 0));
+    }
+}
