@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 namespace {
 const char *kTree = R"({
@@ -177,8 +178,8 @@ TEST_F(UploadBatchTest, ADirectBatchWritesTheManifestFileAndBothLedgers)
             EXPECT_EQ(file[u"description"].toString(), u"Contributed by alice@example.com via Loomvale");
     }
     EXPECT_TRUE(driveNames().contains(u"_manifests"));
-    EXPECT_TRUE(driveNames().contains(QStringLiteral("_loomvale_manifest_20260601_120000_alice.json"))
-                || !driveNames().filter(u"_loomvale_manifest_").isEmpty());
+    const QString stamp = *UploadManifest::stamp(clock.now(), QTimeZone::systemTimeZone());
+    EXPECT_TRUE(driveNames().contains(QStringLiteral("_loomvale_manifest_") + stamp + QStringLiteral("_alice.json")));
 
     const QJsonObject archive = ledger(QStringLiteral("manifest_ledger/personal_alice_example_com"));
     const QJsonObject own = ledger(QStringLiteral("user_ledger/uid-alice"));
