@@ -320,3 +320,39 @@ TEST_F(UploadBatchTest, ADirectUploadRefusedForItsTokenIsSentOnceMore)
         EXPECT_EQ(opened, (c.status == 500 ? 1 : 2) + (c.sent ? 1 : 0));
     }
 }
+
+TEST_F(UploadBatchTest, ALibraryItemSendsItsOriginalFileTheFileWayAndSaysWhatWent)
+{
+    usePass();
+    request.quality = UploadQuality::high;
+    const QString path = files.filePath(QStringLiteral("IMG_0042.JPG"));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write(MediaFixtures::tinyJpeg());
+    original.close();
+    MatchedPhoto item;
+    item.id = QStringLiteral("lib");
+    item.show = request.event;
+    item.isSelected = true;
+    item.dateTaken = request.event.date;
+    PhotoAsset asset;
+    asset.localIdentifier = QStringLiteral("A1/L0/001");
+    asset.originalPath = path;
+    asset.originalName = QStringLiteral("IMG_0042.JPG");
+    item.asset = asset;
+    items.append(item);
+
+    const BatchResult result = runTask(run());
+    result.rethrowFailure();
+    ASSERT_EQ(result.results.size(), 1);
+    ASSERT_TRUE(result.results.first().details);
+    EXPECT_EQ(result.results.first().details->sentAs, u"jpeg_2048");
+    EXPECT_TRUE(tempFolderEmpty());
+    const QJsonObject record =
+        ledger(QStringLiteral("manifest_ledger/folderOpen1")).begin().value()[u"files"][0].toObject();
+    EXPECT_EQ(record.value(u"assetId").toString(), u"A1/L0/001");
+    EXPECT_EQ(record.value(u"sourceKind").toString(), u"photos_library");
+    EXPECT_EQ(record.value(u"originalFileName").toString(), u"IMG_0042.JPG");
+    EXPECT_EQ(record.value(u"sentFileBytes").toInteger(),
+              cloud->driveContent(result.results.first().driveFileId).size());
+}
