@@ -38,6 +38,8 @@ QCoro::Task<std::optional<QString>> ManifestDelivery::freeStamp(QString archiveK
                                                                QString uploaderUid)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
+    // Named: GCC 12 may destroy a defaulted argument of an awaited call twice.
+    const DatabaseReadOptions readOptions;
     QDateTime second = m_clock.now();
     second.setTime(QTime(second.time().hour(), second.time().minute(), second.time().second()));
     for (int attempt = 0; attempt < kStampAttempts; ++attempt) {
@@ -46,12 +48,12 @@ QCoro::Task<std::optional<QString>> ManifestDelivery::freeStamp(QString archiveK
             co_return std::nullopt;
         const QString entry = UploadManifest::entryId(*stamp, uploaderEmail);
         const DatabasePath archivePath = manifestLedger(archiveKey, entry);
-        const DatabaseReply archiveEntry = co_await m_database.get(archivePath);
+        const DatabaseReply archiveEntry = co_await m_database.get(archivePath, readOptions);
         // An unreadable ledger doesn't block the write: the database refuses to replace an entry.
         bool taken = archiveEntry.isSuccess() && !archiveEntry.value.isNull();
         if (!taken && !uploaderUid.isEmpty()) {
             const DatabasePath userPath = userLedger(uploaderUid, entry);
-            const DatabaseReply userEntry = co_await m_database.get(userPath);
+            const DatabaseReply userEntry = co_await m_database.get(userPath, readOptions);
             taken = userEntry.isSuccess() && !userEntry.value.isNull();
         }
         if (!taken)
@@ -111,19 +113,17 @@ QCoro::Task<> ManifestDelivery::writeManifest(QJsonArray records, ConcertShow ev
 
     const QString entry = UploadManifest::entryId(*stamp, batch.uploaderEmail);
     const QByteArray compact = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
-    try {
-        const DatabasePath path = manifestLedger(batch.archiveKey, entry);
-        co_await m_database.putEncoded(path, compact);
-    } catch (...) {
-        // The user's own ledger is still written.
-    }
+    // The database client reports failures in its reply rather than throwing;
+    // a refused entry doesn't keep the user's own ledger from being written.
+    const DatabasePath archivePath = manifestLedger(batch.archiveKey, entry);
+    const DatabaseWriteOptions writeOptions; // named, as the read options are
+    const DatabaseReply archiveReply = co_await m_database.putEncoded(archivePath, compact, writeOptions);
+    Q_UNUSED(archiveReply);
     if (batch.uploaderUid.isEmpty())
         co_return;
-    try {
-        const DatabasePath path = userLedger(batch.uploaderUid, entry);
-        co_await m_database.putEncoded(path, compact);
-    } catch (...) {
-    }
+    const DatabasePath userPath = userLedger(batch.uploaderUid, entry);
+    const DatabaseReply userReply = co_await m_database.putEncoded(userPath, compact, writeOptions);
+    Q_UNUSED(userReply);
 }
 
 QCoro::Task<> ManifestDelivery::confirmUpload(QJsonArray records, ConcertShow event, PassUploadContext context,
