@@ -22,6 +22,7 @@ declare -A same_layer=(
   ["account gates"]=1   # friend requests and notices are filtered by the block list
   ["scanning search"]=1 # the scanner tests library items with the show matcher
   ["scanning sources"]=1 # and reads the library through its index
+  ["google search"]=1   # uploads send the files that send preparation makes ready
 )
 
 # One line per include of another folder's header: "from to file".

@@ -18,9 +18,10 @@ UploadPass::UploadPass(FunctionClient &functions, SessionTransfer &transfer)
 {
 }
 
-QCoro::Task<QJsonObject> UploadPass::postJSON(QString function, QJsonObject body)
+QCoro::Task<QJsonObject> UploadPass::postJSON(QString function, QJsonObject body, std::stop_token stop)
 {
-    const HttpResponse response = co_await m_functions.call(function, body);
+    const std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    const HttpResponse response = co_await m_functions.call(function, body, timeout, stop);
     response.orThrow();
     const auto parsed = response.json();
     const QJsonObject reply = parsed && parsed->isObject() ? parsed->toObject() : QJsonObject();
@@ -45,7 +46,8 @@ QCoro::Task<PassUploadResult> UploadPass::send(QString filePath, QString fileNam
          QJsonObject{{QStringLiteral("name"), fileName}, {QStringLiteral("mime"), mimeType}, {QStringLiteral("size"), size}}},
         {QStringLiteral("eventFolderName"), UploadNames::eventFolderName(event)},
     };
-    const QJsonObject reply = co_await postJSON(QStringLiteral("requestUploadPass"), request);
+    const QString function = QStringLiteral("requestUploadPass");
+    const QJsonObject reply = co_await postJSON(function, request, stop);
     const QJsonValue sessionUri = reply.value(QStringLiteral("sessionUri"));
     const QJsonValue subfolderId = reply.value(QStringLiteral("subfolderId"));
     const QUrl session(sessionUri.toString(), QUrl::StrictMode);

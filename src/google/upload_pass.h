@@ -36,7 +36,8 @@ public:
     // Posts the object to the cloud function (the signed-in user's token goes
     // with it) and gives the reply's object; a refusal is
     // `DriveError::passRefused` of its "error" text, else of "pass_http_<status>".
-    QCoro::Task<QJsonObject> postJSON(QString function, QJsonObject body);
+    // A stop requested on `stop` aborts the call under way.
+    QCoro::Task<QJsonObject> postJSON(QString function, QJsonObject body, std::stop_token stop = {});
 
 private:
     FunctionClient &m_functions;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/lv_asset_details.h"
 #include "model/matched_photo.h"
 
 #include <QString>
@@ -27,4 +28,6 @@ struct UploadedItem {
     MatchedPhoto photo;
     QString driveFileId;
     QString fileName; // its name in Drive
+    // What was sent for a picture-library item; a file's facts stay in its `file`.
+    std::optional<LVAssetDetails> details;
 };

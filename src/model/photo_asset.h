@@ -1,13 +1,20 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The part of a Photos-library asset that matched items carry: its stable
-// local identifier, for a video its duration in seconds, and the file the
-// previews draw.
+// local identifier and, for a video, its duration in seconds; the original
+// file that an upload sends or shrinks, and what the manifest says of it.
 struct PhotoAsset {
     QString localIdentifier;
     double duration = 0;
-    QByteArray path;
+    QString originalPath;
+    std::optional<QString> originalName;
+    std::optional<double> latitude; // with longitude, or neither
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+    int pixelWidth = 0; // 0 when unknown
+    int pixelHeight = 0;
 };

@@ -16,7 +16,8 @@ QUrl FunctionClient::urlFor(const QString &name) const
     return appendEncodedPath(m_baseUrl, QUrl::toPercentEncoding(name));
 }
 
-QCoro::Task<HttpResponse> FunctionClient::call(QString name, QJsonObject body, std::chrono::milliseconds timeout)
+QCoro::Task<HttpResponse> FunctionClient::call(QString name, QJsonObject body, std::chrono::milliseconds timeout,
+                                               std::stop_token stop)
 {
     // Without a token the key is left out: an empty one would read as a
     // credential that failed rather than none at all.
@@ -29,6 +30,7 @@ QCoro::Task<HttpResponse> FunctionClient::call(QString name, QJsonObject body, s
     request.method = "POST";
     request.url = urlFor(name);
     request.timeout = timeout;
+    request.stop = stop;
     request.jsonBody(body);
     co_return co_await m_http.send(std::move(request));
 }

@@ -16,8 +16,10 @@ public:
     void setAccessTokenProvider(AccessTokenProvider provider);
     QUrl urlFor(const QString &name) const;
 
+    // A stop requested on `stop` aborts the call under way.
     QCoro::Task<HttpResponse> call(QString name, QJsonObject body,
-                                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                                   std::stop_token stop = {});
     // A plain GET without body or token, for the functions that serve public data.
     QCoro::Task<HttpResponse> fetch(QString name, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 

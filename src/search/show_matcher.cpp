@@ -2,7 +2,29 @@
 
 #include "platform/json_codec.h"
 
+#include <QFile>
+
 #include <cmath>
+
+namespace {
+// What an upload of the item needs of the library asset: its original file
+// and the facts its manifest record gives.
+PhotoAsset libraryPhotoAsset(const LibraryAsset &asset)
+{
+    PhotoAsset made{asset.localIdentifier, asset.duration};
+    made.originalPath = QFile::decodeName(asset.path);
+    if (!asset.originalFilename.isEmpty())
+        made.originalName = asset.originalFilename;
+    if (asset.location) {
+        made.latitude = asset.location->latitude;
+        made.longitude = asset.location->longitude;
+        made.altitude = asset.location->altitude;
+    }
+    made.pixelWidth = asset.pixelWidth;
+    made.pixelHeight = asset.pixelHeight;
+    return made;
+}
+} // namespace
 
 namespace ShowMatcher {
 
@@ -36,7 +58,7 @@ QList<MatchedPhoto> match(const LibraryAsset &asset, const QList<Window> &window
     const auto matched = [&](const ConcertShow &show, double km, bool partial, const QString &reason) {
         MatchedPhoto photo;
         photo.id = asset.localIdentifier + u'|' + JsonCodec::uuidText(show.id);
-        photo.asset = PhotoAsset{asset.localIdentifier, asset.duration, asset.path};
+        photo.asset = libraryPhotoAsset(asset);
         photo.show = show;
         photo.distanceKm = km;
         photo.dateTaken = captureDate;

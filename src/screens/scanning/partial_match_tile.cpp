@@ -5,7 +5,6 @@
 #include "screens/scanning/partial_section_text.h"
 #include "screens/scanning/photo_thumbnail.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,7 +96,7 @@ private:
 
 QString pathOf(const MatchedPhoto &photo)
 {
-    return photo.asset ? QFile::decodeName(photo.asset->path) : QString();
+    return photo.asset ? photo.asset->originalPath : QString();
 }
 
 } // namespace

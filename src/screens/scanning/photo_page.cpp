@@ -5,14 +5,13 @@
 #include "screens/scanning/spinner.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 
 PhotoPage::PhotoPage(const MatchedPhoto &photo, ThumbnailLoader &loader, QWidget *parent)
     : QWidget(parent)
-    , m_path(photo.asset ? QFile::decodeName(photo.asset->path) : QString())
+    , m_path(photo.asset ? photo.asset->originalPath : QString())
     , m_loader(loader)
 {
     setObjectName(QStringLiteral("photoPage"));

@@ -5,7 +5,6 @@
 #include "screens/scanning/spinner.h"
 
 #include <QAudioOutput>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -42,7 +41,7 @@ VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
     , m_controls(new QWidget(this))
     , m_playPause(new BrandButton(BrandButton::Style::Secondary, QString(), m_controls))
     , m_position(new QSlider(Qt::Horizontal, m_controls))
-    , m_path(photo.asset ? QFile::decodeName(photo.asset->path) : QString())
+    , m_path(photo.asset ? photo.asset->originalPath : QString())
 {
     setObjectName(QStringLiteral("videoPage"));
     m_playPause->setObjectName(QStringLiteral("videoPlayPause"));

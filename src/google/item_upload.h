@@ -1,0 +1,60 @@
+#pragma once
+
+#include "google/upload_records.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <stop_token>
+#include <utility>
+
+class GoogleDriveService;
+class PrivateTempFolder;
+
+// The subfolder the first successful pass of a batch landed in; later offers
+// are dropped. Touched only on the batch's thread.
+struct SubfolderBox {
+    QString id;
+    void offer(const QString &offered)
+    {
+        if (id.isEmpty())
+            id = offered;
+    }
+};
+
+// Where and how the items of one batch go.
+struct ItemTarget {
+    QString slug;
+    bool original = false;
+    std::optional<PassUploadContext> pass; // present: through the backend's upload pass
+    ConcertShow event;
+    SubfolderBox *box = nullptr;
+    QString folderId;    // the event folder of a direct batch
+    QString description; // the Drive description of a direct upload
+};
+
+using PlacedItem = std::pair<int, UploadedItem>;
+
+// One item of a batch into its destination: the file (a folder file, or the
+// original of a picture-library item) is prepared off the window's thread,
+// then sent through an upload pass or straight into the event folder, and
+// the shrunk copy made for it is gone once the upload has ended, whichever
+// way it ended. A direct upload refused with 401 or 403 is sent once more
+// after the account service hands out a fresh token.
+class ItemUpload {
+public:
+    ItemUpload(GoogleDriveService &drive, const PrivateTempFolder &temp);
+
+    QCoro::Task<PlacedItem> upload(int position, MatchedPhoto item, ItemTarget target, std::stop_token stop);
+    // A file an earlier batch put into Drive, copied into another event folder
+    // under its earlier name.
+    QCoro::Task<PlacedItem> copy(int position, UploadedItem earlier, QString folderId, QString contributorEmail);
+
+    static QString descriptionFor(const QString &contributorEmail);
+
+private:
+    GoogleDriveService &m_drive;
+    const PrivateTempFolder &m_temp;
+};

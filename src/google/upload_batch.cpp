@@ -1,0 +1,171 @@
+#include "google/upload_batch.h"
+
+#include "google/google_drive_service.h"
+#include "google/upload_names.h"
+#include "google/upload_window.h"
+
+#include <algorithm>
+
+namespace {
+
+void sortByPosition(QList<PlacedItem> &placed)
+{
+    std::sort(placed.begin(), placed.end(), [](const PlacedItem &a, const PlacedItem &b) { return a.first < b.first; });
+}
+
+QJsonArray recordsOf(const QList<UploadedItem> &results, const QString &folderId, bool original)
+{
+    QJsonArray records;
+    for (const UploadedItem &result : results)
+        records.append(UploadManifest::record(result.photo, result.driveFileId, result.fileName, folderId, original,
+                                              result.details));
+    return records;
+}
+
+QString countText(const QString &verb, int finished, int total)
+{
+    return QStringLiteral("%1 %2 of %3...").arg(verb).arg(finished).arg(total);
+}
+
+} // namespace
+
+UploadBatch::UploadBatch(GoogleDriveService &drive, DatabaseClient &database, const Clock &clock,
+                         const PrivateTempFolder &temp)
+    : m_drive(drive)
+    , m_items(drive, temp)
+    , m_manifests(drive, database, clock)
+{
+}
+
+void UploadBatch::report(const BatchRequest &request, const QString &status, double fraction)
+{
+    if (request.progress)
+        request.progress(status, fraction);
+}
+
+QCoro::Task<BatchResult> UploadBatch::uploadMatches(QList<MatchedPhoto> items, BatchRequest request)
+{
+    QList<MatchedPhoto> selected;
+    for (const MatchedPhoto &item : items) {
+        if (item.isSelected)
+            selected.append(item);
+    }
+    return send(std::move(selected), std::move(request));
+}
+
+QCoro::Task<BatchResult> UploadBatch::uploadMatchesToArchives(QList<UploadedItem> earlier, BatchRequest request)
+{
+    if (!request.pass)
+        return copy(std::move(earlier), std::move(request));
+    QList<MatchedPhoto> again;
+    for (UploadedItem &result : earlier) {
+        result.photo.isSelected = true;
+        again.append(result.photo);
+    }
+    return send(std::move(again), std::move(request));
+}
+
+QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchRequest request)
+{
+    BatchResult outcome;
+    if (items.isEmpty())
+        co_return outcome;
+    const bool original = request.quality == UploadQuality::original;
+    SubfolderBox box;
+    ItemTarget target;
+    target.slug = UploadNames::contributorSlug(request.contributorEmail);
+    target.original = original;
+    target.pass = request.pass;
+    target.event = request.event;
+    target.box = &box;
+    target.description = ItemUpload::descriptionFor(request.contributorEmail);
+    if (request.pass) {
+        report(request, QStringLiteral("Requesting upload passes..."), 0);
+    } else {
+        const QString token = co_await m_drive.ensureAccessToken();
+        Q_UNUSED(token);
+        report(request, QStringLiteral("Creating folders..."), 0);
+        const std::optional<QString> parent = request.archiveFolder;
+        target.folderId = co_await m_drive.ensureEventFolder(request.event, parent);
+    }
+
+    const int total = int(items.size());
+    ItemUpload &uploads = m_items;
+    const UploadWindow<PlacedItem>::Work work = [&uploads, &items, &target](int position, std::stop_token stop) {
+        const MatchedPhoto item = items.at(position);
+        return uploads.upload(position, item, target, stop);
+    };
+    const UploadWindow<PlacedItem>::Finished finished = [&request, total](const PlacedItem &, int count) {
+        report(request, countText(QStringLiteral("Uploading"), count, total), double(count) / total);
+    };
+    WindowOutcome<PlacedItem> window = co_await UploadWindow<PlacedItem>::run(total, uploadsAtOnce, work, finished);
+    sortByPosition(window.finished);
+    for (const PlacedItem &placed : std::as_const(window.finished)) {
+        outcome.sent.append(placed.second.photo);
+        outcome.results.append(placed.second);
+    }
+    outcome.folderId = request.pass ? box.id : target.folderId;
+    outcome.failure = window.failure;
+
+    // Whatever arrived is told to the owner, also when an item failed.
+    const QJsonArray records = recordsOf(outcome.results, outcome.folderId, original);
+    if (request.pass) {
+        try {
+            co_await m_manifests.confirmUpload(records, request.event, *request.pass, outcome.folderId, original);
+        } catch (...) {
+            if (!outcome.failure)
+                outcome.failure = std::current_exception();
+        }
+    } else {
+        ManifestDelivery::Direct direct;
+        direct.uploaderEmail = request.contributorEmail;
+        direct.uploaderUid = request.contributorUid;
+        direct.archiveFolder = request.archiveFolder;
+        direct.manifestParent = target.folderId;
+        direct.original = original;
+        co_await m_manifests.writeManifest(records, request.event, direct);
+    }
+    if (!outcome.failure)
+        report(request, QStringLiteral("Upload complete!"), 1);
+    co_return outcome;
+}
+
+QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchRequest request)
+{
+    BatchResult outcome;
+    if (earlier.isEmpty())
+        co_return outcome;
+    const QString token = co_await m_drive.ensureAccessToken();
+    Q_UNUSED(token);
+    const std::optional<QString> parent = request.archiveFolder;
+    const QString folderId = co_await m_drive.ensureEventFolder(request.event, parent);
+
+    const int total = int(earlier.size());
+    ItemUpload &uploads = m_items;
+    const QString email = request.contributorEmail;
+    const UploadWindow<PlacedItem>::Work work = [&uploads, &earlier, &folderId, &email](int position, std::stop_token) {
+        const UploadedItem item = earlier.at(position);
+        return uploads.copy(position, item, folderId, email);
+    };
+    const UploadWindow<PlacedItem>::Finished finished = [&request, total](const PlacedItem &, int count) {
+        report(request, countText(QStringLiteral("Copying"), count, total), double(count) / total);
+    };
+    WindowOutcome<PlacedItem> window = co_await UploadWindow<PlacedItem>::run(total, copiesAtOnce, work, finished);
+    sortByPosition(window.finished);
+    for (const PlacedItem &placed : std::as_const(window.finished)) {
+        outcome.sent.append(placed.second.photo);
+        outcome.results.append(placed.second);
+    }
+    outcome.folderId = folderId;
+    outcome.failure = window.failure;
+
+    ManifestDelivery::Direct direct;
+    direct.uploaderEmail = request.contributorEmail;
+    direct.uploaderUid = request.contributorUid;
+    direct.archiveFolder = request.archiveFolder;
+    direct.manifestParent = folderId;
+    direct.original = request.quality == UploadQuality::original;
+    const QJsonArray records = recordsOf(outcome.results, folderId, direct.original);
+    co_await m_manifests.writeManifest(records, request.event, direct);
+    co_return outcome;
+}

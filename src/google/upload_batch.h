@@ -1,0 +1,72 @@
+#pragma once
+
+#include "google/item_upload.h"
+#include "google/manifest_delivery.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class Clock;
+class DatabaseClient;
+class GoogleDriveService;
+class PrivateTempFolder;
+
+// One event's chosen items into one destination.
+struct BatchRequest {
+    ConcertShow event;
+    QString contributorEmail;
+    QString contributorUid;
+    UploadQuality quality = UploadQuality::high;
+    std::optional<QString> archiveFolder;   // none for the user's own Drive
+    std::optional<PassUploadContext> pass;  // present: the archive takes uploads through the backend
+    std::function<void(const QString &status, double fraction)> progress;
+};
+
+// What reached the destination, in position order. A batch that stopped at a
+// failed item still gives the items that arrived before it stopped (they are
+// in Drive and in the manifest, so a retry need not send them again) and the
+// item's error; a confirmation the backend refused twice is the error too.
+struct BatchResult {
+    QList<MatchedPhoto> sent;
+    QList<UploadedItem> results;
+    QString folderId;
+    std::exception_ptr failure;
+
+    void rethrowFailure() const
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+};
+
+// Sends the batches of an upload: at most three uploads or four copies at a
+// time, status texts in the order items finish, the first failure stopping the
+// items under way and starting no more, and the owner told of what arrived.
+class UploadBatch {
+public:
+    static constexpr int uploadsAtOnce = 3;
+    static constexpr int copiesAtOnce = 4;
+
+    UploadBatch(GoogleDriveService &drive, DatabaseClient &database, const Clock &clock, const PrivateTempFolder &temp);
+
+    // The selected items, from this computer.
+    QCoro::Task<BatchResult> uploadMatches(QList<MatchedPhoto> items, BatchRequest request);
+    // The results of an earlier batch of the same event into a further
+    // destination: sent again through the backend, otherwise copied in Drive.
+    QCoro::Task<BatchResult> uploadMatchesToArchives(QList<UploadedItem> earlier, BatchRequest request);
+
+private:
+    QCoro::Task<BatchResult> send(QList<MatchedPhoto> items, BatchRequest request);
+    QCoro::Task<BatchResult> copy(QList<UploadedItem> earlier, BatchRequest request);
+    static void report(const BatchRequest &request, const QString &status, double fraction);
+
+    GoogleDriveService &m_drive;
+    ItemUpload m_items;
+    ManifestDelivery m_manifests;
+};

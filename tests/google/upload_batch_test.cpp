@@ -1,0 +1,358 @@
+#include "drive_fixture.h"
+
+#include "google/upload_batch.h"
+#include "platform/database_client.h"
+#include "platform/private_temp_folder.h"
+#include "search/send_prep_error.h"
+#include "support/manual_clock.h"
+#include "support/media_fixtures.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace {
+const char *kTree = R"({
+  "invites": {
+    "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
+                       "driveFolderId": "folderOpen1", "events": []}
+  },
+  "backend": {"owners": {"olga_loomvale_test": {"drive": true, "photos": false, "uid": "o1"}}}
+})";
+const QString kPassFunction = QStringLiteral("/functions/requestUploadPass");
+const QString kConfirmFunction = QStringLiteral("/functions/confirmUpload");
+// The stamp, "_" and Alice's safe e-mail key.
+const QRegularExpression kEntryId(QStringLiteral("^\\d{8}_\\d{6}_alice_example_com$"));
+
+class UploadBatchTest : public DriveFixture {
+protected:
+    void SetUp() override
+    {
+        DriveFixture::SetUp();
+        cloud->seed(json(kTree));
+        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
+            co_return (co_await auth->validAccessToken()).value_or(QString());
+        });
+        ASSERT_TRUE(temp);
+        batch = std::make_unique<UploadBatch>(*drive, database, clock, *temp);
+        request.event.id = QUuid::createUuid();
+        request.event.eventName = QStringLiteral("Open Air");
+        request.event.venue = QStringLiteral("Harbour Field");
+        request.event.date = QDateTime(QDate(2024, 5, 1), QTime(20, 0), Qt::UTC);
+        request.contributorEmail = QStringLiteral("alice@example.com");
+        request.contributorUid = QStringLiteral("uid-alice");
+        request.quality = UploadQuality::original;
+        request.progress = [this](const QString &status, double fraction) { statuses.append({status, fraction}); };
+        cloud->clearRequests();
+    }
+
+    void usePass()
+    {
+        request.pass = PassUploadContext{QStringLiteral("TAVR-OPEN-0001"), request.contributorEmail,
+                                         request.contributorUid};
+    }
+
+    // A selected file item; `content` empty gives a file of `size` varied bytes.
+    MatchedPhoto fileItem(const QString &name, qint64 size = 100, const QByteArray &content = {})
+    {
+        const QString path = content.isEmpty() ? writeFile(name, size) : files.filePath(name);
+        if (!content.isEmpty()) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        MatchedPhoto item;
+        item.id = name;
+        item.show = request.event;
+        item.isSelected = true;
+        item.dateTaken = request.event.date.addSecs(items.size());
+        LVFileSource source;
+        source.path = path;
+        source.originalName = name;
+        source.sha256 = name; // any text that tells the items apart
+        source.sourceLabel = QStringLiteral("Card");
+        item.file = source;
+        items.append(item);
+        return item;
+    }
+
+    QCoro::Task<BatchResult> run() { return batch->uploadMatches(items, request); }
+
+    QJsonObject ledger(const QString &path) const { return cloud->databaseAt(path).toObject(); }
+
+    QStringList driveNames() const
+    {
+        QStringList names;
+        for (const QJsonValue &file : cloud->driveFiles())
+            names.append(file[u"name"].toString());
+        return names;
+    }
+
+    bool tempFolderEmpty() const { return QDir(temp->path()).entryList(QDir::Files | QDir::Hidden).isEmpty(); }
+
+    template <typename Error>
+    static Error failureIn(const BatchResult &result)
+    {
+        try {
+            result.rethrowFailure();
+        } catch (const Error &error) {
+            return error;
+        }
+        ADD_FAILURE() << "the batch did not fail as expected";
+        throw std::runtime_error("no failure");
+    }
+
+    DatabaseClient database{http, cloud->databaseUrl()};
+    ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0), Qt::UTC)};
+    std::unique_ptr<PrivateTempFolder> temp = PrivateTempFolder::create();
+    std::unique_ptr<UploadBatch> batch;
+    BatchRequest request;
+    QList<MatchedPhoto> items;
+    QList<std::pair<QString, double>> statuses;
+};
+
+} // namespace
+
+TEST_F(UploadBatchTest, NothingSelectedSendsNothing)
+{
+    MatchedPhoto item = fileItem(QStringLiteral("a.jpg"));
+    items.first().isSelected = false;
+    usePass();
+    const BatchResult result = runTask(run());
+    EXPECT_TRUE(result.results.isEmpty());
+    EXPECT_TRUE(result.folderId.isEmpty());
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_TRUE(cloud->requests().isEmpty());
+}
+
+TEST_F(UploadBatchTest, APassBatchSendsEveryItemAndConfirmsTheManifest)
+{
+    usePass();
+    for (int i = 0; i < 4; ++i)
+        fileItem(QStringLiteral("clip%1.mp4").arg(i), 1000 + i);
+    const BatchResult result = runTask(run());
+    EXPECT_FALSE(result.failure);
+
+    ASSERT_EQ(result.results.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(result.sent.at(i).id, items.at(i).id);
+        EXPECT_EQ(cloud->driveContent(result.results.at(i).driveFileId), contentOf(items.at(i).file->path));
+        EXPECT_TRUE(result.results.at(i).fileName.endsWith(QStringLiteral("_alice_00%1.mp4").arg(i + 1)));
+    }
+    EXPECT_FALSE(result.folderId.isEmpty());
+    EXPECT_EQ(statuses.first(), std::make_pair(QStringLiteral("Requesting upload passes..."), 0.0));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(statuses.at(n), std::make_pair(QStringLiteral("Uploading %1 of 4...").arg(n), n / 4.0));
+    EXPECT_EQ(statuses.last(), std::make_pair(QStringLiteral("Upload complete!"), 1.0));
+
+    // The backend keeps the entry under the archive's folder key, in the id's fixed shape.
+    const QJsonObject entries = ledger(QStringLiteral("manifest_ledger/folderOpen1"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(kEntryId.match(entries.begin().key()).hasMatch()) << entries.begin().key().toStdString();
+    const QJsonObject manifest = entries.begin().value().toObject();
+    EXPECT_EQ(manifest.value(u"archiveKey").toString(), u"server_derives_this");
+    EXPECT_EQ(manifest.value(u"totalFiles").toInt(), 4);
+    const QJsonArray records = manifest.value(u"files").toArray();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(records.at(i)[u"driveFileId"].toString(), result.results.at(i).driveFileId);
+        EXPECT_EQ(records.at(i)[u"driveFolderId"].toString(), result.folderId);
+    }
+}
+
+TEST_F(UploadBatchTest, ADirectBatchWritesTheManifestFileAndBothLedgers)
+{
+    const QByteArray photo = MediaFixtures::tinyJpeg();
+    fileItem(QStringLiteral("a.jpg"), 0, photo);
+    items.last().partial = true;
+    items.last().partialReason = QStringLiteral("no_gps");
+    fileItem(QStringLiteral("b.jpg"), 0, photo);
+    request.quality = UploadQuality::high;
+    const BatchResult result = runTask(run());
+    EXPECT_FALSE(result.failure);
+    ASSERT_EQ(result.results.size(), 2);
+    EXPECT_EQ(statuses.first().first, u"Creating folders...");
+    EXPECT_EQ(statuses.last().first, u"Upload complete!");
+    EXPECT_TRUE(tempFolderEmpty());
+    for (const QJsonValue &file : cloud->driveFiles()) {
+        if (file[u"name"].toString().endsWith(u".jpg"))
+            EXPECT_EQ(file[u"description"].toString(), u"Contributed by alice@example.com via Loomvale");
+    }
+    EXPECT_TRUE(driveNames().contains(u"_manifests"));
+    const QString stamp = *UploadManifest::stamp(clock.now(), QTimeZone::systemTimeZone());
+    EXPECT_TRUE(driveNames().contains(QStringLiteral("_loomvale_manifest_") + stamp + QStringLiteral("_alice.json")));
+
+    const QJsonObject archive = ledger(QStringLiteral("manifest_ledger/personal_alice_example_com"));
+    const QJsonObject own = ledger(QStringLiteral("user_ledger/uid-alice"));
+    ASSERT_EQ(archive.size(), 1);
+    EXPECT_EQ(own.keys(), archive.keys());
+    EXPECT_TRUE(kEntryId.match(archive.begin().key()).hasMatch());
+    const QJsonObject manifest = archive.begin().value().toObject();
+    EXPECT_EQ(manifest.value(u"destination").toString(), u"personal");
+    EXPECT_EQ(manifest.value(u"archiveKey").toString(), u"personal_alice_example_com");
+    EXPECT_EQ(manifest.value(u"partialMatches")[u"noLocation"].toInt(), 1);
+    EXPECT_EQ(manifest.value(u"files")[0][u"sentAs"].toString(), u"jpeg_2048");
+}
+
+TEST_F(UploadBatchTest, TwoBatchesInOneSecondKeepTwoLedgerEntries)
+{
+    fileItem(QStringLiteral("a.mov"));
+    runTask(run()).rethrowFailure();
+    runTask(run()).rethrowFailure();
+    const QStringList keys = ledger(QStringLiteral("manifest_ledger/personal_alice_example_com")).keys();
+    ASSERT_EQ(keys.size(), 2);
+    for (const QString &key : keys)
+        EXPECT_TRUE(kEntryId.match(key).hasMatch()) << key.toStdString();
+    EXPECT_EQ(ledger(QStringLiteral("user_ledger/uid-alice")).keys(), keys);
+}
+
+TEST_F(UploadBatchTest, TheFirstFailureAbortsTheUploadsUnderWayAndRemovesTheirCopies)
+{
+    usePass();
+    request.quality = UploadQuality::high;
+    // Passes that would hang for a minute: only aborting them ends the batch in time.
+    Fault slow;
+    slow.pathPattern = kPassFunction;
+    slow.action = Fault::Action::Delay;
+    slow.delayMs = 60000;
+    slow.remaining = 5;
+    cloud->injectFault(slow);
+    fileItem(QStringLiteral("a.jpg"), 0, MediaFixtures::tinyJpeg());
+    fileItem(QStringLiteral("broken.jpg"), 0, QByteArray("not a picture"));
+    for (const QString &name : {QStringLiteral("c.jpg"), QStringLiteral("d.jpg"), QStringLiteral("e.jpg")})
+        fileItem(name, 0, MediaFixtures::tinyJpeg());
+
+    const BatchResult result = runTask(run());
+    EXPECT_EQ(failureIn<SendPrepError>(result).code(), SendPrepError::Code::unreadable);
+    EXPECT_TRUE(result.results.isEmpty());
+    EXPECT_TRUE(tempFolderEmpty());
+    EXPECT_LE(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 2);
+    EXPECT_TRUE(requestsOn(QStringLiteral("POST"), kConfirmFunction).isEmpty());
+    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{QStringLiteral("Requesting upload passes..."), 0.0}}));
+}
+
+TEST_F(UploadBatchTest, WhatArrivedBeforeAFailureIsConfirmed)
+{
+    usePass();
+    for (int i = 0; i < 3; ++i)
+        fileItem(QStringLiteral("clip%1.mov").arg(i));
+    // The fourth starts only once one of the first three has arrived.
+    fileItem(QStringLiteral("gone.mov"));
+    QFile::remove(items.last().file->path);
+
+    const BatchResult result = runTask(run());
+    EXPECT_TRUE(result.failure);
+    ASSERT_FALSE(result.results.isEmpty());
+    EXPECT_FALSE(statuses.contains(std::make_pair(QStringLiteral("Upload complete!"), 1.0)));
+    const QJsonObject entries = ledger(QStringLiteral("manifest_ledger/folderOpen1"));
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonArray records = entries.begin().value()[u"files"].toArray();
+    ASSERT_EQ(records.size(), result.results.size());
+    for (int i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records.at(i)[u"driveFileId"].toString(), result.results.at(i).driveFileId);
+}
+
+TEST_F(UploadBatchTest, ARefusedConfirmationIsTriedOnceMoreThenReported)
+{
+    usePass();
+    fileItem(QStringLiteral("a.mov"));
+    for (const int refusals : {1, 2}) {
+        SCOPED_TRACE(refusals);
+        cloud->seed(json(kTree));
+        statuses.clear();
+        Fault refuse = Fault::reply(kConfirmFunction, 503);
+        refuse.remaining = refusals;
+        cloud->injectFault(refuse);
+        const BatchResult result = runTask(run());
+        EXPECT_EQ(result.results.size(), 1);
+        const bool confirmed = refusals == 1;
+        EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/folderOpen1")).size(), confirmed ? 1 : 0);
+        EXPECT_EQ(statuses.last().first == u"Upload complete!", confirmed);
+        if (!confirmed)
+            EXPECT_EQ(failureIn<DriveError>(result).detail(), u"pass_http_503");
+    }
+}
+
+TEST_F(UploadBatchTest, ACopyBatchCopiesEarlierFilesIntoAnotherArchive)
+{
+    fileItem(QStringLiteral("a.mov"));
+    fileItem(QStringLiteral("b.mov"));
+    const BatchResult first = runTask(run());
+    first.rethrowFailure();
+    const QString otherArchive = runTask(drive->createFolder(QStringLiteral("Other archive"), std::nullopt));
+    statuses.clear();
+    request.archiveFolder = otherArchive;
+    request.contributorEmail = QStringLiteral("alice@example.com");
+    const BatchResult copies = runTask(batch->uploadMatchesToArchives(first.results, request));
+    copies.rethrowFailure();
+    ASSERT_EQ(copies.results.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(copies.results.at(i).driveFileId, first.results.at(i).driveFileId);
+        EXPECT_EQ(copies.results.at(i).fileName, first.results.at(i).fileName);
+    }
+    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{QStringLiteral("Copying 1 of 2..."), 0.5},
+                                                            {QStringLiteral("Copying 2 of 2..."), 1.0}}));
+    EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/") + otherArchive).size(), 1);
+}
+
+TEST_F(UploadBatchTest, ADirectUploadRefusedForItsTokenIsSentOnceMore)
+{
+    fileItem(QStringLiteral("a.mov"));
+    struct Case {
+        int status;
+        int refusals;
+        bool sent;
+    };
+    for (const Case c : {Case{401, 1, true}, Case{403, 1, true}, Case{401, 2, false}, Case{500, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.status << " x" << c.refusals);
+        Fault refuse = Fault::reply(QStringLiteral("/upload/drive/v3/files"), c.status,
+                                    QStringLiteral(R"({"error": {"message": "no"}})"));
+        refuse.method = QStringLiteral("POST");
+        refuse.remaining = c.refusals;
+        cloud->injectFault(refuse);
+        cloud->clearRequests();
+        const BatchResult result = runTask(run());
+        cloud->clearFaults();
+        EXPECT_EQ(result.results.size(), c.sent ? 1 : 0);
+        if (!c.sent)
+            EXPECT_EQ(failureIn<DriveError>(result).status(), c.status);
+        const qsizetype opened = requestsOn(QStringLiteral("POST"), QStringLiteral("/upload/drive/v3/files")).size();
+        // The attempts at the item, then the manifest file when it arrived.
+        EXPECT_EQ(opened, (c.status == 500 ? 1 : 2) + (c.sent ? 1 : 0));
+    }
+}
+
+TEST_F(UploadBatchTest, ALibraryItemSendsItsOriginalFileTheFileWayAndSaysWhatWent)
+{
+    usePass();
+    request.quality = UploadQuality::high;
+    const QString path = files.filePath(QStringLiteral("IMG_0042.JPG"));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write(MediaFixtures::tinyJpeg());
+    original.close();
+    MatchedPhoto item;
+    item.id = QStringLiteral("lib");
+    item.show = request.event;
+    item.isSelected = true;
+    item.dateTaken = request.event.date;
+    PhotoAsset asset;
+    asset.localIdentifier = QStringLiteral("A1/L0/001");
+    asset.originalPath = path;
+    asset.originalName = QStringLiteral("IMG_0042.JPG");
+    item.asset = asset;
+    items.append(item);
+
+    const BatchResult result = runTask(run());
+    result.rethrowFailure();
+    ASSERT_EQ(result.results.size(), 1);
+    ASSERT_TRUE(result.results.first().details);
+    EXPECT_EQ(result.results.first().details->sentAs, u"jpeg_2048");
+    EXPECT_TRUE(tempFolderEmpty());
+    const QJsonObject record =
+        ledger(QStringLiteral("manifest_ledger/folderOpen1")).begin().value()[u"files"][0].toObject();
+    EXPECT_EQ(record.value(u"assetId").toString(), u"A1/L0/001");
+    EXPECT_EQ(record.value(u"sourceKind").toString(), u"photos_library");
+    EXPECT_EQ(record.value(u"originalFileName").toString(), u"IMG_0042.JPG");
+    EXPECT_EQ(record.value(u"sentFileBytes").toInteger(),
+              cloud->driveContent(result.results.first().driveFileId).size());
+}
