@@ -99,6 +99,8 @@ protected:
             if (deadline.hasExpired())
                 return false;
             QCoreApplication::sendPostedEvents();
+            // Widgets replaced by a refresh are deleted later.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         return true;
