@@ -1,5 +1,6 @@
 #include "root_fixture.h"
 
+#include "app/mac_search_hub.h"
 #include "app/mac_shell.h"
 #include "app/single_instance.h"
 #include "app/menu_rows.h"
@@ -100,7 +101,8 @@ TEST_F(ShellTest, HubOpensThePickedArchiveAndComesBack)
     // The pick outlives the pane.
     shell.setPane(MacPane::Settings);
     shell.setPane(MacPane::SearchMac);
-    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(shell, QStringLiteral("hubArchiveName")) && child(shell, QStringLiteral("hubBack")); }));
+    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<MacSearchHub *>().size() == 1; }));
+    ASSERT_NE(child<QLabel>(shell, QStringLiteral("hubArchiveName")), nullptr);
     click(shell, QStringLiteral("hubBack"));
     ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("hubArchiveList"))->isVisible(); }));
 }
