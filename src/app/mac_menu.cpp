@@ -125,7 +125,7 @@ MacMenu::MacMenu(Services services, QWidget *parent)
     outer->addWidget(scroll, 1);
 
     auto *divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShape(QFrame::NoFrame);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette line = divider->palette();

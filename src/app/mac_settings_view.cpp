@@ -141,7 +141,7 @@ QWidget *MacSettingsView::whereToSearchCard()
     m_folderRows->setSpacing(10);
     column->addLayout(m_folderRows);
 
-    auto *add = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("＋  Add a folder or drive"));
+    auto *add = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("+  Add a folder or drive"));
     add->setObjectName(QStringLiteral("addFolder"));
     connect(add, &QPushButton::clicked, this, [this] { m_root.sources().addFolder(); });
     column->addWidget(add);
