@@ -30,7 +30,7 @@ WelcomePane::WelcomePane(GoogleAuthService &auth, QWidget *parent)
     m_message = pageText(QString(), BrandFonts::archivo(15), BrandColor::muted());
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setMaximumWidth(460);
+    m_message->setFixedWidth(460);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     m_signIn = new BrandButton(BrandButton::Style::Primary, QStringLiteral("Sign in with Google"));
@@ -41,7 +41,7 @@ WelcomePane::WelcomePane(GoogleAuthService &auth, QWidget *parent)
     m_error->setObjectName(QStringLiteral("signInError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setMaximumWidth(460);
+    m_error->setFixedWidth(460);
     column->addWidget(m_error, 0, Qt::AlignHCenter);
     column->addStretch(3);
 
