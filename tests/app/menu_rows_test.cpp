@@ -130,8 +130,9 @@ TEST(MenuRows, BetaAccessIsForAdministratorsInAnyCase)
         const QList<MenuRow> rows = MenuRows::build(state, admins);
         const MenuRow *beta = find(rows, "Beta Access");
         ASSERT_EQ(beta != nullptr, c.subtitle.has_value()) << c.email.value_or("none").toStdString();
-        if (beta)
+        if (beta) {
             EXPECT_EQ(beta->subtitle, c.subtitle);
+        }
     }
 }
 
