@@ -59,4 +59,7 @@ void WelcomePane::refresh()
     const std::optional<QString> error = m_auth.error();
     m_error->setVisible(!signedIn && error.has_value());
     m_error->setText(error.value_or(QString()));
+    // A centred label in a column does not grow for its wrapped lines by itself.
+    for (QLabel *label : {m_message, m_error})
+        label->setMinimumHeight(label->heightForWidth(label->width()));
 }
