@@ -61,5 +61,5 @@ void WelcomePane::refresh()
     m_error->setText(error.value_or(QString()));
     // A centred label in a column does not grow for its wrapped lines by itself.
     for (QLabel *label : {m_message, m_error})
-        label->setMinimumHeight(label->heightForWidth(label->width()));
+        label->setMinimumHeight(std::max(0, label->heightForWidth(label->width())));
 }
