@@ -8,7 +8,6 @@
 
 #include <QPointer>
 
-#include <QCoroSignal>
 
 LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     : QObject(parent)

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+struct Archive;
 class ArchiveManager;
 class QGridLayout;
 class QStackedLayout;
@@ -28,7 +29,7 @@ protected:
 private:
     void refresh();
     void layOutCards();
-    QWidget *buildArchivePage(const class Archive &archive);
+    QWidget *buildArchivePage(const Archive &archive);
 
     ArchiveManager &m_archives;
     std::optional<QUuid> m_selected;

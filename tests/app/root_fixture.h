@@ -75,6 +75,7 @@ protected:
             .memoryBaseDir = memory.path(),
             .clock = clock,
             .pickFolders = [this] { return pickedFolders; },
+            .scan = scan,
         };
         root = std::make_unique<LVAppRoot>(RootPlatform{
             .defaults = defaults.defaults(),
@@ -118,5 +119,6 @@ protected:
     ManualClock clock;
     BrowserPlayer browser;
     QStringList pickedFolders;
+    ScanSetup scan;
     std::unique_ptr<LVAppRoot> root;
 };

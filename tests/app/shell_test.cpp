@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "app/menu_rows.h"
 #include "platform/user_defaults.h"
+#include "sources/mac_file_info.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QSlider>
 #include <QStackedWidget>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -107,7 +111,7 @@ TEST_F(ShellTest, HubOpensThePickedArchiveAndComesBack)
     ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("hubArchiveList"))->isVisible(); }));
 }
 
-TEST_F(ShellTest, SettingsAddsAFolderGetsItReadyAndStopsOnlyItsOwnJob)
+TEST_F(ShellTest, SettingsAddsAFolderGetsItReadyAndRemovesIt)
 {
     TempDir photos;
     {
@@ -134,6 +138,56 @@ TEST_F(ShellTest, SettingsAddsAFolderGetsItReadyAndStopsOnlyItsOwnJob)
     click(shell, QStringLiteral("removeFolder"));
     ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("removeFolder")) == nullptr; }));
     EXPECT_TRUE(r.sources().folders().isEmpty());
+}
+
+TEST_F(ShellTest, StoppingOneFoldersJobLeavesTheOtherRunning)
+{
+    // Readers wait until released (or stopped), so both jobs stay running.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    scan.readChunk = [released](const QList<MacFileEntry> &entries, std::stop_token stop) {
+        while (!*released && !stop.stop_requested())
+            std::this_thread::yield();
+        return MacFileInfo::readChunk(entries, std::move(stop));
+    };
+    TempDir first;
+    TempDir second;
+    for (const TempDir *dir : {&first, &second}) {
+        QFile file(dir->filePath(QStringLiteral("shot.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pixels");
+    }
+    pickedFolders = {first.path(), second.path()};
+    LVAppRoot &r = makeRoot();
+    MacShell shell(r);
+    shell.setPane(MacPane::Settings);
+    shell.show();
+    click(shell, QStringLiteral("addFolder"));
+    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<QAbstractButton *>(QStringLiteral("prepStart")).size() == 2; }));
+    for (QAbstractButton *start : shell.findChildren<QAbstractButton *>(QStringLiteral("prepStart")))
+        start->click();
+    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<QLabel *>(QStringLiteral("prepProgress")).size() == 2; }));
+
+    const QString firstId = r.sources().folders().value(0).id;
+    const QString secondId = r.sources().folders().value(1).id;
+    // Rows are rebuilt when the folder list changes, so each is looked up afresh.
+    const auto rowOf = [&](const QString &id) -> QWidget * {
+        for (QWidget *row : shell.findChildren<QWidget *>(QStringLiteral("folderRow")))
+            if (row->property("folderId") == id && row->isVisible())
+                return row;
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(firstId), nullptr);
+    click(*rowOf(firstId), QStringLiteral("prepStop"));
+    EXPECT_FALSE(r.sources().prep().contains(firstId));
+    EXPECT_TRUE(r.sources().prep().contains(secondId));
+
+    *released = true;
+    r.sources().waitForJobs();
+    ASSERT_TRUE(waitUntil([&] { return !r.sources().prep().contains(secondId) && child<QLabel>(shell, QStringLiteral("prepReady")); }));
+    EXPECT_FALSE(r.sources().folders().value(0).readyAt.has_value());
+    EXPECT_TRUE(r.sources().folders().value(1).readyAt.has_value());
+    ASSERT_NE(rowOf(firstId), nullptr);
+    EXPECT_NE(child(*rowOf(firstId), QStringLiteral("prepStart")), nullptr);
 }
 
 TEST_F(ShellTest, TileSizeIsKeptAsTheSliderMoves)
