@@ -10,6 +10,13 @@ scripts/setup.sh
 scripts/build.sh release loomvale loomvale-devcloud
 bin=build/release
 
+# The desktop entry and icon, so the window is named and shown as Loomvale in
+# the launcher and the task switcher.
+share="${XDG_DATA_HOME:-$HOME/.local/share}"
+mkdir -p "$share/applications" "$share/icons/hicolor/scalable/apps"
+sed "s|@LOOMVALE_EXEC@|$PWD/scripts/run.sh|" resources/desktop/loomvale.desktop >"$share/applications/loomvale.desktop"
+cp resources/desktop/loomvale.svg "$share/icons/hicolor/scalable/apps/loomvale.svg"
+
 # Stops the stand-in and the program together on every way out: the window
 # closing, Ctrl-C, or an IDE's stop button (SIGTERM).
 children=()

@@ -1,7 +1,17 @@
 #include "app/loomvale_app.h"
 
+#include "app/app_root.h"
+#include "app/mac_shell.h"
 #include "app/main_window.h"
+#include "app/single_instance.h"
+#include "platform/app_config.h"
 #include "platform/app_fonts.h"
+#include "platform/secret_service_keychain.h"
+#include "platform/ui_application.h"
+#include "platform/user_defaults.h"
+#include "sources/folder_picker.h"
+
+#include <QCoroTask>
 
 LoomvaleMacApp::LoomvaleMacApp(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -9,15 +19,47 @@ LoomvaleMacApp::LoomvaleMacApp(int &argc, char **argv)
     setApplicationName(QStringLiteral("Loomvale"));
     setOrganizationName(QStringLiteral("Loomvale"));
     setApplicationDisplayName(QStringLiteral("Loomvale"));
+    setDesktopFileName(QStringLiteral("loomvale"));
     setQuitOnLastWindowClosed(true);
-    AppFonts::registerBundled();
-    m_window = std::make_unique<MainWindow>();
 }
 
-LoomvaleMacApp::~LoomvaleMacApp() = default;
+LoomvaleMacApp::~LoomvaleMacApp()
+{
+    // The window's screens hold the services; they go first.
+    m_window.reset();
+    m_root.reset();
+}
 
 int LoomvaleMacApp::run()
 {
+    m_instance = std::make_unique<SingleInstance>();
+    if (m_instance->forwardToRunning())
+        return 0;
+
+    AppFonts::registerBundled();
+    m_defaults = std::make_unique<UserDefaults>();
+    m_keychain = std::make_unique<SecretServiceKeychain>();
+    MacSources::Dependencies sources{.defaults = *m_defaults};
+    // The folder picker opens as a sheet of the window.
+    sources.pickFolders = [this] { return pickFoldersToSearch(m_window.get()); };
+    m_root = std::make_unique<LVAppRoot>(RootPlatform{
+        .defaults = *m_defaults,
+        .keychain = *m_keychain,
+        .config = AppConfig::shared(),
+        .application = UIApplication::shared(),
+        .clock = SystemClock::instance(),
+        .sources = sources,
+    });
+
+    m_window = std::make_unique<MainWindow>();
+    m_window->setCentralWidget(new MacShell(*m_root));
+    m_window->restoreGeometryFrom(*m_defaults);
+    connect(m_instance.get(), &SingleInstance::activationRequested, m_window.get(), &MainWindow::bringForward);
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
+        m_window->saveGeometryTo(*m_defaults);
+        m_defaults->sync();
+    });
     m_window->show();
+    QCoro::connect(m_root->start(), this, [] {});
     return exec();
 }

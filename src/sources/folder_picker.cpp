@@ -9,7 +9,8 @@ QStringList pickFoldersToSearch(QWidget *parent)
 {
     // Qt's own dialog: the platform ones choose a single folder only.
     QFileDialog dialog(parent);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    // Over its window as a sheet; application-wide only without one.
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
     dialog.setLabelText(QFileDialog::Accept, QObject::tr("Search here"));

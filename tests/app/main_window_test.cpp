@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "platform/app_fonts.h"
+#include "support/test_paths.h"
 
 #include <QFontInfo>
 
@@ -22,4 +23,23 @@ TEST(AppFonts, BundledFamiliesLoad)
     EXPECT_EQ(AppFonts::titleFamily(), u"Archivo");
     EXPECT_EQ(AppFonts::monoFamily(), u"Space Mono");
     EXPECT_EQ(QFontInfo(AppFonts::mono(12, QFont::Bold)).family(), u"Space Mono");
+}
+
+TEST(MainWindow, ASecondStartOpensAtTheLastSize)
+{
+    IsolatedDefaults defaults;
+    {
+        MainWindow window;
+        window.show();
+        window.resize(1200, 800);
+        window.saveGeometryTo(defaults.defaults());
+    }
+    MainWindow window;
+    window.restoreGeometryFrom(defaults.defaults());
+    window.show();
+    EXPECT_EQ(window.size(), QSize(1200, 800));
+
+    MainWindow fresh;
+    fresh.restoreGeometryFrom(IsolatedDefaults().defaults());
+    EXPECT_EQ(fresh.size(), QSize(1380, 900));
 }

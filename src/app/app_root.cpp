@@ -1,0 +1,175 @@
+#include "app/app_root.h"
+
+#include "app/bearer_token.h"
+#include "platform/app_config.h"
+#include "platform/picture_library.h"
+#include "platform/user_defaults.h"
+#include "search/mac_photo_search.h"
+
+#include <QPointer>
+
+
+LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
+    : QObject(parent)
+    , m_platform(std::move(platform))
+    , m_database(m_http, m_platform.config.databaseUrl)
+    , m_functions(m_http, m_platform.config.functionsUrl)
+    , m_invites(m_database, m_platform.clock)
+    , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
+    , m_drive(m_http, m_functions, m_platform.application, m_platform.config)
+    , m_archives(m_platform.defaults, m_invites)
+    , m_history(m_platform.defaults)
+    , m_account(m_database, m_auth, m_platform.clock)
+    , m_usernames(m_database, m_auth, m_platform.defaults, m_platform.clock)
+    , m_ledger(m_database, m_auth, m_blocks, m_platform.clock)
+    , m_friends(m_database, m_auth, m_usernames, m_ledger, m_blocks, m_platform.defaults, m_platform.clock)
+    , m_telemetry(m_database, m_platform.config.buildNumber, m_platform.clock)
+    , m_sources(m_platform.sources)
+    , m_archiveStore(m_http, m_database, m_platform.config)
+{
+    const AccessTokenProvider bearer = bearerTokenProvider(m_auth);
+    m_database.setAccessTokenProvider(bearer);
+    m_functions.setAccessTokenProvider(bearer);
+    m_drive.setAuthService(&m_auth);
+    connect(&m_auth, &GoogleAuthService::isSignedInChanged, this, &LVAppRoot::handleSignInChange);
+    connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, &LVAppRoot::followSession);
+    connect(&m_commands, &MenuCommands::command, this, &LVAppRoot::handleCommand);
+}
+
+LVAppRoot::~LVAppRoot() = default;
+
+std::unique_ptr<MacPhotoSearch> LVAppRoot::newPhotoSearch()
+{
+    MacPhotoSearch::Dependencies dependencies{
+        .library = PictureLibrary::fromSettings(m_platform.defaults),
+        .memoryBaseDir = m_platform.sources.memoryBaseDir,
+        .clock = m_platform.clock,
+        .scan = m_platform.sources.scan,
+    };
+    return std::make_unique<MacPhotoSearch>(std::move(dependencies));
+}
+
+QCoro::Task<> LVAppRoot::start()
+{
+    QPointer<LVAppRoot> self(this);
+    co_await m_auth.restoreSession();
+    if (!self)
+        co_return;
+    m_restored = true;
+    m_wasSignedIn = m_auth.isSignedIn();
+    co_await signedInWork();
+}
+
+// Start-up work for a signed-in user. Until the home screen lands it also
+// follows a sign-in made during the run, which is the only way in then.
+QCoro::Task<> LVAppRoot::signedInWork()
+{
+    QPointer<LVAppRoot> self(this);
+    const std::optional<QString> uid = m_auth.userId();
+    const std::optional<QString> email = m_auth.userEmail();
+    if (!m_auth.isSignedIn() || !uid || !email)
+        co_return;
+
+    UserDefaults &defaults = m_platform.defaults;
+    const std::optional<QString> lastUid = defaults.string(lastUidKey);
+    if (lastUid && *lastUid != *uid)
+        forgetPreviousUser();
+    if (lastUid != uid)
+        defaults.setString(lastUidKey, *uid);
+
+    m_telemetry.updateProfilePresence(*uid);
+    m_telemetry.logEvent(QStringLiteral("launch"), email);
+    co_await launchRefresh(*email);
+    if (self)
+        Q_EMIT launchRefreshed();
+}
+
+// The local stores still hold the previous account's archives, upload
+// history and queued record edits: merging or pushing them now would put one
+// user's data into another's cloud record.
+void LVAppRoot::forgetPreviousUser()
+{
+    m_archives.clearAll();
+    m_history.setUploadedSet({});
+    m_history.setYearSet({});
+    m_history.save();
+    followSession();
+}
+
+// Each step waits on the network; whoever is signed in may change meanwhile,
+// so after every wait the refresh goes on only for the session it began in.
+QCoro::Task<> LVAppRoot::launchRefresh(QString email)
+{
+    QPointer<LVAppRoot> self(this);
+    const quint64 session = m_auth.sessionNumber();
+    const auto stillCurrent = [&] { return self && m_auth.sessionNumber() == session; };
+
+    co_await m_usernames.loadOwnUsername();
+    if (!stillCurrent())
+        co_return;
+    const std::optional<CloudUserData> record = co_await m_account.sync();
+    if (!stillCurrent())
+        co_return;
+    if (record) {
+        m_account.mergeCloudData(*record, m_archives, m_history);
+        try {
+            const QList<ArchiveInvite> invites = co_await m_invites.listAllInvites();
+            if (!stillCurrent())
+                co_return;
+            m_archives.restoreOwnedArchives(invites, email);
+        } catch (const std::exception &) {
+            if (!stillCurrent())
+                co_return;
+        }
+        CloudUserData snapshot = m_account.buildCloudData(m_archives, m_history);
+        co_await m_account.pushCloudData(std::move(snapshot));
+        if (!stillCurrent())
+            co_return;
+    }
+    co_await m_friends.refresh();
+    if (!stillCurrent())
+        co_return;
+    co_await m_ledger.check();
+}
+
+void LVAppRoot::followSession()
+{
+    m_usernames.followSession();
+    m_friends.followSession();
+    m_ledger.followSession();
+}
+
+void LVAppRoot::handleSignInChange()
+{
+    // The restore's own change is the start-up's to handle.
+    const bool signedIn = m_auth.isSignedIn();
+    if (!m_restored || signedIn == m_wasSignedIn)
+        return;
+    m_wasSignedIn = signedIn;
+    followSession();
+    if (!signedIn) {
+        m_account.reset();
+        return;
+    }
+    QCoro::connect(signedInWork(), this, [] {});
+}
+
+// The home screen handles the menu's words once it exists; until then only
+// signing out has somewhere to go.
+void LVAppRoot::handleCommand(const QString &word)
+{
+    if (word == u"signout")
+        QCoro::connect(signOut(), this, [] {});
+}
+
+// Signing out leaves nothing of the user on the machine: the archives, the
+// upload history and the queued record edits go with the session.
+QCoro::Task<> LVAppRoot::signOut()
+{
+    m_archives.clearAll();
+    m_history.setUploadedSet({});
+    m_history.setYearSet({});
+    m_history.save();
+    m_platform.defaults.remove(lastUidKey);
+    co_await m_auth.signOut();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
+#include "account/telemetry.h"
+#include "account/user_account_service.h"
+#include "account/username_service.h"
+#include "app/menu_commands.h"
+#include "gates/lv_block_list.h"
+#include "google/google_auth_service.h"
+#include "google/google_drive_service.h"
+#include "invites/firebase_invite_service.h"
+#include "invites/mac_archive_store.h"
+#include "model/archive_manager.h"
+#include "model/upload_history.h"
+#include "platform/database_client.h"
+#include "platform/function_client.h"
+#include "platform/http_client.h"
+#include "sources/mac_sources.h"
+
+#include <memory>
+
+#include <QObject>
+
+#include <QCoroTask>
+
+struct AppConfig;
+class Clock;
+class Keychain;
+class MacPhotoSearch;
+class UIApplication;
+class UserDefaults;
+
+// What the root takes from the machine: the program's settings and secrets
+// and the build settings. The application passes the desktop's; tests pass
+// isolated ones pointed at the stand-in cloud.
+struct RootPlatform {
+    UserDefaults &defaults;
+    Keychain &keychain;
+    const AppConfig &config;
+    UIApplication &application;
+    Clock &clock;
+    MacSources::Dependencies sources;
+};
+
+// The composition root: makes the network clients and every long-lived
+// service once, hands each its dependencies, and runs the start-up and
+// sign-in wiring. Nothing else constructs a service; the window and its
+// screens get them from here.
+class LVAppRoot : public QObject {
+    Q_OBJECT
+public:
+    // The identifier of the last signed-in user, to notice a change of account.
+    static inline const QString lastUidKey = QStringLiteral("Loomvale_LastUid");
+
+    explicit LVAppRoot(RootPlatform platform, QObject *parent = nullptr);
+    ~LVAppRoot() override;
+
+    GoogleAuthService &auth() { return m_auth; }
+    GoogleDriveService &drive() { return m_drive; }
+    ArchiveManager &archives() { return m_archives; }
+    UploadHistory &uploadHistory() { return m_history; }
+    UserAccountService &account() { return m_account; }
+    UsernameService &usernames() { return m_usernames; }
+    FriendsService &friends() { return m_friends; }
+    NotificationLedger &ledger() { return m_ledger; }
+    MacSources &sources() { return m_sources; }
+    MacArchiveStore &archiveStore() { return m_archiveStore; }
+    MenuCommands &commands() { return m_commands; }
+    const AppConfig &config() const { return m_platform.config; }
+    UserDefaults &defaults() { return m_platform.defaults; }
+    UIApplication &application() { return m_platform.application; }
+
+    // A search engine of its own for a screen that asks about the picture
+    // library; each screen that needs one gets a fresh one.
+    std::unique_ptr<MacPhotoSearch> newPhotoSearch();
+
+    // Restores the saved sign-in and, for a signed-in user, runs the start-up
+    // work; `launchRefreshed` tells when its refresh has ended.
+    QCoro::Task<> start();
+
+Q_SIGNALS:
+    void launchRefreshed();
+
+private:
+    QCoro::Task<> signedInWork();
+    QCoro::Task<> launchRefresh(QString email);
+    QCoro::Task<> signOut();
+    void handleCommand(const QString &word);
+    void handleSignInChange();
+    void forgetPreviousUser();
+    void followSession();
+
+    RootPlatform m_platform;
+    HttpClient m_http;
+    DatabaseClient m_database;
+    FunctionClient m_functions;
+    FirebaseInviteService m_invites;
+    LVBlockList m_blocks;
+    GoogleAuthService m_auth;
+    GoogleDriveService m_drive;
+    ArchiveManager m_archives;
+    UploadHistory m_history;
+    UserAccountService m_account;
+    UsernameService m_usernames;
+    NotificationLedger m_ledger;
+    FriendsService m_friends;
+    // The upload manager joins here, after the friends service, once it exists.
+    Telemetry m_telemetry;
+    MacSources m_sources;
+    MacArchiveStore m_archiveStore;
+    MenuCommands m_commands;
+    bool m_restored = false;
+    bool m_wasSignedIn = false;
+};

@@ -1,0 +1,23 @@
+#include "app/hub_rules.h"
+
+#include "app/menu_rows.h"
+
+namespace HubRules {
+
+std::optional<Archive> pickedArchive(const QList<Archive> &allArchives, const std::optional<QUuid> &selected)
+{
+    if (!selected)
+        return std::nullopt;
+    for (const Archive &archive : allArchives)
+        if (archive.id == *selected)
+            return archive;
+    return std::nullopt;
+}
+
+QString cardDetail(const Archive &archive)
+{
+    return (archive.isOwner ? QStringLiteral("Owner") : QStringLiteral("Contributor")) + QStringLiteral(" · ") +
+           MenuRows::counted(archive.archiveEvents.size(), QStringLiteral("event"));
+}
+
+} // namespace HubRules

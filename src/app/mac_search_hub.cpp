@@ -1,0 +1,180 @@
+#include "app/mac_search_hub.h"
+
+#include "app/archive_card.h"
+#include "app/hub_rules.h"
+#include "app/page_text.h"
+#include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
+#include "model/archive_manager.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int pageInset = 28;
+constexpr int cardMinimum = 260;
+constexpr int cardGap = 12;
+
+void paintPaper(QWidget *widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, BrandColor::paper());
+    widget->setPalette(palette);
+}
+} // namespace
+
+MacSearchHub::MacSearchHub(ArchiveManager &archives, std::optional<QUuid> selected, QWidget *parent)
+    : QWidget(parent)
+    , m_archives(archives)
+    , m_selected(selected)
+{
+    setObjectName(QStringLiteral("macSearchHub"));
+    paintPaper(this);
+    m_pages = new QStackedLayout(this);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("hubArchiveList"));
+    paintPaper(m_list);
+    auto *column = new QVBoxLayout(m_list);
+    column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
+    column->setSpacing(14);
+    column->addWidget(pageText(QStringLiteral("Search this Mac"), BrandFonts::archivo(28, QFont::Black), BrandColor::ink()));
+    QLabel *intro = pageText(QStringLiteral("Pick an archive, then search your Photos library, folders and drives for its events."),
+                             BrandFonts::archivo(14), BrandColor::muted());
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    m_empty = pageText(QStringLiteral("No archives yet."), BrandFonts::archivo(14), BrandColor::muted());
+    m_empty->setObjectName(QStringLiteral("hubNoArchives"));
+    column->addWidget(m_empty);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(cardGap);
+    column->addLayout(m_grid);
+    column->addStretch();
+    scroll->setWidget(m_list);
+    m_pages->addWidget(scroll);
+
+    connect(&m_archives, &ArchiveManager::myArchivesChanged, this, &MacSearchHub::refresh);
+    connect(&m_archives, &ArchiveManager::joinedArchivesChanged, this, &MacSearchHub::refresh);
+    refresh();
+}
+
+void MacSearchHub::setSelected(std::optional<QUuid> selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    refresh();
+}
+
+void MacSearchHub::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOutCards();
+}
+
+void MacSearchHub::refresh()
+{
+    const QList<Archive> all = m_archives.allArchives();
+    m_empty->setVisible(all.isEmpty());
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    for (const Archive &archive : all) {
+        auto *card = new ArchiveCard(archive);
+        card->setObjectName(QStringLiteral("hubCard_") + archive.id.toString(QUuid::WithoutBraces).toUpper());
+        connect(card, &QAbstractButton::clicked, this, [this, id = archive.id] {
+            setSelected(id);
+            Q_EMIT selectedChanged(id);
+        });
+        m_grid->addWidget(card);
+    }
+    m_columns = 0;
+    layOutCards();
+
+    const std::optional<Archive> picked = HubRules::pickedArchive(all, m_selected);
+    if (!picked) {
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    // A new page for each archive, so nothing of one archive's search carries
+    // over to the next.
+    if (!m_archivePage || m_archivePageId != picked->id) {
+        if (m_archivePage) {
+            m_pages->removeWidget(m_archivePage);
+            m_archivePage->deleteLater();
+        }
+        m_archivePage = buildArchivePage(*picked);
+        m_archivePageId = picked->id;
+        m_pages->addWidget(m_archivePage);
+    }
+    m_pages->setCurrentWidget(m_archivePage);
+}
+
+void MacSearchHub::layOutCards()
+{
+    const int available = std::max(cardMinimum, width() - 2 * pageInset);
+    const int columns = std::max(1, (available + cardGap) / (cardMinimum + cardGap));
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    QList<QWidget *> cards;
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        cards << item->widget();
+        delete item;
+    }
+    for (int i = 0; i < cards.size(); ++i)
+        m_grid->addWidget(cards[i], i / columns, i % columns, Qt::AlignTop);
+    for (int c = 0; c < 8; ++c)
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+// The archive's search screen comes with a later release; until then the
+// page names the picked archive.
+QWidget *MacSearchHub::buildArchivePage(const Archive &archive)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("hubArchivePage"));
+    paintPaper(page);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *back = new QPushButton(QStringLiteral("‹  All archives"));
+    back->setObjectName(QStringLiteral("hubBack"));
+    back->setFlat(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setFont(BrandFonts::archivo(13, QFont::DemiBold));
+    QPalette blue = back->palette();
+    blue.setColor(QPalette::ButtonText, BrandColor::brandBlue());
+    back->setPalette(blue);
+    auto *backRow = new QHBoxLayout;
+    backRow->setContentsMargins(pageInset, 16, pageInset, 0);
+    backRow->addWidget(back);
+    backRow->addStretch();
+    column->addLayout(backRow);
+    connect(back, &QPushButton::clicked, this, [this] {
+        setSelected(std::nullopt);
+        Q_EMIT selectedChanged(std::nullopt);
+    });
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(pageInset, 20, pageInset, pageInset);
+    body->setSpacing(8);
+    QLabel *name = pageText(archive.name, BrandFonts::archivo(28, QFont::Black), BrandColor::ink());
+    name->setObjectName(QStringLiteral("hubArchiveName"));
+    name->setWordWrap(true);
+    body->addWidget(name);
+    body->addWidget(pageText(HubRules::cardDetail(archive), BrandFonts::spaceMono(11), BrandColor::muted()));
+    body->addStretch();
+    column->addLayout(body, 1);
+    return page;
+}

@@ -1,0 +1,129 @@
+#include "app/mac_shell.h"
+
+#include "app/app_root.h"
+#include "app/leaving_page.h"
+#include "app/mac_menu.h"
+#include "app/mac_search_hub.h"
+#include "app/mac_settings_view.h"
+#include "app/welcome_pane.h"
+#include "platform/app_config.h"
+
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QStackedWidget>
+
+#include <QCoroTask>
+
+namespace {
+constexpr int sidebarMinimum = 250;
+constexpr int sidebarIdeal = 280;
+constexpr int sidebarMaximum = 340;
+} // namespace
+
+MacShell::MacShell(LVAppRoot &root, QWidget *parent)
+    : QWidget(parent)
+    , m_root(root)
+{
+    setObjectName(QStringLiteral("macShell"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    layout->addWidget(m_split);
+
+    m_menu = new MacMenu({root.auth(), root.archives(), root.friends(), root.usernames(), root.ledger(),
+                          root.config().adminEmails});
+    m_menu->setMinimumWidth(sidebarMinimum);
+    m_menu->setMaximumWidth(sidebarMaximum);
+    m_split->addWidget(m_menu);
+    m_detail = new QStackedWidget;
+    m_detail->setObjectName(QStringLiteral("shellDetail"));
+    m_home = new WelcomePane(root.auth());
+    m_detail->addWidget(m_home);
+    m_split->addWidget(m_detail);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({sidebarIdeal, 1100});
+
+    connect(m_menu, &MacMenu::paneChosen, this, &MacShell::setPane);
+    connect(m_menu, &MacMenu::commandChosen, this, &MacShell::runCommand);
+    connect(&root.auth(), &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
+
+    // The home pane is the sign-in until the main screen lands, so a
+    // signed-in user starts on the search hub.
+    const bool signedIn = root.auth().isSignedIn();
+    m_menu->setVisible(signedIn);
+    setPane(signedIn ? MacPane::SearchMac : MacPane::Home);
+
+    MacArchiveStore &store = root.archiveStore();
+    QCoro::connect(store.loadFeaturedPaths(), this, [] {});
+}
+
+bool MacShell::sidebarShown() const
+{
+    return m_menu->isVisibleTo(this);
+}
+
+void MacShell::setPane(MacPane pane)
+{
+    m_pane = pane;
+    m_menu->setPane(pane);
+    // The search and settings panes are built anew each time they are chosen.
+    if (m_hub && pane != MacPane::SearchMac) {
+        m_detail->removeWidget(m_hub);
+        m_hub->deleteLater();
+        m_hub = nullptr;
+    }
+    if (m_settings && pane != MacPane::Settings) {
+        m_detail->removeWidget(m_settings);
+        m_settings->deleteLater();
+        m_settings = nullptr;
+    }
+    switch (pane) {
+    case MacPane::Home:
+        m_detail->setCurrentWidget(m_home);
+        break;
+    case MacPane::SearchMac:
+        if (!m_hub) {
+            m_hub = new MacSearchHub(m_root.archives(), m_searchArchiveId);
+            connect(m_hub, &MacSearchHub::selectedChanged, this,
+                    [this](std::optional<QUuid> id) { m_searchArchiveId = id; });
+            m_detail->addWidget(m_hub);
+        }
+        m_detail->setCurrentWidget(m_hub);
+        break;
+    case MacPane::Settings:
+        if (!m_settings) {
+            m_settings = new MacSettingsView(m_root);
+            connect(m_settings, &MacSettingsView::commandChosen, this, &MacShell::runCommand);
+            connect(m_settings, &MacSettingsView::leaving, this, &MacShell::openOutside);
+            m_detail->addWidget(m_settings);
+        }
+        m_detail->setCurrentWidget(m_settings);
+        break;
+    }
+}
+
+void MacShell::runCommand(const QString &word)
+{
+    setPane(MacPane::Home);
+    m_root.commands().post(word);
+}
+
+void MacShell::handleSignInChange()
+{
+    const bool signedIn = m_root.auth().isSignedIn();
+    m_menu->setVisible(signedIn);
+    if (!signedIn)
+        setPane(MacPane::Home);
+    else if (m_pane == MacPane::Home)
+        setPane(MacPane::SearchMac);
+}
+
+void MacShell::openOutside(const QString &name, const QUrl &url)
+{
+    LeavingPage page;
+    page.name = name;
+    page.url = url;
+    confirmLeaving(window(), page, m_root.application());
+}

@@ -1,0 +1,103 @@
+#include "app/menu_row_button.h"
+
+#include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
+#include "kit/symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int iconWidth = 22;
+constexpr int spacing = 10;
+constexpr QMargins inset{10, 7, 10, 7};
+
+QFont titleFont(bool selected)
+{
+    return BrandFonts::archivo(13, selected ? QFont::Bold : QFont::Medium);
+}
+
+// The kit draws the magnifying glass; the other symbols are shown as a
+// tinted disc carrying the title's initial, which keeps rows recognisable.
+void paintIcon(QPainter &p, const MenuRow &row, const QRectF &box)
+{
+    if (row.icon == u"magnifyingglass") {
+        paintSymbol(p, Symbol::MagnifyingGlass, box.adjusted(3, 3, -3, -3), row.tint, 1.2);
+        return;
+    }
+    const QRectF disc = QRectF(0, 0, 18, 18).translated(box.center() - QPointF(9, 9));
+    p.setPen(Qt::NoPen);
+    p.setBrush(row.tint);
+    p.drawEllipse(disc);
+    p.setPen(Qt::white);
+    p.setFont(BrandFonts::archivo(10, QFont::Bold));
+    p.drawText(disc, Qt::AlignCenter, row.title.left(1).toUpper());
+}
+} // namespace
+
+MenuRowButton::MenuRowButton(const MenuRow &row, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_row(row)
+{
+    setCursor(Qt::PointingHandCursor);
+    setText(row.title);
+    setAccessibleName(row.title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize MenuRowButton::sizeHint() const
+{
+    const int titleHeight = QFontMetrics(titleFont(m_row.selected)).height();
+    const int subtitleHeight = m_row.subtitle ? QFontMetrics(BrandFonts::caption()).height() + 1 : 0;
+    return {220, inset.top() + std::max(20, titleHeight + subtitleHeight) + inset.bottom()};
+}
+
+void MenuRowButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+    QPainterPath shape;
+    shape.addRoundedRect(area, 8, 8);
+    if (m_row.selected) {
+        p.fillPath(shape, BrandColor::card());
+        p.fillRect(QRectF(0, 4, 4, area.height() - 8), BrandColor::brandGold());
+    } else if (underMouse()) {
+        p.fillPath(shape, BrandColor::withOpacity(BrandColor::card(), 0.5));
+    }
+    const QRect content = rect().marginsRemoved(inset);
+    paintIcon(p, m_row, QRectF(content.left(), content.top(), iconWidth, content.height()));
+
+    int right = content.right();
+    if (m_row.badge) {
+        const QFont font = BrandFonts::archivo(10, QFont::Bold);
+        const QFontMetrics fm(font);
+        const QRectF capsule(right - fm.horizontalAdvance(*m_row.badge) - 12, content.center().y() - fm.height() / 2.0 - 2,
+                             fm.horizontalAdvance(*m_row.badge) + 12, fm.height() + 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(BrandColor::brandRed());
+        p.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        p.setPen(Qt::white);
+        p.setFont(font);
+        p.drawText(capsule, Qt::AlignCenter, *m_row.badge);
+        right = int(capsule.left()) - spacing;
+    }
+
+    const int left = content.left() + iconWidth + spacing;
+    const QFont title = titleFont(m_row.selected);
+    const QFont subtitle = BrandFonts::caption();
+    const int titleHeight = QFontMetrics(title).height();
+    const int subtitleHeight = m_row.subtitle ? QFontMetrics(subtitle).height() + 1 : 0;
+    int top = content.center().y() - (titleHeight + subtitleHeight) / 2;
+    const int width = right - left;
+    p.setPen(BrandColor::ink());
+    p.setFont(title);
+    p.drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(title).elidedText(m_row.title, Qt::ElideRight, width));
+    if (m_row.subtitle) {
+        p.setPen(BrandColor::muted());
+        p.setFont(subtitle);
+        p.drawText(QRect(left, top + titleHeight + 1, width, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(subtitle).elidedText(*m_row.subtitle, Qt::ElideRight, width));
+    }
+}

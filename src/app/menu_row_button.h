@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/menu_rows.h"
+
+#include <QAbstractButton>
+
+// One sidebar row: the tinted icon, title and optional subtitle, the red
+// count capsule at the end, and for the shown pane a card fill with a gold
+// bar at the leading edge. The whole rounded rectangle takes the click.
+class MenuRowButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit MenuRowButton(const MenuRow &row, QWidget *parent = nullptr);
+
+    const MenuRow &row() const { return m_row; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    MenuRow m_row;
+};

@@ -1,0 +1,115 @@
+#include "app/menu_rows.h"
+
+#include "kit/brand_color.h"
+#include "model/admin_emails.h"
+
+namespace {
+
+MenuRow row(QString icon, QColor tint, QString title, QString command, std::optional<QString> subtitle = {})
+{
+    MenuRow r;
+    r.icon = std::move(icon);
+    r.tint = std::move(tint);
+    r.title = std::move(title);
+    r.command = std::move(command);
+    r.subtitle = std::move(subtitle);
+    return r;
+}
+
+MenuRow paneRow(QString icon, QString title, MacPane pane, const MenuState &state,
+                std::optional<QString> subtitle = {})
+{
+    MenuRow r = row(std::move(icon), BrandColor::brandBlue(), std::move(title), {}, std::move(subtitle));
+    r.pane = pane;
+    r.selected = state.pane == pane;
+    return r;
+}
+
+MenuRow section(QString title)
+{
+    MenuRow r;
+    r.kind = MenuRow::Kind::Section;
+    r.title = std::move(title);
+    return r;
+}
+
+MenuRow archiveRow(const Archive &archive, bool owned)
+{
+    const QString role = owned ? QStringLiteral("Owner") : QStringLiteral("Contributor");
+    return row(owned ? QStringLiteral("folder.circle.fill") : QStringLiteral("person.3.fill"),
+               owned ? BrandColor::brandBlue() : BrandColor::brandGreen(), archive.name,
+               MenuRows::archiveCommand(archive.id),
+               role + QStringLiteral(" · ") + MenuRows::counted(archive.archiveEvents.size(), QStringLiteral("event")));
+}
+
+} // namespace
+
+namespace MenuRows {
+
+QString counted(qsizetype n, const QString &noun)
+{
+    return QString::number(n) + u' ' + noun + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+bool isContributorOnly(const MenuState &state)
+{
+    return state.isSignedIn && state.myArchives.isEmpty() && !state.joinedArchives.isEmpty();
+}
+
+QString archiveCommand(const QUuid &id)
+{
+    return QStringLiteral("archive:") + id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails)
+{
+    const QColor blue = BrandColor::brandBlue();
+    QList<MenuRow> rows;
+    rows << paneRow(QStringLiteral("house.fill"), QStringLiteral("Home"), MacPane::Home, state);
+    rows << row(QStringLiteral("person.crop.circle.fill"), blue, QStringLiteral("Profile"), QStringLiteral("profile"),
+                state.username ? std::optional(u'@' + *state.username) : std::nullopt);
+    rows << row(QStringLiteral("cloud.fill"), blue, QStringLiteral("Google Drive"), QStringLiteral("drive"));
+    MenuRow notifications =
+        row(QStringLiteral("bell.fill"), blue, QStringLiteral("Notifications"), QStringLiteral("notifications"));
+    if (state.unreadCount > 0)
+        notifications.badge = QString::number(state.unreadCount);
+    rows << notifications;
+    rows << row(QStringLiteral("arrow.up.circle.fill"), blue, QStringLiteral("Uploads"), QStringLiteral("uploads"));
+
+    rows << section(QStringLiteral("SOCIAL"));
+    rows << row(QStringLiteral("person.2.fill"), blue, QStringLiteral("Friends"), QStringLiteral("friends"),
+                state.friendCount > 0 ? std::optional(counted(state.friendCount, QStringLiteral("friend")))
+                                      : std::nullopt);
+    if (state.incomingRequestCount > 0)
+        rows << row(QStringLiteral("person.badge.plus"), BrandColor::brandRed(), QStringLiteral("Friend Requests"),
+                    QStringLiteral("friends"), QString::number(state.incomingRequestCount) + QStringLiteral(" pending"));
+
+    rows << section(QStringLiteral("ARCHIVES"));
+    if (!isContributorOnly(state))
+        rows << row(QStringLiteral("plus.circle.fill"), blue, QStringLiteral("Create Archive"), QStringLiteral("create"));
+    rows << row(QStringLiteral("ticket.fill"), blue, QStringLiteral("Join with Invite Code"), QStringLiteral("join"));
+    const qsizetype all = state.myArchives.size() + state.joinedArchives.size();
+    if (all > 0)
+        rows << row(QStringLiteral("archivebox.fill"), blue, QStringLiteral("Manage Archives"),
+                    QStringLiteral("manage"), counted(all, QStringLiteral("archive")));
+    for (const Archive &archive : state.myArchives)
+        rows << archiveRow(archive, true);
+    for (const Archive &archive : state.joinedArchives)
+        rows << archiveRow(archive, false);
+
+    rows << section(QStringLiteral("ON THIS MAC"));
+    rows << paneRow(QStringLiteral("magnifyingglass"), QStringLiteral("Search this Mac"), MacPane::SearchMac, state,
+                    QStringLiteral("Photos, folders and drives"));
+    rows << paneRow(QStringLiteral("gearshape.fill"), QStringLiteral("Settings"), MacPane::Settings, state);
+
+    rows << section(QString());
+    rows << row(QStringLiteral("info.circle"), blue, QStringLiteral("About & Legal"), QStringLiteral("about"));
+    if (state.userEmail && isAdminEmail(*state.userEmail, adminEmails))
+        rows << row(QStringLiteral("person.badge.key.fill"), blue, QStringLiteral("Beta Access"),
+                    QStringLiteral("beta"),
+                    state.pendingRequests > 0 ? QStringLiteral("🔴 %1 waiting for approval").arg(state.pendingRequests)
+                                              : QStringLiteral("allowlist & kill switch"));
+    return rows;
+}
+
+} // namespace MenuRows

@@ -1,0 +1,225 @@
+#include "root_fixture.h"
+
+#include "app/mac_search_hub.h"
+#include "app/mac_shell.h"
+#include "app/single_instance.h"
+#include "app/menu_rows.h"
+#include "platform/user_defaults.h"
+#include "sources/mac_file_info.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLocalSocket>
+#include <QLabel>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template<typename T = QAbstractButton>
+T *child(QWidget &parent, const QString &name)
+{
+    return parent.findChild<T *>(name);
+}
+
+void click(QWidget &parent, const QString &name)
+{
+    QAbstractButton *button = child(parent, name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    button->click();
+}
+
+QString currentPane(MacShell &shell)
+{
+    return shell.findChild<QStackedWidget *>(QStringLiteral("shellDetail"))->currentWidget()->objectName();
+}
+
+} // namespace
+
+class ShellTest : public RootFixture {};
+
+TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
+{
+    seedDemoArchive();
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    MacShell shell(r);
+    shell.resize(1380, 900);
+    shell.show();
+    EXPECT_FALSE(shell.sidebarShown());
+    EXPECT_EQ(currentPane(shell), u"welcomePane");
+
+    QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
+    click(shell, QStringLiteral("signInButton"));
+    ASSERT_TRUE(waitFor(refreshed));
+    EXPECT_TRUE(shell.sidebarShown());
+    EXPECT_EQ(currentPane(shell), u"macSearchHub");
+    ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("menuRow_") + MenuRows::archiveCommand(r.archives().myArchives().value(0).id)); }));
+
+    click(shell, QStringLiteral("menuRow_Settings"));
+    EXPECT_EQ(shell.pane(), MacPane::Settings);
+    runTask(r.auth().signOut());
+    EXPECT_FALSE(shell.sidebarShown());
+    EXPECT_EQ(shell.pane(), MacPane::Home);
+}
+
+TEST_F(ShellTest, ACommandShowsTheHomePaneBeforeItIsDelivered)
+{
+    LVAppRoot &r = makeRoot();
+    MacShell shell(r);
+    shell.setPane(MacPane::SearchMac);
+    std::optional<MacPane> paneWhenDelivered;
+    QObject::connect(&r.commands(), &MenuCommands::command, &shell,
+                     [&](const QString &word) {
+                         if (word == u"profile")
+                             paneWhenDelivered = shell.pane();
+                     });
+    shell.runCommand(QStringLiteral("profile"));
+    EXPECT_EQ(shell.pane(), MacPane::Home);
+    EXPECT_FALSE(paneWhenDelivered);
+    ASSERT_TRUE(waitUntil([&] { return paneWhenDelivered.has_value(); }));
+    EXPECT_EQ(*paneWhenDelivered, MacPane::Home);
+}
+
+TEST_F(ShellTest, HubOpensThePickedArchiveAndComesBack)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(waitUntil([&] { return r.archives().isLoaded(); }));
+    Archive archive;
+    archive.id = QUuid::createUuid();
+    archive.name = QStringLiteral("Harbour Lights");
+    archive.isOwner = true;
+    r.archives().setMyArchives({archive});
+    MacShell shell(r);
+    shell.setPane(MacPane::SearchMac);
+    shell.show();
+    EXPECT_TRUE(child<QLabel>(shell, QStringLiteral("hubNoArchives"))->isHidden());
+    click(shell, QStringLiteral("hubCard_") + archive.id.toString(QUuid::WithoutBraces).toUpper());
+    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(shell, QStringLiteral("hubArchiveName")); }));
+    EXPECT_EQ(child<QLabel>(shell, QStringLiteral("hubArchiveName"))->text(), u"Harbour Lights");
+    // The pick outlives the pane.
+    shell.setPane(MacPane::Settings);
+    shell.setPane(MacPane::SearchMac);
+    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<MacSearchHub *>().size() == 1; }));
+    ASSERT_NE(child<QLabel>(shell, QStringLiteral("hubArchiveName")), nullptr);
+    click(shell, QStringLiteral("hubBack"));
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("hubArchiveList"))->isVisible(); }));
+}
+
+TEST_F(ShellTest, SettingsAddsAFolderGetsItReadyAndRemovesIt)
+{
+    TempDir photos;
+    {
+        QFile file(photos.filePath(QStringLiteral("beach.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not really a picture");
+    }
+    pickedFolders = {photos.path()};
+    LVAppRoot &r = makeRoot();
+    MacShell shell(r);
+    shell.setPane(MacPane::Settings);
+    shell.show();
+    EXPECT_EQ(child<QLabel>(shell, QStringLiteral("versionLine"))->text(), u"Version 2.3 (41)");
+    EXPECT_TRUE(child<QLabel>(shell, QStringLiteral("prepCaption"))->isHidden());
+
+    click(shell, QStringLiteral("addFolder"));
+    ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("prepStart")); }));
+    EXPECT_FALSE(child<QLabel>(shell, QStringLiteral("prepCaption"))->isHidden());
+    click(shell, QStringLiteral("prepStart"));
+    r.sources().waitForJobs();
+    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(shell, QStringLiteral("prepReady")); }));
+    EXPECT_TRUE(r.sources().folders().value(0).readyAt.has_value());
+
+    click(shell, QStringLiteral("removeFolder"));
+    ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("removeFolder")) == nullptr; }));
+    EXPECT_TRUE(r.sources().folders().isEmpty());
+}
+
+TEST_F(ShellTest, StoppingOneFoldersJobLeavesTheOtherRunning)
+{
+    // Readers wait until released (or stopped), so both jobs stay running.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    scan.readChunk = [released](const QList<MacFileEntry> &entries, std::stop_token stop) {
+        while (!*released && !stop.stop_requested())
+            std::this_thread::yield();
+        return MacFileInfo::readChunk(entries, std::move(stop));
+    };
+    TempDir first;
+    TempDir second;
+    for (const TempDir *dir : {&first, &second}) {
+        QFile file(dir->filePath(QStringLiteral("shot.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pixels");
+    }
+    pickedFolders = {first.path(), second.path()};
+    LVAppRoot &r = makeRoot();
+    MacShell shell(r);
+    shell.setPane(MacPane::Settings);
+    shell.show();
+    click(shell, QStringLiteral("addFolder"));
+    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<QAbstractButton *>(QStringLiteral("prepStart")).size() == 2; }));
+    for (QAbstractButton *start : shell.findChildren<QAbstractButton *>(QStringLiteral("prepStart")))
+        start->click();
+    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<QLabel *>(QStringLiteral("prepProgress")).size() == 2; }));
+
+    const QString firstId = r.sources().folders().value(0).id;
+    const QString secondId = r.sources().folders().value(1).id;
+    // Rows are rebuilt when the folder list changes, so each is looked up afresh.
+    const auto rowOf = [&](const QString &id) -> QWidget * {
+        for (QWidget *row : shell.findChildren<QWidget *>(QStringLiteral("folderRow")))
+            if (row->property("folderId") == id && row->isVisible())
+                return row;
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(firstId), nullptr);
+    click(*rowOf(firstId), QStringLiteral("prepStop"));
+    EXPECT_FALSE(r.sources().prep().contains(firstId));
+    EXPECT_TRUE(r.sources().prep().contains(secondId));
+
+    *released = true;
+    r.sources().waitForJobs();
+    ASSERT_TRUE(waitUntil([&] { return !r.sources().prep().contains(secondId) && child<QLabel>(shell, QStringLiteral("prepReady")); }));
+    EXPECT_FALSE(r.sources().folders().value(0).readyAt.has_value());
+    EXPECT_TRUE(r.sources().folders().value(1).readyAt.has_value());
+    ASSERT_NE(rowOf(firstId), nullptr);
+    EXPECT_NE(child(*rowOf(firstId), QStringLiteral("prepStart")), nullptr);
+}
+
+TEST_F(ShellTest, TileSizeIsKeptAsTheSliderMoves)
+{
+    LVAppRoot &r = makeRoot();
+    MacShell shell(r);
+    shell.setPane(MacPane::Settings);
+    auto *slider = child<QSlider>(shell, QStringLiteral("tileSize"));
+    EXPECT_EQ(slider->value(), 150);
+    for (int value : {90, 340}) {
+        slider->setValue(value);
+        EXPECT_EQ(defaults.defaults().number(QStringLiteral("LVMac_TileSize")), value);
+    }
+}
+
+TEST(SingleInstance, ASecondStartForwardsAndOtherBytesAreIgnored)
+{
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("loomvale.sock"));
+    SingleInstance first(path);
+    ASSERT_FALSE(first.forwardToRunning());
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+
+    QLocalSocket stranger;
+    stranger.connectToServer(path);
+    ASSERT_TRUE(stranger.waitForConnected(5000));
+    stranger.write("open file:///etc/passwd\n");
+    stranger.waitForBytesWritten(5000);
+
+    SingleInstance second(path);
+    EXPECT_TRUE(second.forwardToRunning());
+    ASSERT_TRUE(activated.wait(5000));
+    EXPECT_EQ(activated.size(), 1);
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup), QFileDevice::Permissions());
+}
