@@ -9,6 +9,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/loomvale_mark.h"
+#include "kit/page_text.h"
 #include "model/archive_manager.h"
 
 #include <QFrame>
@@ -19,22 +20,11 @@
 
 namespace {
 
-QLabel *text(const QString &value, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(value);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QLabel *sectionHeader(const QString &title)
 {
     QFont font = BrandFonts::archivo(10, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    QLabel *label = text(title, font, BrandColor::muted());
+    QLabel *label = pageText(title, font, BrandColor::muted());
     label->setContentsMargins(14, title.isEmpty() ? 6 : 16, 14, 4);
     if (title.isEmpty())
         label->setFixedHeight(10);
@@ -101,7 +91,7 @@ MacMenu::MacMenu(Services services, QWidget *parent)
     names->setSpacing(1);
     QFont brand = BrandFonts::archivo(14, QFont::Black);
     brand.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    names->addWidget(text(QStringLiteral("LOOMVALE"), brand, BrandColor::ink()));
+    names->addWidget(pageText(QStringLiteral("LOOMVALE"), brand, BrandColor::ink()));
     auto *email = new MiddleElidedLabel;
     email->setObjectName(QStringLiteral("menuEmail"));
     email->setTextFormat(Qt::PlainText);

@@ -2,7 +2,7 @@
 
 #include "app/archive_card.h"
 #include "app/hub_rules.h"
-#include "app/page_text.h"
+#include "kit/page_text.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "model/archive_manager.h"

@@ -1,7 +1,7 @@
 #include "app/mac_settings_view.h"
 
 #include "app/app_root.h"
-#include "app/page_text.h"
+#include "kit/page_text.h"
 #include "app/prep_control.h"
 #include "app/settings_text.h"
 #include "app/source_row.h"

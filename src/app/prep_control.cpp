@@ -1,6 +1,6 @@
 #include "app/prep_control.h"
 
-#include "app/page_text.h"
+#include "kit/page_text.h"
 #include "app/prep_view.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"

@@ -1,6 +1,6 @@
 #include "app/source_row.h"
 
-#include "app/page_text.h"
+#include "kit/page_text.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 

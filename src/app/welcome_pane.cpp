@@ -1,6 +1,6 @@
 #include "app/welcome_pane.h"
 
-#include "app/page_text.h"
+#include "kit/page_text.h"
 #include "google/google_auth_service.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"

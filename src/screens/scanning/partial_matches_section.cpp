@@ -2,6 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "scanning/photo_scanner.h"
 #include "screens/scanning/partial_days.h"
@@ -16,17 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QFont caption2(bool bold = false)
 {
@@ -106,7 +96,7 @@ PartialMatchesSection::PartialMatchesSection(PhotoScanner &scanner, bool mention
     , m_loader(loader)
     , m_mentionsApproval(mentionsApproval)
     , m_header(new SectionHeader(this))
-    , m_explanation(textLabel({}, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.9), this))
+    , m_explanation(pageText({}, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.9), this))
     , m_days(new QWidget(this))
     , m_daysLayout(new QVBoxLayout(m_days))
 {
@@ -173,7 +163,7 @@ void PartialMatchesSection::rebuildDays(const QList<MatchedPhoto> &photos)
         blockLayout->setContentsMargins(0, 6, 0, 0);
         blockLayout->setSpacing(4);
         QLabel *heading =
-            textLabel(PartialSectionText::dayHeading(day.label, int(day.photos.size())), caption2(true),
+            pageText(PartialSectionText::dayHeading(day.label, int(day.photos.size())), caption2(true),
                       BrandColor::withOpacity(BrandColor::muted(), 0.9), block);
         heading->setObjectName(QStringLiteral("partialDay"));
         blockLayout->addWidget(heading);

@@ -1,4 +1,4 @@
-#include "app/page_text.h"
+#include "kit/page_text.h"
 
 QLabel *pageText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
