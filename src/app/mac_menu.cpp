@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 QLabel *sectionHeader(const QString &title)
 {
     QFont font = BrandFonts::archivo(10, QFont::Bold);
