@@ -34,7 +34,7 @@ TEST(BrandColor, HexRuleReadsSixAndEightDigitTextsAndGivesBlackOtherwise)
     for (const HexCase &c : cases) {
         const QColor color = BrandColor::fromHex(QStringView(c.text));
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
-        EXPECT_EQ(color.spec(), QColor::Rgb);
+        EXPECT_EQ(color, color.toRgb()); // an RGB colour, not another model
         EXPECT_EQ(color.red(), c.red);
         EXPECT_EQ(color.green(), c.green);
         EXPECT_EQ(color.blue(), c.blue);

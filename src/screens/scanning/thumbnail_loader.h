@@ -18,7 +18,7 @@
 // before its turn is never decoded, and one cancelled later is never
 // delivered, so tiles that scroll away cost nothing more. Deliveries run on
 // the window's thread; a request whose file gives no picture is never
-// answered, and its caller keeps its placeholder.
+// answered, and its tile keeps drawing its loading image.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
