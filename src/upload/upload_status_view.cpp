@@ -44,6 +44,36 @@ private:
     QColor m_color;
 };
 
+// A thin rounded progress line: the filled part in brand blue on a faint ink track.
+class ProgressLine : public QProgressBar {
+public:
+    ProgressLine()
+    {
+        setRange(0, 1000);
+        setTextVisible(false);
+        setFixedHeight(6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF track(rect());
+        const qreal radius = track.height() / 2;
+        painter.setBrush(BrandColor::withOpacity(BrandColor::ink(), 0.1));
+        painter.drawRoundedRect(track, radius, radius);
+        const qreal done = maximum() > minimum() ? qreal(value() - minimum()) / (maximum() - minimum()) : 0;
+        if (done <= 0)
+            return;
+        QRectF filled = track;
+        filled.setWidth(std::max(track.height(), track.width() * done));
+        painter.setBrush(BrandColor::brandBlue());
+        painter.drawRoundedRect(filled, radius, radius);
+    }
+};
+
 QLabel *centredText(const QString &text, const QFont &font, const QColor &color, const QString &name = {})
 {
     QLabel *label = pageText(text, font, color);
@@ -141,7 +171,9 @@ void UploadStatusView::showState(const UploadSheetState &state)
 void UploadStatusView::rebuildPicture(const UploadSheetState &state)
 {
     if (m_picture) {
+        // Later, since the picture's own button may be what led here.
         m_column->removeWidget(m_picture);
+        m_picture->hide();
         m_picture->deleteLater();
     }
     m_status = nullptr;
@@ -184,16 +216,8 @@ QWidget *UploadStatusView::uploadingPicture()
     m_status = centredText({}, BrandFonts::headline(), BrandColor::ink(), QStringLiteral("statusLine"));
     column->addWidget(m_status);
 
-    m_bar = new QProgressBar;
+    m_bar = new ProgressLine;
     m_bar->setObjectName(QStringLiteral("progressBar"));
-    m_bar->setRange(0, 1000);
-    m_bar->setTextVisible(false);
-    m_bar->setFixedHeight(6);
-    QPalette barPalette = m_bar->palette();
-    barPalette.setColor(QPalette::Highlight, BrandColor::brandBlue());
-    barPalette.setColor(QPalette::Base, BrandColor::withOpacity(BrandColor::ink(), 0.08));
-    barPalette.setColor(QPalette::Window, BrandColor::withOpacity(BrandColor::ink(), 0.08));
-    m_bar->setPalette(barPalette);
     column->addWidget(inset(m_bar));
 
     m_percent = centredText({}, BrandFonts::caption(), BrandColor::muted(), QStringLiteral("percentLabel"));
