@@ -196,6 +196,9 @@ void UploadStatusView::rebuildPicture(const UploadSheetState &state)
     }
     m_shownKind = state.phase.kind;
     m_column->addWidget(m_picture);
+    // Shown now rather than on the layout's later turn, so the new picture is
+    // in place as soon as the state it shows.
+    m_picture->show();
 }
 
 QWidget *UploadStatusView::idlePicture()
