@@ -2,6 +2,7 @@
 
 #include "google/upload_records.h"
 #include "model/matched_photo.h"
+#include "platform/ui_application.h"
 
 #include <QHash>
 #include <QList>
@@ -10,7 +11,19 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <QCoroTask>
+
+#include <functional>
 #include <optional>
+
+class AccountSession;
+class ContributorSeats;
+class FirebaseInviteService;
+class GoogleDriveService;
+class Telemetry;
+class UploadBatch;
+class UploadHistory;
+class UserAccountService;
 
 // The one owner of the upload that is running or has just ended. The root
 // makes it once; the upload screen starts uploads through it and the status
@@ -65,9 +78,18 @@ public:
     // an upload that sends each event to its own archive.
     using ArchiveKeyForEvent = QHash<QUuid, QString>;
 
-    // The services a run waits on; the root passes its own. (The builder of
-    // the run completes this list.)
-    struct Dependencies;
+    // The services a run waits on; the root passes its own.
+    struct Dependencies {
+        AccountSession &session;        // the token, the user id and the session number
+        GoogleDriveService &drive;      // told of the token the run got
+        UploadBatch &batch;             // sends one event's items to one destination
+        FirebaseInviteService &invites; // destinations' current folders, owners' notes
+        ContributorSeats &seats;        // bans and seats before sending into an archive
+        UploadHistory &history;
+        UserAccountService &account;
+        Telemetry &telemetry;
+        UIApplication &application;     // the keep-awake hold
+    };
 
     explicit UploadManager(Dependencies dependencies, QObject *parent = nullptr);
     ~UploadManager() override;
@@ -113,6 +135,36 @@ signals:
     void isMultiRaceChanged();
 
 private:
+    friend class UploadRun;
+
+    void setPhase(const Phase &phase);
+    void setProgress(double progress);
+    void setStatus(const QString &status);
+    void setUploadedCount(int count);
+    void setUploadedPhotos(int count);
+    void setUploadedVideos(int count);
+    void setSkippedCount(int count);
+    void setDestinations(const QList<Destination> &destinations);
+    void setThankYouNotes(const QList<ThankYouNote> &notes);
+    void setIsMultiRace(bool multiRace);
+
+    // Whether `runId` names the run this manager shows now.
+    bool isCurrentRun(quint64 runId) const { return runId == m_runId; }
+    // A progress callback for one upload call, safe to call from any thread:
+    // the fields are written on the GUI thread, and only while that run is
+    // still the one shown and still uploading.
+    std::function<void(const QString &, double)> progressReporter(quint64 runId, double base, int total,
+                                                                  QString prefix);
+    void startThankYouNotes(quint64 runId, QList<Destination> destinations);
+    QCoro::Task<> loadThankYouNotes(quint64 runId, QList<Destination> destinations);
+    void holdKeepAwake();
+    void endBackgroundActivity();
+
+    Dependencies m_deps;
+    // Counts every start and reset, so late writes of an earlier run are dropped.
+    quint64 m_runId = 0;
+    UIBackgroundTaskIdentifier m_keepAwake;
+
     Phase m_phase;
     double m_progress = 0;
     QString m_status;
