@@ -4,6 +4,7 @@
 #include "platform/account_session.h"
 #include "upload/thank_you_heading.h"
 #include "upload/upload_log.h"
+#include "upload/upload_summary.h"
 #include "upload/upload_plan.h"
 #include "upload/upload_run.h"
 
@@ -46,7 +47,7 @@ void UploadManager::startUpload(QList<MatchedPhoto> items, QList<Destination> de
     inputs.quality = quality;
     inputs.destinations = destinations;
     inputs.archiveKeyForEvent = archiveKeyForEvent;
-    inputs.groups = groupByEvent(items);
+    inputs.groups = eventGroupsOf(items);
 
     setPhase(Phase{Phase::Kind::uploading, {}});
     setProgress(0);
@@ -144,17 +145,7 @@ QCoro::Task<> UploadManager::loadThankYouNotes(quint64 runId, QList<Destination>
 
 QString UploadManager::uploadedSummary() const
 {
-    const auto counted = [](int count, const QString &noun) {
-        return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
-    };
-    QStringList parts;
-    if (m_uploadedPhotos > 0)
-        parts.append(counted(m_uploadedPhotos, QStringLiteral("photo")));
-    if (m_uploadedVideos > 0)
-        parts.append(counted(m_uploadedVideos, QStringLiteral("video")));
-    if (parts.isEmpty())
-        return counted(m_uploadedCount, QStringLiteral("file"));
-    return parts.join(QStringLiteral(" and "));
+    return uploadedSummaryText(m_uploadedCount, m_uploadedPhotos, m_uploadedVideos);
 }
 
 std::optional<QString> UploadManager::contributedArchiveName() const

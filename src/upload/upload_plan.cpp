@@ -15,7 +15,7 @@ QHash<QString, int> destinationIndex(const QList<UploadManager::Destination> &de
 }
 } // namespace
 
-QList<EventGroup> groupByEvent(const QList<MatchedPhoto> &items)
+QList<EventGroup> eventGroupsOf(const QList<MatchedPhoto> &items)
 {
     QList<EventGroup> groups;
     QHash<QUuid, qsizetype> position;

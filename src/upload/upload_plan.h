@@ -13,7 +13,7 @@ struct EventGroup {
 };
 
 // Groups items by their event, groups in order of first appearance.
-QList<EventGroup> groupByEvent(const QList<MatchedPhoto> &items);
+QList<EventGroup> eventGroupsOf(const QList<MatchedPhoto> &items);
 
 // Which calls a run makes: for each event group the destinations that receive
 // it, in destination order. An ordinary upload sends every group everywhere;
