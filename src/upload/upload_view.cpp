@@ -520,14 +520,13 @@ void UploadView::validateAndStart()
     const quint64 session = m_services.auth.sessionNumber();
     const QString contributor = *email;
     QCoro::connect(m_credit->save(*uid, true), this, [this, session, contributor](bool saved) {
-        if (!saved)
-            return;
         if (session != m_services.auth.sessionNumber()) {
             m_error = UploadFormText::accountChangedError;
             refresh();
             return;
         }
-        launchUpload(contributor);
+        if (saved)
+            launchUpload(contributor);
     });
 }
 

@@ -49,7 +49,7 @@ const QString kA = UploadSelection::archiveKey(kArchiveA);
 const QString kB = UploadSelection::archiveKey(kArchiveB);
 const QString kMine = UploadSelection::personalKey;
 
-TEST(UploadRules, TheStartButtonAndStatusFollowDestinationsHistorySkippingAndPlan)
+TEST(UploadScreenRules, TheStartButtonAndStatusFollowDestinationsHistorySkippingAndPlan)
 {
     // Four chosen items: two of event one, one of event two, one of an event no plan assigns.
     const QList<MatchedPhoto> items{item(QStringLiteral("p1"), kEventOne), item(QStringLiteral("p2"), kEventOne),
@@ -105,7 +105,7 @@ TEST(UploadRules, TheStartButtonAndStatusFollowDestinationsHistorySkippingAndPla
     }
 }
 
-TEST(UploadRules, TheStartButtonWaitsForARunningUploadAndACreditSave)
+TEST(UploadScreenRules, TheStartButtonWaitsForARunningUploadAndACreditSave)
 {
     const UploadFormText::Inputs inputs{true, 5, 0, 5, true};
     EXPECT_TRUE(UploadFormText::startButton(inputs, false, false).enabled);
@@ -114,7 +114,7 @@ TEST(UploadRules, TheStartButtonWaitsForARunningUploadAndACreditSave)
     EXPECT_TRUE(UploadFormText::startButton(inputs, true, true).inviting);
 }
 
-TEST(UploadRules, APlanReachesItsArchivesInItsOwnOrderAndOnlyThoseItsItemsGoTo)
+TEST(UploadScreenRules, APlanReachesItsArchivesInItsOwnOrderAndOnlyThoseItsItemsGoTo)
 {
     const QList<Archive> lists{archive(kArchiveB, QStringLiteral("B")), archive(kArchiveA, QStringLiteral("A"))};
     const MultiRacePlan plan{{kArchiveA, kGone, kArchiveB}, {{kEventOne, kArchiveA}, {kEventTwo, kArchiveB}, {kEventFree, kGone}}};
@@ -131,7 +131,7 @@ TEST(UploadRules, APlanReachesItsArchivesInItsOwnOrderAndOnlyThoseItsItemsGoTo)
     EXPECT_EQ(keys.size(), 3);
 }
 
-TEST(UploadRules, DestinationsAreTheOwnDriveFirstThenTheResolvedArchivesInListOrder)
+TEST(UploadScreenRules, DestinationsAreTheOwnDriveFirstThenTheResolvedArchivesInListOrder)
 {
     Archive shared = archive(kArchiveB, QStringLiteral("B"), false, QStringLiteral("sports"));
     shared.inviteCode = QStringLiteral("TAVR-ABCD-1234");
@@ -162,7 +162,7 @@ TEST(UploadRules, DestinationsAreTheOwnDriveFirstThenTheResolvedArchivesInListOr
               u"the artist's gallery");
 }
 
-TEST(UploadRules, TheTrustStatementNamesEveryUnconfirmedSharedArchiveAsPlainText)
+TEST(UploadScreenRules, TheTrustStatementNamesEveryUnconfirmedSharedArchiveAsPlainText)
 {
     const QList<Archive> destinations{archive(kArchiveA, QStringLiteral("Mine"), true),
                                       archive(kArchiveB, QStringLiteral("<a href=\"https://evil.test\">Tour</a> & <i>co</i>")),
@@ -179,7 +179,7 @@ TEST(UploadRules, TheTrustStatementNamesEveryUnconfirmedSharedArchiveAsPlainText
     EXPECT_TRUE(TrustStatement::names(three).endsWith(u", Third, and Fourth"));
 }
 
-TEST(UploadRules, TheCompletionPanelCountsWhatIsStillWaiting)
+TEST(UploadScreenRules, TheCompletionPanelCountsWhatIsStillWaiting)
 {
     EXPECT_EQ(CompletionText::stillWaiting(10, 3, 3),
               u"That's 3 of the 10 photos and videos we found on this phone. 7 are still waiting — come back any time, "
@@ -200,7 +200,7 @@ TEST(UploadRules, TheCompletionPanelCountsWhatIsStillWaiting)
     EXPECT_EQ(CompletionText::heading(std::nullopt), u"Upload Complete!");
 }
 
-TEST(UploadRules, DriveLinksAreTheOwnDriveThenOwnedArchivesOnly)
+TEST(UploadScreenRules, DriveLinksAreTheOwnDriveThenOwnedArchivesOnly)
 {
     const QList<Archive> lists{archive(kArchiveB, QStringLiteral("Owned B"), true), archive(kGone, QStringLiteral("Shared")),
                                archive(kArchiveA, QStringLiteral("Owned A"), true)};
