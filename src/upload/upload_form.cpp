@@ -8,7 +8,7 @@
 #include "upload/upload_type.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,6 +68,37 @@ protected:
             painter.strokePath(shape, QPen(BrandColor::hairline(), 1));
         painter.setPen(isChecked() ? BrandColor::ink() : BrandColor::muted());
         painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// An on/off switch: a capsule, green while on, with its knob at the end.
+class Switch : public QAbstractButton {
+public:
+    Switch()
+    {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(40, 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isChecked() ? BrandColor::brandGreen() : BrandColor::withOpacity(BrandColor::muted(), 0.3));
+        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        const qreal knob = track.height() - 4;
+        const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            painter.setPen(QPen(BrandColor::brandGold(), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        }
     }
 };
 
@@ -160,10 +191,10 @@ QWidget *UploadForm::skipCard()
                          "skipDetail");
     texts->addWidget(m_skipDetail);
     row->addLayout(texts, 1);
-    m_skip = new QCheckBox;
+    m_skip = new Switch;
     m_skip->setObjectName(QStringLiteral("skipDuplicates"));
     m_skip->setAccessibleName(QStringLiteral("Skip already-uploaded items"));
-    connect(m_skip, &QCheckBox::clicked, this, &UploadForm::skipToggled);
+    connect(m_skip, &QAbstractButton::clicked, this, &UploadForm::skipToggled);
     row->addWidget(m_skip);
     column->addLayout(row);
     return card;

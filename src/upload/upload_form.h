@@ -13,7 +13,7 @@
 class DestinationRow;
 class FillButton;
 class QButtonGroup;
-class QCheckBox;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -85,7 +85,7 @@ private:
     std::optional<DestinationsKind> m_shownKind;
     QWidget *m_skipCard = nullptr;
     QLabel *m_alreadyUploaded = nullptr;
-    QCheckBox *m_skip = nullptr;
+    QAbstractButton *m_skip = nullptr;
     QLabel *m_skipDetail = nullptr;
     QPushButton *m_high = nullptr;
     QPushButton *m_original = nullptr;
