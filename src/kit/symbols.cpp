@@ -52,6 +52,31 @@ void paintSymbol(QPainter &painter, Symbol symbol, const QRectF &box, const QCol
         painter.drawLine(at(0.5, 0.08), at(0.5, 0.62));
         painter.drawPolyline(QPolygonF{at(0.34, 0.24), at(0.5, 0.08), at(0.66, 0.24)});
         break;
+    case Symbol::ExclamationTriangleFill: {
+        QPainterPath triangle;
+        triangle.addPolygon(QPolygonF{at(0.5, 0.06), at(0.97, 0.9), at(0.03, 0.9), at(0.5, 0.06)});
+        QPainterPathStroker rounding;
+        rounding.setWidth(side * 0.1);
+        rounding.setJoinStyle(Qt::RoundJoin);
+        QPainterPath body = triangle.united(rounding.createStroke(triangle)).simplified();
+        QPainterPathStroker stroker;
+        stroker.setWidth(side * 0.11 * weight);
+        stroker.setCapStyle(Qt::RoundCap);
+        QPainterPath bar;
+        bar.moveTo(at(0.5, 0.36));
+        bar.lineTo(at(0.5, 0.6));
+        QPainterPath dot;
+        dot.addEllipse(at(0.5, 0.76), side * 0.065, side * 0.065);
+        painter.fillPath(body.subtracted(stroker.createStroke(bar)).subtracted(dot), color);
+        break;
+    }
+    case Symbol::ArrowUpRightSquare:
+        pen.setWidthF(std::max(1.0, side * 0.09 * weight));
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(at(0.1, 0.1), at(0.9, 0.9)), side * 0.18, side * 0.18);
+        painter.drawLine(at(0.36, 0.64), at(0.64, 0.36));
+        painter.drawPolyline(QPolygonF{at(0.4, 0.36), at(0.64, 0.36), at(0.64, 0.6)});
+        break;
     }
     painter.restore();
 }

@@ -14,6 +14,8 @@ enum class Symbol {
     CheckmarkCircleFill, // a filled disc with a check cut out of it
     MagnifyingGlass,
     ShareArrow,          // a tray with an arrow leaving it
+    ExclamationTriangleFill, // a filled warning triangle with the mark cut out
+    ArrowUpRightSquare,  // a rounded square with an arrow leaving its corner
 };
 
 // Draws the symbol centred in the box, as large as the box's shorter side,

@@ -1,216 +1,103 @@
-// Gallery pages of the upload screen: signed out, choosing destinations,
-// locked to one archive, the trust statement, uploading, done and each way
-// an upload can fail, and the credit card on its own.
+// Gallery pages of the upload status sheet in each phase, and the thank-you
+// note cards on their own.
 #include "gallery_registry.h"
-#include "gallery_root.h"
 
-#include "account/credit_store.h"
-#include "gates/beta_gate.h"
-#include "gates/gate_records.h"
 #include "kit/brand_color.h"
-#include "kit/card_frame.h"
-#include "platform/database_client.h"
-#include "platform/http_client.h"
-#include "scanning/photo_scanner.h"
-#include "upload/credit_profile_card.h"
-#include "upload/trust_sheet.h"
-#include "upload/upload_completion_panel.h"
-#include "upload/upload_form.h"
-#include "upload/upload_progress_panel.h"
-#include "upload/upload_view.h"
+#include "kit/lv_sheet_frame.h"
+#include "upload/thank_you_note_cards.h"
+#include "upload/upload_status_view.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace {
+using Destination = UploadManager::Destination;
+using Phase = UploadManager::Phase;
 
-// The root and what the screen takes beside it, alive as long as the page.
-struct UploadGallery {
-    explicit UploadGallery(bool signedIn)
-        : root(std::make_shared<GalleryRoot>(signedIn))
-    {
-        if (!signedIn)
-            return;
-        root->root->archives().setMyArchives({archive("Demo Summer Series", true, std::nullopt)});
-        root->root->archives().setJoinedArchives(
-            {archive("Harbour Lights Weekend", false, QStringLiteral("music")),
-             archive("Riverside Half Marathon — Finish Line Crew", false, QStringLiteral("sports"))});
-        QList<MatchedPhoto> items;
-        for (int i = 0; i < 12; ++i) {
-            MatchedPhoto item;
-            item.id = QStringLiteral("photo-%1").arg(i);
-            item.asset = PhotoAsset{QStringLiteral("asset-%1").arg(i)};
-            item.isSelected = true;
-            items.append(item);
-        }
-        scanner.setMatchedPhotos(items);
-    }
+const QSize kSheet = LVSheetFrame::minimumSheetSize;
 
-    static Archive archive(const char *name, bool owner, std::optional<QString> category)
-    {
-        Archive a = GalleryRoot::archive(QString::fromUtf8(name), 1, owner);
-        a.ownerEmail = owner ? QStringLiteral("demo@loomvale.test") : QStringLiteral("olga@harbourlights.test");
-        a.category = category;
-        return a;
-    }
-
-    QUuid joinedId(int index) const { return root->root->archives().joinedArchives().value(index).id; }
-
-    UploadView *view(std::optional<QUuid> locked = {})
-    {
-        LVAppRoot &app = *root->root;
-        return new UploadView(UploadScreenServices{app.auth(), app.drive(), app.archives(), app.uploadHistory(),
-                                                   app.uploads(), gate, database, root->defaults, SystemClock::instance()},
-                              scanner, locked);
-    }
-
-    std::shared_ptr<GalleryRoot> root;
-    HttpClient http;
-    DatabaseClient database{http, QUrl()};
-    GateRecords records{database};
-    BetaGate gate{records, {}, QStringLiteral("41"), SystemClock::instance()};
-    PhotoScanner scanner{PhotoScanner::Dependencies{
-        .access = [] { return PictureLibrary::Authorization::authorized; },
-        .readLibrary = [](std::stop_token) { return QList<LibraryAsset>(); },
-    }};
-};
-
-QWidget *keeping(std::shared_ptr<UploadGallery> gallery, QWidget *widget)
+Destination archive(const QString &label, bool owned)
 {
-    QObject::connect(widget, &QObject::destroyed, [gallery] {});
+    Destination destination;
+    destination.key = label;
+    destination.label = label;
+    destination.archiveFolderId = QStringLiteral("folder-") + label;
+    destination.isOwner = owned;
+    destination.inviteCode = QStringLiteral("TAVR-GALL-0001");
+    return destination;
+}
+
+QList<UploadManager::ThankYouNote> notes(int count)
+{
+    const QList<UploadManager::ThankYouNote> all{
+        {QUuid::createUuid(), QStringLiteral("Harbour Lights Tour"), QStringLiteral("ARTIST"),
+         QStringLiteral("Every photo you send helps us remember the night the whole pier sang along. Thank you!")},
+        {QUuid::createUuid(), QStringLiteral("Pier 40 Night Run"), QStringLiteral("ORGANIZER"),
+         QStringLiteral("Runners will find themselves in your pictures for years. See you at the next start line.")},
+    };
+    return all.first(count);
+}
+
+QWidget *view(const UploadSheetState &state)
+{
+    auto *widget = new UploadStatusView;
+    widget->showState(state);
     return widget;
 }
 
-void settle(QWidget *widget)
+UploadSheetState uploading()
 {
-    widget->show();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    UploadSheetState state;
+    state.phase = Phase{Phase::Kind::uploading, {}};
+    state.progress = 0.625;
+    state.status = QStringLiteral("\u2192 Harbour Lights Tour: Uploading 5 of 8...");
+    return state;
 }
 
-// A panel of the screen as it sits on the page: a white card on paper.
-QWidget *onPaper(QWidget *content, int width = 620)
+UploadSheetState complete()
 {
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette paper = page->palette();
-    paper.setColor(QPalette::Window, BrandColor::paper());
-    page->setPalette(paper);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 20, 20, 20);
-    auto *card = new CardFrame(16);
-    auto *inside = new QVBoxLayout(card);
-    inside->setContentsMargins(16, 16, 16, 16);
-    inside->addWidget(content);
-    card->setFixedWidth(width);
-    column->addWidget(card, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return page;
+    UploadSheetState state;
+    state.phase = Phase{Phase::Kind::complete, {}};
+    state.progress = 1;
+    state.status = QStringLiteral("Complete");
+    state.skippedCount = 3;
+    state.destinations = {Destination::personal(), archive(QStringLiteral("Harbour Lights Tour"), false),
+                          archive(QStringLiteral("Pier 40 Night Run"), true)};
+    state.notes = notes(1);
+    state.uploadedSummary = QStringLiteral("12 photos and 2 videos");
+    state.contributedArchiveName = QStringLiteral("Harbour Lights Tour");
+    return state;
 }
 
-const GalleryPage signedOut("upload/signed-out", QSize(760, 520), [] {
-    auto gallery = std::make_shared<UploadGallery>(false);
-    return keeping(gallery, gallery->view());
+const GalleryPage idlePage("upload/status-idle", kSheet, [] { return view({}); });
+const GalleryPage uploadingPage("upload/status-uploading", kSheet, [] { return view(uploading()); });
+const GalleryPage completePage("upload/status-complete", kSheet, [] { return view(complete()); });
+const GalleryPage completeOwnDrivePage("upload/status-complete-my-drive", kSheet, [] {
+    UploadSheetState state = complete();
+    state.skippedCount = 0;
+    state.notes.clear();
+    state.destinations = {Destination::personal()};
+    state.contributedArchiveName.reset();
+    state.uploadedSummary = QStringLiteral("1 photo");
+    return view(state);
 });
-
-const GalleryPage choosing("upload/choosing", QSize(760, 1320), [] {
-    auto gallery = std::make_shared<UploadGallery>(true);
-    // Three items already went to the own Drive and to the harbour archive.
-    const QString harbour = gallery->joinedId(0).toString(QUuid::WithoutBraces).toUpper();
-    QSet<QString> sent;
-    for (int i = 0; i < 3; ++i) {
-        sent.insert(QStringLiteral("asset-%1::personal").arg(i));
-        sent.insert(QStringLiteral("asset-%1::").arg(i) + harbour);
-    }
-    gallery->root->root->uploadHistory().setUploadedSet(sent);
-    UploadView *view = gallery->view();
-    settle(view);
-    view->findChild<QAbstractButton *>(QStringLiteral("destination-") + gallery->joinedId(0).toString(QUuid::WithoutBraces))
-        ->click();
-    return keeping(gallery, view);
+const GalleryPage failedPage("upload/status-failed", kSheet, [] {
+    UploadSheetState state;
+    state.phase = Phase{Phase::Kind::failed,
+                        QStringLiteral("\"Harbour Lights Tour\" has reached its 10 contributor seats. Ask the archive "
+                                       "owner to request more \u2014 your photos aren't going anywhere.")};
+    return view(state);
 });
-
-const GalleryPage locked("upload/locked-archive", QSize(760, 1000), [] {
-    auto gallery = std::make_shared<UploadGallery>(true);
-    return keeping(gallery, gallery->view(gallery->joinedId(1)));
+// The cards on the sheet's paper, as the completion panels show them.
+const GalleryPage notesPage("upload/thank-you-notes", QSize(520, 0), [] {
+    auto *paper = new QWidget;
+    paper->setAutoFillBackground(true);
+    QPalette palette = paper->palette();
+    palette.setColor(QPalette::Window, BrandColor::paper());
+    paper->setPalette(palette);
+    auto *layout = new QVBoxLayout(paper);
+    layout->setContentsMargins(30, 24, 30, 24);
+    layout->addWidget(new ThankYouNoteCards(notes(2)));
+    paper->setFixedSize(520, paper->heightForWidth(520) > 0 ? paper->heightForWidth(520) : paper->sizeHint().height());
+    return paper;
 });
-
-const GalleryPage trust("upload/trust-sheet", QSize(860, 640), [] {
-    return new TrustSheet({UploadGallery::archive("Harbour Lights Weekend", false, std::nullopt),
-                           UploadGallery::archive("<b>Riverside</b> Half Marathon", false, std::nullopt)});
-});
-
-const GalleryPage uploading("upload/uploading", QSize(660, 360), [] {
-    auto *panel = new UploadProgressPanel;
-    panel->display(QStringLiteral("→ Harbour Lights Weekend: Uploading 7 of 12..."), 0.583);
-    return onPaper(panel);
-});
-
-const GalleryPage done("upload/done", QSize(660, 560), [] {
-    auto *panel = new UploadCompletionPanel;
-    panel->display({QStringLiteral("Thank you for contributing to Harbour Lights Weekend"),
-                    QStringLiteral("9 photos and 1 video uploaded"), QStringLiteral("2 duplicates skipped"),
-                    QStringLiteral("That's 11 of the 14 photos and videos we found on this phone. 3 are still waiting — "
-                                   "come back any time, anything you've already uploaded stays marked."),
-                    {QStringLiteral("My Drive"), QStringLiteral("Harbour Lights Weekend")},
-                    {{QStringLiteral("Open My Drive Folder"), std::nullopt}}});
-    return onPaper(panel);
-});
-
-// The form after each way an upload ends in failure, with the manager's text.
-QWidget *failedForm(const QString &failure)
-{
-    auto *form = new UploadForm;
-    UploadForm::Model model;
-    model.selectedCount = 12;
-    model.signedInAs = QStringLiteral("Signed in as demo@loomvale.test");
-    model.kind = UploadForm::DestinationsKind::locked;
-    model.destinations = {{QUuid::createUuid(), QStringLiteral("Harbour Lights Weekend"), QStringLiteral("Shared archive"), true}};
-    model.skipDetail = QStringLiteral("Will upload 12 new items");
-    model.startButton = {QStringLiteral("Upload 12 Items"), true, true};
-    model.failure = QStringLiteral("Last upload failed: ") + failure;
-    form->display(model);
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette paper = page->palette();
-    paper.setColor(QPalette::Window, BrandColor::paper());
-    page->setPalette(paper);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(form);
-    column->addStretch();
-    return page;
-}
-
-const GalleryPage failedSignIn("upload/failed-not-signed-in", QSize(660, 760), [] {
-    return failedForm(QStringLiteral("Not signed in to Google. Please sign in again."));
-});
-const GalleryPage failedInvite("upload/failed-invite-read", QSize(660, 760), [] {
-    return failedForm(QStringLiteral("\"Harbour Lights Weekend\": Invite code not found. Check the code and try again."));
-});
-const GalleryPage failedSetUp("upload/failed-not-set-up", QSize(660, 760), [] {
-    return failedForm(QStringLiteral("\"Harbour Lights Weekend\" isn't set up for uploads yet. Its owner still needs to "
-                                     "finish setting it up."));
-});
-const GalleryPage failedBarred("upload/failed-barred", QSize(660, 760), [] {
-    return failedForm(QStringLiteral("\"Harbour Lights Weekend\" isn't accepting your uploads. Contact the archive owner."));
-});
-const GalleryPage failedSeats("upload/failed-seats-full", QSize(660, 760), [] {
-    return failedForm(QStringLiteral("\"Harbour Lights Weekend\" has reached its 10 contributor seats. Ask the archive "
-                                     "owner to request more — your photos aren't going anywhere."));
-});
-const GalleryPage failedBatch("upload/failed-batch", QSize(660, 760), [] {
-    return failedForm(QStringLiteral("\"Harbour Lights Weekend\": This archive is no longer accepting submissions."));
-});
-
-const GalleryPage creditProfile("upload/credit-profile-card", QSize(520, 420), [] {
-    auto gallery = std::make_shared<UploadGallery>(false);
-    auto *card = new CreditProfileCard(gallery->database, SystemClock::instance(), QStringLiteral("uid-demo"),
-                                       QStringLiteral("sports"));
-    card->store().setName(QStringLiteral("Jane Doe"));
-    card->store().setIg(QStringLiteral("@janedoe"));
-    return keeping(gallery, onPaper(card, 460));
-});
-
 } // namespace

@@ -1,0 +1,68 @@
+#include "upload/upload_sheet_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+UploadSheetState UploadSheetState::of(const UploadManager &manager)
+{
+    UploadSheetState state;
+    state.phase = manager.phase();
+    state.progress = manager.progress();
+    state.status = manager.status();
+    state.skippedCount = manager.skippedCount();
+    state.destinations = manager.destinations();
+    state.notes = manager.thankYouNotes();
+    state.uploadedSummary = manager.uploadedSummary();
+    state.contributedArchiveName = manager.contributedArchiveName();
+    return state;
+}
+
+namespace UploadSheetText {
+
+QString percent(double progress)
+{
+    const double whole = std::trunc(std::clamp(progress, 0.0, 1.0) * 100);
+    return QString::number(int(whole)) + u'%';
+}
+
+QString completeTitle(const std::optional<QString> &archiveName)
+{
+    return archiveName ? QStringLiteral("Thank you for contributing to ") + *archiveName
+                       : QStringLiteral("Upload Complete!");
+}
+
+QString uploadedLine(const QString &summary)
+{
+    return summary + QStringLiteral(" uploaded");
+}
+
+std::optional<QString> duplicatesLine(int skippedCount)
+{
+    if (skippedCount < 1)
+        return std::nullopt;
+    return QString::number(skippedCount) + QStringLiteral(" duplicates skipped");
+}
+
+DestinationRow destinationRow(const UploadManager::Destination &destination)
+{
+    if (!destination.archiveFolderId)
+        return {DestinationRow::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}};
+    if (destination.isOwner)
+        return {DestinationRow::Kind::ownedArchive, QStringLiteral("Open ") + destination.label + QStringLiteral(" in Drive"),
+                *destination.archiveFolderId};
+    return {DestinationRow::Kind::joinedArchive, QStringLiteral("\u2192 ") + destination.label, {}};
+}
+
+QString noteHeading(const QString &heading)
+{
+    return QStringLiteral("A NOTE FROM THE ") + heading;
+}
+
+std::optional<QString> noteSignature(const UploadManager::ThankYouNote &note, qsizetype noteCount)
+{
+    if (noteCount < 2)
+        return std::nullopt;
+    return QStringLiteral("\u2014 ") + note.archiveLabel;
+}
+
+} // namespace UploadSheetText

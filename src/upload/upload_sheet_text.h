@@ -1,0 +1,49 @@
+#pragma once
+
+#include "upload/upload_manager.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the upload status sheet shows, read from the manager in one go, and
+// the small rules that turn it into lines and rows.
+struct UploadSheetState {
+    UploadManager::Phase phase;
+    double progress = 0;
+    QString status;
+    int skippedCount = 0;
+    QList<UploadManager::Destination> destinations;
+    QList<UploadManager::ThankYouNote> notes;
+    QString uploadedSummary;
+    std::optional<QString> contributedArchiveName;
+
+    static UploadSheetState of(const UploadManager &manager);
+};
+
+namespace UploadSheetText {
+// The progress as a whole percentage, cut toward zero: 0.999 gives "99%".
+QString percent(double progress);
+// "Thank you for contributing to <name>", or "Upload Complete!" without one.
+QString completeTitle(const std::optional<QString> &archiveName);
+QString uploadedLine(const QString &summary); // "<summary> uploaded"
+// "<n> duplicates skipped", only when some were.
+std::optional<QString> duplicatesLine(int skippedCount);
+
+// One row per destination: a link to the user's own Drive, a link to an
+// archive the user owns, or the plain name of an archive the user joined.
+struct DestinationRow {
+    enum class Kind { myDrive, ownedArchive, joinedArchive };
+    Kind kind = Kind::myDrive;
+    QString text;
+    QString folderId; // the archive's folder, for an owned archive
+    friend bool operator==(const DestinationRow &, const DestinationRow &) = default;
+};
+DestinationRow destinationRow(const UploadManager::Destination &destination);
+// What "Open My Drive Folder" searches for: the top folder of own-Drive uploads.
+inline const QString myDriveSearch = QStringLiteral("Loomvale");
+
+QString noteHeading(const QString &heading); // "A NOTE FROM THE <heading>"
+// "— <archive>" under each note, only when there are two or more.
+std::optional<QString> noteSignature(const UploadManager::ThankYouNote &note, qsizetype noteCount);
+} // namespace UploadSheetText

@@ -1,0 +1,181 @@
+// The upload status sheet: its lines and rows as pure rules, the pictures
+// and buttons offscreen, and one sheet following a real upload to its end.
+#include "upload_fixture.h"
+
+#include "upload/thank_you_note_cards.h"
+#include "upload/upload_sheet_text.h"
+#include "upload/upload_status_sheet.h"
+#include "upload/upload_status_view.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using Destination = UploadManager::Destination;
+using Phase = UploadManager::Phase;
+using Row = UploadSheetText::DestinationRow;
+
+namespace {
+Destination archive(const QString &label, bool owned)
+{
+    Destination destination;
+    destination.key = label;
+    destination.label = label;
+    destination.archiveFolderId = QStringLiteral("folder-") + label;
+    destination.isOwner = owned;
+    return destination;
+}
+
+UploadManager::ThankYouNote note(const QString &archiveLabel, const QString &message)
+{
+    return {QUuid::createUuid(), archiveLabel, QStringLiteral("ARTIST"), message};
+}
+
+template <typename W>
+QList<W *> visible(QWidget &root, const QString &name)
+{
+    QList<W *> found;
+    for (W *widget : root.findChildren<W *>(name)) {
+        if (widget->isVisibleTo(&root))
+            found.append(widget);
+    }
+    return found;
+}
+
+QStringList visibleTexts(QWidget &root, const QString &name)
+{
+    QStringList texts;
+    for (QLabel *label : visible<QLabel>(root, name))
+        texts.append(label->text());
+    return texts;
+}
+} // namespace
+
+TEST(UploadSheetText, PercentIsCutTowardZero)
+{
+    const std::pair<double, const char *> cases[] = {{0, "0%"}, {0.999, "99%"}, {1.0, "100%"}, {0.5, "50%"}};
+    for (const auto &[progress, text] : cases)
+        EXPECT_EQ(UploadSheetText::percent(progress), QString::fromUtf8(text)) << progress;
+}
+
+TEST(UploadSheetText, TitleAndCountLines)
+{
+    EXPECT_EQ(UploadSheetText::completeTitle(std::nullopt), u"Upload Complete!");
+    EXPECT_EQ(UploadSheetText::completeTitle(QStringLiteral("Open Air")), u"Thank you for contributing to Open Air");
+    EXPECT_EQ(UploadSheetText::duplicatesLine(0), std::nullopt);
+    EXPECT_EQ(UploadSheetText::duplicatesLine(3), QStringLiteral("3 duplicates skipped"));
+}
+
+TEST(UploadSheetText, OneRowPerDestinationByWhoOwnsIt)
+{
+    EXPECT_EQ(UploadSheetText::destinationRow(Destination::personal()),
+              (Row{Row::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}}));
+    EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Alpha"), true)),
+              (Row{Row::Kind::ownedArchive, QStringLiteral("Open Alpha in Drive"), QStringLiteral("folder-Alpha")}));
+    EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Beta"), false)),
+              (Row{Row::Kind::joinedArchive, QStringLiteral("\u2192 Beta"), {}}));
+}
+
+TEST(ThankYouNoteCardsWidget, TheArchiveIsNamedOnlyAmongSeveralNotes)
+{
+    struct Case {
+        QList<UploadManager::ThankYouNote> notes;
+        QStringList signatures;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{note(QStringLiteral("Alpha"), QStringLiteral("Thanks!"))}, {}},
+        {{note(QStringLiteral("Alpha"), QStringLiteral("Thanks!")), note(QStringLiteral("Beta"), QStringLiteral("<b>Cheers</b>"))},
+         {QStringLiteral("\u2014 Alpha"), QStringLiteral("\u2014 Beta")}},
+    };
+    for (const Case &c : cases) {
+        ThankYouNoteCards cards(c.notes);
+        EXPECT_EQ(cards.findChildren<QWidget *>(QStringLiteral("noteCard")).size(), c.notes.size());
+        EXPECT_EQ(visibleTexts(cards, QStringLiteral("noteSignature")), c.signatures);
+        for (QLabel *message : cards.findChildren<QLabel *>(QStringLiteral("noteMessage")))
+            EXPECT_EQ(message->textFormat(), Qt::PlainText) << "owners' text is never markup";
+    }
+}
+
+TEST(UploadStatusViewWidget, TheCompletePictureLinksOwnedFoldersAndNamesJoinedOnes)
+{
+    UploadStatusView view;
+    UploadSheetState state;
+    state.phase = Phase{Phase::Kind::complete, {}};
+    state.destinations = {Destination::personal(), archive(QStringLiteral("Alpha"), true),
+                          archive(QStringLiteral("Beta"), false)};
+    state.uploadedSummary = QStringLiteral("2 photos");
+    view.showState(state);
+    view.show();
+
+    QStringList rows;
+    const QList<QWidget *> children = view.findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (!child->isVisibleTo(&view))
+            continue;
+        if (auto *button = qobject_cast<QPushButton *>(child); button && child->objectName().endsWith(u"Link"))
+            rows.append(button->text());
+        else if (child->objectName() == u"joinedArchive")
+            rows.append(static_cast<QLabel *>(child)->text());
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Open My Drive Folder"), QStringLiteral("Open Alpha in Drive"),
+                                 QStringLiteral("\u2192 Beta")}));
+    EXPECT_TRUE(visible<QLabel>(view, QStringLiteral("duplicatesLine")).isEmpty());
+
+    QSignalSpy myDrive(&view, &UploadStatusView::openMyDriveClicked);
+    QSignalSpy folder(&view, &UploadStatusView::openFolderClicked);
+    visible<QPushButton>(view, QStringLiteral("myDriveLink")).constFirst()->click();
+    visible<QPushButton>(view, QStringLiteral("archiveLink")).constFirst()->click();
+    EXPECT_EQ(myDrive.size(), 1);
+    ASSERT_EQ(folder.size(), 1);
+    EXPECT_EQ(folder.first().first().toString(), u"folder-Alpha");
+}
+
+class UploadStatusSheetTest : public UploadFixture {};
+
+TEST_F(UploadStatusSheetTest, AnOpenSheetFollowsTheUploadToItsEndAndDoneResets)
+{
+    UploadStatusSheet sheet(*manager, *drive);
+    sheet.show();
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("idleText")), QStringList{QStringLiteral("No active upload")});
+    EXPECT_TRUE(visible<QPushButton>(sheet, QStringLiteral("finishButton")).isEmpty());
+
+    manager->startUpload({item(QStringLiteral("a.jpg"), event(QStringLiteral("Open Air"), 1))}, {openAir()}, 2, kAlice,
+                         UploadQuality::original);
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("statusLine")), QStringList{QStringLiteral("Starting\u2026")});
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("percentLabel")), QStringList{QStringLiteral("0%")});
+    ASSERT_TRUE(waitForEnd());
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("title")),
+              QStringList{QStringLiteral("Thank you for contributing to Open Air")});
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("uploadedLine")), QStringList{QStringLiteral("1 photo uploaded")});
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("duplicatesLine")), QStringList{QStringLiteral("2 duplicates skipped")});
+
+    QSignalSpy dismissed(&sheet, &UploadStatusSheet::dismissRequested);
+    visible<QPushButton>(sheet, QStringLiteral("closeButton")).constFirst()->click();
+    EXPECT_EQ(dismissed.size(), 1);
+    EXPECT_EQ(manager->phase(), Phase{Phase::Kind::complete}) << "Close keeps the finished upload";
+
+    visible<QPushButton>(sheet, QStringLiteral("finishButton")).constFirst()->click();
+    EXPECT_EQ(dismissed.size(), 2);
+    EXPECT_EQ(manager->phase(), Phase{});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("idleText")), QStringList{QStringLiteral("No active upload")});
+}
+
+TEST_F(UploadStatusSheetTest, AFailedUploadShowsItsTextAndDismissResets)
+{
+    runTask(auth->signOut());
+    UploadStatusSheet sheet(*manager, *drive);
+    sheet.show();
+    ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), event(QStringLiteral("Open Air"), 1))}, {openAir()}));
+
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("title")), QStringList{QStringLiteral("Upload Failed")});
+    EXPECT_EQ(visibleTexts(sheet, QStringLiteral("failureText")),
+              QStringList{QStringLiteral("Not signed in to Google. Please sign in again.")});
+    QPushButton *dismiss = visible<QPushButton>(sheet, QStringLiteral("finishButton")).constFirst();
+    EXPECT_EQ(dismiss->text(), u"Dismiss");
+    dismiss->click();
+    EXPECT_EQ(manager->phase(), Phase{});
+}
