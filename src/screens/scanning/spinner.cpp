@@ -1,4 +1,4 @@
-#include "kit/spinner.h"
+#include "screens/scanning/spinner.h"
 
 #include <QPainter>
 
