@@ -32,12 +32,6 @@ void FillButton::setCornerRadius(qreal radius)
     update();
 }
 
-void FillButton::setPadding(const QMargins &padding)
-{
-    m_padding = padding;
-    updateGeometry();
-}
-
 void FillButton::setLeadingGlyph(const QString &glyph)
 {
     m_glyph = glyph;

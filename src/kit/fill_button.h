@@ -5,7 +5,7 @@
 
 // A full-width button that draws its own rounded fill and label in the
 // colours its screen gives it (a white start button, a blue or green Save,
-// the Drive links, the sign-in button). The screen sets the
+// the sign-in button). The screen sets the
 // colours for each state; the button adds only the pressed tint and the
 // keyboard focus ring.
 class FillButton : public QPushButton {
@@ -15,7 +15,6 @@ public:
 
     void setColors(const QColor &fill, const QColor &label);
     void setCornerRadius(qreal radius);
-    void setPadding(const QMargins &padding);
     // A glyph drawn before the text in the label's colour, as the design's symbols are.
     void setLeadingGlyph(const QString &glyph);
 
@@ -31,9 +30,10 @@ protected:
 private:
     QString labelText() const;
 
+    static constexpr QMargins m_padding{14, 11, 14, 11};
+
     QColor m_fill;
     QColor m_label;
     qreal m_radius = 12;
-    QMargins m_padding{14, 11, 14, 11};
     QString m_glyph;
 };

@@ -4,23 +4,8 @@
 #include "upload/upload_selection.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace CompletionText {
-
-QString heading(const std::optional<QString> &contributedArchiveName)
-{
-    if (contributedArchiveName)
-        return QStringLiteral("Thank you for contributing to ") + *contributedArchiveName;
-    return QStringLiteral("Upload Complete!");
-}
-
-std::optional<QString> skippedLine(int skipped)
-{
-    if (skipped < 1)
-        return std::nullopt;
-    return QString::number(skipped) + QStringLiteral(" duplicates skipped");
-}
 
 int sentCount(const QList<MatchedPhoto> &fullMatches, const QStringList &keys, const QSet<QString> &uploadedSet)
 {
@@ -45,11 +30,6 @@ std::optional<QString> stillWaiting(int found, int sent, int uploadedCount)
         text += QStringLiteral(" Nothing left waiting.");
     }
     return text;
-}
-
-QString percent(double progress)
-{
-    return QString::number(qint64(std::floor(std::clamp(progress, 0.0, 1.0) * 100))) + u'%';
 }
 
 QString failureLine(const QString &failureText)

@@ -11,21 +11,17 @@
 
 #include <optional>
 
-// The words of the upload screen's progress and completion panels.
+// What the upload screen's completion panel and form work out beyond the
+// status sheet's words (UploadSheetText): what is still waiting, the Drive
+// links of the screen's own choices and the failure line.
 namespace CompletionText {
 
-// "Thank you for contributing to <archives>", or "Upload Complete!" without an archive.
-QString heading(const std::optional<QString> &contributedArchiveName);
-// "12 duplicates skipped" (always plural); nothing for none.
-std::optional<QString> skippedLine(int skipped);
 // How many of the scan's full matches were sent to at least one of the keys,
 // this time or before.
 int sentCount(const QList<MatchedPhoto> &fullMatches, const QStringList &keys, const QSet<QString> &uploadedSet);
 // "That's 3 of the 10 photos and videos we found …"; nothing when the scan
 // found nothing or this upload sent nothing.
 std::optional<QString> stillWaiting(int found, int sent, int uploadedCount);
-// The whole per cent below the progress bar, never rounded up: "99%".
-QString percent(double progress);
 QString failureLine(const QString &failureText);
 
 // A button into Google Drive: the own Drive's search, or an owned archive's folder.
@@ -37,7 +33,5 @@ struct DriveLink {
 // The own Drive when chosen, then each chosen archive the user owns, by id text.
 // Archives the user only contributes to have no link.
 QList<DriveLink> driveLinks(bool toPersonal, const QSet<QUuid> &selected, const QList<Archive> &allArchives);
-
-inline const QString personalSearchText = QStringLiteral("Loomvale");
 
 } // namespace CompletionText

@@ -4,6 +4,7 @@
 #include "kit/brand_color.h"
 #include "kit/card_frame.h"
 #include "kit/page_text.h"
+#include "kit/symbols.h"
 #include "kit/fill_button.h"
 #include "upload/trust_statement.h"
 #include "upload/upload_type.h"
@@ -78,6 +79,19 @@ private:
     QLabel *m_sentence;
 };
 
+class Warning : public QWidget {
+public:
+    Warning() { setFixedSize(48, 48); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintSymbol(painter, Symbol::ExclamationTriangleFill, QRectF(rect()), BrandColor::brandBlue());
+    }
+};
+
 } // namespace
 
 TrustSheet::TrustSheet(QList<Archive> archives, QWidget *parent)
@@ -106,9 +120,7 @@ TrustSheet::TrustSheet(QList<Archive> archives, QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setSpacing(24);
     column->addStretch();
-    QLabel *warning = pageText(QStringLiteral("⚠"), BrandFonts::archivo(48), BrandColor::brandBlue());
-    warning->setAlignment(Qt::AlignHCenter);
-    column->addWidget(warning);
+    column->addWidget(new Warning, 0, Qt::AlignHCenter);
     QLabel *title = pageText(QStringLiteral("Before You Upload"), UploadType::title2(), BrandColor::ink());
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);

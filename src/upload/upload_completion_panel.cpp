@@ -3,7 +3,8 @@
 #include "kit/brand_color.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
-#include "kit/fill_button.h"
+#include "upload/drive_link_button.h"
+#include "upload/thank_you_note_cards.h"
 #include "upload/upload_type.h"
 
 #include <QPainter>
@@ -101,25 +102,23 @@ void UploadCompletionPanel::display(const Model &model)
     }
     clear(m_links);
     for (const CompletionText::DriveLink &link : model.links) {
-        auto *button = new FillButton(link.text);
+        auto *button = new DriveLinkButton(link.text);
         button->setObjectName(QStringLiteral("driveLink"));
-        button->setLeadingGlyph(QStringLiteral("↗"));
-        button->setFont(UploadType::subheadline());
-        button->setCornerRadius(10);
-        button->setPadding(QMargins(10, 10, 10, 10));
-        button->setColors(BrandColor::withOpacity(BrandColor::ink(), 0.15), BrandColor::ink());
         connect(button, &QPushButton::clicked, this, [this, link] { Q_EMIT linkTapped(link); });
         m_links->addWidget(button);
     }
     m_shown = model;
 }
 
-void UploadCompletionPanel::setNotesView(QWidget *notes)
+void UploadCompletionPanel::setNotes(const QList<UploadManager::ThankYouNote> &notes)
 {
-    if (notes == m_notes)
+    if (notes == m_shownNotes && (m_notes || notes.isEmpty()))
         return;
     delete m_notes;
-    m_notes = notes;
-    if (notes)
-        m_notesSlot->addWidget(notes);
+    m_notes = notes.isEmpty() ? nullptr : new ThankYouNoteCards(notes);
+    if (m_notes) {
+        m_notes->setObjectName(QStringLiteral("thankYouNotes"));
+        m_notesSlot->addWidget(m_notes);
+    }
+    m_shownNotes = notes;
 }

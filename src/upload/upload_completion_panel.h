@@ -1,6 +1,7 @@
 #pragma once
 
 #include "upload/completion_text.h"
+#include "upload/upload_manager.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,7 @@ public:
 
     void display(const Model &model);
     // The owners' notes arrive after the panel is shown; they go below the counts.
-    void setNotesView(QWidget *notes);
+    void setNotes(const QList<UploadManager::ThankYouNote> &notes);
 
 Q_SIGNALS:
     void linkTapped(const CompletionText::DriveLink &link);
@@ -45,6 +46,7 @@ private:
     QVBoxLayout *m_labels;
     QVBoxLayout *m_notesSlot;
     QWidget *m_notes = nullptr;
+    QList<UploadManager::ThankYouNote> m_shownNotes;
     QVBoxLayout *m_links;
     std::optional<Model> m_shown;
 };

@@ -2,14 +2,13 @@
 
 #include "kit/brand_color.h"
 #include "kit/page_text.h"
-#include "kit/spinner.h"
-#include "upload/completion_text.h"
+#include "upload/activity_spinner.h"
+#include "upload/upload_sheet_text.h"
 #include "upload/upload_type.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 // A thin rounded bar filled in brand blue to the fraction done.
 class UploadProgressPanel::Bar : public QWidget {
@@ -42,29 +41,6 @@ private:
     double m_fraction = 0;
 };
 
-namespace {
-constexpr int kSpinnerSide = 30;
-
-class SpinnerView : public QWidget {
-public:
-    SpinnerView() { setFixedSize(kSpinnerSide + 4, kSpinnerSide + 4); }
-    void setDegrees(qreal degrees)
-    {
-        m_degrees = degrees;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintSpinner(painter, QRectF(rect()).center(), kSpinnerSide, m_degrees, BrandColor::brandBlue());
-    }
-
-private:
-    qreal m_degrees = 0;
-};
-} // namespace
 
 UploadProgressPanel::UploadProgressPanel(QWidget *parent)
     : QWidget(parent)
@@ -73,15 +49,8 @@ UploadProgressPanel::UploadProgressPanel(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    auto *spinner = new SpinnerView;
-    column->addWidget(spinner, 0, Qt::AlignHCenter);
-    m_turn = new QVariantAnimation(this);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(1000);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this,
-            [spinner](const QVariant &value) { spinner->setDegrees(value.toReal()); });
+    // The design's spinner at one and a half times its size, in brand blue.
+    column->addWidget(new ActivitySpinner(30, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
 
     m_status = pageText(QString(), UploadType::headline(), BrandColor::ink());
     m_status->setObjectName(QStringLiteral("progressStatus"));
@@ -107,17 +76,6 @@ void UploadProgressPanel::display(const QString &status, double progress)
 {
     m_status->setText(status);
     m_bar->setFraction(progress);
-    m_percent->setText(CompletionText::percent(progress));
+    m_percent->setText(UploadSheetText::percent(progress));
 }
 
-void UploadProgressPanel::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_turn->start();
-}
-
-void UploadProgressPanel::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_turn->stop();
-}

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QLabel;
-class QVariantAnimation;
 
 // What the upload screen shows while an upload runs: a spinner, the manager's
 // status line, a bar and the whole per cent, and a note that the upload
@@ -15,14 +14,9 @@ public:
 
     void display(const QString &status, double progress);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
     class Bar;
 
-    QVariantAnimation *m_turn;
     QLabel *m_status;
     Bar *m_bar;
     QLabel *m_percent;

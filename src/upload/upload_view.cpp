@@ -22,6 +22,7 @@
 #include "upload/upload_form_text.h"
 #include "upload/upload_manager.h"
 #include "upload/upload_progress_panel.h"
+#include "upload/upload_sheet_text.h"
 #include "upload/trust_sheet.h"
 #include "upload/upload_type.h"
 
@@ -144,7 +145,7 @@ UploadView::UploadView(UploadScreenServices services, PhotoScanner &scanner, std
         if (link.folderId)
             QCoro::connect(m_services.drive.openDriveFolder(*link.folderId), this, [] {});
         else
-            m_services.drive.openDriveSearch(CompletionText::personalSearchText);
+            m_services.drive.openDriveSearch(UploadSheetText::myDriveSearch);
     });
 
     GoogleAuthService &auth = m_services.auth;
@@ -423,13 +424,14 @@ void UploadView::refreshCompletion()
     const QList<MatchedPhoto> found = m_scanner.matchedPhotos();
     const int sent = CompletionText::sentCount(found, keys, m_services.history.uploadedSet());
     UploadCompletionPanel::Model model;
-    model.heading = CompletionText::heading(uploads.contributedArchiveName());
-    model.uploadedLine = uploads.uploadedSummary() + QStringLiteral(" uploaded");
-    model.skippedLine = CompletionText::skippedLine(uploads.skippedCount());
+    model.heading = UploadSheetText::completeTitle(uploads.contributedArchiveName());
+    model.uploadedLine = UploadSheetText::uploadedLine(uploads.uploadedSummary());
+    model.skippedLine = UploadSheetText::duplicatesLine(uploads.skippedCount());
     model.stillWaiting = CompletionText::stillWaiting(int(found.size()), sent, uploads.uploadedCount());
     model.destinationLabels = uploads.destinationLabels();
     model.links = CompletionText::driveLinks(m_toPersonal, m_selected, m_services.archives.allArchives());
     m_completion->display(model);
+    m_completion->setNotes(uploads.thankYouNotes());
 }
 
 void UploadView::closeTapped()

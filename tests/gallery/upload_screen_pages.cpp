@@ -109,12 +109,12 @@ QWidget *onPaper(QWidget *content, int width = 620)
     return page;
 }
 
-const GalleryPage signedOut("upload/signed-out", QSize(760, 520), [] {
+const GalleryPage signedOut("upload/screen-signed-out", QSize(760, 520), [] {
     auto gallery = std::make_shared<UploadGallery>(false);
     return keeping(gallery, gallery->view());
 });
 
-const GalleryPage choosing("upload/choosing", QSize(760, 1320), [] {
+const GalleryPage choosing("upload/screen-choosing", QSize(760, 1320), [] {
     auto gallery = std::make_shared<UploadGallery>(true);
     // Three items already went to the own Drive and to the harbour archive.
     const QString harbour = gallery->joinedId(0).toString(QUuid::WithoutBraces).toUpper();
@@ -131,23 +131,23 @@ const GalleryPage choosing("upload/choosing", QSize(760, 1320), [] {
     return keeping(gallery, view);
 });
 
-const GalleryPage locked("upload/locked-archive", QSize(760, 1000), [] {
+const GalleryPage locked("upload/screen-locked-archive", QSize(760, 1000), [] {
     auto gallery = std::make_shared<UploadGallery>(true);
     return keeping(gallery, gallery->view(gallery->joinedId(1)));
 });
 
-const GalleryPage trust("upload/trust-sheet", QSize(860, 640), [] {
+const GalleryPage trust("upload/screen-trust-sheet", QSize(860, 640), [] {
     return new TrustSheet({UploadGallery::archive("Harbour Lights Weekend", false, std::nullopt),
                            UploadGallery::archive("<b>Riverside</b> Half Marathon", false, std::nullopt)});
 });
 
-const GalleryPage uploading("upload/uploading", QSize(660, 360), [] {
+const GalleryPage uploading("upload/screen-uploading", QSize(660, 360), [] {
     auto *panel = new UploadProgressPanel;
     panel->display(QStringLiteral("→ Harbour Lights Weekend: Uploading 7 of 12..."), 0.583);
     return onPaper(panel);
 });
 
-const GalleryPage done("upload/done", QSize(660, 560), [] {
+const GalleryPage done("upload/screen-done", QSize(660, 420), [] {
     auto *panel = new UploadCompletionPanel;
     panel->display({QStringLiteral("Thank you for contributing to Harbour Lights Weekend"),
                     QStringLiteral("9 photos and 1 video uploaded"), QStringLiteral("2 duplicates skipped"),
@@ -155,6 +155,8 @@ const GalleryPage done("upload/done", QSize(660, 560), [] {
                                    "come back any time, anything you've already uploaded stays marked."),
                     {QStringLiteral("My Drive"), QStringLiteral("Harbour Lights Weekend")},
                     {{QStringLiteral("Open My Drive Folder"), std::nullopt}}});
+    panel->setNotes({{QUuid::createUuid(), QStringLiteral("Harbour Lights Weekend"), QStringLiteral("HOST"),
+                      QStringLiteral("Thank you for being part of the weekend — every photo helps us remember it.")}});
     return onPaper(panel);
 });
 
@@ -183,28 +185,28 @@ QWidget *failedForm(const QString &failure)
     return page;
 }
 
-const GalleryPage failedSignIn("upload/failed-not-signed-in", QSize(660, 760), [] {
+const GalleryPage failedSignIn("upload/screen-failed-not-signed-in", QSize(660, 760), [] {
     return failedForm(QStringLiteral("Not signed in to Google. Please sign in again."));
 });
-const GalleryPage failedInvite("upload/failed-invite-read", QSize(660, 760), [] {
+const GalleryPage failedInvite("upload/screen-failed-invite-read", QSize(660, 760), [] {
     return failedForm(QStringLiteral("\"Harbour Lights Weekend\": Invite code not found. Check the code and try again."));
 });
-const GalleryPage failedSetUp("upload/failed-not-set-up", QSize(660, 760), [] {
+const GalleryPage failedSetUp("upload/screen-failed-not-set-up", QSize(660, 760), [] {
     return failedForm(QStringLiteral("\"Harbour Lights Weekend\" isn't set up for uploads yet. Its owner still needs to "
                                      "finish setting it up."));
 });
-const GalleryPage failedBarred("upload/failed-barred", QSize(660, 760), [] {
+const GalleryPage failedBarred("upload/screen-failed-barred", QSize(660, 760), [] {
     return failedForm(QStringLiteral("\"Harbour Lights Weekend\" isn't accepting your uploads. Contact the archive owner."));
 });
-const GalleryPage failedSeats("upload/failed-seats-full", QSize(660, 760), [] {
+const GalleryPage failedSeats("upload/screen-failed-seats-full", QSize(660, 760), [] {
     return failedForm(QStringLiteral("\"Harbour Lights Weekend\" has reached its 10 contributor seats. Ask the archive "
                                      "owner to request more — your photos aren't going anywhere."));
 });
-const GalleryPage failedBatch("upload/failed-batch", QSize(660, 760), [] {
+const GalleryPage failedBatch("upload/screen-failed-batch", QSize(660, 760), [] {
     return failedForm(QStringLiteral("\"Harbour Lights Weekend\": This archive is no longer accepting submissions."));
 });
 
-const GalleryPage creditProfile("upload/credit-profile-card", QSize(520, 420), [] {
+const GalleryPage creditProfile("upload/screen-credit-profile-card", QSize(520, 420), [] {
     auto gallery = std::make_shared<UploadGallery>(false);
     auto *card = new CreditProfileCard(gallery->database, SystemClock::instance(), QStringLiteral("uid-demo"),
                                        QStringLiteral("sports"));

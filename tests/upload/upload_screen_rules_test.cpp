@@ -193,11 +193,6 @@ TEST(UploadScreenRules, TheCompletionPanelCountsWhatIsStillWaiting)
                                     item(QStringLiteral("p3"), kEventOne)};
     EXPECT_EQ(CompletionText::sentCount(found, {kMine, kA}, {sent("p1", kA), sent("p3", kMine), sent("p2", kB)}), 2);
 
-    EXPECT_EQ(CompletionText::percent(0.999), u"99%");
-    EXPECT_EQ(CompletionText::percent(1), u"100%");
-    EXPECT_EQ(CompletionText::skippedLine(1), u"1 duplicates skipped");
-    EXPECT_FALSE(CompletionText::skippedLine(0));
-    EXPECT_EQ(CompletionText::heading(std::nullopt), u"Upload Complete!");
 }
 
 TEST(UploadScreenRules, DriveLinksAreTheOwnDriveThenOwnedArchivesOnly)

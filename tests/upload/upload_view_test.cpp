@@ -286,6 +286,12 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     EXPECT_EQ(text("stillWaiting"), u"That's 2 of the 2 photos and videos we found on this phone. Nothing left waiting.");
     EXPECT_EQ(find<QLabel>("destinationLabel")->text(), u"→ Open Air");
     EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("driveLink"))) << "a contributor gets no Drive link";
+    // The owner's note arrives after the panel and shows below the counts.
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return view->findChild<QWidget *>(QStringLiteral("thankYouNotes")) != nullptr;
+    }));
+    EXPECT_TRUE(visible("thankYouNotes"));
 
     // Done clears the manager; the next visit finds everything already sent.
     find<QPushButton>("uploadClose")->click();
