@@ -2,7 +2,32 @@
 
 #include "model/upload_history.h"
 
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Items counted in one go on one lane.
+constexpr qsizetype kChunk = 4096;
+
+// The counting lanes, apart from the global pool so that long jobs there
+// never hold up the screen's counts.
+QThreadPool &countingPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+} // namespace
 
 namespace UploadSelection {
 
@@ -74,45 +99,69 @@ QList<Archive> multiRaceArchives(const QList<MatchedPhoto> &items, const std::op
 Counts count(const QList<MatchedPhoto> &items, const QStringList &keys, const std::optional<MultiRacePlan> &plan,
              const QSet<QString> &uploadedSet)
 {
-    Counts counts;
     if (keys.isEmpty())
-        return counts;
+        return {};
     QHash<QUuid, QString> planKeys;
     if (plan) {
         for (auto it = plan->archiveForEvent.cbegin(); it != plan->archiveForEvent.cend(); ++it)
             planKeys.insert(it.key(), archiveKey(it.value()));
     }
-    QStringList planKey(QString{});
-    // One buffer for every history entry ("<item id>::<key>"): the prefix is
-    // written once per item and only the key changes.
-    QString entry;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const MatchedPhoto &item = items.at(i);
-        const QStringList *itemKeys = &keys;
-        if (plan) {
-            const auto found = planKeys.constFind(item.show.id);
-            if (found == planKeys.cend())
-                continue;
-            planKey[0] = *found;
-            itemKeys = &planKey;
-        }
-        entry.resize(0);
-        entry.append(UploadHistory::itemId(item));
-        entry.append(QLatin1String("::"));
-        const qsizetype prefix = entry.size();
-        bool sentEverywhere = true;
-        for (const QString &key : *itemKeys) {
-            entry.truncate(prefix);
-            entry.append(key);
-            if (!uploadedSet.contains(entry)) {
-                sentEverywhere = false;
-                break;
+
+    const auto countChunk = [&](qsizetype first, qsizetype end) {
+        Counts counts;
+        QStringList planKey(QString{});
+        // One buffer for every history entry ("<item id>::<key>"): the prefix
+        // is written once per item and only the key changes.
+        QString entry;
+        for (qsizetype i = first; i < end; ++i) {
+            const MatchedPhoto &item = items.at(i);
+            const QStringList *itemKeys = &keys;
+            if (plan) {
+                const auto found = planKeys.constFind(item.show.id);
+                if (found == planKeys.cend())
+                    continue;
+                planKey[0] = *found;
+                itemKeys = &planKey;
             }
+            entry.resize(0);
+            entry.append(UploadHistory::itemId(item));
+            entry.append(QLatin1String("::"));
+            const qsizetype prefix = entry.size();
+            bool sentEverywhere = true;
+            for (const QString &key : *itemKeys) {
+                entry.truncate(prefix);
+                entry.append(key);
+                if (!uploadedSet.contains(entry)) {
+                    sentEverywhere = false;
+                    break;
+                }
+            }
+            if (sentEverywhere)
+                ++counts.alreadyUploaded;
+            else
+                counts.toUpload.append(i);
         }
-        if (sentEverywhere)
-            ++counts.alreadyUploaded;
-        else
-            counts.toUpload.append(i);
+        return counts;
+    };
+
+    // A look-up in the history costs a hash of a long text and a few cache
+    // misses, so tens of thousands of items times their keys take longer
+    // than a frame on one core. Large selections are counted in chunks on
+    // the counting lanes (only reading the items and the set) and put back
+    // together in item order.
+    const qsizetype chunks = (items.size() + kChunk - 1) / kChunk;
+    if (chunks <= 1)
+        return countChunk(0, items.size());
+    QList<Counts> parts(chunks);
+    QList<qsizetype> order(chunks);
+    std::iota(order.begin(), order.end(), 0);
+    QtConcurrent::blockingMap(&countingPool(), order, [&](qsizetype chunk) {
+        parts[chunk] = countChunk(chunk * kChunk, std::min(items.size(), (chunk + 1) * kChunk));
+    });
+    Counts counts;
+    for (const Counts &part : std::as_const(parts)) {
+        counts.alreadyUploaded += part.alreadyUploaded;
+        counts.toUpload.append(part.toUpload);
     }
     return counts;
 }

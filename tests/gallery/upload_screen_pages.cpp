@@ -40,7 +40,8 @@ struct UploadGallery {
         for (int i = 0; i < 12; ++i) {
             MatchedPhoto item;
             item.id = QStringLiteral("photo-%1").arg(i);
-            item.asset = PhotoAsset{QStringLiteral("asset-%1").arg(i)};
+            item.asset.emplace();
+            item.asset->localIdentifier = QStringLiteral("asset-%1").arg(i);
             item.isSelected = true;
             items.append(item);
         }

@@ -34,7 +34,8 @@ MatchedPhoto item(const QString &asset, const QUuid &event)
 {
     MatchedPhoto photo;
     photo.id = asset + u'|' + event.toString();
-    photo.asset = PhotoAsset{asset};
+    photo.asset.emplace();
+    photo.asset->localIdentifier = asset;
     photo.show.id = event;
     photo.isSelected = true;
     return photo;
@@ -103,6 +104,25 @@ TEST(UploadScreenRules, TheStartButtonAndStatusFollowDestinationsHistorySkipping
         const std::optional<UploadFormText::StatusLine> status = UploadFormText::statusLine(inputs);
         EXPECT_EQ(status ? status->text : QString(), c.status);
     }
+}
+
+TEST(UploadScreenRules, ALargeSelectionCountsTheSameAndKeepsItsOrder)
+{
+    // Enough items to be counted in several chunks at once.
+    QList<MatchedPhoto> items;
+    QSet<QString> history;
+    QList<qsizetype> expected;
+    for (int i = 0; i < 10'000; ++i) {
+        const QString asset = QStringLiteral("p%1").arg(i);
+        items.append(item(asset, kEventOne));
+        if (i % 3 == 0)
+            history.insert(sent(asset, kMine));
+        else
+            expected.append(i);
+    }
+    const UploadSelection::Counts counts = UploadSelection::count(items, {kMine}, std::nullopt, history);
+    EXPECT_EQ(counts.alreadyUploaded, 3334);
+    EXPECT_EQ(counts.toUpload, expected);
 }
 
 TEST(UploadScreenRules, TheStartButtonWaitsForARunningUploadAndACreditSave)
