@@ -7,6 +7,7 @@
 #include "gates/beta_gate.h"
 #include "model/archive_manager.h"
 #include "scanning/photo_scanner.h"
+#include "upload/destination_row.h"
 #include "upload/trust_sheet.h"
 #include "upload/upload_form_text.h"
 #include "support/media_fixtures.h"
@@ -225,6 +226,35 @@ TEST_F(UploadViewTest, ArchivesThatNoLongerResolveGiveAnErrorInsteadOfNothing)
     EXPECT_EQ(view->errorMessage(), UploadFormText::archivesGoneError);
     EXPECT_EQ(text("errorLine"), UploadFormText::archivesGoneError);
     EXPECT_EQ(manager->phase().kind, Phase::Kind::idle);
+}
+
+TEST_F(UploadViewTest, TheFormWaitsForTheArchiveListsToLoad)
+{
+    // Stored lists this large load on a worker thread.
+    Archive big = joined(kMarketId, QStringLiteral("Night Market"), QStringLiteral("TAVR-MARK-0002"),
+                         QStringLiteral("folderMarket"));
+    big.festivalName = QString(ArchiveManager::backgroundLoadBytes, u'x');
+    IsolatedDefaults stored;
+    ArchiveManager writer{stored.defaults(), invites};
+    writer.setJoinedArchives({big});
+    writer.save();
+    ArchiveManager loading{stored.defaults(), invites};
+    ASSERT_FALSE(loading.isLoaded());
+
+    view = std::make_unique<UploadView>(UploadScreenServices{*auth, *drive, loading, history, *manager, gate, database,
+                                                             defaults.defaults(), clock},
+                                        scanner, kMarketId);
+    view->show();
+    EXPECT_TRUE(visible("loadingCard"));
+    EXPECT_FALSE(visible("uploadForm"));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return loading.isLoaded();
+    }));
+    settle();
+    EXPECT_TRUE(visible("uploadForm"));
+    EXPECT_EQ(view->findChildren<DestinationRow *>().size(), 1) << "locked to the archive the lists now hold";
+    EXPECT_EQ(view->findChildren<DestinationRow *>().value(0)->title(), u"Night Market");
 }
 
 TEST_F(UploadViewTest, OriginalQualityIsGrantedOnlyByAnAnswerThatSaysSo)
