@@ -20,6 +20,12 @@ QString DriveError::refusalText(const QString &code)
         {QStringLiteral("archive_not_ready"), QStringLiteral("This archive is still being set up \u2014 check back soon.")},
         {QStringLiteral("owner_not_connected"), ownerMustConnect},
         {QStringLiteral("owner_reconnect_needed"), ownerMustConnect},
+        // The backend's own seat check, when a seat was taken after the client's.
+        {QStringLiteral("contributor_banned"),
+         QStringLiteral("This archive isn't accepting your uploads. Contact the archive owner.")},
+        {QStringLiteral("seats_full"),
+         QStringLiteral("This archive has no free contributor seats. Ask the archive owner to request more \u2014 your "
+                        "photos aren't going anywhere.")},
         {QStringLiteral("session_mint_failed"),
          QStringLiteral("The archive's storage didn't accept the upload \u2014 the owner may be out of Drive space.")},
     };

@@ -53,6 +53,11 @@ TEST(DriveErrorTest, EveryCaseReadsAsTheScreensShowIt)
         {DriveError::passRefused(QStringLiteral("archive_not_ready")), QStringLiteral("This archive is still being set up \u2014 check back soon.")},
         {DriveError::passRefused(QStringLiteral("owner_not_connected")), connectDrive},
         {DriveError::passRefused(QStringLiteral("owner_reconnect_needed")), connectDrive},
+        {DriveError::passRefused(QStringLiteral("contributor_banned")),
+         QStringLiteral("This archive isn't accepting your uploads. Contact the archive owner.")},
+        {DriveError::passRefused(QStringLiteral("seats_full")),
+         QStringLiteral("This archive has no free contributor seats. Ask the archive owner to request more \u2014 your "
+                        "photos aren't going anywhere.")},
         {DriveError::passRefused(QStringLiteral("session_mint_failed")),
          QStringLiteral("The archive's storage didn't accept the upload \u2014 the owner may be out of Drive space.")},
         {DriveError::passRefused(QStringLiteral("Archive_Retired")), problem},

@@ -53,7 +53,10 @@ TEST_F(UploadRunTest, EachEndingShowsItsTextAndReportsOnlyWhatItShould)
         QString text;
         QString status;
         std::optional<QString> telemetryError; // "upload_failed" with this "error"
+        std::optional<Fault> fault = std::nullopt;
     };
+    const QString seatTaken = QStringLiteral("This archive has no free contributor seats. Ask the archive owner to "
+                                             "request more \u2014 your photos aren't going anywhere.");
     const Case cases[] = {
         {"no access token", {}, true, openAir(), kNotSignedIn, kNotSignedIn, kNotSignedIn},
         {"the invite is gone", {}, false, gone,
@@ -66,10 +69,16 @@ TEST_F(UploadRunTest, EachEndingShowsItsTextAndReportsOnlyWhatItShould)
          openAir(), QStringLiteral("\"Open Air\": This archive is no longer accepting submissions."),
          QStringLiteral("\"Open Air\": This archive is no longer accepting submissions."),
          QStringLiteral("This archive is no longer accepting submissions.")},
+        // The last seat went to someone else between the check and the pass.
+        {"the backend finds the seats full", {}, false, openAir(), QStringLiteral("\"Open Air\": ") + seatTaken,
+         QStringLiteral("\"Open Air\": ") + seatTaken, seatTaken,
+         Fault::reply(kPassFunction, 403, QStringLiteral(R"({"error": "seats_full"})"))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         seedWith(c.seed);
+        if (c.fault)
+            cloud->injectFault(*c.fault);
         if (c.signedOut) {
             runTask(auth->signOut());
         } else if (!auth->isSignedIn()) {
