@@ -20,6 +20,8 @@ packages=(
   libssl-dev qtkeychain-qt6-dev libcpp-httplib-dev
   # tests: framework, event time zones, the release build's memory check
   googletest libgtest-dev tzdata valgrind
+  # the emoji in screen texts ("📸 Credited as"), as desktops have them, for the gallery
+  fonts-noto-color-emoji
 )
 for extra in "$@"; do
   case "$extra" in
