@@ -51,8 +51,8 @@ MacResultsView::MacResultsView(MacPhotoSearch &search, const MacArchive &archive
     });
     connect(&m_search, &MacPhotoSearch::secondsChanged, this,
             [this] { m_seconds->setText(ResultRules::durationText(m_search.seconds())); });
+    m_partials->refresh();
     takeMatches();
-    showNoMatches();
 }
 
 QWidget *MacResultsView::buildHeader()

@@ -38,6 +38,8 @@ public:
 
     // Thumbnails asked for and not yet delivered.
     int loadingCount() const;
+    // A click on a tile's body waits to see whether a second one follows.
+    bool awaitsSecondClick() const { return m_click.isActive(); }
     // The rows that hold a thumbnail or wait for one.
     QList<int> rowsWithThumbnails() const { return m_loads.keys(); }
 

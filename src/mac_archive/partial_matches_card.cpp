@@ -51,7 +51,6 @@ PartialMatchesCard::PartialMatchesCard(MacPhotoSearch &search, ThumbnailLoader &
         if (m_grid)
             m_search.deselect(m_grid->tileModel()->matchIds());
     });
-    refresh();
 }
 
 void PartialMatchesCard::refresh()

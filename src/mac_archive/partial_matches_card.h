@@ -19,7 +19,7 @@ class PartialMatchesCard : public CardFrame {
 public:
     PartialMatchesCard(MacPhotoSearch &search, ThumbnailLoader &loader, int tileSide, QWidget *parent = nullptr);
 
-    // Takes the search's partial matches again; hidden when there are none.
+    // Takes the search's partial matches (again); hidden when there are none.
     void refresh();
     void setExpanded(bool expanded);
     bool isExpanded() const { return m_expanded; }
