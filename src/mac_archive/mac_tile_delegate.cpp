@@ -49,7 +49,7 @@ void paintEnlarge(QPainter &painter, const QRectF &area)
 void paintBadge(QPainter &painter, const QRectF &tile, const MacMatch &match)
 {
     const std::optional<QString> duration = match.durationLabel();
-    const std::optional<QString> partial = ResultRules::partialBadgeText(match);
+    std::optional<QString> partial = ResultRules::partialBadgeText(match);
     const bool video = match.item->isVideo;
     if (!video && !partial)
         return;
@@ -64,8 +64,13 @@ void paintBadge(QPainter &painter, const QRectF &tile, const MacMatch &match)
         if (duration)
             width += gap + metrics.horizontalAdvance(*duration);
     }
-    if (partial)
+    if (partial) {
+        // On small tiles the words give way before they run under the
+        // enlarge button.
+        const qreal room = tile.width() - 2 * buttonMargin - enlargeSide - gap - 12 - width - (width > 0 ? gap : 0);
+        partial = metrics.elidedText(*partial, Qt::ElideRight, std::max<qreal>(room, 0));
         add(metrics.horizontalAdvance(*partial));
+    }
     const qreal height = std::max(metrics.height(), symbolSide) + 6;
     const QRectF capsule(tile.left() + buttonMargin, tile.bottom() - buttonMargin - height, width + 12, height);
     painter.setPen(Qt::NoPen);
