@@ -7,8 +7,9 @@
 #include "mac_archive/result_rules.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 
 namespace {
 
@@ -96,6 +97,30 @@ void paintBadge(QPainter &painter, const QRectF &tile, const MacMatch &match)
         text(*partial);
 }
 
+// The two buttons look the same on every tile: each is drawn once per
+// pixel ratio and look, and stamped.
+const QPixmap &buttonFace(bool enlarge, bool chosen, qreal ratio)
+{
+    static QHash<QString, QPixmap> faces;
+    const QString key = QStringLiteral("%1%2@%3").arg(enlarge).arg(chosen).arg(ratio);
+    auto found = faces.find(key);
+    if (found == faces.end()) {
+        const QRectF area(QPointF(), (enlarge ? MacTileDelegate::enlargeArea({}) : MacTileDelegate::tickArea({})).size());
+        QPixmap face((area.size() * ratio).toSize());
+        face.setDevicePixelRatio(ratio);
+        face.fill(Qt::transparent);
+        QPainter painter(&face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (enlarge)
+            paintEnlarge(painter, area);
+        else
+            paintTick(painter, area, chosen);
+        painter.end();
+        found = faces.insert(key, face);
+    }
+    return *found;
+}
+
 } // namespace
 
 QRectF MacTileDelegate::tickArea(const QRectF &tile)
@@ -127,31 +152,36 @@ void MacTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath shape;
-    shape.addRoundedRect(tile, cornerRadius, cornerRadius);
-    painter->save();
-    painter->setClipPath(shape);
-    painter->fillRect(tile, BrandColor::hairline());
+    // The picture is laid on as the rounded square's texture: a clip path
+    // per tile would cost a frame on a full page of tiles.
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(BrandColor::hairline());
+    painter->drawRoundedRect(tile, cornerRadius, cornerRadius);
     if (const QImage *image = model->thumbnail(index.row())) {
         // Fill the square keeping the aspect; the image may be from a smaller
         // side while a larger one loads.
         const QSizeF shown = QSizeF(image->size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
-        painter->drawImage(QRectF(tile.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), *image);
+        const QPointF corner = tile.center() - QPointF(shown.width() / 2, shown.height() / 2);
+        QBrush picture(*image);
+        picture.setTransform(QTransform::fromTranslate(corner.x(), corner.y())
+                                 .scale(shown.width() / image->width(), shown.height() / image->height()));
+        painter->setBrush(picture);
+        painter->drawRoundedRect(tile, cornerRadius, cornerRadius);
     }
-    painter->restore();
 
     if (chosen) {
         painter->setPen(QPen(BrandColor::brandBlue(), ringWidth));
         painter->setBrush(Qt::NoBrush);
-        painter->drawPath(shape);
+        painter->drawRoundedRect(tile, cornerRadius, cornerRadius);
     }
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(BrandColor::brandGold(), 2, Qt::DashLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(tile.adjusted(4, 4, -4, -4), cornerRadius - 2, cornerRadius - 2);
     }
-    paintTick(*painter, tickArea(tile), chosen);
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    painter->drawPixmap(tickArea(tile).topLeft(), buttonFace(false, chosen, ratio));
     paintBadge(*painter, tile, match);
-    paintEnlarge(*painter, enlargeArea(tile));
+    painter->drawPixmap(enlargeArea(tile).topLeft(), buttonFace(true, false, ratio));
     painter->restore();
 }
