@@ -5,6 +5,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
 #include "kit/page_text.h"
+#include "mac_archive/chip_flow.h"
 #include "mac_archive/event_matches_card.h"
 #include "mac_archive/filter_chip.h"
 #include "mac_archive/mac_tile_grid.h"
@@ -61,10 +62,12 @@ QWidget *MacResultsView::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins({});
     row->setSpacing(8);
-    m_chipRow = new QHBoxLayout;
-    m_chipRow->setSpacing(8);
-    row->addLayout(m_chipRow);
-    row->addStretch(1);
+    auto *chips = new QWidget;
+    QSizePolicy wrapping(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    chips->setSizePolicy(wrapping);
+    m_chipRow = new ChipFlow(8, chips);
+    row->addWidget(chips, 1);
     row->addWidget(pageText(QStringLiteral("Photo size"), BrandFonts::archivo(12), BrandColor::muted()));
     m_slider = new QSlider(Qt::Horizontal);
     m_slider->setObjectName(QStringLiteral("tileSize"));

@@ -8,11 +8,11 @@
 
 #include <optional>
 
+class ChipFlow;
 class EventMatchesCard;
 class FilterChip;
 class MacPhotoSearch;
 class PartialMatchesCard;
-class QHBoxLayout;
 class QLabel;
 class QSlider;
 class QVBoxLayout;
@@ -67,7 +67,7 @@ private:
     int m_tileSize;
     QStringList m_years;
 
-    QHBoxLayout *m_chipRow = nullptr;
+    ChipFlow *m_chipRow = nullptr;
     QList<FilterChip *> m_chips;
     QSlider *m_slider = nullptr;
     QWidget *m_searchAgain = nullptr;

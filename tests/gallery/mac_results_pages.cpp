@@ -242,4 +242,18 @@ const GalleryPage partialsOnly("mac_archive/results_partials_only", QSize(1000, 
                    QSize(1000, 420));
 });
 
+// A touring archive: one night a year for fourteen years; the chips wrap.
+const GalleryPage manyYears("mac_archive/results_many_years", QSize(820, 760), [] {
+    QList<MacEvent> yearly;
+    for (int year = 2011; year <= 2024; ++year)
+        yearly.append(event(QStringLiteral("Y%1").arg(year), QStringLiteral("Summer Stage %1").arg(year), year, 6, 21));
+    return settled(resultsPage(QStringLiteral("yearly"), yearly,
+                               [](const QString &folder) {
+                                   int variant = 60;
+                                   for (int year = 2011; year <= 2024; ++year)
+                                       writeNight(folder, variant, QStringLiteral("%1:06:21").arg(year), 1);
+                               }),
+                   QSize(820, 760));
+});
+
 } // namespace
