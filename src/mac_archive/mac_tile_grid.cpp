@@ -4,6 +4,7 @@
 #include "mac_archive/mac_tile_model.h"
 #include "mac_archive/result_rules.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -450,7 +451,18 @@ void MacTileGrid::mouseMoveEvent(QMouseEvent *event)
 
 void MacTileGrid::wheelEvent(QWheelEvent *event)
 {
-    // The page around the grid scrolls.
+    // The page around the grid scrolls; the grid itself never does.
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(ancestor)) {
+            const QPointF at = area->viewport()->mapFromGlobal(event->globalPosition());
+            QWheelEvent forwarded(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                                  event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                                  event->source());
+            QCoreApplication::sendEvent(area->viewport(), &forwarded);
+            event->setAccepted(forwarded.isAccepted());
+            return;
+        }
+    }
     event->ignore();
 }
 

@@ -250,3 +250,13 @@ TEST_F(TileGridTest, AChoiceMadeElsewhereRepaintsWithoutReloading)
     EXPECT_EQ(changedTiles[0][0].value<QModelIndex>().row(), 4);
     EXPECT_EQ(changedTiles[0][1].value<QModelIndex>().row(), 4);
 }
+
+TEST_F(TileGridTest, TheWheelOverTilesScrollsThePage)
+{
+    MacTileGrid *grid = showGrid(200);
+    const QPoint at = bodyOf(*grid, 1);
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    EXPECT_GT(m_area.verticalScrollBar()->value(), 0);
+}
