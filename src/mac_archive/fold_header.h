@@ -15,7 +15,6 @@ public:
     void setTitle(const QString &title);
     QString title() const;
     void setExpanded(bool expanded);
-    bool isExpanded() const { return m_expanded; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -21,8 +21,6 @@ QVariant MacTileModel::data(const QModelIndex &index, int role) const
         return {};
     const MacMatch &match = m_matches[index.row()];
     switch (role) {
-    case MatchRole:
-        return QVariant::fromValue(match);
     case ChosenRole:
         return isChosen(index.row());
     case Qt::DecorationRole:

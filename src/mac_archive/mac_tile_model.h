@@ -19,8 +19,7 @@ class MacTileModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role {
-        MatchRole = Qt::UserRole + 1, // the MacMatch
-        ChosenRole,                   // bool: its id is in the search's choice
+        ChosenRole = Qt::UserRole + 1, // bool: its id is in the search's choice
     };
 
     MacTileModel(MacPhotoSearch &search, QList<MacMatch> matches, QObject *parent = nullptr);

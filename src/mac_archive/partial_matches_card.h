@@ -22,7 +22,6 @@ public:
     // Takes the search's partial matches (again); hidden when there are none.
     void refresh();
     void setExpanded(bool expanded);
-    bool isExpanded() const { return m_expanded; }
     void setTileSide(int side);
 
     FoldHeader *header() const { return m_header; }
