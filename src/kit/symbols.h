@@ -16,6 +16,10 @@ enum class Symbol {
     ShareArrow,          // a tray with an arrow leaving it
     ExclamationTriangleFill, // a filled warning triangle with the mark cut out
     ArrowUpRightSquare,  // a rounded square with an arrow leaving its corner
+    Checkmark,
+    QuestionmarkCircleFill, // a filled disc with a question mark cut out of it
+    VideoFill,           // a filled camera body with its lens cone
+    ExpandArrows,        // two arrows pointing out to opposite corners
 };
 
 // Draws the symbol centred in the box, as large as the box's shorter side,
