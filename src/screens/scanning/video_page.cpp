@@ -2,7 +2,7 @@
 
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
-#include "screens/scanning/spinner.h"
+#include "kit/spinner.h"
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
