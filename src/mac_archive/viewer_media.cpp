@@ -1,6 +1,6 @@
 #include "mac_archive/viewer_media.h"
 
-#include "screens/scanning/spinner.h"
+#include "kit/spinner.h"
 #include "screens/scanning/video_page.h"
 
 #include <QFile>
