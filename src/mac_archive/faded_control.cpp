@@ -6,11 +6,13 @@
 void setEnabledFaded(QWidget &control, bool enabled, qreal fadedOpacity)
 {
     control.setEnabled(enabled);
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(control.graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(&control);
-        control.setGraphicsEffect(effect);
+    // No effect at all while enabled: an opaque effect still redirects the
+    // control's drawing, and some paths (rendering into an image) lose it.
+    if (enabled) {
+        control.setGraphicsEffect(nullptr);
+        return;
     }
-    // At full opacity the effect draws the control directly.
-    effect->setOpacity(enabled ? 1.0 : fadedOpacity);
+    auto *effect = new QGraphicsOpacityEffect(&control);
+    effect->setOpacity(fadedOpacity);
+    control.setGraphicsEffect(effect);
 }

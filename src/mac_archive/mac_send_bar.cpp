@@ -9,8 +9,8 @@
 #include "mac_archive/faded_control.h"
 #include "mac_archive/send_bar_rules.h"
 #include "model/archive_manager.h"
-#include "scanning/photo_scanner.h"
 #include "search/mac_photo_search.h"
+#include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
 
 #include <QHBoxLayout>
@@ -27,12 +27,14 @@ PhotoScanner::Dependencies neverScans()
 }
 } // namespace
 
-MacSendBar::MacSendBar(MacPhotoSearch &search, const MacArchive &archive, MacSendServices services, QWidget *parent)
+MacSendBar::MacSendBar(MacPhotoSearch &search, MacSendPrep &prep, const MacArchive &archive, MacSendServices services,
+                       QWidget *parent)
     : QWidget(parent)
     , m_search(search)
     , m_archiveId(archive.id)
     , m_archiveName(archive.name)
     , m_services(services)
+    , m_prep(prep)
     , m_count(pageText(QString(), BrandFonts::archivo(14, QFont::DemiBold), BrandColor::ink(), this))
     , m_spinner(new SpinningRing(14, BrandColor::brandBlue(), this))
     , m_progress(pageText(QString(), BrandFonts::archivo(13), BrandColor::ink(), this))

@@ -2,7 +2,7 @@
 
 #include "mac_archive/mac_send_services.h"
 #include "model/mac_archive.h"
-#include "search/mac_send_prep.h"
+#include "scanning/photo_scanner.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +11,7 @@
 
 class BrandButton;
 class MacPhotoSearch;
-class PhotoScanner;
+class MacSendPrep;
 class QLabel;
 class SpinningRing;
 
@@ -20,16 +20,17 @@ class SpinningRing;
 // button that sends them to this archive. Sending reads and hashes the chosen
 // files, then opens the upload screen in a sheet with them, locked to the
 // archive; when none could be read, the bar says so instead. It shows and
-// hides itself with the search's phase and results.
+// hides itself with the search's phase and results. The screen owns the
+// search and the preparation, and keeps them for its life.
 class MacSendBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal fadedButtonOpacity = 0.45;
 
-    MacSendBar(MacPhotoSearch &search, const MacArchive &archive, MacSendServices services, QWidget *parent = nullptr);
+    MacSendBar(MacPhotoSearch &search, MacSendPrep &prep, const MacArchive &archive, MacSendServices services,
+               QWidget *parent = nullptr);
     ~MacSendBar() override;
 
-    MacSendPrep &prep() { return m_prep; }
     // The items of the latest send that prepared any, while its sheet is open.
     PhotoScanner *sendScanner() const { return m_sendScanner; }
 
@@ -49,7 +50,7 @@ private:
     const QString m_archiveId;
     const QString m_archiveName;
     MacSendServices m_services;
-    MacSendPrep m_prep;
+    MacSendPrep &m_prep;
     QPointer<PhotoScanner> m_sendScanner;
     QLabel *m_count;
     SpinningRing *m_spinner;

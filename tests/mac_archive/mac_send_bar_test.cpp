@@ -8,6 +8,7 @@
 #include "model/capture_calendar.h"
 #include "scanning/photo_scanner.h"
 #include "search/mac_photo_search.h"
+#include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
 
 #include "support/media_fixtures.h"
@@ -75,7 +76,7 @@ protected:
         archive.name = QStringLiteral("Open Air");
         const UploadScreenServices upload{*auth, *drive, *archives, history, *manager, *gate, database,
                                           defaults.defaults(), clock};
-        bar = std::make_unique<MacSendBar>(*search, archive, MacSendServices{upload, *sources});
+        bar = std::make_unique<MacSendBar>(*search, prep, archive, MacSendServices{upload, *sources});
     }
 
     QLabel *label(const char *name) const { return bar->findChild<QLabel *>(QString::fromLatin1(name)); }
@@ -87,6 +88,7 @@ protected:
     std::unique_ptr<BetaGate> gate;
     std::unique_ptr<MacSources> sources;
     std::unique_ptr<MacPhotoSearch> search;
+    MacSendPrep prep;
     std::unique_ptr<MacSendBar> bar;
 };
 } // namespace
@@ -116,13 +118,13 @@ TEST_F(MacSendBarTest, SendingWhatCannotBeReadSaysSoAndOpensNothing)
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/at-venue.jpg")));
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/no-place.jpg")));
     QList<bool> progressShown;
-    QObject::connect(&bar->prep(), &MacSendPrep::workingChanged, bar.get(),
+    QObject::connect(&prep, &MacSendPrep::workingChanged, bar.get(),
                      [&] { progressShown.append(!label("sendBarProgress")->isHidden()); });
 
     runTask(bar->sendSelection());
 
     EXPECT_EQ(progressShown, (QList<bool>{true, false}));
-    EXPECT_EQ(bar->prep().unreadable(), 2);
+    EXPECT_EQ(prep.unreadable(), 2);
     EXPECT_FALSE(label("sendBarNotice")->isHidden());
     EXPECT_EQ(label("sendBarNotice")->text(), SendBarRules::nothingReadableText());
     EXPECT_FALSE(bar->findChild<LVSheetFrame *>());
