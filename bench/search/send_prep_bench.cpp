@@ -10,6 +10,7 @@
 //   - 2,000 files read for sending with 1, 2 and 4 readers at once, from a
 //     cold page cache when this process may drop it, else warm.
 // Usage: scripts/bench.sh search_send_prep_bench [work folder]
+#include "fixtures/photo_like.h"
 #include "platform/sha256.h"
 #include "search/file_source_reader.h"
 #include "search/shrunk_jpeg.h"
@@ -47,22 +48,6 @@ double medianOf(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
-// Smooth gradients with grain, so the JPEG compresses like a photo (about
-// 2 bits a pixel at quality 92).
-QImage photoLike(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int grain = int(random.bounded(24));
-            line[x] = qRgb((x * 255 / width + grain) & 0xff, (y * 255 / height + grain) & 0xff, ((x + y) / 40 + grain) & 0xff);
-        }
-    }
-    return image;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

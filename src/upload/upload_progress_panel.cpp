@@ -2,7 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/page_text.h"
-#include "upload/activity_spinner.h"
+#include "kit/activity_spinner.h"
 #include "upload/upload_sheet_text.h"
 #include "upload/upload_type.h"
 

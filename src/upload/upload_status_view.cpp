@@ -5,7 +5,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
-#include "upload/activity_spinner.h"
+#include "kit/activity_spinner.h"
 #include "upload/drive_link_button.h"
 #include "upload/thank_you_note_cards.h"
 

@@ -96,4 +96,50 @@ QByteArray linearDng(QSize size, int orientation)
     return MediaFixtures::tiff(entries(quint32(headerSize))) + pixels;
 }
 
+QByteArray bayerDng(QSize size)
+{
+    // RGGB: red and blue high on their halves, green low, so the developed
+    // picture keeps the halves.
+    QByteArray pixels;
+    pixels.reserve(qsizetype(size.width()) * size.height() * 2);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const bool left = x < size.width() / 2;
+            const int site = (y % 2) * 2 + x % 2; // 0 red, 1 and 2 green, 3 blue
+            const bool lit = (site == 0 && left) || (site == 3 && !left);
+            pixels += le16(lit ? 60000 : 2000);
+        }
+    }
+    QByteArray identity;
+    for (int i = 0; i < 9; ++i)
+        identity += le32(i % 4 == 0 ? 1 : 0) + le32(1);
+    const auto entries = [&](quint32 pixelsAt) {
+        using Entry = MediaFixtures::TiffEntry;
+        return QList<Entry>{
+            {0x00fe, 4, 1, le32(0)},
+            {0x0100, 4, 1, le32(quint32(size.width()))},
+            {0x0101, 4, 1, le32(quint32(size.height()))},
+            {0x0102, 3, 1, le16(16)},
+            {0x0103, 3, 1, le16(1)},
+            {0x0106, 3, 1, le16(32803)}, // colour filter array
+            MediaFixtures::textEntry(0x010f, "Loomvale"),
+            MediaFixtures::textEntry(0x0110, "Bench"),
+            {0x0111, 4, 1, le32(pixelsAt)},
+            {0x0112, 3, 1, le16(1)},
+            {0x0115, 3, 1, le16(1)},
+            {0x0116, 4, 1, le32(quint32(size.height()))},
+            {0x0117, 4, 1, le32(quint32(pixels.size()))},
+            {0x011c, 3, 1, le16(1)},
+            {0x828d, 3, 2, le16(2) + le16(2)},
+            {0x828e, 1, 4, QByteArray("\x00\x01\x01\x02", 4)},
+            {0xc612, 1, 4, QByteArray("\x01\x04\x00\x00", 4)},
+            MediaFixtures::textEntry(0xc614, "Loomvale Bench"),
+            {0xc621, 10, 9, identity},
+            {0xc65a, 3, 1, le16(21)},
+        };
+    };
+    const qsizetype headerSize = MediaFixtures::tiff(entries(0)).size();
+    return MediaFixtures::tiff(entries(quint32(headerSize))) + pixels;
+}
+
 } // namespace StillFixtures

@@ -18,5 +18,8 @@ QByteArray heic(QSize size, const MediaFixtures::ExifTags &tags);
 // An uncompressed linear DNG of those halves (16-bit RGB, made by Loomvale
 // "Bench") whose image directory records `orientation`.
 QByteArray linearDng(QSize size, int orientation);
+// A 16-bit RGGB colour-filter DNG of those halves, laid out as camera RAWs
+// are: one sample a pixel, developed by demosaicing.
+QByteArray bayerDng(QSize size);
 
 } // namespace StillFixtures

@@ -1,4 +1,4 @@
-#include "upload/activity_spinner.h"
+#include "kit/activity_spinner.h"
 
 #include <QPainter>
 #include <QTimerEvent>
