@@ -16,6 +16,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_functions(m_http, m_platform.config.functionsUrl)
     , m_invites(m_database, m_platform.clock)
     , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
+    , m_safety(m_http, m_platform.config.functionsUrl, m_auth)
     , m_drive(m_http, m_functions, m_platform.application, m_platform.config)
     , m_archives(m_platform.defaults, m_invites)
     , m_history(m_platform.defaults)
@@ -47,6 +48,22 @@ std::unique_ptr<MacPhotoSearch> LVAppRoot::newPhotoSearch()
         .scan = m_platform.sources.scan,
     };
     return std::make_unique<MacPhotoSearch>(std::move(dependencies));
+}
+
+MacArchiveServices LVAppRoot::archiveScreenServices()
+{
+    return {
+        .store = m_archiveStore,
+        .sources = m_sources,
+        .safety = m_safety,
+        .auth = m_auth,
+        .archives = m_archives,
+        .drive = m_drive,
+        .uploadHistory = m_history,
+        .defaults = m_platform.defaults,
+        .application = m_platform.application,
+        .clock = m_platform.clock,
+    };
 }
 
 QCoro::Task<> LVAppRoot::start()

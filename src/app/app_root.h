@@ -7,10 +7,12 @@
 #include "account/username_service.h"
 #include "app/menu_commands.h"
 #include "gates/lv_block_list.h"
+#include "gates/safety_calls.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
+#include "mac_archive/mac_archive_services.h"
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
 #include "platform/database_client.h"
@@ -66,6 +68,7 @@ public:
     NotificationLedger &ledger() { return m_ledger; }
     MacSources &sources() { return m_sources; }
     MacArchiveStore &archiveStore() { return m_archiveStore; }
+    SafetyCalls &safety() { return m_safety; }
     MenuCommands &commands() { return m_commands; }
     const AppConfig &config() const { return m_platform.config; }
     UserDefaults &defaults() { return m_platform.defaults; }
@@ -74,6 +77,8 @@ public:
     // A search engine of its own for a screen that asks about the picture
     // library; each screen that needs one gets a fresh one.
     std::unique_ptr<MacPhotoSearch> newPhotoSearch();
+    // What an archive's search screen takes from the window and the services.
+    MacArchiveServices archiveScreenServices();
 
     // Restores the saved sign-in and, for a signed-in user, runs the start-up
     // work; `launchRefreshed` tells when its refresh has ended.
@@ -98,6 +103,7 @@ private:
     FirebaseInviteService m_invites;
     LVBlockList m_blocks;
     GoogleAuthService m_auth;
+    SafetyCalls m_safety;
     GoogleDriveService m_drive;
     ArchiveManager m_archives;
     UploadHistory m_history;
