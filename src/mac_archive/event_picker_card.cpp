@@ -93,18 +93,25 @@ EventPickerCard::EventPickerCard(QWidget *parent)
     m_list = new YearGroupedList;
     m_list->setObjectName(QStringLiteral("pickerList"));
     m_list->setShowsSelection(true);
+    // The card grows with the open sections at once, so the rows never
+    // slide in under a card still its old height.
+    m_list->setAnimated(false);
     QPalette card = m_list->palette();
     card.setColor(QPalette::Base, BrandColor::card());
     card.setColor(QPalette::Window, BrandColor::card());
     m_list->setPalette(card);
     m_list->setAccessory([this](const QString &, const QStringList &ids) {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(8, 2, 0, 6);
         auto *buttons = new SelectButtons;
         buttons->setObjectName(QStringLiteral("yearSelectButtons"));
         buttons->setCount(int(ids.size()));
-        buttons->setContentsMargins(8, 0, 0, 0);
         connect(buttons, &SelectButtons::selectAllClicked, this, [this, ids] { emit pickAll(ids); });
         connect(buttons, &SelectButtons::clearClicked, this, [this, ids] { emit clearPicks(ids); });
-        return buttons;
+        layout->addWidget(buttons);
+        layout->addStretch();
+        return row;
     });
     connect(m_list, &YearGroupedList::entryActivated, this, &EventPickerCard::pickToggled);
     connect(m_list, &QTreeView::expanded, this, &EventPickerCard::fitListHeight);

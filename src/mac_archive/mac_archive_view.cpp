@@ -15,7 +15,6 @@
 #include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -72,7 +71,7 @@ MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearc
     m_paused = new PausedCardView;
     column->addWidget(m_paused);
     column->addWidget(buildIdle());
-    m_progress = new SearchProgressPanel(*m_search, m_services.clock);
+    m_progress = new SearchProgressPanel(m_services.clock);
     connect(m_progress, &SearchProgressPanel::stopRequested, this, &MacArchiveView::stopSearch);
     column->addWidget(m_progress);
     m_results = new QWidget;
@@ -87,7 +86,7 @@ MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearc
     connect(&engine, &MacPhotoSearch::phaseChanged, this, &MacArchiveView::refreshPhase);
     for (auto changed : {&MacPhotoSearch::foundSoFarChanged, &MacPhotoSearch::secondsLeftChanged,
                          &MacPhotoSearch::startedAtChanged})
-        connect(&engine, changed, m_progress, &SearchProgressPanel::refresh);
+        connect(&engine, changed, this, &MacArchiveView::refreshProgress);
     connect(&engine, &MacPhotoSearch::accessChanged, this, &MacArchiveView::refreshSearchButton);
     connect(&m_services.sources, &MacSources::photosOnChanged, this, &MacArchiveView::refreshSearchButton);
     connect(&m_services.sources, &MacSources::foldersChanged, this, &MacArchiveView::refreshSearchButton);
@@ -147,8 +146,7 @@ QWidget *MacArchiveView::buildIdle()
     m_searchButton = new BrandButton(BrandButton::Style::Primary, EventPicks::searchButtonLabel(0));
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setToolTip(QStringLiteral("Search (Return)"));
-    // The brand buttons draw no disabled look; this one fades instead.
-    m_searchButton->setGraphicsEffect(new QGraphicsOpacityEffect(m_searchButton));
+    m_searchButton->setDisabledOpacity(0.45);
     connect(m_searchButton, &QPushButton::clicked, this, &MacArchiveView::startSearch);
     buttonRow->addWidget(m_searchButton);
     buttonRow->addStretch();
@@ -328,7 +326,6 @@ void MacArchiveView::refreshSearchButton()
     m_searchButton->setText(EventPicks::searchButtonLabel(int(chosenEvents().size())));
     const bool enabled = canSearch();
     m_searchButton->setEnabled(enabled);
-    static_cast<QGraphicsOpacityEffect *>(m_searchButton->graphicsEffect())->setOpacity(enabled ? 1.0 : 0.45);
     m_searchButton->updateGeometry();
 }
 
@@ -340,6 +337,11 @@ void MacArchiveView::refreshPhase()
     const bool running = kind == SearchPhase::Kind::listing || kind == SearchPhase::Kind::searching;
     m_progress->setVisible(!m_blocked && running);
     if (running)
-        m_progress->refresh();
+        refreshProgress();
     m_results->setVisible(!m_blocked && kind == SearchPhase::Kind::done);
+}
+
+void MacArchiveView::refreshProgress()
+{
+    m_progress->setProgress({m_search->phase(), m_search->foundSoFar(), m_search->secondsLeft(), m_search->startedAt()});
 }

@@ -79,6 +79,7 @@ private:
     void refreshPicker();
     void refreshSearchButton();
     void refreshPhase();
+    void refreshProgress();
 
     MacArchive m_archive;
     MacArchiveServices m_services;

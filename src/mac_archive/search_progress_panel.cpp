@@ -7,7 +7,6 @@
 #include "mac_archive/search_wording.h"
 #include "platform/clock.h"
 #include "screens/scanning/spinner.h"
-#include "search/mac_photo_search.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -75,9 +74,8 @@ private:
 };
 } // namespace
 
-SearchProgressPanel::SearchProgressPanel(MacPhotoSearch &search, Clock &clock, QWidget *parent)
+SearchProgressPanel::SearchProgressPanel(Clock &clock, QWidget *parent)
     : CardFrame(14, parent)
-    , m_search(search)
     , m_clock(clock)
 {
     setObjectName(QStringLiteral("searchProgress"));
@@ -129,9 +127,15 @@ SearchProgressPanel::SearchProgressPanel(MacPhotoSearch &search, Clock &clock, Q
     refresh();
 }
 
+void SearchProgressPanel::setProgress(const Progress &progress)
+{
+    m_state = progress;
+    refresh();
+}
+
 void SearchProgressPanel::refresh()
 {
-    const SearchPhase phase = m_search.phase();
+    const SearchPhase &phase = m_state.phase;
     const bool listing = phase.kind == SearchPhase::Kind::listing;
     m_headline->setText(listing ? SearchWording::listingLine(phase.found)
                                 : SearchWording::searchingLine(phase.checked, phase.total));
@@ -139,11 +143,11 @@ void SearchProgressPanel::refresh()
     m_bar->setVisible(!listing);
     static_cast<ProgressBar *>(m_bar)->setValue(SearchWording::progress(phase.checked, phase.total));
     m_found->setVisible(!listing);
-    m_found->setText(SearchWording::foundLine(m_search.foundSoFar()));
-    const std::optional<double> left = m_search.secondsLeft();
+    m_found->setText(SearchWording::foundLine(m_state.foundSoFar));
+    const std::optional<double> left = m_state.secondsLeft;
     m_left->setVisible(!listing && left.has_value());
     m_left->setText(left ? SearchWording::timeLeft(*left) : QString());
-    m_elapsed->setText(SearchWording::elapsed(m_search.startedAt(), m_clock.now()));
+    m_elapsed->setText(SearchWording::elapsed(m_state.startedAt, m_clock.now()));
 }
 
 void SearchProgressPanel::showEvent(QShowEvent *event)

@@ -1,26 +1,35 @@
 #pragma once
 
 #include "kit/card_frame.h"
+#include "search/search_phase.h"
 
+#include <QDateTime>
 #include <QTimer>
 
+#include <optional>
+
 class Clock;
-class MacPhotoSearch;
 class QLabel;
 class QPushButton;
 
 // What the screen shows while a search runs: a spinner, the phase's lines
 // (folders being listed, or items being checked with a bar, the matches found
 // so far and the time left), the time since the start, redrawn every second,
-// and "Stop search", which Escape presses too.
+// and "Stop search", which Escape presses too. Shows what the screen hands
+// it from its search.
 class SearchProgressPanel : public CardFrame {
     Q_OBJECT
 public:
-    SearchProgressPanel(MacPhotoSearch &search, Clock &clock, QWidget *parent = nullptr);
+    struct Progress {
+        SearchPhase phase;
+        int foundSoFar = 0;
+        std::optional<double> secondsLeft;
+        std::optional<QDateTime> startedAt;
+    };
 
-    // Draws the lines again from the search; the screen calls it as the
-    // search moves on, the panel's own timer once a second.
-    void refresh();
+    explicit SearchProgressPanel(Clock &clock, QWidget *parent = nullptr);
+
+    void setProgress(const Progress &progress);
 
 signals:
     void stopRequested();
@@ -30,7 +39,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    MacPhotoSearch &m_search;
+    void refresh();
+
+    Progress m_state;
     Clock &m_clock;
     QTimer m_tick;
     QWidget *m_spinner = nullptr;

@@ -49,6 +49,10 @@ SourceToggleRow::SourceToggleRow(const QString &glyph, const QString &title, QWi
 {
     setText(title);
     setAccessibleName(title);
+    // A button's roles would make every label inside it take the button text
+    // colour instead of its own.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_row = new QHBoxLayout(this);
