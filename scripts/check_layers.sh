@@ -23,7 +23,7 @@ declare -A same_layer=(
   ["scanning search"]=1 # the scanner tests library items with the show matcher
   ["scanning sources"]=1 # and reads the library through its index
   ["google search"]=1   # uploads send the files that send preparation makes ready
-  ["mac_archive screens"]=1 # the archive search screen shows the scanning screens' spinner, thumbnails and pages
+  ["mac_archive screens"]=1 # the archive screen shows the scanning screens' spinner, thumbnail loader and pages
 )
 
 # One line per include of another folder's header: "from to file".

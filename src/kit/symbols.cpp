@@ -52,6 +52,38 @@ void paintSymbol(QPainter &painter, Symbol symbol, const QRectF &box, const QCol
         painter.drawLine(at(0.5, 0.08), at(0.5, 0.62));
         painter.drawPolyline(QPolygonF{at(0.34, 0.24), at(0.5, 0.08), at(0.66, 0.24)});
         break;
+    case Symbol::Checkmark:
+        painter.drawPolyline(QPolygonF{at(0.18, 0.54), at(0.4, 0.76), at(0.82, 0.28)});
+        break;
+    case Symbol::QuestionmarkCircleFill: {
+        QPainterPath disc;
+        disc.addEllipse(r);
+        QPainterPathStroker stroker;
+        stroker.setWidth(side * 0.12 * weight);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        QPainterPath hook;
+        hook.moveTo(at(0.36, 0.38));
+        hook.cubicTo(at(0.36, 0.2), at(0.66, 0.2), at(0.65, 0.37));
+        hook.cubicTo(at(0.64, 0.5), at(0.5, 0.5), at(0.5, 0.6));
+        QPainterPath dot;
+        dot.addEllipse(at(0.5, 0.75), side * 0.07, side * 0.07);
+        painter.fillPath(disc.subtracted(stroker.createStroke(hook)).subtracted(dot), color);
+        break;
+    }
+    case Symbol::VideoFill: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(at(0.04, 0.26), at(0.66, 0.74)), side * 0.1, side * 0.1);
+        painter.drawPolygon(QPolygonF{at(0.7, 0.44), at(0.96, 0.28), at(0.96, 0.72), at(0.7, 0.56)});
+        break;
+    }
+    case Symbol::ExpandArrows:
+        painter.drawLine(at(0.2, 0.2), at(0.44, 0.44));
+        painter.drawPolyline(QPolygonF{at(0.2, 0.46), at(0.2, 0.2), at(0.46, 0.2)});
+        painter.drawLine(at(0.8, 0.8), at(0.56, 0.56));
+        painter.drawPolyline(QPolygonF{at(0.8, 0.54), at(0.8, 0.8), at(0.54, 0.8)});
+        break;
     }
     painter.restore();
 }

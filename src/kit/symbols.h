@@ -14,6 +14,10 @@ enum class Symbol {
     CheckmarkCircleFill, // a filled disc with a check cut out of it
     MagnifyingGlass,
     ShareArrow,          // a tray with an arrow leaving it
+    Checkmark,
+    QuestionmarkCircleFill, // a filled disc with a question mark cut out of it
+    VideoFill,           // a filled camera body with its lens cone
+    ExpandArrows,        // two arrows pointing out to opposite corners
 };
 
 // Draws the symbol centred in the box, as large as the box's shorter side,

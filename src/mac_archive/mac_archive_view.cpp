@@ -9,6 +9,7 @@
 #include "kit/paused_card_view.h"
 #include "mac_archive/event_picker_card.h"
 #include "mac_archive/event_picks.h"
+#include "mac_archive/mac_results_view.h"
 #include "mac_archive/search_progress_panel.h"
 #include "mac_archive/source_chooser_card.h"
 #include "search/mac_photo_search.h"
@@ -74,11 +75,10 @@ MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearc
     m_progress = new SearchProgressPanel(m_services.clock);
     connect(m_progress, &SearchProgressPanel::stopRequested, this, &MacArchiveView::stopSearch);
     column->addWidget(m_progress);
-    m_results = new QWidget;
-    m_results->setObjectName(QStringLiteral("resultsHost"));
-    auto *results = new QVBoxLayout(m_results);
-    results->setContentsMargins(0, 0, 0, 0);
-    results->setSpacing(16);
+    m_results = new MacResultsView(*m_search, m_archive, m_services.defaults);
+    m_results->setObjectName(QStringLiteral("resultsView"));
+    connect(m_results, &MacResultsView::viewerRequested, this,
+            [this](const MacViewerState &state) { m_viewer = state; });
     column->addWidget(m_results);
     column->addStretch(1);
 
@@ -293,6 +293,8 @@ void MacArchiveView::startSearch()
         ids << folder.id;
         folders.append({folder.url.toLocalFile(), std::nullopt});
     }
+    // The next results open on every year with the partial matches folded.
+    m_results->resetForNewSearch();
     // A get-ready job on a folder being searched would read it twice at once.
     m_services.sources.cancelPrep(ids);
     QPointer<MacSources> sources(&m_services.sources);

@@ -16,6 +16,7 @@
 class BrandButton;
 class EventPickerCard;
 class MacPhotoSearch;
+class MacResultsView;
 class MacSendPrep;
 class PausedCardView;
 class QLabel;
@@ -104,5 +105,5 @@ private:
     SourceChooserCard *m_sourcesCard = nullptr;
     BrandButton *m_searchButton = nullptr;
     SearchProgressPanel *m_progress = nullptr;
-    QWidget *m_results = nullptr;
+    MacResultsView *m_results = nullptr;
 };

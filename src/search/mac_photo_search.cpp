@@ -270,9 +270,26 @@ void MacPhotoSearch::reset()
 
 void MacPhotoSearch::toggleSelection(const QString &matchId)
 {
+    // A toggle always changes the set, so it is changed in place: copying and
+    // comparing a set of hundreds of thousands of ids would cost a frame.
+    if (!m_selected.remove(matchId))
+        m_selected.insert(matchId);
+    emit selectedChanged();
+}
+
+void MacPhotoSearch::select(const QStringList &matchIds)
+{
     QSet<QString> selected = m_selected;
-    if (!selected.remove(matchId))
-        selected.insert(matchId);
+    for (const QString &id : matchIds)
+        selected.insert(id);
+    setSelected(selected);
+}
+
+void MacPhotoSearch::deselect(const QStringList &matchIds)
+{
+    QSet<QString> selected = m_selected;
+    for (const QString &id : matchIds)
+        selected.remove(id);
     setSelected(selected);
 }
 

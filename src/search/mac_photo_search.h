@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -89,6 +90,9 @@ public:
     // Back to idle with no results; `seconds`, `access` and `libraryCount` stay.
     void reset();
     void toggleSelection(const QString &matchId);
+    // Chooses, or unchooses, every match of the list; others stay as they are.
+    void select(const QStringList &matchIds);
+    void deselect(const QStringList &matchIds);
 
     // Blocks until no job runs; what they sent back still arrives afterwards.
     void waitForJobs();

@@ -332,7 +332,7 @@ TEST_F(MacArchiveViewTest, PickingAndSearchingAFolderEndsWithTheMatch)
     ASSERT_EQ(search.matches().size(), 1);
     EXPECT_TRUE(search.matches().first().item->file->endsWith("show.jpg"));
     EXPECT_EQ(search.selected().size(), 1);
-    EXPECT_TRUE(visible(*view, "resultsHost"));
+    EXPECT_TRUE(visible(*view, "resultsView"));
     EXPECT_FALSE(visible(*view, "searchProgress"));
     // The listing the search made is kept for the folder's row.
     EXPECT_EQ(sources.folders().first().fileCount, 2);

@@ -191,6 +191,11 @@ TEST_F(MacPhotoSearchTest, FindsFullAndPartialMatchesInTheLibraryAndFolders)
     // Choosing a partial adds it; results clear on reset, the duration stays.
     search->toggleSelection(search->partials()[0].id);
     EXPECT_TRUE(search->selected().contains(search->partials()[0].id));
+    // Choosing or unchoosing a list leaves every other choice as it is.
+    search->deselect(ids(search->matches()));
+    EXPECT_EQ(search->selected(), QSet<QString>{search->partials()[0].id});
+    search->select({fullIds[1]});
+    EXPECT_EQ(search->selected(), (QSet<QString>{search->partials()[0].id, fullIds[1]}));
     search->reset();
     EXPECT_TRUE(search->matches().isEmpty());
     EXPECT_EQ(search->startedAt(), std::nullopt);
