@@ -23,7 +23,8 @@ declare -A same_layer=(
   ["scanning search"]=1 # the scanner tests library items with the show matcher
   ["scanning sources"]=1 # and reads the library through its index
   ["google search"]=1   # uploads send the files that send preparation makes ready
-  ["mac_archive screens"]=1 # the archive screen shows the scanning screens' spinner, thumbnail loader and pages
+  ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
+  ["mac_archive screens"]=1 # the archive screen shows the scanning screens' thumbnail loader, preview loader and video page
 )
 
 # One line per include of another folder's header: "from to file".

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: $0 <build folder>}
-suites=(platform google invites model app account gates)
+suites=(platform google invites model app account gates upload)
 export QT_QPA_PLATFORM=offscreen
 # PCRE2's JIT code reads memory in ways memcheck can't follow.
 export QT_ENABLE_REGEXP_JIT=0

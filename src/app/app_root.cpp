@@ -8,6 +8,16 @@
 
 #include <QPointer>
 
+namespace {
+std::unique_ptr<PrivateTempFolder> privateTempFolder()
+{
+    std::unique_ptr<PrivateTempFolder> folder = PrivateTempFolder::create();
+    // Uploads shrink copies into it; without one no upload could be prepared safely.
+    if (!folder)
+        qFatal("No private temporary folder could be made");
+    return folder;
+}
+} // namespace
 
 LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     : QObject(parent)
@@ -25,6 +35,22 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_ledger(m_database, m_auth, m_blocks, m_platform.clock)
     , m_friends(m_database, m_auth, m_usernames, m_ledger, m_blocks, m_platform.defaults, m_platform.clock)
     , m_telemetry(m_database, m_platform.config.buildNumber, m_platform.clock)
+    , m_gateRecords(m_database)
+    , m_betaGate(m_gateRecords, m_platform.config.adminEmails, m_platform.config.buildNumber, m_platform.clock)
+    , m_seats(m_gateRecords, m_platform.config.adminEmails)
+    , m_uploadTemp(privateTempFolder())
+    , m_batch(m_drive, m_database, m_platform.clock, *m_uploadTemp)
+    , m_uploads(UploadManager::Dependencies{
+          .session = m_auth,
+          .drive = m_drive,
+          .batch = m_batch,
+          .invites = m_invites,
+          .seats = m_seats,
+          .history = m_history,
+          .account = m_account,
+          .telemetry = m_telemetry,
+          .application = m_platform.application,
+      })
     , m_sources(m_platform.sources)
     , m_archiveStore(m_http, m_database, m_platform.config)
 {
@@ -56,13 +82,9 @@ MacArchiveServices LVAppRoot::archiveScreenServices()
         .store = m_archiveStore,
         .sources = m_sources,
         .safety = m_safety,
-        .auth = m_auth,
-        .archives = m_archives,
-        .drive = m_drive,
-        .uploadHistory = m_history,
-        .defaults = m_platform.defaults,
+        .upload = UploadScreenServices{m_auth, m_drive, m_archives, m_history, m_uploads, m_betaGate, m_database,
+                                       m_platform.defaults, m_platform.clock},
         .application = m_platform.application,
-        .clock = m_platform.clock,
     };
 }
 

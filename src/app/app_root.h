@@ -6,10 +6,14 @@
 #include "account/user_account_service.h"
 #include "account/username_service.h"
 #include "app/menu_commands.h"
+#include "gates/contributor_seats.h"
+#include "gates/gate_records.h"
+#include "gates/beta_gate.h"
 #include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
+#include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
 #include "mac_archive/mac_archive_services.h"
@@ -18,7 +22,9 @@
 #include "platform/database_client.h"
 #include "platform/function_client.h"
 #include "platform/http_client.h"
+#include "platform/private_temp_folder.h"
 #include "sources/mac_sources.h"
+#include "upload/upload_manager.h"
 
 #include <memory>
 
@@ -65,6 +71,7 @@ public:
     UserAccountService &account() { return m_account; }
     UsernameService &usernames() { return m_usernames; }
     FriendsService &friends() { return m_friends; }
+    UploadManager &uploads() { return m_uploads; }
     NotificationLedger &ledger() { return m_ledger; }
     MacSources &sources() { return m_sources; }
     MacArchiveStore &archiveStore() { return m_archiveStore; }
@@ -111,8 +118,13 @@ private:
     UsernameService m_usernames;
     NotificationLedger m_ledger;
     FriendsService m_friends;
-    // The upload manager joins here, after the friends service, once it exists.
     Telemetry m_telemetry;
+    GateRecords m_gateRecords;
+    BetaGate m_betaGate;
+    ContributorSeats m_seats;
+    std::unique_ptr<PrivateTempFolder> m_uploadTemp; // the shrunk copies of uploads
+    UploadBatch m_batch;
+    UploadManager m_uploads;
     MacSources m_sources;
     MacArchiveStore m_archiveStore;
     MenuCommands m_commands;

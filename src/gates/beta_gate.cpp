@@ -126,6 +126,18 @@ QCoro::Task<bool> BetaGate::isAllowedOwner(QString email)
     co_return !utf8.hasError() && text != u"null";
 }
 
+QCoro::Task<std::optional<bool>> BetaGate::allowListHolds(QString email)
+{
+    if (isAdminEmail(email, m_adminEmails))
+        co_return true;
+    const DatabasePath path = configEntry(kAllowedOwners, email);
+    const std::optional<QByteArray> body = co_await m_records.readBody(path);
+    const std::optional<QJsonValue> entry = body ? JsonCodec::parse(*body) : std::nullopt;
+    if (!entry)
+        co_return std::nullopt;
+    co_return !entry->isNull() && !entry->isUndefined();
+}
+
 QCoro::Task<QStringList> BetaGate::allowedOwners()
 {
     const DatabasePath path = config(kAllowedOwners);

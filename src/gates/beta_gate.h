@@ -42,6 +42,10 @@ public:
     // Administrators always; others unless their allow-list entry reads as
     // absent. A failed read allows.
     QCoro::Task<bool> isAllowedOwner(QString email);
+    // Whether the address is an administrator's or on the allow-list, for a
+    // caller that grants a right by it: nothing when the read failed or its
+    // answer isn't JSON, so such a caller can withhold the right.
+    QCoro::Task<std::optional<bool>> allowListHolds(QString email);
     // The stored addresses in code-point order; empty when any entry isn't text.
     QCoro::Task<QStringList> allowedOwners();
     // Sends nothing for a text without "@".

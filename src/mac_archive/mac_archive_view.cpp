@@ -10,6 +10,8 @@
 #include "mac_archive/event_picker_card.h"
 #include "mac_archive/event_picks.h"
 #include "mac_archive/mac_results_view.h"
+#include "mac_archive/mac_send_bar.h"
+#include "mac_archive/mac_viewer.h"
 #include "mac_archive/search_progress_panel.h"
 #include "mac_archive/source_chooser_card.h"
 #include "search/mac_photo_search.h"
@@ -72,15 +74,19 @@ MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearc
     m_paused = new PausedCardView;
     column->addWidget(m_paused);
     column->addWidget(buildIdle());
-    m_progress = new SearchProgressPanel(m_services.clock);
+    m_progress = new SearchProgressPanel(m_services.upload.clock);
     connect(m_progress, &SearchProgressPanel::stopRequested, this, &MacArchiveView::stopSearch);
     column->addWidget(m_progress);
-    m_results = new MacResultsView(*m_search, m_archive, m_services.defaults);
+    m_results = new MacResultsView(*m_search, m_archive, m_services.upload.defaults);
     m_results->setObjectName(QStringLiteral("resultsView"));
     connect(m_results, &MacResultsView::viewerRequested, this,
-            [this](const MacViewerState &state) { m_viewer = state; });
+            [this](const MacViewerState &state) { setViewer(state); });
     column->addWidget(m_results);
     column->addStretch(1);
+    // Along the bottom, outside the scrolling page; it shows itself once a
+    // search has found anything.
+    m_sendBar = new MacSendBar(*m_search, *m_prep, m_archive, MacSendServices{m_services.upload, m_services.sources});
+    outer->addWidget(m_sendBar);
 
     MacPhotoSearch &engine = *m_search;
     connect(&engine, &MacPhotoSearch::phaseChanged, this, &MacArchiveView::refreshPhase);
@@ -165,6 +171,33 @@ void MacArchiveView::showEvent(QShowEvent *event)
         return;
     m_startedUp = true;
     QCoro::connect(startUp(++m_generation), this, [] {});
+}
+
+void MacArchiveView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_viewerLayer)
+        m_viewerLayer->setGeometry(rect());
+}
+
+void MacArchiveView::setViewer(std::optional<MacViewerState> state)
+{
+    m_viewer = std::move(state);
+    if (m_viewerLayer) {
+        m_viewerLayer->hide();
+        m_viewerLayer->deleteLater();
+        m_viewerLayer = nullptr;
+    }
+    if (!m_viewer)
+        return;
+    m_viewerLayer = new MacViewer(*m_viewer, *m_search, this);
+    m_viewerLayer->setObjectName(QStringLiteral("viewerLayer"));
+    connect(m_viewerLayer, &MacViewer::closeRequested, this, [this] { setViewer(std::nullopt); });
+    connect(m_viewerLayer, &MacViewer::moved, this, [this](const MacViewerState &moved) { m_viewer = moved; });
+    m_viewerLayer->setGeometry(rect());
+    m_viewerLayer->raise();
+    m_viewerLayer->show();
+    m_viewerLayer->setFocus();
 }
 
 void MacArchiveView::keyPressEvent(QKeyEvent *event)
@@ -341,6 +374,9 @@ void MacArchiveView::refreshPhase()
     if (running)
         refreshProgress();
     m_results->setVisible(!m_blocked && kind == SearchPhase::Kind::done);
+    // The viewer steps through the results shown; they go with the phase.
+    if (kind != SearchPhase::Kind::done && m_viewer)
+        setViewer(std::nullopt);
 }
 
 void MacArchiveView::refreshProgress()

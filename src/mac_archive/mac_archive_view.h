@@ -17,7 +17,9 @@ class BrandButton;
 class EventPickerCard;
 class MacPhotoSearch;
 class MacResultsView;
+class MacSendBar;
 class MacSendPrep;
+class MacViewer;
 class PausedCardView;
 class QLabel;
 class SearchProgressPanel;
@@ -44,6 +46,8 @@ public:
     bool recordFailed() const { return m_recordFailed; }
     bool blockedHere() const { return m_blocked; }
     const std::optional<MacViewerState> &viewer() const { return m_viewer; }
+    MacResultsView *resultsView() const { return m_results; }
+    MacSendBar *sendBar() const { return m_sendBar; }
 
     void pickAll(const QStringList &eventIds);
     void clearPicks(const QStringList &eventIds);
@@ -67,6 +71,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -81,6 +86,8 @@ private:
     void refreshSearchButton();
     void refreshPhase();
     void refreshProgress();
+    // Lays the full-size viewer over the whole screen, or takes it away.
+    void setViewer(std::optional<MacViewerState> state);
 
     MacArchive m_archive;
     MacArchiveServices m_services;
@@ -106,4 +113,6 @@ private:
     BrandButton *m_searchButton = nullptr;
     SearchProgressPanel *m_progress = nullptr;
     MacResultsView *m_results = nullptr;
+    MacSendBar *m_sendBar = nullptr;
+    MacViewer *m_viewerLayer = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "kit/page_text.h"
 #include "mac_archive/search_wording.h"
 #include "platform/clock.h"
-#include "screens/scanning/spinner.h"
+#include "kit/spinner.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,5 +1,7 @@
 #include "search/mac_send_prep.h"
 
+#include "search/send_choices.h"
+
 #include <QFutureWatcher>
 #include <QHash>
 #include <QPromise>
@@ -77,6 +79,24 @@ QCoro::Task<QList<PreparedChoice>> MacSendPrep::prepare(QList<SendChoice> choice
     }
     setWorking(false);
     co_return prepared;
+}
+
+QCoro::Task<QList<MatchedPhoto>> MacSendPrep::prepareMatches(QList<MacMatch> chosen, std::optional<Archive> archive,
+                                                             QList<MacFolderSource> folders)
+{
+    QList<SendChoice> choices;
+    QHash<QString, MacMatch> matchOf;
+    for (const MacMatch &match : SendChoices::firstPerItem(chosen)) {
+        choices.append(SendChoices::choiceFor(match, folders));
+        matchOf.insert(match.item->key, match);
+    }
+    const QList<PreparedChoice> prepared = co_await prepare(std::move(choices));
+    const SendShows shows(archive ? &*archive : nullptr);
+    QList<MatchedPhoto> photos;
+    photos.reserve(prepared.size());
+    for (const PreparedChoice &choice : prepared)
+        photos.append(SendChoices::photoFor(matchOf.value(choice.itemKey), choice, shows));
+    co_return photos;
 }
 
 void MacSendPrep::setWorking(bool working)

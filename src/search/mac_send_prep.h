@@ -1,7 +1,11 @@
 #pragma once
 
+#include "model/archive.h"
 #include "model/lv_file_source.h"
+#include "model/matched_photo.h"
 #include "search/file_source_reader.h"
+#include "search/mac_match.h"
+#include "sources/mac_folder_source.h"
 
 #include <QList>
 #include <QObject>
@@ -58,6 +62,11 @@ public:
     // finish in any order, but the first file in `choices` always wins a
     // same-shot pair. Never fails: dropped files only show in the counters.
     QCoro::Task<QList<PreparedChoice>> prepare(QList<SendChoice> choices);
+    // The chosen matches as the upload's items, in the order given: each
+    // item once (at its first chosen match), its file read from `folders`,
+    // its event record from `archive` when that knows the event.
+    QCoro::Task<QList<MatchedPhoto>> prepareMatches(QList<MacMatch> chosen, std::optional<Archive> archive,
+                                                    QList<MacFolderSource> folders);
 
 signals:
     void workingChanged();

@@ -1,30 +1,9 @@
 #include "search/show_matcher.h"
 
 #include "platform/json_codec.h"
-
-#include <QFile>
+#include "search/library_photo_asset.h"
 
 #include <cmath>
-
-namespace {
-// What an upload of the item needs of the library asset: its original file
-// and the facts its manifest record gives.
-PhotoAsset libraryPhotoAsset(const LibraryAsset &asset)
-{
-    PhotoAsset made{asset.localIdentifier, asset.duration};
-    made.originalPath = QFile::decodeName(asset.path);
-    if (!asset.originalFilename.isEmpty())
-        made.originalName = asset.originalFilename;
-    if (asset.location) {
-        made.latitude = asset.location->latitude;
-        made.longitude = asset.location->longitude;
-        made.altitude = asset.location->altitude;
-    }
-    made.pixelWidth = asset.pixelWidth;
-    made.pixelHeight = asset.pixelHeight;
-    return made;
-}
-} // namespace
 
 namespace ShowMatcher {
 

@@ -134,6 +134,35 @@ TEST_F(BetaGateTest, AnOwnerIsAllowedUnlessTheirEntryReadsAsAbsent)
     EXPECT_EQ(cloud->requests().size(), 0) << "an administrator is allowed without asking";
 }
 
+TEST_F(BetaGateTest, TheAllowListAnswersNothingWhenItCouldNotBeRead)
+{
+    struct Case {
+        const char *name;
+        QString email;
+        const char *config;
+        std::optional<Fault> fault;
+        std::optional<bool> holds;
+    };
+    const Case cases[] = {
+        {"listed", QStringLiteral("Ann@Example.com"), R"({"allowed_owners": {"ann_example_com": "ann@example.com"}})",
+         std::nullopt, true},
+        {"not listed", QStringLiteral("ann@example.com"), "{}", std::nullopt, false},
+        {"an administrator", QStringLiteral("ADA@loomvale.test"), "{}", dropped(kAllowList), true},
+        {"no answer", QStringLiteral("ann@example.com"), "{}", dropped(kAllowList), std::nullopt},
+        {"an error reply", QStringLiteral("ann@example.com"), "{}", Fault::reply(kAllowList, 503, QStringLiteral("null")),
+         std::nullopt},
+        {"an empty answer", QStringLiteral("ann@example.com"), "{}", Fault::reply(kAllowList, 200), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seedConfig(c.config);
+        if (c.fault)
+            cloud->injectFault(*c.fault);
+        EXPECT_EQ(runTask(gate.allowListHolds(c.email)), c.holds);
+        cloud->clearFaults();
+    }
+}
+
 TEST_F(BetaGateTest, TheAllowListIsKeptUnderTheTrimmedLowerCasedAddress)
 {
     signInAsAdmin();

@@ -3,6 +3,8 @@
 #include "kit/paused_card_view.h"
 #include "mac_archive/event_picker_card.h"
 #include "mac_archive/mac_archive_view.h"
+#include "mac_archive/mac_results_view.h"
+#include "mac_archive/mac_send_bar.h"
 #include "model/capture_calendar.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
@@ -336,6 +338,18 @@ TEST_F(MacArchiveViewTest, PickingAndSearchingAFolderEndsWithTheMatch)
     EXPECT_FALSE(visible(*view, "searchProgress"));
     // The listing the search made is kept for the folder's row.
     EXPECT_EQ(sources.folders().first().fileCount, 2);
+    EXPECT_TRUE(view->sendBar()->isVisibleTo(view.get()));
+
+    // A result opened full size lies over the whole screen until Escape.
+    emit view->resultsView()->viewerRequested(MacViewerState{search.matches(), 0});
+    auto *layer = view->findChild<QWidget *>(QStringLiteral("viewerLayer"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(layer->geometry(), view->rect());
+    QTest::keyClick(layer, Qt::Key_Escape);
+    EXPECT_FALSE(view->viewer().has_value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("viewerLayer")), nullptr);
 }
 
 TEST_F(MacArchiveViewTest, EscapeStopsASearchAndKeepsThePicks)

@@ -30,6 +30,30 @@ SendChoice fileChoice(const QString &key, const QString &path)
     return {key, request};
 }
 
+std::shared_ptr<const MacEvent> event(const QString &id, const QString &name)
+{
+    auto made = std::make_shared<MacEvent>();
+    made->id = id;
+    made->name = name;
+    made->venue = QStringLiteral("Pier 40");
+    made->date = QDateTime(QDate(2024, 6, 10), QTime(0, 0), Qt::UTC);
+    return made;
+}
+
+MacMatch fileMatch(const QString &path, const std::shared_ptr<const MacEvent> &to,
+                   std::optional<QString> partialReason = std::nullopt)
+{
+    auto item = std::make_shared<MacItem>();
+    item->key = path;
+    item->file = QFile::encodeName(path);
+    item->date = QDateTime(QDate(2024, 6, 10), QTime(21, 30), Qt::UTC);
+    if (!partialReason) {
+        item->lat = 40.75;
+        item->lon = -73.99;
+    }
+    return {MacMatch::idOf(path, to->id), item, to, partialReason.has_value(), partialReason};
+}
+
 QStringList keysOf(const QList<PreparedChoice> &prepared)
 {
     QStringList keys;
@@ -112,4 +136,70 @@ TEST(MacSendPrep, AtMostFourReadsAtOnce)
     EXPECT_EQ(mostAtOnce, MacSendPrep::readsAtOnce);
     EXPECT_EQ(keysOf(prepared).first(), QStringLiteral("0"));
     EXPECT_EQ(keysOf(prepared).last(), QStringLiteral("9"));
+}
+
+TEST(MacSendPrep, ChosenMatchesBecomeTheUploadsItemsEachItemOnce)
+{
+    TempDir dir;
+    const QString shoot = dir.filePath(QStringLiteral("Shoot"));
+    const QString inShoot = writeFile(shoot + QStringLiteral("/a.jpg"), MediaFixtures::tinyJpeg());
+    const QString elsewhere = writeFile(dir.filePath(QStringLiteral("Loose/b.png")), MediaFixtures::tinyPng());
+    const QString known = QStringLiteral("6F1C2A9E-0000-4000-8000-000000000001");
+    const auto night = event(known, QStringLiteral("Searched name"));
+    const auto other = event(QStringLiteral("OTHER-EVENT"), QStringLiteral("Other night"));
+
+    auto libraryItem = std::make_shared<MacItem>();
+    libraryItem->key = QStringLiteral("lib-7");
+    libraryItem->asset = LibraryAsset{.localIdentifier = QStringLiteral("lib-7"), .mediaType = LibraryAsset::MediaType::video,
+                                      .duration = 12, .path = "/pictures/clip.mp4", .originalFilename = QStringLiteral("clip.mp4")};
+    libraryItem->isVideo = true;
+    libraryItem->duration = 12;
+    const MacMatch library{MacMatch::idOf(libraryItem->key, other->id), libraryItem, other, false, std::nullopt};
+
+    const QList<MacMatch> chosen{
+        fileMatch(inShoot, night),
+        fileMatch(elsewhere, other, QStringLiteral("no_gps")),
+        fileMatch(inShoot, other), // the same file ticked for a second event
+        fileMatch(dir.filePath(QStringLiteral("Shoot/gone.jpg")), night),
+        library,
+    };
+    ArchiveEvent own;
+    own.id = QUuid::fromString(known);
+    own.eventName = QStringLiteral("The archive's name");
+    std::optional<Archive> archive = Archive();
+    archive->archiveEvents = {own};
+    MacFolderSource folder;
+    folder.id = shoot;
+    folder.url = QUrl::fromLocalFile(shoot);
+    folder.name = QStringLiteral("Shoot");
+    const QList<MacFolderSource> folders{folder};
+
+    MacSendPrep prep;
+    const QList<MatchedPhoto> photos = runTask(prep.prepareMatches(chosen, archive, folders));
+
+    ASSERT_EQ(photos.size(), 3);
+    EXPECT_EQ(prep.total(), 4);
+    EXPECT_EQ(prep.unreadable(), 1);
+    for (const MatchedPhoto &photo : photos)
+        EXPECT_TRUE(photo.isSelected) << photo.id.toStdString();
+
+    EXPECT_EQ(photos[0].id, chosen[0].id);
+    EXPECT_EQ(photos[0].show.eventName, QStringLiteral("The archive's name"));
+    ASSERT_TRUE(photos[0].file);
+    EXPECT_EQ(photos[0].file->sourceLabel, QStringLiteral("Shoot"));
+    EXPECT_EQ(photos[0].file->latitude, 40.75);
+    EXPECT_FALSE(photos[0].partial);
+    EXPECT_EQ(photos[0].partialReason, QString());
+
+    EXPECT_EQ(photos[1].id, chosen[1].id);
+    EXPECT_EQ(photos[1].show.eventName, QStringLiteral("Other night"));
+    EXPECT_EQ(photos[1].file->sourceLabel, QStringLiteral("Loose"));
+    EXPECT_TRUE(photos[1].partial);
+    EXPECT_EQ(photos[1].partialReason, QStringLiteral("no_gps"));
+
+    EXPECT_EQ(photos[2].id, library.id);
+    EXPECT_FALSE(photos[2].file);
+    ASSERT_TRUE(photos[2].asset);
+    EXPECT_EQ(photos[2].asset->originalPath, QStringLiteral("/pictures/clip.mp4"));
+    EXPECT_TRUE(photos[2].isVideo);
 }

@@ -50,6 +50,21 @@ QString trimmedHorizontal(const QString &text)
 
 namespace DatabaseKeys {
 
+QString creditProfileKey(const QString &uid)
+{
+    const QString lower = uid.toLower();
+    QString key;
+    key.reserve(lower.size());
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, lower);
+    qsizetype start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end > start; start = end, end = graphemes.toNextBoundary()) {
+        const bool asciiAlnum = end - start == 1
+            && ((lower[start] >= u'a' && lower[start] <= u'z') || (lower[start] >= u'0' && lower[start] <= u'9'));
+        key += asciiAlnum ? lower[start] : QChar(u'_');
+    }
+    return key;
+}
+
 bool isValid(const QString &key)
 {
     if (key.isEmpty() || utf8Size(key) > kLongestKeyBytes)

@@ -17,6 +17,9 @@ QString safeKey(const QString &text);
 // letters and digits as "_": how bans, subscriptions, the beta's allow-list and
 // access requests and owner connections key a person.
 QString emailKey(const QString &email);
+// The uid lower-cased, with every character other than one ASCII letter or
+// digit as "_": the key of the user's record under "credit_profiles/".
+QString creditProfileKey(const QString &uid);
 // The UTF-8 length of the text, counted without converting it.
 qsizetype utf8Size(QStringView text);
 

@@ -35,6 +35,13 @@ bool selfRecipient(const Caller &caller, const QHash<QString, QString> &vars)
     return caller.signedIn && caller.uid == vars.value(QStringLiteral("$recipient"));
 }
 
+// A photo credit is public only through the backend's galleries: each user
+// reads and writes just their own record, kept under the key made of their uid.
+bool ownCreditProfile(const Caller &caller, const QHash<QString, QString> &vars)
+{
+    return caller.signedIn && vars.value(QStringLiteral("$key")) == DatabaseKeys::creditProfileKey(caller.uid);
+}
+
 // Ledgers and telemetry only ever gain entries.
 bool createsEntry(const DatabaseRules::WriteContext &w)
 {
@@ -127,6 +134,8 @@ DatabaseRules::DatabaseRules()
          SocialRules::friendWrite},
         {{QStringLiteral("usernames"), QStringLiteral("$name")}, signedIn, SocialRules::usernameWrite},
         {{QStringLiteral("released_usernames"), QStringLiteral("$name")}, signedIn, SocialRules::releasedUsernameWrite},
+        {{QStringLiteral("credit_profiles"), QStringLiteral("$key")}, ownCreditProfile,
+         [](const WriteContext &w) { return ownCreditProfile(w.caller, w.vars); }},
         {{QStringLiteral("notification_ledger"), QStringLiteral("$recipient")}, selfRecipient, nullptr},
         {{QStringLiteral("notification_ledger"), QStringLiteral("$recipient"), QStringLiteral("$id")}, nullptr,
          SocialRules::noticeWrite},

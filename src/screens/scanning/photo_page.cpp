@@ -2,7 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "screens/scanning/preview_zoom.h"
-#include "screens/scanning/spinner.h"
+#include "kit/spinner.h"
 
 #include <QApplication>
 #include <QMouseEvent>

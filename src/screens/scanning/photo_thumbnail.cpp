@@ -1,7 +1,7 @@
 #include "screens/scanning/photo_thumbnail.h"
 
 #include "kit/brand_color.h"
-#include "screens/scanning/spinner.h"
+#include "kit/spinner.h"
 
 #include <QAbstractScrollArea>
 #include <QPainter>

@@ -39,6 +39,8 @@ public:
     Ticket request(const QString &path, QSize pixels, ThumbnailFit fit, std::function<void(const QImage &)> done);
     void cancel(Ticket ticket);
     int pendingCount() const { return int(m_pending.size()); }
+    // Blocks until no decode runs; what they deliver still arrives afterwards.
+    void waitForDecodes() { m_pool.waitForDone(); }
 
 private:
     struct Pending {

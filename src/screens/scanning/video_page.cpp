@@ -2,7 +2,7 @@
 
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
-#include "screens/scanning/spinner.h"
+#include "kit/spinner.h"
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
@@ -34,6 +34,11 @@ QMediaPlayer *newPlayer(QObject *parent)
 } // namespace
 
 VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
+    : VideoPage(photo.asset ? photo.asset->originalPath : QString(), Presentation{true, bottomBarClearance}, parent)
+{
+}
+
+VideoPage::VideoPage(const QString &path, Presentation presentation, QWidget *parent)
     : QWidget(parent)
     , m_player(newPlayer(this))
     , m_audio(new QAudioOutput(this))
@@ -41,7 +46,8 @@ VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
     , m_controls(new QWidget(this))
     , m_playPause(new BrandButton(BrandButton::Style::Secondary, QString(), m_controls))
     , m_position(new QSlider(Qt::Horizontal, m_controls))
-    , m_path(photo.asset ? photo.asset->originalPath : QString())
+    , m_path(path)
+    , m_playWhenShown(presentation.playWhenShown)
 {
     setObjectName(QStringLiteral("videoPage"));
     m_playPause->setObjectName(QStringLiteral("videoPlayPause"));
@@ -50,8 +56,7 @@ VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
     m_player->setVideoOutput(m_video);
 
     auto *controls = new QHBoxLayout(m_controls);
-    // Above the preview's bottom bar, which lies over the page's last points.
-    controls->setContentsMargins(16, 8, 16, bottomBarClearance);
+    controls->setContentsMargins(16, 8, 16, presentation.controlsClearance);
     controls->addWidget(m_playPause);
     controls->addWidget(m_position, 1);
     auto *layout = new QVBoxLayout(this);
@@ -109,7 +114,8 @@ void VideoPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_player->source().isEmpty() && !m_path.isEmpty())
         m_player->setSource(QUrl::fromLocalFile(m_path));
-    m_player->play();
+    if (m_playWhenShown)
+        m_player->play();
 }
 
 void VideoPage::hideEvent(QHideEvent *event)

@@ -12,15 +12,23 @@ class QSlider;
 class QStackedLayout;
 class QVideoWidget;
 
-// One video of the preview: a spinner until the player has the file, then
-// the picture with play and pause and a position bar. Plays when shown,
-// pauses when hidden.
+// One video of a preview: a spinner until the player has the file, then
+// the picture with play and pause and a position bar. Pauses when hidden.
 class VideoPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int bottomBarClearance = 76;
 
+    // The phone-style preview plays as soon as the page shows and keeps the
+    // controls above its bottom bar; the desktop viewer waits for Play and
+    // has nothing lying over the page.
+    struct Presentation {
+        bool playWhenShown;
+        int controlsClearance; // space below the controls
+    };
+
     explicit VideoPage(const MatchedPhoto &photo, QWidget *parent = nullptr);
+    VideoPage(const QString &path, Presentation presentation, QWidget *parent = nullptr);
 
     bool isReady() const;
     QMediaPlayer *player() const { return m_player; }
@@ -40,4 +48,5 @@ private:
     QPushButton *m_playPause;
     QSlider *m_position;
     QString m_path;
+    bool m_playWhenShown;
 };

@@ -1,4 +1,4 @@
-#include "screens/scanning/spinner.h"
+#include "kit/spinner.h"
 
 #include <QPainter>
 

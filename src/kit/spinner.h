@@ -5,6 +5,6 @@
 
 class QPainter;
 
-// The small spinning progress indicator of pictures still loading: a
+// The spinning progress indicator (pictures still loading, an upload under way): a
 // three-quarter ring turned by `degrees`.
 void paintSpinner(QPainter &painter, const QPointF &centre, qreal diameter, qreal degrees, const QColor &color);

@@ -1,0 +1,13 @@
+#include "kit/sign_in_button.h"
+
+#include "kit/brand_color.h"
+#include "kit/fill_button.h"
+
+FillButton *signInWithGoogleButton(QWidget *parent)
+{
+    auto *button = new FillButton(QStringLiteral("Sign in with Google"), parent);
+    button->setLeadingGlyph(QStringLiteral("➜"));
+    button->setColors(BrandColor::card(), BrandColor::brandBlue());
+    button->setCornerRadius(12);
+    return button;
+}

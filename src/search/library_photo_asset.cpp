@@ -1,0 +1,19 @@
+#include "search/library_photo_asset.h"
+
+#include <QFile>
+
+PhotoAsset libraryPhotoAsset(const LibraryAsset &asset)
+{
+    PhotoAsset made{asset.localIdentifier, asset.duration};
+    made.originalPath = QFile::decodeName(asset.path);
+    if (!asset.originalFilename.isEmpty())
+        made.originalName = asset.originalFilename;
+    if (asset.location) {
+        made.latitude = asset.location->latitude;
+        made.longitude = asset.location->longitude;
+        made.altitude = asset.location->altitude;
+    }
+    made.pixelWidth = asset.pixelWidth;
+    made.pixelHeight = asset.pixelHeight;
+    return made;
+}

@@ -1,0 +1,76 @@
+#include "upload/completion_text.h"
+
+#include "model/upload_history.h"
+#include "upload/upload_selection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace CompletionText {
+
+QString heading(const std::optional<QString> &contributedArchiveName)
+{
+    if (contributedArchiveName)
+        return QStringLiteral("Thank you for contributing to ") + *contributedArchiveName;
+    return QStringLiteral("Upload Complete!");
+}
+
+std::optional<QString> skippedLine(int skipped)
+{
+    if (skipped < 1)
+        return std::nullopt;
+    return QString::number(skipped) + QStringLiteral(" duplicates skipped");
+}
+
+int sentCount(const QList<MatchedPhoto> &fullMatches, const QStringList &keys, const QSet<QString> &uploadedSet)
+{
+    return int(std::count_if(fullMatches.begin(), fullMatches.end(), [&](const MatchedPhoto &item) {
+        return std::any_of(keys.begin(), keys.end(), [&](const QString &key) {
+            return uploadedSet.contains(UploadHistory::uploadEntry(item, key));
+        });
+    }));
+}
+
+std::optional<QString> stillWaiting(int found, int sent, int uploadedCount)
+{
+    if (found == 0 || uploadedCount <= 0)
+        return std::nullopt;
+    QString text = QStringLiteral("That's ") + QString::number(sent) + QStringLiteral(" of the ") + QString::number(found)
+        + QStringLiteral(" photos and videos we found on this phone.");
+    if (sent < found) {
+        const int left = found - sent;
+        text += u' ' + QString::number(left) + (left == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))
+            + QStringLiteral(" still waiting — come back any time, anything you've already uploaded stays marked.");
+    } else {
+        text += QStringLiteral(" Nothing left waiting.");
+    }
+    return text;
+}
+
+QString percent(double progress)
+{
+    return QString::number(qint64(std::floor(std::clamp(progress, 0.0, 1.0) * 100))) + u'%';
+}
+
+QString failureLine(const QString &failureText)
+{
+    return QStringLiteral("Last upload failed: ") + failureText;
+}
+
+QList<DriveLink> driveLinks(bool toPersonal, const QSet<QUuid> &selected, const QList<Archive> &allArchives)
+{
+    QList<DriveLink> links;
+    if (toPersonal)
+        links.append(DriveLink{QStringLiteral("Open My Drive Folder"), std::nullopt});
+    QList<QUuid> ids = selected.values();
+    std::sort(ids.begin(), ids.end(),
+              [](const QUuid &a, const QUuid &b) { return UploadSelection::archiveKey(a) < UploadSelection::archiveKey(b); });
+    for (const Archive &archive : UploadSelection::resolveArchives(ids, allArchives)) {
+        if (archive.isOwner)
+            links.append(DriveLink{QStringLiteral("Open ") + archive.name + QStringLiteral(" in Drive"), archive.driveFolderId});
+    }
+    return links;
+}
+
+} // namespace CompletionText
+

@@ -1,0 +1,293 @@
+#include "upload/upload_form.h"
+
+#include "kit/brand_color.h"
+#include "kit/card_frame.h"
+#include "kit/page_text.h"
+#include "upload/destination_row.h"
+#include "kit/fill_button.h"
+#include "upload/upload_type.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout *cardColumn(CardFrame *card, int spacing)
+{
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QLabel *wrapped(QLabel *label)
+{
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *named(QLabel *label, const char *name)
+{
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// A card's heading: a glyph standing for the design's symbol, then the words.
+QLabel *sectionTitle(const QString &glyph, const QString &text)
+{
+    return pageText(glyph + QStringLiteral("  ") + text, UploadType::headline(), BrandColor::ink());
+}
+
+// One half of the quality choice, drawn as a segment.
+class Segment : public QPushButton {
+public:
+    explicit Segment(const QString &text)
+        : QPushButton(text)
+    {
+        setCheckable(true);
+        setAutoDefault(false);
+        setCursor(Qt::PointingHandCursor);
+        setFont(UploadType::subheadline(QFont::DemiBold));
+        setMinimumHeight(30);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+        painter.fillPath(shape, isChecked() ? BrandColor::card() : BrandColor::withOpacity(BrandColor::muted(), 0.12));
+        if (isChecked())
+            painter.strokePath(shape, QPen(BrandColor::hairline(), 1));
+        painter.setPen(isChecked() ? BrandColor::ink() : BrandColor::muted());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
+
+UploadForm::UploadForm(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("uploadForm"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(headerCard());
+    column->addWidget(destinationsCard());
+    m_skipCard = skipCard();
+    column->addWidget(m_skipCard);
+    column->addWidget(qualityCard());
+    m_creditSlot = new QVBoxLayout;
+    m_creditSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_creditSlot);
+
+    m_start = new FillButton(QString());
+    m_start->setObjectName(QStringLiteral("startUpload"));
+    m_start->setLeadingGlyph(QStringLiteral("⇪"));
+    connect(m_start, &QPushButton::clicked, this, &UploadForm::startTapped);
+    column->addWidget(m_start);
+
+    const auto line = [&](const char *name, const QColor &color) {
+        QLabel *label = named(wrapped(pageText(QString(), UploadType::caption(), color)), name);
+        label->setAlignment(Qt::AlignHCenter);
+        column->addWidget(label);
+        return label;
+    };
+    m_status = line("statusLine", BrandColor::brandBlue());
+    m_error = line("errorLine", BrandColor::brandRed());
+    m_failure = line("failureLine", BrandColor::brandRed());
+}
+
+QWidget *UploadForm::headerCard()
+{
+    auto *card = new CardFrame(16);
+    QVBoxLayout *column = cardColumn(card, 8);
+    QLabel *symbol = pageText(QStringLiteral("☁"), BrandFonts::archivo(40), BrandColor::ink());
+    symbol->setAlignment(Qt::AlignHCenter);
+    column->addWidget(symbol);
+    m_selected = named(pageText(QString(), UploadType::title3(), BrandColor::ink()), "selectedCount");
+    m_selected->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_selected);
+    m_signedInAs = named(pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7)),
+                         "signedInAs");
+    m_signedInAs->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_signedInAs);
+    return card;
+}
+
+QWidget *UploadForm::destinationsCard()
+{
+    auto *card = new CardFrame(16);
+    card->setObjectName(QStringLiteral("destinationsCard"));
+    QVBoxLayout *column = cardColumn(card, 8);
+    m_destinationsTitle = sectionTitle(QStringLiteral("▤"), QString());
+    column->addWidget(m_destinationsTitle);
+    m_destinationsNote = named(wrapped(pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7))),
+                               "destinationsNote");
+    column->addWidget(m_destinationsNote);
+    m_destinationRows = new QVBoxLayout;
+    m_destinationRows->setSpacing(6);
+    column->addLayout(m_destinationRows);
+    m_noArchives = named(wrapped(pageText(QStringLiteral("ⓘ  No archives yet. Create or join one from the ☰ menu."),
+                                          UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5))),
+                         "noArchives");
+    m_noArchives->setContentsMargins(10, 0, 10, 0);
+    column->addWidget(m_noArchives);
+    return card;
+}
+
+QWidget *UploadForm::skipCard()
+{
+    auto *card = new CardFrame(16);
+    card->setObjectName(QStringLiteral("skipCard"));
+    QVBoxLayout *column = cardColumn(card, 10);
+    m_alreadyUploaded = named(wrapped(pageText(QString(), UploadType::subheadline(QFont::Bold), BrandColor::ink())),
+                              "alreadyUploaded");
+    column->addWidget(m_alreadyUploaded);
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(pageText(QStringLiteral("Skip already-uploaded items"), UploadType::caption(), BrandColor::ink()));
+    m_skipDetail = named(pageText(QString(), UploadType::caption2(), BrandColor::withOpacity(BrandColor::muted(), 0.6)),
+                         "skipDetail");
+    texts->addWidget(m_skipDetail);
+    row->addLayout(texts, 1);
+    m_skip = new QCheckBox;
+    m_skip->setObjectName(QStringLiteral("skipDuplicates"));
+    m_skip->setAccessibleName(QStringLiteral("Skip already-uploaded items"));
+    connect(m_skip, &QCheckBox::clicked, this, &UploadForm::skipToggled);
+    row->addWidget(m_skip);
+    column->addLayout(row);
+    return card;
+}
+
+QWidget *UploadForm::qualityCard()
+{
+    auto *card = new CardFrame(16);
+    QVBoxLayout *column = cardColumn(card, 8);
+    column->addWidget(sectionTitle(QStringLiteral("✦"), QStringLiteral("Photo Quality")));
+    auto *segments = new QHBoxLayout;
+    segments->setSpacing(4);
+    m_high = new Segment(QStringLiteral("High (fast)"));
+    m_high->setObjectName(QStringLiteral("qualityHigh"));
+    m_original = new Segment(QString());
+    m_original->setObjectName(QStringLiteral("qualityOriginal"));
+    auto *group = new QButtonGroup(this);
+    group->addButton(m_high);
+    group->addButton(m_original);
+    segments->addWidget(m_high);
+    segments->addWidget(m_original);
+    column->addLayout(segments);
+    connect(m_high, &QPushButton::clicked, this, [this] { Q_EMIT qualityChosen(UploadQuality::high); });
+    connect(m_original, &QPushButton::clicked, this, [this] { Q_EMIT qualityChosen(UploadQuality::original); });
+    m_qualityNote = named(wrapped(pageText(QString(), UploadType::caption2(), BrandColor::withOpacity(BrandColor::muted(), 0.6))),
+                          "qualityNote");
+    column->addWidget(m_qualityNote);
+    return card;
+}
+
+void UploadForm::setCreditCard(QWidget *card)
+{
+    if (card == m_creditCard)
+        return;
+    delete m_creditCard;
+    m_creditCard = card;
+    if (card)
+        m_creditSlot->addWidget(card);
+}
+
+void UploadForm::showDestinations(const Model &model)
+{
+    const bool locked = model.kind == DestinationsKind::locked;
+    m_destinationsTitle->setText(locked ? QStringLiteral("▤  Uploading to") : QStringLiteral("▤  Upload Destinations"));
+    if (model.multiRace)
+        m_destinationsNote->setText(QStringLiteral("Each photo goes to the race it was taken at."));
+    else if (!locked)
+        m_destinationsNote->setText(
+            QStringLiteral("Check all the places you want to send these photos — personal Drive, an archive, or both."));
+    m_destinationsNote->setVisible(model.multiRace || !locked);
+    m_noArchives->setVisible(!locked && model.noArchives);
+
+    if (m_shownKind == model.kind && m_shownDestinations == model.destinations)
+        return;
+    // Rows are made again only when what they show changed; a tick changes one row.
+    const bool sameRows = m_shownKind == model.kind && m_shownDestinations.size() == model.destinations.size()
+        && std::equal(model.destinations.begin(), model.destinations.end(), m_shownDestinations.begin(),
+                      [](const Destination &a, const Destination &b) {
+                          return a.id == b.id && a.title == b.title && a.subtitle == b.subtitle;
+                      });
+    if (!sameRows) {
+        while (QLayoutItem *item = m_destinationRows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const Destination &destination : model.destinations) {
+            const auto place = destination.id.isNull() ? DestinationRow::Place::personal : DestinationRow::Place::archive;
+            auto *row = new DestinationRow(locked ? DestinationRow::Kind::locked : DestinationRow::Kind::choice, place,
+                                           destination.title, destination.subtitle);
+            row->setObjectName(destination.id.isNull() ? QStringLiteral("destination-personal")
+                                                       : QStringLiteral("destination-") + destination.id.toString(QUuid::WithoutBraces));
+            const QUuid id = destination.id;
+            connect(row, &QAbstractButton::clicked, this, [this, id] {
+                if (id.isNull())
+                    Q_EMIT personalToggled();
+                else
+                    Q_EMIT archiveToggled(id);
+            });
+            m_destinationRows->addWidget(row);
+        }
+    }
+    for (qsizetype i = 0; i < model.destinations.size(); ++i) {
+        auto *row = static_cast<DestinationRow *>(m_destinationRows->itemAt(int(i))->widget());
+        if (row->isCheckable())
+            row->setChecked(model.destinations[i].on);
+    }
+    m_shownKind = model.kind;
+    m_shownDestinations = model.destinations;
+}
+
+void UploadForm::display(const Model &model)
+{
+    m_selected->setText(UploadFormText::selectedHeader(model.selectedCount));
+    m_signedInAs->setText(model.signedInAs);
+    showDestinations(model);
+
+    m_skipCard->setVisible(model.alreadyUploadedLine.has_value());
+    m_alreadyUploaded->setText(QStringLiteral("✓  ") + model.alreadyUploadedLine.value_or(QString()));
+    m_skip->setChecked(model.skipDuplicates);
+    m_skipDetail->setText(model.skipDetail);
+
+    m_high->setChecked(model.quality == UploadQuality::high);
+    m_original->setChecked(model.quality == UploadQuality::original);
+    m_original->setText(UploadFormText::originalOptionText(model.canUseOriginal));
+    m_qualityNote->setText(UploadFormText::qualityNote(model.quality, model.canUseOriginal));
+
+    m_start->setText(model.startButton.text);
+    m_start->setEnabled(model.startButton.enabled);
+    if (model.startButton.inviting)
+        m_start->setColors(BrandColor::card(), BrandColor::brandBlue());
+    else
+        m_start->setColors(BrandColor::withOpacity(BrandColor::card(), 0.3), BrandColor::withOpacity(BrandColor::muted(), 0.5));
+
+    m_status->setVisible(model.status.has_value());
+    if (model.status) {
+        m_status->setText(model.status->text);
+        QPalette palette = m_status->palette();
+        palette.setColor(QPalette::WindowText, model.status->tone == UploadFormText::StatusTone::done
+                                                   ? BrandColor::brandGreen()
+                                                   : BrandColor::brandBlue());
+        m_status->setPalette(palette);
+    }
+    m_error->setVisible(model.error.has_value());
+    m_error->setText(model.error.value_or(QString()));
+    m_failure->setVisible(model.failure.has_value());
+    m_failure->setText(model.failure.value_or(QString()));
+}

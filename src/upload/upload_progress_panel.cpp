@@ -1,0 +1,123 @@
+#include "upload/upload_progress_panel.h"
+
+#include "kit/brand_color.h"
+#include "kit/page_text.h"
+#include "kit/spinner.h"
+#include "upload/completion_text.h"
+#include "upload/upload_type.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+// A thin rounded bar filled in brand blue to the fraction done.
+class UploadProgressPanel::Bar : public QWidget {
+public:
+    Bar()
+    {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setFraction(double fraction)
+    {
+        m_fraction = std::clamp(fraction, 0.0, 1.0);
+        update();
+    }
+    double fraction() const { return m_fraction; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath track;
+        track.addRoundedRect(QRectF(rect()), 4, 4);
+        painter.fillPath(track, BrandColor::withOpacity(BrandColor::ink(), 0.2));
+        painter.setClipPath(track);
+        painter.fillRect(QRectF(0, 0, width() * m_fraction, height()), BrandColor::brandBlue());
+    }
+
+private:
+    double m_fraction = 0;
+};
+
+namespace {
+constexpr int kSpinnerSide = 30;
+
+class SpinnerView : public QWidget {
+public:
+    SpinnerView() { setFixedSize(kSpinnerSide + 4, kSpinnerSide + 4); }
+    void setDegrees(qreal degrees)
+    {
+        m_degrees = degrees;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintSpinner(painter, QRectF(rect()).center(), kSpinnerSide, m_degrees, BrandColor::brandBlue());
+    }
+
+private:
+    qreal m_degrees = 0;
+};
+} // namespace
+
+UploadProgressPanel::UploadProgressPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("uploadProgress"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    auto *spinner = new SpinnerView;
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    m_turn = new QVariantAnimation(this);
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(1000);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this,
+            [spinner](const QVariant &value) { spinner->setDegrees(value.toReal()); });
+
+    m_status = pageText(QString(), UploadType::headline(), BrandColor::ink());
+    m_status->setObjectName(QStringLiteral("progressStatus"));
+    m_status->setAlignment(Qt::AlignHCenter);
+    m_status->setWordWrap(true);
+    column->addWidget(m_status);
+    m_bar = new Bar;
+    m_bar->setObjectName(QStringLiteral("progressBar"));
+    column->addWidget(m_bar);
+    m_percent = pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7));
+    m_percent->setObjectName(QStringLiteral("progressPercent"));
+    m_percent->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_percent);
+    QLabel *note = pageText(QStringLiteral("You can swipe this screen away and keep using the app — the upload keeps going. "
+                                           "Track it with the ring at the top of the home screen. Just don't quit the app."),
+                            UploadType::caption(), BrandColor::muted());
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignHCenter);
+    column->addWidget(note);
+}
+
+void UploadProgressPanel::display(const QString &status, double progress)
+{
+    m_status->setText(status);
+    m_bar->setFraction(progress);
+    m_percent->setText(CompletionText::percent(progress));
+}
+
+void UploadProgressPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_turn->start();
+}
+
+void UploadProgressPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_turn->stop();
+}

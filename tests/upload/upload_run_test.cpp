@@ -1,0 +1,306 @@
+// Uploads run by the manager against the stand-in: how a run ends, the seat
+// and ban decisions, the calls it makes, a sign-out under way and the owners'
+// thank-you notes.
+#include "upload_fixture.h"
+
+#include "gates/gate_keys.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace {
+const QString kPassFunction = QStringLiteral("/functions/requestUploadPass");
+const QString kNotSignedIn = QStringLiteral("Not signed in to Google. Please sign in again.");
+
+QString ledgerEntry(int index, const QString &contributorKey)
+{
+    return QStringLiteral("20240501_1200%1_").arg(index, 2, 10, QLatin1Char('0')) + contributorKey;
+}
+
+// A ledger at "manifest_ledger/folderOpen1" with one entry per key.
+QJsonObject ledgerOf(const QStringList &keys)
+{
+    QJsonObject entries;
+    for (int i = 0; i < keys.size(); ++i)
+        entries.insert(ledgerEntry(i, keys.at(i)), QJsonObject{{QStringLiteral("totalFiles"), 1}});
+    return entries;
+}
+
+QStringList fans(int count)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys.append(QStringLiteral("fan%1_loomvale_test").arg(i));
+    return keys;
+}
+} // namespace
+
+class UploadRunTest : public UploadFixture {};
+
+TEST_F(UploadRunTest, EachEndingShowsItsTextAndReportsOnlyWhatItShould)
+{
+    Destination gone = openAir();
+    gone.label = QStringLiteral("Gone");
+    gone.inviteCode = QStringLiteral("TAVR-GONE-0009");
+    const QString banPath = QStringLiteral("archive_config/") + kOpenFolder + QStringLiteral("/banned/alice_example_com");
+
+    struct Case {
+        const char *name;
+        QJsonObject seed;
+        bool signedOut;
+        Destination destination;
+        QString text;
+        QString status;
+        std::optional<QString> telemetryError; // "upload_failed" with this "error"
+    };
+    const Case cases[] = {
+        {"no access token", {}, true, openAir(), kNotSignedIn, kNotSignedIn, kNotSignedIn},
+        {"the invite is gone", {}, false, gone,
+         QStringLiteral("\"Gone\": Invite code not found. Check the code and try again."),
+         QStringLiteral("\"Gone\": Invite code not found. Check the code and try again."), std::nullopt},
+        {"banned", {{banPath, true}}, false, openAir(),
+         QStringLiteral("\"Open Air\" isn't accepting your uploads. Contact the archive owner."),
+         QStringLiteral("Starting\u2026"), std::nullopt},
+        {"the upload call is refused", {{QStringLiteral("invites/TAVR-OPEN-0001/submissionsPaused"), true}}, false,
+         openAir(), QStringLiteral("\"Open Air\": This archive is no longer accepting submissions."),
+         QStringLiteral("\"Open Air\": This archive is no longer accepting submissions."),
+         QStringLiteral("This archive is no longer accepting submissions.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seedWith(c.seed);
+        if (c.signedOut) {
+            runTask(auth->signOut());
+        } else if (!auth->isSignedIn()) {
+            ASSERT_TRUE(signIn());
+        }
+        history.setUploadedSet({});
+        cloud->clearRequests();
+        // Another holder (a scan) keeps the machine awake through the run.
+        UIApplication &application = UIApplication::shared();
+        const UIBackgroundTaskIdentifier scan = application.beginBackgroundTask();
+
+        const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+        ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), show)}, {c.destination}));
+
+        EXPECT_EQ(manager->phase(), (Phase{Phase::Kind::failed, c.text}));
+        EXPECT_EQ(manager->status(), c.status);
+        EXPECT_EQ(manager->uploadedCount(), 0);
+        EXPECT_TRUE(history.uploadedSet().isEmpty());
+        QStringList expected;
+        if (c.telemetryError)
+            expected.append(QStringLiteral("upload_failed"));
+        const QList<QJsonObject> records = telemetryRecords(expected.size());
+        EXPECT_EQ(actions(records), expected);
+        if (c.telemetryError && !records.isEmpty())
+            EXPECT_EQ(records.first()[QStringLiteral("m_error")].toString(), *c.telemetryError);
+        EXPECT_TRUE(application.isKeepingAwake()) << "the run released only its own hold";
+        application.endBackgroundTask(scan);
+        EXPECT_FALSE(application.isKeepingAwake());
+    }
+}
+
+TEST_F(UploadRunTest, TwoEventsToTwoDestinationsMakeFourCallsInQuarters)
+{
+    seedWith({{QStringLiteral("invites/TAVR-OPEN-0001/thankYouMessage"), QStringLiteral("  Thanks for coming!\n")},
+              {QStringLiteral("invites/TAVR-OPEN-0001/category"), QStringLiteral("music")}});
+    const ConcertShow first = event(QStringLiteral("Night One"), 1);
+    const ConcertShow second = event(QStringLiteral("Night Two"), 2);
+    const MatchedPhoto photo = item(QStringLiteral("a.jpg"), first);
+    const MatchedPhoto video = item(QStringLiteral("b.mov"), second, true);
+    QList<double> progress;
+    QStringList statuses;
+    QObject::connect(manager.get(), &UploadManager::progressChanged, [&] { progress.append(manager->progress()); });
+    QObject::connect(manager.get(), &UploadManager::statusChanged, [&] { statuses.append(manager->status()); });
+
+    ASSERT_TRUE(upload({photo, video}, {Destination::personal(), openAir()}));
+
+    ASSERT_EQ(manager->phase(), Phase{Phase::Kind::complete});
+    EXPECT_EQ(manager->status(), u"Complete");
+    EXPECT_EQ(manager->uploadedSummary(), u"1 photo and 1 video");
+    EXPECT_EQ(manager->uploadedCount(), 2) << "each item counts once";
+    EXPECT_EQ(manager->contributedArchiveName(), QStringLiteral("Open Air"));
+    // Each event leaves this computer once, to My Drive; the archive gets it through a pass.
+    EXPECT_EQ(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 2);
+    const QSet<QString> recorded{
+        UploadHistory::uploadEntry(photo, QStringLiteral("personal")),
+        UploadHistory::uploadEntry(video, QStringLiteral("personal")),
+        UploadHistory::uploadEntry(photo, openAir().key),
+        UploadHistory::uploadEntry(video, openAir().key),
+    };
+    EXPECT_EQ(history.uploadedSet(), recorded);
+    for (double value : progress)
+        EXPECT_DOUBLE_EQ(std::fmod(value * 4, 1.0), 0.0) << value;
+    for (double quarter : {0.25, 0.5, 0.75, 1.0})
+        EXPECT_TRUE(progress.contains(quarter)) << quarter;
+    EXPECT_TRUE(statuses.contains(QStringLiteral("\u2192 My Drive: Uploading 1 of 1...")));
+    EXPECT_FALSE(UIApplication::shared().isKeepingAwake());
+
+    const QList<QJsonObject> records = telemetryRecords(1);
+    ASSERT_EQ(actions(records), QStringList{QStringLiteral("upload_complete")});
+    EXPECT_EQ(records.first()[QStringLiteral("m_items")], QStringLiteral("2"));
+    EXPECT_EQ(records.first()[QStringLiteral("m_destinations")], QStringLiteral("My Drive|Open Air"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->thankYouNotes().isEmpty(); }, 10000));
+    const UploadManager::ThankYouNote note = manager->thankYouNotes().constFirst();
+    EXPECT_EQ(note.archiveLabel, u"Open Air");
+    EXPECT_EQ(note.heading, u"ARTIST");
+    EXPECT_EQ(note.message, u"Thanks for coming!");
+}
+
+TEST_F(UploadRunTest, SeatsAndBansDecideBeforeAnythingIsSentAndTheStandInAgrees)
+{
+    const QString ledgerPath = QStringLiteral("manifest_ledger/") + kOpenFolder;
+    const QString alice = QStringLiteral("alice_example_com");
+    const QString olga = QStringLiteral("olga_loomvale_test");
+    const QString banPath = QStringLiteral("archive_config/") + kOpenFolder + QStringLiteral("/banned/alice_example_com");
+    const QString seatsText = QStringLiteral(
+        "\"Open Air\" has reached its 10 contributor seats. Ask the archive owner to request more \u2014 your photos "
+        "aren't going anywhere.");
+    struct Case {
+        const char *name;
+        QJsonObject seed;
+        bool aliceOwns;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {"a free seat", {{ledgerPath, ledgerOf(fans(9))}}, false, std::nullopt},
+        {"every seat taken", {{ledgerPath, ledgerOf(fans(10))}}, false, seatsText},
+        {"the owner holds no seat", {{ledgerPath, ledgerOf(fans(9) << olga)}}, false, std::nullopt},
+        {"already a contributor", {{ledgerPath, ledgerOf(fans(10) << alice)}}, false, std::nullopt},
+        {"the owner's seat limit first",
+         {{ledgerPath, ledgerOf(fans(3))}, {QStringLiteral("subscriptions/olga_loomvale_test/seats"), 3}},
+         false,
+         QStringLiteral("\"Open Air\" has reached its 3 contributor seats. Ask the archive owner to request more "
+                        "\u2014 your photos aren't going anywhere.")},
+        {"banned", {{banPath, true}}, false,
+         QStringLiteral("\"Open Air\" isn't accepting your uploads. Contact the archive owner.")},
+        {"the owner is never refused", {{banPath, true}, {ledgerPath, ledgerOf(fans(12))}}, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject seed = c.seed;
+        if (c.aliceOwns) {
+            seed.insert(QStringLiteral("invites/TAVR-OPEN-0001/ownerEmail"), kAlice);
+            seed.insert(QStringLiteral("backend/owners/alice_example_com/drive"), true);
+        }
+        seedWith(seed);
+        cloud->clearRequests();
+        Destination destination = openAir();
+        destination.isOwner = c.aliceOwns;
+        destination.ownerEmail = c.aliceOwns ? kAlice : destination.ownerEmail;
+
+        ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), event(QStringLiteral("Open Air"), 1))}, {destination}));
+
+        if (c.refusal) {
+            EXPECT_EQ(manager->phase(), (Phase{Phase::Kind::failed, *c.refusal}));
+            EXPECT_TRUE(requestsOn(QStringLiteral("POST"), kPassFunction).isEmpty());
+        } else {
+            // The stand-in's own check at the pass let the item through as well.
+            EXPECT_EQ(manager->phase(), Phase{Phase::Kind::complete}) << manager->phase().failureText.toStdString();
+            EXPECT_EQ(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 1);
+        }
+    }
+}
+
+TEST_F(UploadRunTest, ASignOutUnderWayEndsTheRunWithoutRecordingAnything)
+{
+    const ConcertShow first = event(QStringLiteral("Night One"), 1);
+    const ConcertShow second = event(QStringLiteral("Night Two"), 2);
+    manager->startUpload({item(QStringLiteral("a.jpg"), first), item(QStringLiteral("b.jpg"), second)},
+                         {Destination::personal(), openAir()}, 0, kAlice, UploadQuality::original);
+    ASSERT_EQ(manager->phase(), Phase{Phase::Kind::uploading});
+    // The run now waits on the network; the user signs out meanwhile.
+    runTask(auth->signOut());
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(manager->phase(), (Phase{Phase::Kind::failed, kNotSignedIn}));
+    EXPECT_EQ(manager->status(), kNotSignedIn);
+    EXPECT_TRUE(history.uploadedSet().isEmpty());
+    EXPECT_TRUE(actions(telemetryRecords()).isEmpty());
+    EXPECT_TRUE(manager->thankYouNotes().isEmpty());
+    EXPECT_FALSE(UIApplication::shared().isKeepingAwake());
+}
+
+TEST_F(UploadRunTest, AMultiRaceUploadSendsEachEventToItsArchiveAndSkipsUnplannedOnes)
+{
+    const QString harbourCode = QStringLiteral("TAVR-HARB-0002");
+    seedWith({{QStringLiteral("invites/") + harbourCode,
+               invite(harbourCode, QStringLiteral("Harbour Nights"), QStringLiteral("folderHarb2"))}});
+    Destination harbour = openAir();
+    harbour.key = QStringLiteral("6F0C1C2A-0000-4000-8000-000000000002");
+    harbour.label = QStringLiteral("Harbour Nights");
+    harbour.archiveFolderId = QStringLiteral("folderHarb2");
+    harbour.inviteCode = harbourCode;
+
+    const ConcertShow toHarbour = event(QStringLiteral("Harbour Race"), 1);
+    const ConcertShow toOpen = event(QStringLiteral("Open Race"), 2);
+    const ConcertShow unplanned = event(QStringLiteral("Fun Run"), 3);
+    const MatchedPhoto a = item(QStringLiteral("a.jpg"), toHarbour);
+    const MatchedPhoto b = item(QStringLiteral("b.jpg"), toOpen);
+    const MatchedPhoto c = item(QStringLiteral("c.jpg"), unplanned);
+    const UploadManager::ArchiveKeyForEvent plan{{toHarbour.id, harbour.key}, {toOpen.id, openAir().key}};
+    QStringList statuses;
+    QObject::connect(manager.get(), &UploadManager::statusChanged, [&] { statuses.append(manager->status()); });
+
+    ASSERT_TRUE(upload({a, b, c}, {openAir(), harbour}, plan));
+
+    ASSERT_EQ(manager->phase(), Phase{Phase::Kind::complete});
+    EXPECT_TRUE(manager->isMultiRace());
+    EXPECT_EQ(manager->uploadedCount(), 2) << "the unplanned event is neither sent nor counted";
+    EXPECT_EQ(history.uploadedSet(), (QSet<QString>{UploadHistory::uploadEntry(a, harbour.key),
+                                                    UploadHistory::uploadEntry(b, openAir().key)}));
+    EXPECT_EQ(manager->contributedArchiveName(), QStringLiteral("Open Air and Harbour Nights"));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Sending to Harbour Nights (2 of 2): Uploading 1 of 1...")));
+    // Groups go in the order of their archives: Open Air's event first.
+    const QJsonArray passes = requestsOn(QStringLiteral("POST"), kPassFunction);
+    ASSERT_EQ(passes.size(), 2);
+    EXPECT_TRUE(QJsonDocument(passes.at(0)[QStringLiteral("body")].toObject()).toJson().contains(kOpenCode.toUtf8()));
+}
+
+TEST_F(UploadRunTest, ThankYouNotesOfAnEarlierRunNeverLandLater)
+{
+    const QString harbourCode = QStringLiteral("TAVR-HARB-0002");
+    QJsonObject harbourInvite = invite(harbourCode, QStringLiteral("Harbour Nights"), QStringLiteral("folderHarb2"));
+    harbourInvite.insert(QStringLiteral("thankYouMessage"), QStringLiteral("From the harbour"));
+    Destination harbour = openAir();
+    harbour.key = QStringLiteral("6F0C1C2A-0000-4000-8000-000000000002");
+    harbour.label = QStringLiteral("Harbour Nights");
+    harbour.archiveFolderId = QStringLiteral("folderHarb2");
+    harbour.inviteCode = harbourCode;
+    const QString openNotePath = QStringLiteral("/invites/TAVR-OPEN-0001/thankYouMessage.json");
+
+    struct Case {
+        const char *name;
+        bool newRun; // otherwise the manager is reset
+    };
+    for (const Case &c : {Case{"reset", false}, Case{"a new run", true}}) {
+        SCOPED_TRACE(c.name);
+        seedWith({{QStringLiteral("invites/TAVR-OPEN-0001/thankYouMessage"), QStringLiteral("From the open air")},
+                  {QStringLiteral("invites/") + harbourCode, harbourInvite}});
+        Fault slowNote;
+        slowNote.pathPattern = openNotePath;
+        slowNote.action = Fault::Action::Delay;
+        slowNote.delayMs = 400;
+        cloud->injectFault(slowNote);
+
+        ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), event(QStringLiteral("Open Air"), 1))}, {openAir()}));
+        ASSERT_EQ(manager->phase(), Phase{Phase::Kind::complete});
+        if (c.newRun) {
+            ASSERT_TRUE(upload({item(QStringLiteral("b.jpg"), event(QStringLiteral("Harbour"), 2))}, {harbour}));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->thankYouNotes().isEmpty(); }, 10000));
+        } else {
+            manager->reset();
+        }
+        // The earlier run's note is read; one more read after it has been answered.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsOn(QStringLiteral("GET"), openNotePath).isEmpty(); }, 10000));
+        runTask(invites.thankYouMessage(kOpenCode));
+
+        QStringList messages;
+        for (const UploadManager::ThankYouNote &note : manager->thankYouNotes())
+            messages.append(note.message);
+        EXPECT_EQ(messages, c.newRun ? QStringList{QStringLiteral("From the harbour")} : QStringList{});
+        manager->reset();
+    }
+}
