@@ -337,6 +337,15 @@ const GalleryPage searching("mac_archive/searching", QSize(1100, 420), [] {
     return view;
 });
 
+const GalleryPage done("mac_archive/done", QSize(1100, 860), [] {
+    auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
+    root->root->sources().setPhotosOn(false);
+    MacArchiveView *view = screen(root, archive(summerShows()));
+    view->findChild<QAbstractButton *>(QStringLiteral("searchButton"))->click();
+    pumpUntil([&] { return view->search().phase().kind == SearchPhase::Kind::done; });
+    return view;
+});
+
 // Listing a large drive is over too quickly here to be caught in a picture,
 // so the panel is drawn on its own, as wide as on the screen.
 const GalleryPage listing("mac_archive/listing", QSize(1100, 220), [] {
