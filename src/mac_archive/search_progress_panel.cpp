@@ -6,7 +6,7 @@
 #include "kit/page_text.h"
 #include "mac_archive/search_wording.h"
 #include "platform/clock.h"
-#include "kit/spinner.h"
+#include "kit/spinning_ring.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -15,33 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-class SpinnerMark : public QWidget {
-public:
-    SpinnerMark()
-    {
-        setFixedSize(22, 22);
-        m_turn.setInterval(40);
-        QObject::connect(&m_turn, &QTimer::timeout, this, [this] {
-            m_degrees = std::fmod(m_degrees + 12, 360);
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_turn.start(); }
-    void hideEvent(QHideEvent *) override { m_turn.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintSpinner(painter, QRectF(rect()).center(), 18, m_degrees, BrandColor::muted());
-    }
-
-private:
-    QTimer m_turn;
-    qreal m_degrees = 0;
-};
-
 // A slim bar filled in brand blue to the search's progress.
 class ProgressBar : public QWidget {
 public:
@@ -82,7 +55,7 @@ SearchProgressPanel::SearchProgressPanel(Clock &clock, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 18, 18, 18);
     row->setSpacing(14);
-    m_spinner = new SpinnerMark;
+    m_spinner = new SpinningRing(18, BrandColor::muted());
     row->addWidget(m_spinner, 0, Qt::AlignTop);
 
     auto *lines = new QVBoxLayout;
