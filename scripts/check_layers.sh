@@ -24,7 +24,7 @@ declare -A same_layer=(
   ["scanning sources"]=1 # and reads the library through its index
   ["google search"]=1   # uploads send the files that send preparation makes ready
   ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
-  ["mac_archive screens"]=1 # the tiles and the viewer share the preview's thumbnail loader and video page
+  ["mac_archive screens"]=1 # the archive screen uses the scanning screens' thumbnail loader, preview loader and video page
 )
 
 # One line per include of another folder's header: "from to file".

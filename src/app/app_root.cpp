@@ -26,6 +26,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_functions(m_http, m_platform.config.functionsUrl)
     , m_invites(m_database, m_platform.clock)
     , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
+    , m_safety(m_http, m_platform.config.functionsUrl, m_auth)
     , m_drive(m_http, m_functions, m_platform.application, m_platform.config)
     , m_archives(m_platform.defaults, m_invites)
     , m_history(m_platform.defaults)
@@ -35,6 +36,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_friends(m_database, m_auth, m_usernames, m_ledger, m_blocks, m_platform.defaults, m_platform.clock)
     , m_telemetry(m_database, m_platform.config.buildNumber, m_platform.clock)
     , m_gateRecords(m_database)
+    , m_betaGate(m_gateRecords, m_platform.config.adminEmails, m_platform.config.buildNumber, m_platform.clock)
     , m_seats(m_gateRecords, m_platform.config.adminEmails)
     , m_uploadTemp(privateTempFolder())
     , m_batch(m_drive, m_database, m_platform.clock, *m_uploadTemp)
@@ -72,6 +74,18 @@ std::unique_ptr<MacPhotoSearch> LVAppRoot::newPhotoSearch()
         .scan = m_platform.sources.scan,
     };
     return std::make_unique<MacPhotoSearch>(std::move(dependencies));
+}
+
+MacArchiveServices LVAppRoot::archiveScreenServices()
+{
+    return {
+        .store = m_archiveStore,
+        .sources = m_sources,
+        .safety = m_safety,
+        .upload = UploadScreenServices{m_auth, m_drive, m_archives, m_history, m_uploads, m_betaGate, m_database,
+                                       m_platform.defaults, m_platform.clock},
+        .application = m_platform.application,
+    };
 }
 
 QCoro::Task<> LVAppRoot::start()

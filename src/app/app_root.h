@@ -8,12 +8,15 @@
 #include "app/menu_commands.h"
 #include "gates/contributor_seats.h"
 #include "gates/gate_records.h"
+#include "gates/beta_gate.h"
 #include "gates/lv_block_list.h"
+#include "gates/safety_calls.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
+#include "mac_archive/mac_archive_services.h"
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
 #include "platform/database_client.h"
@@ -72,6 +75,7 @@ public:
     NotificationLedger &ledger() { return m_ledger; }
     MacSources &sources() { return m_sources; }
     MacArchiveStore &archiveStore() { return m_archiveStore; }
+    SafetyCalls &safety() { return m_safety; }
     MenuCommands &commands() { return m_commands; }
     const AppConfig &config() const { return m_platform.config; }
     UserDefaults &defaults() { return m_platform.defaults; }
@@ -80,6 +84,8 @@ public:
     // A search engine of its own for a screen that asks about the picture
     // library; each screen that needs one gets a fresh one.
     std::unique_ptr<MacPhotoSearch> newPhotoSearch();
+    // What an archive's search screen takes from the window and the services.
+    MacArchiveServices archiveScreenServices();
 
     // Restores the saved sign-in and, for a signed-in user, runs the start-up
     // work; `launchRefreshed` tells when its refresh has ended.
@@ -104,6 +110,7 @@ private:
     FirebaseInviteService m_invites;
     LVBlockList m_blocks;
     GoogleAuthService m_auth;
+    SafetyCalls m_safety;
     GoogleDriveService m_drive;
     ArchiveManager m_archives;
     UploadHistory m_history;
@@ -113,6 +120,7 @@ private:
     FriendsService m_friends;
     Telemetry m_telemetry;
     GateRecords m_gateRecords;
+    BetaGate m_betaGate;
     ContributorSeats m_seats;
     std::unique_ptr<PrivateTempFolder> m_uploadTemp; // the shrunk copies of uploads
     UploadBatch m_batch;

@@ -1,11 +1,14 @@
 #include "app/mac_search_hub.h"
 
+#include "app/app_root.h"
 #include "app/archive_card.h"
 #include "app/hub_rules.h"
 #include "kit/page_text.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "mac_archive/mac_archive_view.h"
 #include "model/archive_manager.h"
+#include "search/mac_photo_search.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -27,9 +30,9 @@ void paintPaper(QWidget *widget)
 }
 } // namespace
 
-MacSearchHub::MacSearchHub(ArchiveManager &archives, std::optional<QUuid> selected, QWidget *parent)
+MacSearchHub::MacSearchHub(LVAppRoot &root, std::optional<QUuid> selected, QWidget *parent)
     : QWidget(parent)
-    , m_archives(archives)
+    , m_root(root)
     , m_selected(selected)
 {
     setObjectName(QStringLiteral("macSearchHub"));
@@ -60,8 +63,8 @@ MacSearchHub::MacSearchHub(ArchiveManager &archives, std::optional<QUuid> select
     scroll->setWidget(m_list);
     m_pages->addWidget(scroll);
 
-    connect(&m_archives, &ArchiveManager::myArchivesChanged, this, &MacSearchHub::refresh);
-    connect(&m_archives, &ArchiveManager::joinedArchivesChanged, this, &MacSearchHub::refresh);
+    connect(&m_root.archives(), &ArchiveManager::myArchivesChanged, this, &MacSearchHub::refresh);
+    connect(&m_root.archives(), &ArchiveManager::joinedArchivesChanged, this, &MacSearchHub::refresh);
     refresh();
 }
 
@@ -81,7 +84,7 @@ void MacSearchHub::resizeEvent(QResizeEvent *event)
 
 void MacSearchHub::refresh()
 {
-    const QList<Archive> all = m_archives.allArchives();
+    const QList<Archive> all = m_root.archives().allArchives();
     m_empty->setVisible(all.isEmpty());
     while (QLayoutItem *item = m_grid->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -139,8 +142,6 @@ void MacSearchHub::layOutCards()
         m_grid->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
-// The archive's search screen comes with a later release; until then the
-// page names the picked archive.
 QWidget *MacSearchHub::buildArchivePage(const Archive &archive)
 {
     auto *page = new QWidget;
@@ -166,15 +167,9 @@ QWidget *MacSearchHub::buildArchivePage(const Archive &archive)
         setSelected(std::nullopt);
         Q_EMIT selectedChanged(std::nullopt);
     });
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(pageInset, 20, pageInset, pageInset);
-    body->setSpacing(8);
-    QLabel *name = pageText(archive.name, BrandFonts::archivo(28, QFont::Black), BrandColor::ink());
-    name->setObjectName(QStringLiteral("hubArchiveName"));
-    name->setWordWrap(true);
-    body->addWidget(name);
-    body->addWidget(pageText(HubRules::cardDetail(archive), BrandFonts::spaceMono(11), BrandColor::muted()));
-    body->addStretch();
-    column->addLayout(body, 1);
+    auto *view = new MacArchiveView(MacArchive::from(archive), m_root.newPhotoSearch(), m_root.archiveScreenServices());
+    connect(view, &MacArchiveView::leavingRequested, this, &MacSearchHub::leaving);
+    connect(view, &MacArchiveView::settingsRequested, this, &MacSearchHub::settingsRequested);
+    column->addWidget(view, 1);
     return page;
 }

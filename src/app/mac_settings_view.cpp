@@ -4,6 +4,7 @@
 #include "kit/page_text.h"
 #include "app/prep_control.h"
 #include "app/settings_text.h"
+#include "kit/source_text.h"
 #include "app/source_row.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
@@ -235,7 +236,7 @@ void MacSettingsView::refreshLibraryRow()
     const std::optional<int> count = m_photos->libraryCount();
     m_librarySubtitle->setVisible(readable && count.has_value());
     if (count)
-        m_librarySubtitle->setText(SettingsText::libraryCount(*count));
+        m_librarySubtitle->setText(SourceText::libraryCount(*count));
     m_libraryWarning->setVisible(!readable);
     m_libraryWarning->setText(QStringLiteral("Loomvale can't read your Pictures folder. Check that it exists and that you may open it."));
 }
@@ -254,7 +255,7 @@ void MacSettingsView::refreshFolders()
         auto *row = new SourceRow(folder.isDrive ? QStringLiteral("⛁") : QStringLiteral("▰"), folder.name);
         row->setObjectName(QStringLiteral("folderRow"));
         row->setProperty("folderId", folder.id);
-        row->subtitle()->setText(SettingsText::folderSubtitle(folder));
+        row->subtitle()->setText(SourceText::folderSubtitle(folder));
         row->subtitle()->show();
         row->addTrailing(new MacPrepControl(m_root.sources(), folder.id));
         auto *remove = new BrandButton(BrandButton::Style::Link, QStringLiteral("Remove"));

@@ -85,9 +85,13 @@ void MacShell::setPane(MacPane pane)
         break;
     case MacPane::SearchMac:
         if (!m_hub) {
-            m_hub = new MacSearchHub(m_root.archives(), m_searchArchiveId);
+            m_hub = new MacSearchHub(m_root, m_searchArchiveId);
             connect(m_hub, &MacSearchHub::selectedChanged, this,
                     [this](std::optional<QUuid> id) { m_searchArchiveId = id; });
+            connect(m_hub, &MacSearchHub::leaving, this, &MacShell::openOutside);
+            // Queued: the pane change deletes the hub that asks for it.
+            connect(m_hub, &MacSearchHub::settingsRequested, this, [this] { setPane(MacPane::Settings); },
+                    Qt::QueuedConnection);
             m_detail->addWidget(m_hub);
         }
         m_detail->setCurrentWidget(m_hub);

@@ -1,7 +1,7 @@
 #include "app/prep_control.h"
 
 #include "kit/page_text.h"
-#include "app/prep_view.h"
+#include "kit/prep_view.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"

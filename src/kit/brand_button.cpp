@@ -49,10 +49,18 @@ QSize BrandButton::minimumSizeHint() const
     return sizeHint();
 }
 
+void BrandButton::setDisabledOpacity(qreal opacity)
+{
+    m_disabledOpacity = opacity;
+    update();
+}
+
 void BrandButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(m_disabledOpacity);
     const bool pressed = isDown();
     const QRectF area = QRectF(rect());
     QColor textColor = BrandColor::brandBlue();

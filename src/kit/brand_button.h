@@ -20,6 +20,9 @@ public:
     Style style() const { return m_style; }
     // Space between the label and the button's edge.
     QMargins padding() const;
+    // How opaque the button is drawn while disabled; fully, unless a screen
+    // fades its main action while it can't run.
+    void setDisabledOpacity(qreal opacity);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -29,4 +32,5 @@ protected:
 
 private:
     Style m_style;
+    qreal m_disabledOpacity = 1.0;
 };

@@ -37,6 +37,8 @@ public:
     const QSet<QString> &openSections() const { return m_open; }
     bool isOpen(const QString &sectionId) const { return m_open.contains(sectionId); }
     void toggleSection(const QString &sectionId);
+    // The height of every row shown, for a list laid out at its full length.
+    int contentHeight() const { return viewportSizeHint().height(); }
 
 signals:
     // An entry was clicked or activated with the keyboard.

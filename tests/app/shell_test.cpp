@@ -100,13 +100,15 @@ TEST_F(ShellTest, HubOpensThePickedArchiveAndComesBack)
     shell.show();
     EXPECT_TRUE(child<QLabel>(shell, QStringLiteral("hubNoArchives"))->isHidden());
     click(shell, QStringLiteral("hubCard_") + archive.id.toString(QUuid::WithoutBraces).toUpper());
-    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(shell, QStringLiteral("hubArchiveName")); }));
-    EXPECT_EQ(child<QLabel>(shell, QStringLiteral("hubArchiveName"))->text(), u"Harbour Lights");
+    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(shell, QStringLiteral("archiveName")); }));
+    EXPECT_EQ(child<QLabel>(shell, QStringLiteral("archiveName"))->text(), u"Harbour Lights");
+    // The search screen's drive link leads to the settings pane.
+    click(shell, QStringLiteral("driveSettings"));
+    ASSERT_TRUE(waitUntil([&] { return shell.pane() == MacPane::Settings; }));
     // The pick outlives the pane.
-    shell.setPane(MacPane::Settings);
     shell.setPane(MacPane::SearchMac);
     ASSERT_TRUE(waitUntil([&] { return shell.findChildren<MacSearchHub *>().size() == 1; }));
-    ASSERT_NE(child<QLabel>(shell, QStringLiteral("hubArchiveName")), nullptr);
+    ASSERT_NE(child<QLabel>(shell, QStringLiteral("archiveName")), nullptr);
     click(shell, QStringLiteral("hubBack"));
     ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("hubArchiveList"))->isVisible(); }));
 }

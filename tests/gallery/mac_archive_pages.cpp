@@ -1,32 +1,32 @@
-// Gallery pages of the archive screen's full-size viewer and its send bar,
-// over services that reach no network and a search of files made here.
+// Gallery pages of an archive's search screen: loading, refused, a failed
+// schedule read, event picking flat and by year, where to search, and a
+// search listing folders and checking files.
 #include "gallery_registry.h"
 
 #include "app/app_root.h"
-#include "gates/beta_gate.h"
-#include "gates/gate_records.h"
+#include "google/session_storage.h"
 #include "kit/brand_color.h"
-#include "kit/brand_fonts.h"
-#include "kit/page_text.h"
-#include "mac_archive/mac_send_bar.h"
-#include "mac_archive/mac_viewer.h"
-#include "mac_archive/viewer_media.h"
+#include "kit/year_grouped_list.h"
+#include "mac_archive/mac_archive_view.h"
+#include "mac_archive/search_progress_panel.h"
 #include "model/capture_calendar.h"
 #include "platform/app_config.h"
-#include "platform/database_client.h"
-#include "platform/http_client.h"
 #include "platform/keychain.h"
+#include "platform/picture_library.h"
+#include "platform/ui_application.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
-#include "search/mac_send_prep.h"
-#include "sources/mac_sources.h"
+#include "sources/mac_file_info.h"
 #include "support/media_fixtures.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -35,242 +35,334 @@
 #include <mutex>
 
 namespace {
+constexpr double venueLat = 40.7505;
+constexpr double venueLon = -73.9934;
+const QSize screenSize(1100, 860);
 
-const QString galleryEvent = QStringLiteral("6F0C1C2A-0000-4000-8000-0000000000E1");
-
-QString galleryFile(const QString &name)
-{
-    static QTemporaryDir base;
-    return QDir(base.path()).filePath(name);
-}
-
-// A made-up night at the harbour stage: dusk sky, lights, a crowd.
-QString stagePicture()
-{
-    const QString path = galleryFile(QStringLiteral("stage.jpg"));
-    if (QFile::exists(path))
-        return path;
-    QImage image(2400, 1600, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, image.height());
-    sky.setColorAt(0, QColor(24, 30, 72));
-    sky.setColorAt(0.7, QColor(158, 46, 62));
-    sky.setColorAt(1, QColor(241, 196, 62));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 9; ++i) {
-        QRadialGradient light(QPointF(300 + i * 225, 380), 260);
-        light.setColorAt(0, QColor(255, 240, 200, 170));
-        light.setColorAt(1, Qt::transparent);
-        painter.setBrush(light);
-        painter.drawEllipse(QPointF(300 + i * 225, 380), 260, 260);
+// Answers every request with one canned reply, or never answers at all, so a
+// page can be drawn while the screen waits on the network or after a reply.
+class CannedServer : public QTcpServer {
+public:
+    explicit CannedServer(std::optional<QByteArray> reply)
+        : m_reply(std::move(reply))
+    {
+        listen(QHostAddress::LocalHost);
     }
-    painter.setBrush(QColor(20, 22, 31));
-    painter.drawRect(QRect(0, 1080, image.width(), 520));
-    for (int i = 0; i < 60; ++i) {
-        const QPointF head(20 + i * 40, 1150 + (i * 37) % 90);
-        painter.drawEllipse(head, 26, 30);
-        painter.drawRoundedRect(QRectF(head.x() - 34, head.y() + 26, 68, 400), 24, 24);
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        if (!m_reply)
+            return;
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, reply = *m_reply] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+        });
     }
-    painter.end();
-    image.save(path, "JPEG", 88);
-    return path;
-}
 
-MacMatch matchOf(const QString &path, int minute, bool video)
-{
-    auto item = std::make_shared<MacItem>();
-    item->key = path;
-    item->file = QFile::encodeName(path);
-    item->date = *CaptureCalendar::instant(2024, 6, 10, 21, minute, 0);
-    item->isVideo = video;
-    auto event = std::make_shared<MacEvent>();
-    event->id = galleryEvent;
-    event->name = QStringLiteral("Harbour Lights Weekend");
-    event->venue = QStringLiteral("Pier 40");
-    return {MacMatch::idOf(path, event->id), item, event, false, std::nullopt};
-}
+private:
+    std::optional<QByteArray> m_reply;
+};
 
-// Everything the pages need, made once: the services of a root that isn't
-// signed in, and a search that found two matches in a folder made here.
-struct SendSetting {
+// Moves a second on at every steady reading, from any thread, and tells the
+// same time as an instant, so a running search has an elapsed time and an
+// estimate to show.
+class TickingClock final : public Clock {
+public:
+    QDateTime now() const override
+    {
+        std::scoped_lock lock(m_lock);
+        return QDateTime(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc()).addSecs(m_ticks);
+    }
+    SteadyTime steadyNow() const override
+    {
+        std::scoped_lock lock(m_lock);
+        return SteadyTime(std::chrono::seconds(++m_ticks));
+    }
+
+private:
+    mutable std::mutex m_lock;
+    mutable qint64 m_ticks = 0;
+};
+
+struct PageSetup {
+    std::optional<QByteArray> reply;    // with a server: what it answers, or never
+    bool withServer = false;
+    bool libraryReadable = true;
+    QStringList folders;
+    bool holdFileReads = false;         // reads after the first four chunks wait until the search stops
+};
+
+// A root over throw-away settings, signed in, whose cloud (when there is
+// one) is a canned server.
+struct PageRoot {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
     MemoryKeychain keychain;
     AppConfig config;
-    HttpClient http;
-    DatabaseClient database{http, QUrl()};
-    GateRecords gateRecords{database};
+    TickingClock clock;
+    std::unique_ptr<CannedServer> server;
+    std::atomic<int> m_chunksRead = 0;
     std::unique_ptr<LVAppRoot> root;
-    std::unique_ptr<BetaGate> gate;
-    std::unique_ptr<MacPhotoSearch> search;
-    QString folder = dir.filePath(QStringLiteral("Harbour"));
 
-    SendSetting()
+    explicit PageRoot(const PageSetup &setup)
     {
-        defaults.setString(PictureLibrary::folderKey, dir.filePath(QStringLiteral("Pictures")));
-        MacSources::Dependencies sources{.defaults = defaults,
-                                         .memoryBaseDir = dir.filePath(QStringLiteral("memory")),
-                                         .pickFolders = [] { return QStringList(); }};
+        if (setup.withServer) {
+            server = std::make_unique<CannedServer>(setup.reply);
+            config.databaseUrl = server->url();
+            config.functionsUrl = server->url();
+        }
+        config.webAppUrl = QUrl(QStringLiteral("https://app.loomvale.test/"));
+        const QString library = dir.filePath(QStringLiteral("Pictures"));
+        if (setup.libraryReadable) {
+            QDir().mkpath(library);
+            for (int i = 0; i < 3; ++i)
+                MediaFixtures::writeFile(QDir(library).filePath(QStringLiteral("IMG_%1.JPG").arg(i)),
+                                         MediaFixtures::tinyJpeg());
+        }
+        defaults.setString(PictureLibrary::folderKey, library);
+        SessionStorage storage(keychain, defaults);
+        StoredSession session;
+        session.accessToken = QStringLiteral("gallery-token");
+        session.tokenExpiry = clock.now().addYears(1);
+        session.userEmail = QStringLiteral("demo@loomvale.test");
+        session.userId = QStringLiteral("100000000000000000001");
+        QCoro::waitFor(storage.save(session, SessionStorage::AbsentValues::remove));
+        ScanSetup scan;
+        scan.clock = &clock;
+        scan.wideLanes = 1;
+        if (setup.holdFileReads) {
+            scan.readChunk = [this](const QList<MacFileEntry> &entries, std::stop_token stop) {
+                if (m_chunksRead.fetch_add(1) >= 4) {
+                    std::mutex lock;
+                    std::condition_variable_any stopped;
+                    std::unique_lock held(lock);
+                    stopped.wait(held, stop, [] { return false; });
+                }
+                return MacFileInfo::readChunk(entries, stop);
+            };
+        }
+        MacSources::Dependencies sources{
+            .defaults = defaults,
+            .memoryBaseDir = dir.filePath(QStringLiteral("memory")),
+            .clock = clock,
+            .pickFolders = [] { return QStringList(); },
+            .scan = scan,
+        };
         root = std::make_unique<LVAppRoot>(
-            RootPlatform{defaults, keychain, config, UIApplication::shared(), SystemClock::instance(), sources});
-        gate = std::make_unique<BetaGate>(gateRecords, QSet<QString>(), QStringLiteral("1"), SystemClock::instance());
-        search = root->newPhotoSearch();
-
-        QDir().mkpath(folder);
-        for (const char *time : {"21:05", "21:40"}) {
-            MediaFixtures::writeFile(folder + QStringLiteral("/IMG_%1.jpg").arg(QString::fromLatin1(time).remove(u':')),
-                                     MediaFixtures::withExif(MediaFixtures::tinyJpeg(),
-                                                             {{"Exif.Photo.DateTimeOriginal", std::string("2024:06:10 ") + time + ":00"},
-                                                              {"Exif.GPSInfo.GPSLatitude", "40/1 45/1 1800/1000"},
-                                                              {"Exif.GPSInfo.GPSLongitude", "73/1 59/1 36240/1000"},
-                                                              {"Exif.GPSInfo.GPSLongitudeRef", "W"}}));
-        }
-        MacEvent night;
-        night.id = galleryEvent;
-        night.name = QStringLiteral("Harbour Lights Weekend");
-        night.date = CaptureCalendar::instant(2024, 6, 10, 0, 0, 0);
-        night.latitude = 40.7505;
-        night.longitude = -73.9934;
-        night.radiusKm = 1;
-        search->start({night}, false, {{folder, std::nullopt}});
-        QDeadlineTimer deadline(20000);
-        while (search->phase() != SearchPhase::done() && !deadline.hasExpired()) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-
-    MacSendServices services()
-    {
-        return {UploadScreenServices{root->auth(), root->drive(), root->archives(), root->uploadHistory(),
-                                     root->uploads(), *gate, database, defaults, SystemClock::instance()},
-                root->sources()};
-    }
-
-    static SendSetting &shared()
-    {
-        static SendSetting setting;
-        return setting;
+            RootPlatform{defaults, keychain, config, UIApplication::shared(), clock, sources});
+        QCoro::waitFor(root->auth().restoreSession());
+        root->sources().addFolders(setup.folders);
+        root->sources().waitForJobs();
+        QCoreApplication::sendPostedEvents();
     }
 };
 
-MacArchive harbourArchive()
+MacEvent event(const QString &name, const QString &venue, QDate day, bool allTime = false)
 {
-    MacArchive archive;
-    archive.id = QStringLiteral("6F0C1C2A-0000-4000-8000-000000000001");
-    archive.name = QStringLiteral("Harbour Lights");
-    return archive;
+    MacEvent e;
+    e.id = QUuid::createUuidV5(QUuid(), name + day.toString()).toString(QUuid::WithoutBraces).toUpper();
+    e.name = name;
+    e.venue = venue;
+    e.date = QDateTime(day, QTime(20, 0), QTimeZone("America/New_York"));
+    e.allTime = allTime;
+    e.latitude = venueLat;
+    e.longitude = venueLon;
+    e.radiusKm = 1;
+    return e;
 }
 
-// The end of the results page with the bar along its bottom, as the screen
-// places it. A read the page holds back goes on when the page closes.
-class BarPage : public QWidget {
-public:
-    enum class Reads { real, secondHeld, noneReadable };
-
-    explicit BarPage(Reads reads = Reads::real)
-        : m_prep([this, reads](const FileSourceReader::Request &request) -> std::optional<LVFileSource> {
-            if (reads == Reads::noneReadable)
-                return std::nullopt;
-            if (reads == Reads::secondHeld && request.path.endsWith(QLatin1String("2140.jpg"))) {
-                std::unique_lock lock(m_lock);
-                m_released.wait(lock, [this] { return m_closing; });
-            }
-            return FileSourceReader::read(request);
-        })
-    {
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, BrandColor::paper());
-        setPalette(palette);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *tail = pageText(QStringLiteral("2 matches · Harbour Lights Weekend"), BrandFonts::archivo(13),
-                              BrandColor::muted());
-        tail->setContentsMargins(28, 0, 28, 0);
-        layout->addWidget(tail, 1);
-        SendSetting &setting = SendSetting::shared();
-        bar = new MacSendBar(*setting.search, m_prep, harbourArchive(), setting.services(), this);
-        layout->addWidget(bar);
-    }
-    ~BarPage() override
-    {
-        {
-            std::scoped_lock lock(m_lock);
-            m_closing = true;
-        }
-        m_released.notify_all();
-        delete bar;
-    }
-
-    MacSendBar *bar;
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_released;
-    bool m_closing = false;
-    MacSendPrep m_prep;
-};
-
-void waitFor(const std::function<bool()> &done)
+MacArchive archive(QList<MacEvent> events, bool owner = true, std::optional<QString> code = std::nullopt)
 {
-    QDeadlineTimer deadline(20000);
+    MacArchive a;
+    a.id = QStringLiteral("5B0C1E2D-3F4A-4B5C-8D6E-7F8091A2B3C4");
+    a.name = QStringLiteral("Harbour Lights Summer Series");
+    a.isOwner = owner;
+    a.inviteCode = code;
+    std::stable_sort(events.begin(), events.end(), MacEvent::newestFirst);
+    a.events = events;
+    return a;
+}
+
+QList<MacEvent> summerShows()
+{
+    return {event(QStringLiteral("Opening Night"), QStringLiteral("Pier 40"), QDate(2025, 6, 7)),
+            event(QStringLiteral("Midsummer Lanterns"), QStringLiteral("Brooklyn Bridge Park"), QDate(2025, 6, 21)),
+            event(QStringLiteral(""), QStringLiteral("Governors Island"), QDate(2025, 7, 12)),
+            event(QStringLiteral("Fireworks Cruise"), QStringLiteral("Pier 83"), QDate(2025, 7, 4)),
+            event(QStringLiteral("Closing Night"), QStringLiteral("Pier 40"), QDate(2024, 9, 1)),
+            event(QStringLiteral("Harbour Swim"), QStringLiteral("Coney Island"), QDate(2024, 8, 10))};
+}
+
+QList<MacEvent> yearsOfShows()
+{
+    const QStringList venues{QStringLiteral("Pier 40"), QStringLiteral("Brooklyn Bridge Park"),
+                             QStringLiteral("Governors Island"), QStringLiteral("Pier 83")};
+    QList<MacEvent> events;
+    for (int year = 2022; year <= 2025; ++year) {
+        for (int i = 0; i < 6; ++i)
+            events << event(QStringLiteral("Summer Night %1").arg(i + 1), venues[i % 4], QDate(year, 6 + i / 2, 3 + 4 * i));
+    }
+    events << event(QStringLiteral("Harbour Lights, any night"), QStringLiteral("New York Harbor"), QDate(2023, 1, 1), true);
+    return events;
+}
+
+// Keeps the root alive as long as the page.
+QWidget *holding(std::shared_ptr<PageRoot> root, QWidget *widget)
+{
+    QObject::connect(widget, &QObject::destroyed, [root] {});
+    return widget;
+}
+
+template<typename Done>
+void pumpUntil(Done done)
+{
+    QDeadlineTimer deadline(std::chrono::seconds(20));
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 }
 
-const GalleryPage barIdle("mac_archive/send_bar_idle", QSize(1100, 120), [] { return new BarPage; });
-
-const GalleryPage barPreparing("mac_archive/send_bar_preparing", QSize(1100, 120), [] {
-    auto *page = new BarPage(BarPage::Reads::secondHeld);
-    QCoro::connect(page->bar->sendSelection(), page, [] {});
-    // One file read, the other held back until the page closes.
-    waitFor([page] { return page->findChild<QLabel *>(QStringLiteral("sendBarProgress"))->text().contains(u'1'); });
-    return page;
-});
-
-const GalleryPage barNothingReadable("mac_archive/send_bar_nothing_readable", QSize(1100, 120), [] {
-    auto *page = new BarPage(BarPage::Reads::noneReadable);
-    QCoro::waitFor(page->bar->sendSelection());
-    return page;
-});
-
-// The viewer over the page it covers, as the screen lays it.
-QWidget *viewerOver(MacViewerState state, bool waitForPicture)
+// The screen for the archive, shown, with its start-up run as far as it gets.
+MacArchiveView *screen(const std::shared_ptr<PageRoot> &root, const MacArchive &shown, bool waitForStartUp = true)
 {
-    auto *screen = new QWidget;
-    screen->setAutoFillBackground(true);
-    QPalette palette = screen->palette();
-    palette.setColor(QPalette::Window, BrandColor::paper());
-    screen->setPalette(palette);
-    auto *viewer = new MacViewer(std::move(state), *SendSetting::shared().search, screen);
-    if (waitForPicture) {
-        screen->setAttribute(Qt::WA_DontShowOnScreen);
-        screen->resize(1200, 800);
-        screen->show();
-        waitFor([viewer] { return !viewer->media()->image().isNull(); });
-    }
-    return screen;
+    auto *view = new MacArchiveView(shown, root->root->newPhotoSearch(), root->root->archiveScreenServices());
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->resize(screenSize);
+    bool ended = false;
+    const QMetaObject::Connection ending =
+        QObject::connect(view, &MacArchiveView::startUpEnded, view, [&ended] { ended = true; });
+    view->show();
+    if (waitForStartUp)
+        pumpUntil([&] { return ended; });
+    QObject::disconnect(ending);
+    holding(root, view);
+    return view;
 }
 
-const GalleryPage viewerPhoto("mac_archive/viewer_photo", QSize(1200, 800), [] {
-    MacViewerState state;
-    state.items = {matchOf(galleryFile(QStringLiteral("before.jpg")), 2, false), matchOf(stagePicture(), 5, false),
-                   matchOf(galleryFile(QStringLiteral("after.jpg")), 9, false)};
-    state.index = 1;
-    return viewerOver(state, true);
+QString showFolder(int pictures)
+{
+    static QTemporaryDir base;
+    const QString folder = QDir(base.path()).filePath(QStringLiteral("Camera Roll %1").arg(pictures));
+    if (QDir(folder).exists())
+        return folder;
+    QDir().mkpath(folder);
+    const auto dms = [](double degrees) {
+        const int whole = int(degrees);
+        const double minutes = (degrees - whole) * 60;
+        return QStringLiteral("%1/1 %2/1 %3/1000")
+            .arg(whole)
+            .arg(int(minutes))
+            .arg(qRound((minutes - int(minutes)) * 60000))
+            .toStdString();
+    };
+    for (int i = 0; i < pictures; ++i) {
+        const int day = i % 2 == 0 ? 7 : 8; // every other one taken the day after the show
+        const MediaFixtures::ExifTags tags{
+            {"Exif.Photo.DateTimeOriginal", QStringLiteral("2025:06:%1 21:%2:00").arg(day, 2, 10, QLatin1Char('0'))
+                                                .arg(i % 60, 2, 10, QLatin1Char('0')).toStdString()},
+            {"Exif.GPSInfo.GPSLatitude", dms(venueLat)},
+            {"Exif.GPSInfo.GPSLongitude", dms(-venueLon)},
+            {"Exif.GPSInfo.GPSLongitudeRef", "W"},
+        };
+        MediaFixtures::writeFile(QDir(folder).filePath(QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0'))),
+                                 MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags));
+    }
+    return folder;
+}
+
+const GalleryPage loading("mac_archive/loading", screenSize, [] {
+    // The contribute check never comes back.
+    auto root = std::make_shared<PageRoot>(PageSetup{.reply = std::nullopt, .withServer = true});
+    return screen(root, archive(summerShows(), false, QStringLiteral("TAVR-HARB-2025")), false);
 });
 
-const GalleryPage viewerVideo("mac_archive/viewer_video", QSize(1200, 800), [] {
-    const QString clip = galleryFile(QStringLiteral("clip.avi"));
-    MediaFixtures::writeFile(clip, MediaFixtures::avi({}));
-    MacViewerState state;
-    state.items = {matchOf(clip, 12, true)};
-    return viewerOver(state, false);
+const GalleryPage refused("mac_archive/refused", QSize(1100, 420), [] {
+    auto root = std::make_shared<PageRoot>(
+        PageSetup{.reply = QByteArray(R"({"ok": true, "allowed": false})"), .withServer = true});
+    return screen(root, archive(summerShows(), false, QStringLiteral("TAVR-HARB-2025")));
+});
+
+const GalleryPage readFailed("mac_archive/schedule-read-failed", screenSize, [] {
+    // The record read answers something that is no record.
+    auto root = std::make_shared<PageRoot>(PageSetup{.reply = QByteArray("null"), .withServer = true});
+    return screen(root, archive(summerShows(), true, QStringLiteral("TAVR-HARB-2025")));
+});
+
+const GalleryPage pickingFlat("mac_archive/event-picking", QSize(1100, 1180), [] {
+    auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
+    const MacArchive shown = archive(summerShows());
+    MacArchiveView *view = screen(root, shown);
+    view->togglePick(shown.events.value(2).id);
+    view->togglePick(shown.events.value(5).id);
+    return view;
+});
+
+const GalleryPage pickingYears("mac_archive/event-picking-years", QSize(1100, 1100), [] {
+    auto root = std::make_shared<PageRoot>(PageSetup{});
+    const MacArchive shown = archive(yearsOfShows());
+    MacArchiveView *view = screen(root, shown);
+    view->findChild<YearGroupedList *>(QStringLiteral("pickerList"))->toggleSection(QStringLiteral("2025"));
+    view->togglePick(shown.events.value(0).id);
+    view->togglePick(shown.events.value(1).id);
+    view->togglePick(shown.events.value(8).id);
+    return view;
+});
+
+const GalleryPage whereToSearch("mac_archive/where-to-search", QSize(1100, 1080), [] {
+    auto root = std::make_shared<PageRoot>(
+        PageSetup{.libraryReadable = false, .folders = {showFolder(12), showFolder(40)}});
+    MacSources &sources = root->root->sources();
+    sources.startPrep(sources.folders().value(1).id);
+    sources.waitForJobs();
+    sources.toggleFolder(sources.folders().value(1).id);
+    QCoreApplication::sendPostedEvents();
+    return screen(root, archive(summerShows().mid(0, 3)));
+});
+
+const GalleryPage searching("mac_archive/searching", QSize(1100, 420), [] {
+    auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(400)}, .holdFileReads = true});
+    root->root->sources().setPhotosOn(false);
+    MacArchiveView *view = screen(root, archive(summerShows()));
+    view->findChild<QAbstractButton *>(QStringLiteral("searchButton"))->click();
+    pumpUntil([&] {
+        const SearchPhase phase = view->search().phase();
+        return phase.kind == SearchPhase::Kind::searching && phase.checked > 0 && view->search().secondsLeft();
+    });
+    return view;
+});
+
+const GalleryPage done("mac_archive/done", QSize(1100, 860), [] {
+    auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
+    root->root->sources().setPhotosOn(false);
+    MacArchiveView *view = screen(root, archive(summerShows()));
+    view->findChild<QAbstractButton *>(QStringLiteral("searchButton"))->click();
+    pumpUntil([&] { return view->search().phase().kind == SearchPhase::Kind::done; });
+    return view;
+});
+
+// Listing a large drive is over too quickly here to be caught in a picture,
+// so the panel is drawn on its own, as wide as on the screen.
+const GalleryPage listing("mac_archive/listing", QSize(1100, 220), [] {
+    static TickingClock clock;
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette paper = page->palette();
+    paper.setColor(QPalette::Window, BrandColor::paper());
+    page->setPalette(paper);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 28, 28, 28);
+    auto *panel = new SearchProgressPanel(clock);
+    const QDateTime now = clock.now();
+    panel->setProgress({SearchPhase::listing(48213), 0, std::nullopt, now.addSecs(-95)});
+    column->addWidget(panel);
+    column->addStretch();
+    return page;
 });
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/prep_view.h"
+#include "kit/prep_view.h"
 
 namespace PrepView {
 

@@ -1,0 +1,30 @@
+#include "mac_archive/mac_scan_sheet.h"
+
+#include "kit/lv_sheet_frame.h"
+#include "mac_archive/mac_archive_view.h"
+#include "model/archive.h"
+#include "platform/ui_application.h"
+#include "search/mac_photo_search.h"
+
+#include <QVBoxLayout>
+
+MacScanSheet::MacScanSheet(const Archive &archive, std::unique_ptr<MacPhotoSearch> search,
+                           MacArchiveServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_view(new MacArchiveView(MacArchive::from(archive), std::move(search), services))
+{
+    setObjectName(QStringLiteral("macScanSheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    UIApplication &application = services.application;
+    connect(m_view, &MacArchiveView::leavingRequested, this,
+            [&application](const QString &, const QUrl &url) { application.open(url); });
+    connect(m_view, &MacArchiveView::settingsRequested, this, &MacScanSheet::settingsRequested);
+}
+
+LVSheetFrame *MacScanSheet::present(QWidget *parent, const Archive &archive, std::unique_ptr<MacPhotoSearch> search,
+                                    MacArchiveServices services)
+{
+    return LVSheetFrame::present(parent, new MacScanSheet(archive, std::move(search), services));
+}

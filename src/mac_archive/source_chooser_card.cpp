@@ -1,0 +1,160 @@
+#include "mac_archive/source_chooser_card.h"
+
+#include "kit/brand_button.h"
+#include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
+#include "kit/page_text.h"
+#include "kit/source_text.h"
+#include "mac_archive/mac_prep_status.h"
+#include "mac_archive/source_toggle_row.h"
+#include "search/mac_photo_search.h"
+#include "sources/mac_sources.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+// "+ Add a folder or drive" on a dashed blue outline.
+class AddFolderButton : public QAbstractButton {
+public:
+    AddFolderButton()
+    {
+        setText(QStringLiteral("Add a folder or drive"));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(BrandFonts::archivo(14, QFont::DemiBold));
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {12 + 22 + 10 + metrics.horizontalAdvance(text()) + 12 + 40, std::max(22, metrics.height()) + 24};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen dash(BrandColor::withOpacity(BrandColor::brandBlue(), hasFocus() ? 1.0 : 0.5), 1.5);
+        dash.setDashPattern({5 / 1.5, 4 / 1.5});
+        painter.setPen(dash);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+        const QRectF disc(12, (height() - 20) / 2.0, 20, 20);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BrandColor::brandBlue());
+        painter.drawEllipse(disc);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = disc.center();
+        painter.drawLine(c - QPointF(5, 0), c + QPointF(5, 0));
+        painter.drawLine(c - QPointF(0, 5), c + QPointF(0, 5));
+        painter.setPen(BrandColor::brandBlue());
+        painter.setFont(font());
+        painter.drawText(QRectF(disc.right() + 10, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+};
+} // namespace
+
+SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search, QWidget *parent)
+    : CardFrame(14, parent)
+    , m_sources(sources)
+    , m_search(search)
+{
+    setObjectName(QStringLiteral("sourceChooser"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(10);
+    column->addWidget(pageText(QStringLiteral("Where should we search?"), BrandFonts::archivo(17, QFont::Bold),
+                               BrandColor::ink()));
+
+    m_library = new SourceToggleRow(QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
+    m_library->setObjectName(QStringLiteral("libraryToggle"));
+    connect(m_library, &QAbstractButton::clicked, this, [this] {
+        m_sources.setPhotosOn(!m_sources.photosOn());
+        m_sources.save();
+    });
+    column->addWidget(m_library);
+
+    m_libraryNotice = new QWidget;
+    m_libraryNotice->setObjectName(QStringLiteral("libraryNotice"));
+    auto *notice = new QHBoxLayout(m_libraryNotice);
+    notice->setContentsMargins(0, 0, 0, 0);
+    notice->setSpacing(10);
+    QLabel *why = pageText(QStringLiteral("Loomvale can't read your Pictures folder. Check that it exists and that you "
+                                          "may open it, then come back here."),
+                           BrandFonts::archivo(13), BrandColor::ink());
+    why->setWordWrap(true);
+    notice->addWidget(why, 1);
+    auto *openSettings = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("Open Settings"));
+    openSettings->setObjectName(QStringLiteral("libraryOpenSettings"));
+    connect(openSettings, &QPushButton::clicked, this, &SourceChooserCard::settingsRequested);
+    notice->addWidget(openSettings);
+    column->addWidget(m_libraryNotice);
+
+    m_folderRows = new QVBoxLayout;
+    m_folderRows->setSpacing(10);
+    column->addLayout(m_folderRows);
+
+    auto *addRow = new QHBoxLayout;
+    addRow->setSpacing(14);
+    auto *add = new AddFolderButton;
+    add->setObjectName(QStringLiteral("addFolder"));
+    connect(add, &QAbstractButton::clicked, this, [this] { m_sources.addFolder(); });
+    addRow->addWidget(add, 1);
+    auto *settings = new BrandButton(BrandButton::Style::Link, QStringLiteral("⚙  Set up drives in Settings"));
+    settings->setObjectName(QStringLiteral("driveSettings"));
+    settings->setFont(BrandFonts::archivo(13, QFont::DemiBold));
+    connect(settings, &QPushButton::clicked, this, &SourceChooserCard::settingsRequested);
+    addRow->addWidget(settings);
+    column->addLayout(addRow);
+    column->addWidget(pageText(QStringLiteral("We only read. Nothing on it changes."), BrandFonts::archivo(12),
+                               BrandColor::muted()));
+
+    connect(&m_sources, &MacSources::photosOnChanged, this, &SourceChooserCard::refreshLibrary);
+    connect(&m_search, &MacPhotoSearch::accessChanged, this, &SourceChooserCard::refreshLibrary);
+    connect(&m_search, &MacPhotoSearch::libraryCountChanged, this, &SourceChooserCard::refreshLibrary);
+    connect(&m_sources, &MacSources::foldersChanged, this, &SourceChooserCard::rebuildFolders);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_search.refreshAccess();
+    });
+    refreshLibrary();
+    rebuildFolders();
+}
+
+void SourceChooserCard::refreshLibrary()
+{
+    const bool readable = m_search.canReadLibrary();
+    m_library->setEnabled(readable);
+    m_library->setSelected(readable && m_sources.photosOn());
+    const std::optional<int> count = m_search.libraryCount();
+    m_library->setSubtitle(readable && count ? SourceText::libraryCount(*count) : QString());
+    m_libraryNotice->setVisible(!readable);
+}
+
+void SourceChooserCard::rebuildFolders()
+{
+    while (QLayoutItem *item = m_folderRows->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QList<MacFolderSource> folders = m_sources.folders();
+    for (const MacFolderSource &folder : folders) {
+        auto *row = new SourceToggleRow(folder.isDrive ? QStringLiteral("⛁") : QStringLiteral("▰"), folder.name);
+        row->setObjectName(QStringLiteral("folderToggle"));
+        row->setProperty("folderId", folder.id);
+        row->setSelected(folder.on && folder.connected);
+        row->setEnabled(folder.connected);
+        row->setSubtitle(SourceText::folderSubtitle(folder));
+        row->addTrailing(new MacPrepStatus(m_sources, folder.id));
+        connect(row, &QAbstractButton::clicked, this, [this, id = folder.id] { m_sources.toggleFolder(id); });
+        m_folderRows->addWidget(row);
+    }
+}
