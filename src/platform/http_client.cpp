@@ -113,6 +113,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
                            : m_network.sendCustomRequest(networkRequest, request.method, request.body);
     if (request.bodyDevice) // the reply may read its body until it is gone
         QObject::connect(reply, &QObject::destroyed, reply, [keep = request.bodyDevice] {});
+    ++m_underWay;
     {
         // Queued, so the abort never finishes the reply inside whoever asked for the stop.
         std::stop_callback abortOnStop(request.stop, [target = reply.data()] {
@@ -123,6 +124,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
     if (!reply) // the client went away with its network manager
         co_return failedResponse(HttpTransportError::Kind::other);
+    --m_underWay;
     HttpResponse response;
     // Errors below 100 are the connection's own: a reply cut off after its
     // status line is no answer either, or its partial body would pass for whole.

@@ -70,6 +70,11 @@ public:
     HttpClient();
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
+    // Requests sent and not yet answered. Work that nobody awaits (a notice,
+    // a telemetry record) may still be under way after its caller returned.
+    int requestsUnderWay() const { return m_underWay; }
+
 private:
     QNetworkAccessManager m_network;
+    int m_underWay = 0;
 };

@@ -31,6 +31,16 @@ protected:
         signIn(QStringLiteral("uid-alice"), QStringLiteral("Alice@Example.com"));
     }
 
+    // Sends nobody awaits (notices, counters, telemetry) end before the
+    // services and the client go, so none is cut off half-way.
+    void TearDown() override { EXPECT_TRUE(settle()) << "requests were still under way"; }
+
+    // Waits until every request sent has been answered.
+    bool settle()
+    {
+        return QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000);
+    }
+
     void signIn(const QString &uid, const QString &email)
     {
         session.signIn(uid, email, cloud->mintToken(uid, email.toLower()));

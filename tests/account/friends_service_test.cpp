@@ -82,6 +82,7 @@ TEST_F(FriendsServiceTest, ARequestAcceptedBecomesAFriendshipOnBothSides)
     EXPECT_EQ(alice.friends->friends().first().email, u"bob@example.com");
 
     // Already friends: nothing more is sent.
+    ASSERT_TRUE(settle());
     cloud->clearRequests();
     EXPECT_FALSE(runTask(alice.friends->sendRequest(QStringLiteral("uid-bob"), QString(), QString())));
     EXPECT_EQ(requestCount(QStringLiteral("PUT")), 0);
