@@ -6,6 +6,7 @@
 // the same folder finds them already sent.
 #include "../app/root_fixture.h"
 
+#include "account/credit_store.h"
 #include "app/mac_shell.h"
 #include "app/main_window.h"
 #include "kit/year_grouped_list.h"
@@ -237,6 +238,9 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("uploadedLine"))->text(), u"3 photos uploaded");
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("completionHeading"))->text(),
               u"Thank you for contributing to Demo Summer Series");
+    // The credit went ahead of the files.
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("credit_profiles/") + CreditStore::recordKey(demoUid) + QStringLiteral("/name")),
+              QJsonValue(QStringLiteral("Demo Owner")));
 
     // The archive's Drive folder holds the three files, byte for byte, in an
     // event folder of its own.
