@@ -1,13 +1,18 @@
 #include "screens/scanning/thumbnail_decoder.h"
 
+#include "search/file_source_reader.h"
 #include "search/heif_decoder.h"
 #include "search/raw_decoder.h"
 #include "search/still_kind.h"
+#include "sources/video_frame_decoder.h"
 
 #include <QFile>
 #include <QImageReader>
 
 namespace {
+// A video stands in as its frame at half a second: past the black or blurred
+// first frames many cameras record, and still inside the shortest clips.
+constexpr std::chrono::milliseconds videoStillAt(500);
 
 Qt::AspectRatioMode modeOf(ThumbnailFit fit)
 {
@@ -51,7 +56,9 @@ QImage decodeThumbnail(const QString &path, QSize pixels, ThumbnailFit fit)
 {
     if (pixels.isEmpty())
         return {};
-    QImage image = readStill(path, pixels, fit);
+    QImage image = FileSourceReader::isVideo(path)
+        ? VideoFrameDecoder::frameAt(path, videoStillAt, pixels).value_or(QImage())
+        : readStill(path, pixels, fit);
     if (image.isNull())
         return {};
     const QSize target = image.size().scaled(pixels, modeOf(fit));
