@@ -11,7 +11,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <QFile>
 #include <QTransform>
 
 #include <cmath>
@@ -138,14 +137,11 @@ private:
 };
 } // namespace
 
-std::optional<QImage> VideoFrameDecoder::frameAt(const QString &path, std::chrono::milliseconds at, QSize pixels)
+std::optional<QImage> VideoFrameDecoder::frameAt(QIODevice &device, std::chrono::milliseconds at, QSize pixels)
 {
     if (pixels.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    AvDeviceInput input(file, decodeTimeLimit);
+    AvDeviceInput input(device, decodeTimeLimit);
     AVFormatContext *container = input.open(allowedDemuxers, probeBytes);
     if (!container)
         return std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
-#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -16,5 +16,5 @@ public:
     // covers `pixels` (never enlarged). Absent when the file holds no video
     // stream these decoders read, its frames are larger than any camera
     // records, or no frame comes within a bounded number of reads.
-    static std::optional<QImage> frameAt(const QString &path, std::chrono::milliseconds at, QSize pixels);
+    static std::optional<QImage> frameAt(QIODevice &device, std::chrono::milliseconds at, QSize pixels);
 };

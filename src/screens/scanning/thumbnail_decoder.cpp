@@ -35,6 +35,14 @@ QImage readWithQt(const QString &path, QSize pixels, ThumbnailFit fit)
     return reader.read();
 }
 
+QImage readVideoFrame(const QString &path, QSize pixels)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return VideoFrameDecoder::frameAt(file, videoStillAt, pixels).value_or(QImage());
+}
+
 QImage readStill(const QString &path, QSize pixels, ThumbnailFit fit)
 {
     QFile file(path);
@@ -56,9 +64,7 @@ QImage decodeThumbnail(const QString &path, QSize pixels, ThumbnailFit fit)
 {
     if (pixels.isEmpty())
         return {};
-    QImage image = FileSourceReader::isVideo(path)
-        ? VideoFrameDecoder::frameAt(path, videoStillAt, pixels).value_or(QImage())
-        : readStill(path, pixels, fit);
+    QImage image = FileSourceReader::isVideo(path) ? readVideoFrame(path, pixels) : readStill(path, pixels, fit);
     if (image.isNull())
         return {};
     const QSize target = image.size().scaled(pixels, modeOf(fit));

@@ -68,8 +68,10 @@ TEST(VideoThumbnail, FrameIsUprightAndReducedNeverEnlarged)
         QSize size;
     };
     const Case cases[] = {{{24, 24}, {24, 32}}, {{48, 16}, {48, 64}}, {{300, 300}, {48, 64}}};
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     for (const Case &c : cases) {
-        const std::optional<QImage> frame = VideoFrameDecoder::frameAt(path, 500ms, c.asked);
+        const std::optional<QImage> frame = VideoFrameDecoder::frameAt(file, 500ms, c.asked);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->size(), c.size);
         EXPECT_TRUE(near(frame->pixelColor(frame->width() / 2, frame->height() / 8), Qt::red));
