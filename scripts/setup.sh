@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev qt6-multimedia-dev
   # media metadata
   libexiv2-dev libavformat-dev libavutil-dev libsimdjson-dev zlib1g-dev
+  # video frames for tiles
+  libavcodec-dev libswscale-dev
   # still decoders and the JPEG codec of the copies sent in place of originals
   libraw-dev libheif-dev libturbojpeg0-dev
   # crypto, secrets, stand-in cloud

@@ -1,13 +1,18 @@
 #include "screens/scanning/thumbnail_decoder.h"
 
+#include "search/file_source_reader.h"
 #include "search/heif_decoder.h"
 #include "search/raw_decoder.h"
 #include "search/still_kind.h"
+#include "sources/video_frame_decoder.h"
 
 #include <QFile>
 #include <QImageReader>
 
 namespace {
+// A video stands in as its frame at half a second: past the black or blurred
+// first frames many cameras record, and still inside the shortest clips.
+constexpr std::chrono::milliseconds videoStillAt(500);
 
 Qt::AspectRatioMode modeOf(ThumbnailFit fit)
 {
@@ -30,6 +35,14 @@ QImage readWithQt(const QString &path, QSize pixels, ThumbnailFit fit)
     return reader.read();
 }
 
+QImage readVideoFrame(const QString &path, QSize pixels)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return VideoFrameDecoder::frameAt(file, videoStillAt, pixels).value_or(QImage());
+}
+
 QImage readStill(const QString &path, QSize pixels, ThumbnailFit fit)
 {
     QFile file(path);
@@ -39,7 +52,7 @@ QImage readStill(const QString &path, QSize pixels, ThumbnailFit fit)
     case StillKind::heif:
         return HeifDecoder::decodePrimary(path).value_or(QImage());
     case StillKind::raw:
-        return RawDecoder::decode(path, std::max(pixels.width(), pixels.height())).value_or(QImage());
+        return RawDecoder::decodeForViewing(path, std::max(pixels.width(), pixels.height())).value_or(QImage());
     default:
         return readWithQt(path, pixels, fit);
     }
@@ -51,7 +64,7 @@ QImage decodeThumbnail(const QString &path, QSize pixels, ThumbnailFit fit)
 {
     if (pixels.isEmpty())
         return {};
-    QImage image = readStill(path, pixels, fit);
+    QImage image = FileSourceReader::isVideo(path) ? readVideoFrame(path, pixels) : readStill(path, pixels, fit);
     if (image.isNull())
         return {};
     const QSize target = image.size().scaled(pixels, modeOf(fit));
