@@ -1,10 +1,8 @@
 // The full-size viewer's decode of one still for a 1380×900-point window,
 // at 1× and 2× (the longer side, 1380 or 2760 pixels, as the viewer asks):
-// a 24-megapixel JPEG (6000×4000, quality 92) and three 24-megapixel RAWs of
+// a 24-megapixel JPEG (6000×4000, quality 92) and two 24-megapixel RAWs of
 // that size: an uncompressed colour-filter DNG laid out as camera RAWs are,
-// developed because it embeds no preview; the same with a full-size JPEG
-// preview embedded, as most cameras write; and a linear (already demosaiced)
-// DNG. Run with
+// and a linear (already demosaiced) DNG. Run with
 //   scripts/bench.sh mac_archive_viewer_decode_bench
 #include "fixtures/photo_like.h"
 #include "screens/scanning/thumbnail_decoder.h"
@@ -44,13 +42,6 @@ QString raw()
     return writeOnce(QStringLiteral("bayer.dng"), [] { return StillFixtures::bayerDng(stillSize); });
 }
 
-QString rawWithPreview()
-{
-    return writeOnce(QStringLiteral("previewed.dng"), [] {
-        return StillFixtures::bayerDng(stillSize, photoLike(stillSize.width(), stillSize.height()));
-    });
-}
-
 QString linearRaw()
 {
     return writeOnce(QStringLiteral("linear.dng"), [] { return StillFixtures::linearDng(stillSize, 1); });
@@ -78,11 +69,6 @@ void BM_ViewerRaw(benchmark::State &state)
     decodeFor(state, raw());
 }
 
-void BM_ViewerRawWithPreview(benchmark::State &state)
-{
-    decodeFor(state, rawWithPreview());
-}
-
 void BM_ViewerLinearDng(benchmark::State &state)
 {
     decodeFor(state, linearRaw());
@@ -91,7 +77,6 @@ void BM_ViewerLinearDng(benchmark::State &state)
 
 BENCHMARK(BM_ViewerJpeg)->Arg(1380)->Arg(2760)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ViewerRaw)->Arg(1380)->Arg(2760)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ViewerRawWithPreview)->Arg(1380)->Arg(2760)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ViewerLinearDng)->Arg(2760)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

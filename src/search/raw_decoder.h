@@ -15,10 +15,6 @@ public:
     // reduced further anyway). Absent when it claims more pixels than any
     // camera makes.
     static std::optional<QImage> decode(const QString &path, int longSide);
-    // For the screen: the camera's embedded preview when it reaches
-    // `longSide` (or is as large as the developed picture would be) and has
-    // the sensor's shape, else developed as decode does.
-    static std::optional<QImage> decodeForViewing(const QString &path, int longSide);
     // The developed image's size at full scale, upright; read from the header.
     static std::optional<QSize> size(const QString &path);
 };

@@ -1,6 +1,5 @@
 #include "search/still_fixtures.h"
 
-#include "search/turbo_jpeg_codec.h"
 #include "support/test_paths.h"
 
 #include <QFile>
@@ -17,36 +16,6 @@ QByteArray le16(quint16 value)
 QByteArray le32(quint32 value)
 {
     return QByteArray(reinterpret_cast<const char *>(&value), 4);
-}
-
-// The DNG with a JPEG preview in a directory chained after its first one.
-QByteArray withPreview(QByteArray dng, const QImage &preview)
-{
-    const QByteArray jpeg = TurboJpegCodec::encode(preview, 90);
-    if (dng.size() % 2)
-        dng += '\0';
-    const auto directory = [&](quint32 jpegAt) {
-        using Entry = MediaFixtures::TiffEntry;
-        // Every value fits in its entry, so the directory moves as it is.
-        return MediaFixtures::tiff(QList<Entry>{
-                                       {0x00fe, 4, 1, le32(1)}, // a reduced copy
-                                       {0x0100, 4, 1, le32(quint32(preview.width()))},
-                                       {0x0101, 4, 1, le32(quint32(preview.height()))},
-                                       {0x0102, 3, 1, le16(8)},
-                                       {0x0103, 3, 1, le16(7)}, // JPEG
-                                       {0x0106, 3, 1, le16(6)}, // YCbCr
-                                       {0x0111, 4, 1, le32(jpegAt)},
-                                       {0x0115, 3, 1, le16(3)},
-                                       {0x0116, 4, 1, le32(quint32(preview.height()))},
-                                       {0x0117, 4, 1, le32(quint32(jpeg.size()))},
-                                   })
-            .mid(8);
-    };
-    const quint32 directoryAt = quint32(dng.size());
-    const QByteArray previewDirectory = directory(directoryAt + quint32(directory(0).size()));
-    const quint16 firstEntries = *reinterpret_cast<const quint16 *>(dng.constData() + 8);
-    dng.replace(8 + 2 + firstEntries * 12, 4, le32(directoryAt)); // the first directory's "next"
-    return dng + previewDirectory + jpeg;
 }
 } // namespace
 
@@ -127,7 +96,7 @@ QByteArray linearDng(QSize size, int orientation)
     return MediaFixtures::tiff(entries(quint32(headerSize))) + pixels;
 }
 
-QByteArray bayerDng(QSize size, const QImage &preview, int orientation)
+QByteArray bayerDng(QSize size)
 {
     // RGGB: red and blue high on their halves, green low, so the developed
     // picture keeps the halves.
@@ -156,7 +125,7 @@ QByteArray bayerDng(QSize size, const QImage &preview, int orientation)
             MediaFixtures::textEntry(0x010f, "Loomvale"),
             MediaFixtures::textEntry(0x0110, "Bench"),
             {0x0111, 4, 1, le32(pixelsAt)},
-            {0x0112, 3, 1, le16(quint16(orientation))},
+            {0x0112, 3, 1, le16(1)},
             {0x0115, 3, 1, le16(1)},
             {0x0116, 4, 1, le32(quint32(size.height()))},
             {0x0117, 4, 1, le32(quint32(pixels.size()))},
@@ -170,8 +139,7 @@ QByteArray bayerDng(QSize size, const QImage &preview, int orientation)
         };
     };
     const qsizetype headerSize = MediaFixtures::tiff(entries(0)).size();
-    QByteArray dng = MediaFixtures::tiff(entries(quint32(headerSize))) + pixels;
-    return preview.isNull() ? dng : withPreview(dng, preview);
+    return MediaFixtures::tiff(entries(quint32(headerSize))) + pixels;
 }
 
 } // namespace StillFixtures

@@ -19,8 +19,7 @@ QByteArray heic(QSize size, const MediaFixtures::ExifTags &tags);
 // "Bench") whose image directory records `orientation`.
 QByteArray linearDng(QSize size, int orientation);
 // A 16-bit RGGB colour-filter DNG of those halves, laid out as camera RAWs
-// are: one sample a pixel, developed by demosaicing. When `preview` is given,
-// a second directory holds it as a JPEG, as cameras embed theirs.
-QByteArray bayerDng(QSize size, const QImage &preview = {}, int orientation = 1);
+// are: one sample a pixel, developed by demosaicing.
+QByteArray bayerDng(QSize size);
 
 } // namespace StillFixtures

@@ -52,7 +52,7 @@ QImage readStill(const QString &path, QSize pixels, ThumbnailFit fit)
     case StillKind::heif:
         return HeifDecoder::decodePrimary(path).value_or(QImage());
     case StillKind::raw:
-        return RawDecoder::decodeForViewing(path, std::max(pixels.width(), pixels.height())).value_or(QImage());
+        return RawDecoder::decode(path, std::max(pixels.width(), pixels.height())).value_or(QImage());
     default:
         return readWithQt(path, pixels, fit);
     }

@@ -9,8 +9,7 @@
 enum class ThumbnailFit { fill, fit };
 
 // Decodes a still at about `pixels`, upright, reading no more detail than
-// needed (JPEG decodes at a reduced scale, a RAW shows its embedded preview
-// when that is sharp enough); a video gives its frame at half a second. With
-// `fill` the result is exactly `pixels`, centred and cropped. Null when the
-// file can't be read as a still or a video.
+// needed (JPEG decodes at a reduced scale); a video gives its frame at half a
+// second. With `fill` the result is exactly `pixels`, centred and cropped.
+// Null when the file can't be read as a still or a video.
 QImage decodeThumbnail(const QString &path, QSize pixels, ThumbnailFit fit);
