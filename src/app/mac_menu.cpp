@@ -60,10 +60,7 @@ MacMenu::MacMenu(Services services, QWidget *parent)
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("macMenu"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(palette);
+    BrandColor::paintPaper(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -75,8 +72,7 @@ MacMenu::MacMenu(Services services, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("macMenuList"));
-    list->setPalette(palette);
-    list->setAutoFillBackground(true);
+    BrandColor::paintPaper(list);
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 8, 0, 8);
     listLayout->setSpacing(2);

@@ -20,14 +20,6 @@ namespace {
 constexpr int pageInset = 28;
 constexpr int cardMinimum = 260;
 constexpr int cardGap = 12;
-
-void paintPaper(QWidget *widget)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, BrandColor::paper());
-    widget->setPalette(palette);
-}
 } // namespace
 
 MacSearchHub::MacSearchHub(LVAppRoot &root, std::optional<QUuid> selected, QWidget *parent)
@@ -36,7 +28,7 @@ MacSearchHub::MacSearchHub(LVAppRoot &root, std::optional<QUuid> selected, QWidg
     , m_selected(selected)
 {
     setObjectName(QStringLiteral("macSearchHub"));
-    paintPaper(this);
+    BrandColor::paintPaper(this);
     m_pages = new QStackedLayout(this);
 
     auto *scroll = new QScrollArea;
@@ -44,7 +36,7 @@ MacSearchHub::MacSearchHub(LVAppRoot &root, std::optional<QUuid> selected, QWidg
     scroll->setWidgetResizable(true);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("hubArchiveList"));
-    paintPaper(m_list);
+    BrandColor::paintPaper(m_list);
     auto *column = new QVBoxLayout(m_list);
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(14);
@@ -146,7 +138,7 @@ QWidget *MacSearchHub::buildArchivePage(const Archive &archive)
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("hubArchivePage"));
-    paintPaper(page);
+    BrandColor::paintPaper(page);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

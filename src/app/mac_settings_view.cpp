@@ -69,10 +69,7 @@ MacSettingsView::MacSettingsView(LVAppRoot &root, QWidget *parent)
     , m_photos(root.newPhotoSearch())
 {
     setObjectName(QStringLiteral("macSettings"));
-    setAutoFillBackground(true);
-    QPalette paper = palette();
-    paper.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(paper);
+    BrandColor::paintPaper(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -81,8 +78,7 @@ MacSettingsView::MacSettingsView(LVAppRoot &root, QWidget *parent)
     scroll->setWidgetResizable(true);
     outer->addWidget(scroll);
     auto *content = new QWidget;
-    content->setPalette(paper);
-    content->setAutoFillBackground(true);
+    BrandColor::paintPaper(content);
     auto *contentRow = new QHBoxLayout(content);
     contentRow->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget;

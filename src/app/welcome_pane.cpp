@@ -14,10 +14,7 @@ WelcomePane::WelcomePane(GoogleAuthService &auth, QWidget *parent)
     , m_auth(auth)
 {
     setObjectName(QStringLiteral("welcomePane"));
-    setAutoFillBackground(true);
-    QPalette paper = palette();
-    paper.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(paper);
+    BrandColor::paintPaper(this);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(14);

@@ -1,6 +1,8 @@
 #include "kit/brand_color.h"
 
+#include <QPalette>
 #include <QTextBoundaryFinder>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -124,6 +126,14 @@ QColor withOpacity(const QColor &color, qreal opacity)
     QColor c = color;
     c.setAlphaF(float(color.alphaF() * opacity));
     return c;
+}
+
+void paintPaper(QWidget *widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, paper());
+    widget->setPalette(palette);
 }
 
 } // namespace BrandColor

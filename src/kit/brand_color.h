@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QStringView>
 
+class QWidget;
+
 // The brand's colours. Every colour text of the program goes through one hex
 // rule, and the palette constants are made from their texts by that rule, so a
 // screen that writes "2E6CB8" gets exactly BrandColor::brandBlue().
@@ -28,5 +30,9 @@ const QColor &hairline();   // E6E0D3: the 1-point outline of desktop cards
 
 // The colour at an opacity from 0 to 1 (over whatever opacity it has).
 QColor withOpacity(const QColor &color, qreal opacity);
+
+// Fills the widget's own background with paper, the colour every page and
+// sheet stands on.
+void paintPaper(QWidget *widget);
 
 } // namespace BrandColor

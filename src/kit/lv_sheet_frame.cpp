@@ -17,10 +17,7 @@ LVSheetFrame::LVSheetFrame(QWidget *content, QWidget *parent)
 {
     setWindowModality(Qt::WindowModal);
     setMinimumSize(minimumSheetSize);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(background);
+    BrandColor::paintPaper(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins({});

@@ -16,10 +16,7 @@ TextShareSheet::TextShareSheet(const QString &text, UIApplication &application, 
     , m_application(application)
 {
     setWindowModality(Qt::WindowModal);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(background);
+    BrandColor::paintPaper(this);
 
     auto *label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("shareText"));

@@ -27,14 +27,6 @@
 namespace {
 constexpr int pageInset = 28;
 constexpr int maxContentWidth = 1400;
-
-void paintPaper(QWidget *widget)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, BrandColor::paper());
-    widget->setPalette(palette);
-}
 } // namespace
 
 MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearch> search,
@@ -46,7 +38,7 @@ MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearc
     , m_prep(std::make_unique<MacSendPrep>())
 {
     setObjectName(QStringLiteral("macArchiveView"));
-    paintPaper(this);
+    BrandColor::paintPaper(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -58,7 +50,7 @@ MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearc
     outer->addWidget(scroll, 1);
 
     auto *content = new QWidget;
-    paintPaper(content);
+    BrandColor::paintPaper(content);
     auto *contentRow = new QHBoxLayout(content);
     contentRow->setContentsMargins(0, 0, 0, 0);
     auto *page = new QWidget;

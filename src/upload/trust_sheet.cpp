@@ -99,10 +99,7 @@ TrustSheet::TrustSheet(QList<Archive> archives, QWidget *parent)
     , m_archives(std::move(archives))
 {
     setObjectName(QStringLiteral("trustSheet"));
-    setAutoFillBackground(true);
-    QPalette paper = palette();
-    paper.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(paper);
+    BrandColor::paintPaper(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 20);

@@ -111,10 +111,7 @@ QFont title(qreal size)
 UploadStatusView::UploadStatusView(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(palette);
+    BrandColor::paintPaper(this);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

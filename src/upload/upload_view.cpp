@@ -68,10 +68,7 @@ UploadView::UploadView(UploadScreenServices services, PhotoScanner &scanner, std
     , m_credit(new CreditStore(services.database, services.clock, this))
 {
     setObjectName(QStringLiteral("uploadView"));
-    setAutoFillBackground(true);
-    QPalette paper = palette();
-    paper.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(paper);
+    BrandColor::paintPaper(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -93,8 +90,7 @@ UploadView::UploadView(UploadScreenServices services, PhotoScanner &scanner, std
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *content = new QWidget;
-    content->setPalette(paper);
-    content->setAutoFillBackground(true);
+    BrandColor::paintPaper(content);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(20, 10, 20, 20);
     row->addStretch();

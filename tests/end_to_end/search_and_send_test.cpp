@@ -61,22 +61,8 @@ bool click(QWidget &in, const QString &name)
 // A camera JPEG taken at `when` ("2024:06:07 20:15:00") at that place.
 QByteArray photoTaken(const char *when, double lat, double lon)
 {
-    const auto dms = [](double degrees) {
-        const int whole = int(degrees);
-        const double minutes = (degrees - whole) * 60;
-        return QStringLiteral("%1/1 %2/1 %3/1000")
-            .arg(whole)
-            .arg(int(minutes))
-            .arg(qRound((minutes - int(minutes)) * 60000))
-            .toStdString();
-    };
-    const MediaFixtures::ExifTags tags{
-        {"Exif.Photo.DateTimeOriginal", when},
-        {"Exif.GPSInfo.GPSLatitudeRef", "N"},
-        {"Exif.GPSInfo.GPSLatitude", dms(lat)},
-        {"Exif.GPSInfo.GPSLongitudeRef", "W"},
-        {"Exif.GPSInfo.GPSLongitude", dms(-lon)},
-    };
+    MediaFixtures::ExifTags tags{{"Exif.Photo.DateTimeOriginal", when}};
+    tags.append(MediaFixtures::gpsTags(lat, lon));
     return MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
 }
 

@@ -252,24 +252,13 @@ QString showFolder(int pictures)
     if (QDir(folder).exists())
         return folder;
     QDir().mkpath(folder);
-    const auto dms = [](double degrees) {
-        const int whole = int(degrees);
-        const double minutes = (degrees - whole) * 60;
-        return QStringLiteral("%1/1 %2/1 %3/1000")
-            .arg(whole)
-            .arg(int(minutes))
-            .arg(qRound((minutes - int(minutes)) * 60000))
-            .toStdString();
-    };
     for (int i = 0; i < pictures; ++i) {
         const int day = i % 2 == 0 ? 7 : 8; // every other one taken the day after the show
-        const MediaFixtures::ExifTags tags{
+        MediaFixtures::ExifTags tags{
             {"Exif.Photo.DateTimeOriginal", QStringLiteral("2025:06:%1 21:%2:00").arg(day, 2, 10, QLatin1Char('0'))
                                                 .arg(i % 60, 2, 10, QLatin1Char('0')).toStdString()},
-            {"Exif.GPSInfo.GPSLatitude", dms(venueLat)},
-            {"Exif.GPSInfo.GPSLongitude", dms(-venueLon)},
-            {"Exif.GPSInfo.GPSLongitudeRef", "W"},
         };
+        tags.append(MediaFixtures::gpsTags(venueLat, venueLon));
         MediaFixtures::writeFile(QDir(folder).filePath(QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0'))),
                                  MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags));
     }

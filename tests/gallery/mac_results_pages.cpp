@@ -72,19 +72,7 @@ QByteArray photo(int variant, const QString &when, std::optional<double> kmNorth
 {
     MediaFixtures::ExifTags tags{{"Exif.Photo.DateTimeOriginal", when.toStdString()}};
     if (kmNorth) {
-        const auto dms = [](double degrees) {
-            const int whole = int(degrees);
-            const double minutes = (degrees - whole) * 60;
-            return QStringLiteral("%1/1 %2/1 %3/1000")
-                .arg(whole)
-                .arg(int(minutes))
-                .arg(qRound((minutes - int(minutes)) * 60000))
-                .toStdString();
-        };
-        using Tag = std::pair<std::string, std::string>;
-        tags.append(Tag("Exif.GPSInfo.GPSLatitude", dms(venueLat + *kmNorth / 111.195)));
-        tags.append(Tag("Exif.GPSInfo.GPSLongitude", dms(-venueLon)));
-        tags.append(Tag("Exif.GPSInfo.GPSLongitudeRef", "W"));
+        tags.append(MediaFixtures::gpsTags(venueLat + *kmNorth / 111.195, venueLon));
     }
     return MediaFixtures::withExif(stagePicture(variant), tags);
 }

@@ -77,22 +77,11 @@ QStringList ids(const QList<MacEvent> &events)
 // A camera JPEG taken on June `day` 2024 at `time`, at the venue.
 QByteArray photoAtVenue(int day, const char *time)
 {
-    const auto dms = [](double degrees) {
-        const int whole = int(degrees);
-        const double minutes = (degrees - whole) * 60;
-        return QStringLiteral("%1/1 %2/1 %3/1000")
-            .arg(whole)
-            .arg(int(minutes))
-            .arg(qRound((minutes - int(minutes)) * 60000))
-            .toStdString();
-    };
-    const MediaFixtures::ExifTags tags{
+    MediaFixtures::ExifTags tags{
         {"Exif.Photo.DateTimeOriginal",
          QStringLiteral("2024:06:%1 %2").arg(day, 2, 10, QLatin1Char('0')).arg(QLatin1String(time)).toStdString()},
-        {"Exif.GPSInfo.GPSLatitude", dms(venueLat)},
-        {"Exif.GPSInfo.GPSLongitude", dms(-venueLon)},
-        {"Exif.GPSInfo.GPSLongitudeRef", "W"},
     };
+    tags.append(MediaFixtures::gpsTags(venueLat, venueLon));
     return MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
 }
 } // namespace

@@ -35,16 +35,7 @@ QByteArray photo(const char *when, std::optional<double> kmNorth = 0.0)
     MediaFixtures::ExifTags tags{{"Exif.Photo.DateTimeOriginal", when}};
     if (kmNorth) {
         const double lat = venueLat + *kmNorth / 111.195;
-        const auto dms = [](double degrees) {
-            const int whole = int(degrees);
-            const double minutes = (degrees - whole) * 60;
-            return QStringLiteral("%1/1 %2/1 %3/1000").arg(whole).arg(int(minutes)).arg(
-                qRound((minutes - int(minutes)) * 60000));
-        };
-        using Tag = std::pair<std::string, std::string>;
-        tags.append(Tag("Exif.GPSInfo.GPSLatitude", dms(lat).toStdString()));
-        tags.append(Tag("Exif.GPSInfo.GPSLongitude", dms(-venueLon).toStdString()));
-        tags.append(Tag("Exif.GPSInfo.GPSLongitudeRef", "W"));
+        tags.append(MediaFixtures::gpsTags(lat, venueLon));
     }
     return MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
 }

@@ -32,15 +32,7 @@ QByteArray photo(int day, const char *time, std::optional<double> kmNorth = 0.0)
     if (kmNorth) {
         // Whole arc-seconds of latitude, about 31 m each.
         const double lat = venueLat + *kmNorth / 111.195;
-        const auto dms = [](double degrees) {
-            const int whole = int(degrees);
-            const double minutes = (degrees - whole) * 60;
-            return QStringLiteral("%1/1 %2/1 %3/1000").arg(whole).arg(int(minutes)).arg(
-                qRound((minutes - int(minutes)) * 60000));
-        };
-        tags.append(std::pair<std::string, std::string>("Exif.GPSInfo.GPSLatitude", dms(lat).toStdString()));
-        tags.append(std::pair<std::string, std::string>("Exif.GPSInfo.GPSLongitude", dms(-venueLon).toStdString()));
-        tags.append(std::pair<std::string, std::string>("Exif.GPSInfo.GPSLongitudeRef", "W"));
+        tags.append(MediaFixtures::gpsTags(lat, venueLon));
     }
     return MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
 }

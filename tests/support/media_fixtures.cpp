@@ -11,6 +11,8 @@
 #include <exiv2/exiv2.hpp>
 #include <zlib.h>
 
+#include <cmath>
+
 namespace MediaFixtures {
 namespace {
 QByteArray be32(quint32 value)
@@ -138,6 +140,26 @@ QByteArray tinyTiff()
     tiff += le32(0);             // no next IFD
     tiff += QByteArray(64, '\x80');
     return tiff;
+}
+
+ExifTags gpsTags(double latitude, double longitude)
+{
+    const auto dms = [](double degrees) {
+        degrees = std::abs(degrees);
+        const int whole = int(degrees);
+        const double minutes = (degrees - whole) * 60;
+        return QStringLiteral("%1/1 %2/1 %3/1000")
+            .arg(whole)
+            .arg(int(minutes))
+            .arg(qRound((minutes - int(minutes)) * 60000))
+            .toStdString();
+    };
+    return {
+        {"Exif.GPSInfo.GPSLatitudeRef", latitude < 0 ? "S" : "N"},
+        {"Exif.GPSInfo.GPSLatitude", dms(latitude)},
+        {"Exif.GPSInfo.GPSLongitudeRef", longitude < 0 ? "W" : "E"},
+        {"Exif.GPSInfo.GPSLongitude", dms(longitude)},
+    };
 }
 
 QByteArray withExif(const QByteArray &image, const ExifTags &tags, const QByteArray &xmpPacket)

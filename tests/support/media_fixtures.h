@@ -17,6 +17,10 @@ namespace MediaFixtures {
 // {"Exif.GPSInfo.GPSLatitude", "40/1 42/1 4608/100"}.
 using ExifTags = QList<std::pair<std::string, std::string>>;
 
+// The four GPS tags of a place in degrees (north and east positive), as
+// degrees, minutes and thousandths of a second.
+ExifTags gpsTags(double latitude, double longitude);
+
 QByteArray tinyJpeg();
 QByteArray tinyPng();
 // An uncompressed 8×8 grey TIFF, the container of TIFF-based RAW files.
