@@ -59,14 +59,14 @@ QLabel *wrapped(QLabel *label)
     return label;
 }
 
-QLineEdit *fieldRow(QVBoxLayout *column, const QString &label, const QString &placeholder, const QString &name)
+QLineEdit *fieldRow(QVBoxLayout *column, const QString &label, const QString &hint, const QString &name)
 {
     static const QColor labelColor = BrandColor::fromHex(u"776B73");
     QFont small = BrandFonts::archivo(10, QFont::Black);
     column->addWidget(pageText(label.toUpper(), small, labelColor));
     auto *field = new QLineEdit;
     field->setObjectName(name);
-    field->setPlaceholderText(placeholder);
+    field->setPlaceholderText(hint);
     field->setFrame(false);
     field->setFont(UploadType::subheadline());
     field->setTextMargins(9, 9, 9, 9);
