@@ -1,7 +1,7 @@
 #include "kit/lv_sheet_frame.h"
 
 #include "kit/brand_color.h"
-#include "kit/sheet_close_button.h"
+#include "kit/round_close_button.h"
 
 #include <QScreen>
 #include <QVBoxLayout>
@@ -13,7 +13,7 @@ constexpr int closeInset = 12;
 LVSheetFrame::LVSheetFrame(QWidget *content, QWidget *parent)
     : QDialog(parent)
     , m_content(content)
-    , m_close(new SheetCloseButton(this))
+    , m_close(new RoundCloseButton(this))
 {
     setWindowModality(Qt::WindowModal);
     setMinimumSize(minimumSheetSize);
@@ -49,7 +49,7 @@ void LVSheetFrame::resizeEvent(QResizeEvent *event)
 
 void LVSheetFrame::placeCloseButton()
 {
-    const int margin = SheetCloseButton::shadowMargin;
-    m_close->move(width() - closeInset - SheetCloseButton::discDiameter - margin, closeInset - margin);
+    const int margin = RoundCloseButton::shadowMargin;
+    m_close->move(width() - closeInset - RoundCloseButton::discDiameter - margin, closeInset - margin);
     m_close->raise();
 }

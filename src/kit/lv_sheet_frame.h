@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class SheetCloseButton;
+class RoundCloseButton;
 
 // A sheet: a window-modal dialog around any content, at least 860×640 and
 // opening at 1080×820 where the screen allows, with a round close button in
@@ -22,7 +22,7 @@ public:
     static LVSheetFrame *present(QWidget *parent, QWidget *content);
 
     QWidget *content() const { return m_content; }
-    SheetCloseButton *closeButton() const { return m_close; }
+    RoundCloseButton *closeButton() const { return m_close; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -31,5 +31,5 @@ private:
     void placeCloseButton();
 
     QWidget *m_content;
-    SheetCloseButton *m_close;
+    RoundCloseButton *m_close;
 };

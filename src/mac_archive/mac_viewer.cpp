@@ -4,7 +4,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/page_text.h"
 #include "mac_archive/faded_control.h"
-#include "mac_archive/viewer_close_button.h"
+#include "kit/round_close_button.h"
 #include "mac_archive/viewer_media.h"
 #include "mac_archive/viewer_rules.h"
 #include "screens/scanning/thumbnail_loader.h"
@@ -47,10 +47,11 @@ MacViewer::MacViewer(MacViewerState state, MacPhotoSearch &search, ThumbnailLoad
     , m_previous(button(BrandButton::Style::Secondary, QStringLiteral("← Previous"), "viewerPrevious", this))
     , m_tick(button(BrandButton::Style::Primary, QString(), "viewerTick", this))
     , m_next(button(BrandButton::Style::Secondary, QStringLiteral("Next →"), "viewerNext", this))
-    , m_close(new ViewerCloseButton(this))
+    , m_close(new RoundCloseButton(RoundCloseButton::backdropLook, this))
 {
     setObjectName(QStringLiteral("macViewer"));
     setFocusPolicy(Qt::StrongFocus);
+    m_close->setObjectName(QStringLiteral("viewerClose"));
     m_title->setObjectName(QStringLiteral("viewerTitle"));
     m_caption->setObjectName(QStringLiteral("viewerCaption"));
     for (QLabel *label : {m_title, m_caption})
@@ -155,8 +156,8 @@ void MacViewer::paintEvent(QPaintEvent *)
 void MacViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_close->move(width() - closeInset - m_close->width() + ViewerCloseButton::shadowRadius,
-                  closeInset - ViewerCloseButton::shadowRadius);
+    const int margin = RoundCloseButton::backdropLook.shadowMargin;
+    m_close->move(width() - closeInset - m_close->width() + margin, closeInset - margin);
     m_close->raise();
     loadWhenShown();
 }

@@ -8,7 +8,7 @@ class BrandButton;
 class MacPhotoSearch;
 class QLabel;
 class ThumbnailLoader;
-class ViewerCloseButton;
+class RoundCloseButton;
 class ViewerMedia;
 
 // One match of the results at the size of the screen, laid over the whole
@@ -70,7 +70,7 @@ private:
     BrandButton *m_previous;
     BrandButton *m_tick;
     BrandButton *m_next;
-    ViewerCloseButton *m_close;
+    RoundCloseButton *m_close;
     bool m_loadPending = false;
     bool m_pressedOnBackdrop = false;
 };

@@ -44,10 +44,7 @@ TEST_F(AppRootTest, SigningInRestoresTheUsersArchivesAndRecordsTheUser)
 {
     seedDemoArchive();
     LVAppRoot &r = makeRoot();
-    runTask(r.start());
-    QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
-    ASSERT_TRUE(signIn());
-    ASSERT_TRUE(waitFor(refreshed));
+    ASSERT_TRUE(startSignedIn());
     EXPECT_EQ(names(r.archives().myArchives()), QStringList{"Demo Summer Series"});
     EXPECT_EQ(defaults.defaults().string(LVAppRoot::lastUidKey), demo["uid"].toString());
     // The snapshot pushed back names the restored archive.
@@ -58,11 +55,8 @@ TEST_F(AppRootTest, ARestoredUserOtherThanTheLastOneStartsFromEmptyLocalState)
 {
     seedDemoArchive();
     {
-        LVAppRoot &r = makeRoot();
-        runTask(r.start());
-        QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
-        ASSERT_TRUE(signIn());
-        ASSERT_TRUE(waitFor(refreshed));
+        makeRoot();
+        ASSERT_TRUE(startSignedIn());
     }
     // The machine's stores still hold another user's archive and history, as
     // after that user's session ended without a sign-out.
@@ -112,10 +106,7 @@ TEST_F(AppRootTest, SignOutCommandClearsTheUsersLocalState)
 {
     seedDemoArchive();
     LVAppRoot &r = makeRoot();
-    runTask(r.start());
-    QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
-    ASSERT_TRUE(signIn());
-    ASSERT_TRUE(waitFor(refreshed));
+    ASSERT_TRUE(startSignedIn());
     r.commands().post(QStringLiteral("signout"));
     ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
     EXPECT_TRUE(r.archives().allArchives().isEmpty());

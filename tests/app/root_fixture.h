@@ -112,6 +112,15 @@ protected:
         return waitUntil([&] { return !spy.isEmpty(); });
     }
 
+    // Starts the root, signs in through the consent page and waits for the
+    // launch refresh to end.
+    bool startSignedIn()
+    {
+        runTask(root->start());
+        QSignalSpy refreshed(root.get(), &LVAppRoot::launchRefreshed);
+        return signIn() && waitFor(refreshed);
+    }
+
     AppConfig config;
     MemoryKeychain keychain;
     IsolatedDefaults defaults;

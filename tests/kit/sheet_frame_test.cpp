@@ -1,6 +1,6 @@
 #include "kit/brand_button.h"
 #include "kit/lv_sheet_frame.h"
-#include "kit/sheet_close_button.h"
+#include "kit/round_close_button.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -32,15 +32,15 @@ TEST(LVSheetFrame, CloseButtonSitsTwelvePointsInAndSaysWhatItDoes)
 {
     LVSheetFrame sheet(new QWidget);
     sheet.show();
-    SheetCloseButton *close = sheet.closeButton();
+    RoundCloseButton *close = sheet.closeButton();
     EXPECT_EQ(close->accessibleName(), u"Close");
     EXPECT_EQ(close->toolTip(), u"Close (Esc)");
-    const QRect disc(close->geometry().topLeft() + QPoint(SheetCloseButton::shadowMargin, SheetCloseButton::shadowMargin),
-                     QSize(SheetCloseButton::discDiameter, SheetCloseButton::discDiameter));
+    const QRect disc(close->geometry().topLeft() + QPoint(RoundCloseButton::shadowMargin, RoundCloseButton::shadowMargin),
+                     QSize(RoundCloseButton::discDiameter, RoundCloseButton::discDiameter));
     EXPECT_EQ(disc.top(), 12);
     EXPECT_EQ(sheet.width() - 1 - disc.right(), 12);
     sheet.resize(1200, 900);
-    EXPECT_EQ(sheet.width() - 1 - close->geometry().right(), 12 - SheetCloseButton::shadowMargin);
+    EXPECT_EQ(sheet.width() - 1 - close->geometry().right(), 12 - RoundCloseButton::shadowMargin);
 }
 
 // The close button, Escape and the content's own reject all end the sheet the
@@ -54,7 +54,7 @@ TEST(LVSheetFrame, CloseButtonAndEscapeEndTheSheetAlike)
         QPointer<LVSheetFrame> sheet = LVSheetFrame::present(&window, new QLabel(QStringLiteral("content")));
         QSignalSpy finished(sheet.data(), &QDialog::finished);
         ASSERT_TRUE(sheet->isVisible());
-        SheetCloseButton *close = sheet->closeButton();
+        RoundCloseButton *close = sheet->closeButton();
         QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(1, 1)); // the shadow's corner
         EXPECT_TRUE(sheet->isVisible());
         if (way == Way::CloseClick)

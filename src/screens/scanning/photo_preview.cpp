@@ -2,7 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
-#include "kit/sheet_close_button.h"
+#include "kit/round_close_button.h"
 #include "kit/symbols.h"
 #include "screens/scanning/photo_page.h"
 #include "screens/scanning/preview_text.h"
@@ -125,7 +125,7 @@ PhotoPreview::PhotoPreview(QList<MatchedPhoto> photos, int initialIndex, OnToggl
     , m_loader(loader)
     , m_topBar(new ShadedBar(true, this))
     , m_bottomBar(new ShadedBar(false, this))
-    , m_close(new SheetCloseButton(m_topBar))
+    , m_close(new RoundCloseButton(m_topBar))
     , m_title(barLabel(sized(BrandFonts::caption(), 11, true), Qt::white, QStringLiteral("previewTitle"), m_topBar))
     , m_caption(barLabel(sized(BrandFonts::caption(), 10), QColor(255, 255, 255, 204),
                          QStringLiteral("previewCaption"), m_topBar))
