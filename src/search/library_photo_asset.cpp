@@ -4,7 +4,9 @@
 
 PhotoAsset libraryPhotoAsset(const LibraryAsset &asset)
 {
-    PhotoAsset made{asset.localIdentifier, asset.duration};
+    PhotoAsset made;
+    made.localIdentifier = asset.localIdentifier;
+    made.duration = asset.duration;
     made.originalPath = QFile::decodeName(asset.path);
     if (!asset.originalFilename.isEmpty())
         made.originalName = asset.originalFilename;
