@@ -239,7 +239,8 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
 void UploadRun::complete()
 {
     const int items = int(m_sent.size());
-    const int videos = int(std::count_if(m_sent.cbegin(), m_sent.cend(), [](const MatchedPhoto &item) { return item.isVideo; }));
+    const int videos =
+        int(std::count_if(m_sent.cbegin(), m_sent.cend(), [](const MatchedPhoto &item) { return item.isVideo; }));
     UploadManager &manager = *m_manager;
     manager.setUploadedCount(items);
     manager.setUploadedPhotos(items - videos);

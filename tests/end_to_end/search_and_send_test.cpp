@@ -383,10 +383,22 @@ TEST_F(SearchAndSend, QuittingMidwayKeepsWhatArrivedAndSendingAgainSendsOnlyTheR
     ASSERT_NE(upload, nullptr);
     ASSERT_TRUE(click(*upload, QStringLiteral("uploadClose")));
     ASSERT_TRUE(waitUntil([&] { return !find<QWidget>(window, QStringLiteral("uploadView")); }));
-    EXPECT_FALSE(window.close());
-    QMessageBox *ask = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (ask = find<QMessageBox>(window, QStringLiteral("quitConfirmation"))); }));
+    const auto askToClose = [&]() -> QMessageBox * {
+        EXPECT_FALSE(window.close());
+        QMessageBox *ask = nullptr;
+        waitUntil([&] { return (ask = find<QMessageBox>(window, QStringLiteral("quitConfirmation"))); });
+        return ask;
+    };
+    // "Keep Running" leaves the window and the upload as they were.
+    QMessageBox *ask = askToClose();
+    ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->text(), u"An upload is still running.");
+    ASSERT_TRUE(click(*ask, QStringLiteral("keepRunning")));
+    ASSERT_TRUE(waitUntil([&] { return !find<QMessageBox>(window, QStringLiteral("quitConfirmation")); }));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(r.uploads().isUploading());
+    ask = askToClose();
+    ASSERT_NE(ask, nullptr);
     EXPECT_TRUE(window.isVisible()) << "nothing ends before the answer";
     ASSERT_TRUE(click(*ask, QStringLiteral("quitAnyway")));
     ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
