@@ -6,11 +6,21 @@
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 
+#include <QCoroSignal>
+
+#include <algorithm>
+
 namespace {
+// How long quitting waits for a stopped upload to confirm what arrived.
+constexpr std::chrono::seconds kWindDownBound(20);
+
 std::unique_ptr<PrivateTempFolder> privateTempFolder()
 {
+    // A run that was killed left its shrunk copies, which carry the pictures' places.
+    PrivateTempFolder::removeLeftovers();
     std::unique_ptr<PrivateTempFolder> folder = PrivateTempFolder::create();
     // Uploads shrink copies into it; without one no upload could be prepared safely.
     if (!folder)
@@ -73,7 +83,31 @@ std::unique_ptr<MacPhotoSearch> LVAppRoot::newPhotoSearch()
         .clock = m_platform.clock,
         .scan = m_platform.sources.scan,
     };
-    return std::make_unique<MacPhotoSearch>(std::move(dependencies));
+    auto search = std::make_unique<MacPhotoSearch>(std::move(dependencies));
+    m_searches.removeIf([](const QPointer<MacPhotoSearch> &held) { return held.isNull(); });
+    m_searches.append(search.get());
+    return search;
+}
+
+bool LVAppRoot::isSearching() const
+{
+    return std::any_of(m_searches.cbegin(), m_searches.cend(), [](const QPointer<MacPhotoSearch> &search) {
+        if (!search)
+            return false;
+        const SearchPhase::Kind kind = search->phase().kind;
+        return kind == SearchPhase::Kind::listing || kind == SearchPhase::Kind::searching;
+    });
+}
+
+QCoro::Task<> LVAppRoot::windDown()
+{
+    QPointer<LVAppRoot> self(this);
+    m_uploads.stopUpload();
+    QDeadlineTimer bound(kWindDownBound);
+    while (self && m_uploads.isUploading() && !bound.hasExpired()) {
+        const auto remaining = std::chrono::milliseconds(bound.remainingTime());
+        co_await qCoro(&m_uploads, &UploadManager::phaseChanged, remaining);
+    }
 }
 
 MacArchiveServices LVAppRoot::archiveScreenServices()

@@ -28,7 +28,9 @@
 
 #include <memory>
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <QCoroTask>
 
@@ -84,6 +86,11 @@ public:
     // A search engine of its own for a screen that asks about the picture
     // library; each screen that needs one gets a fresh one.
     std::unique_ptr<MacPhotoSearch> newPhotoSearch();
+    // Whether any search made by `newPhotoSearch` is listing or searching.
+    bool isSearching() const;
+    // Before the program ends: stops a running upload and waits, a bounded
+    // time, until what arrived is confirmed and recorded.
+    QCoro::Task<> windDown();
     // What an archive's search screen takes from the window and the services.
     MacArchiveServices archiveScreenServices();
 
@@ -128,6 +135,7 @@ private:
     MacSources m_sources;
     MacArchiveStore m_archiveStore;
     MenuCommands m_commands;
+    QList<QPointer<MacPhotoSearch>> m_searches; // those the screens still hold
     bool m_restored = false;
     bool m_wasSignedIn = false;
 };

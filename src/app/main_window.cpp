@@ -1,6 +1,12 @@
 #include "app/main_window.h"
 
+#include "app/app_root.h"
+#include "app/quit_wording.h"
 #include "platform/user_defaults.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -29,4 +35,61 @@ void MainWindow::bringForward()
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::guardWorkOf(LVAppRoot &root)
+{
+    m_root = &root;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const bool uploading = m_root && m_root->uploads().isUploading();
+    const bool searching = m_root && m_root->isSearching();
+    if (m_closing == Closing::settled || (m_closing == Closing::free && !uploading && !searching)) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // Asked already, or stopping: the window closes once that is settled.
+    if (m_closing == Closing::free)
+        askBeforeQuitting(uploading, searching);
+}
+
+void MainWindow::askBeforeQuitting(bool uploading, bool searching)
+{
+    const std::optional<QuitWording> wording = quitWording(uploading, searching);
+    auto *box = new QMessageBox(QMessageBox::Warning, wording->title, wording->text, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("quitConfirmation"));
+    box->setInformativeText(wording->detail);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *quit = box->addButton(QStringLiteral("Quit"), QMessageBox::DestructiveRole);
+    quit->setObjectName(QStringLiteral("quitAnyway"));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep Running"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepRunning"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    connect(box, &QMessageBox::finished, this, [this, box, quit] {
+        if (box->clickedButton() != quit) {
+            m_closing = Closing::free;
+            return;
+        }
+        QCoro::connect(windDownAndClose(), this, [] {});
+    });
+    m_closing = Closing::asking;
+    box->open();
+}
+
+QCoro::Task<> MainWindow::windDownAndClose()
+{
+    QPointer<MainWindow> self(this);
+    m_closing = Closing::windingDown;
+    if (m_root)
+        co_await m_root->windDown();
+    if (!self)
+        co_return;
+    m_closing = Closing::settled;
+    close();
 }

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include <QCoroTask>
+
+class LVAppRoot;
 class UserDefaults;
 
 // The program's single window: "Loomvale", 1380×900 at first, never smaller
-// than 1080×720; later starts bring back its last size and place.
+// than 1080×720; later starts bring back its last size and place. Closing it
+// ends the program, so while the root's upload or a search runs it asks
+// first (window-modal); when the user quits anyway the upload is stopped and
+// what arrived confirmed before the window closes.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static inline const QString geometryKey = QStringLiteral("LVMac_WindowGeometry");
 
     explicit MainWindow(QWidget *parent = nullptr);
+
+    // The root whose work closing asks about; the window closes freely without one.
+    void guardWorkOf(LVAppRoot &root);
 
     // Puts the window where it was when `saveGeometryTo` last ran, if that
     // place is still on a screen.
@@ -22,4 +32,15 @@ public:
 
     static constexpr QSize defaultSize{1380, 900};
     static constexpr QSize minimumContentSize{1080, 720};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class Closing { free, asking, windingDown, settled };
+    void askBeforeQuitting(bool uploading, bool searching);
+    QCoro::Task<> windDownAndClose();
+
+    QPointer<LVAppRoot> m_root;
+    Closing m_closing = Closing::free;
 };

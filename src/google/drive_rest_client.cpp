@@ -126,7 +126,8 @@ QCoro::Task<DriveFolderListing> DriveRestClient::listFolder(QString folderId)
     co_return listing;
 }
 
-QCoro::Task<QString> DriveRestClient::copyFile(QString sourceId, QString folderId, QString name, QString description)
+QCoro::Task<QString> DriveRestClient::copyFile(QString sourceId, QString folderId, QString name, QString description,
+                                               std::stop_token stop)
 {
     if (!DriveQuery::isDriveId(sourceId))
         throw DriveError(DriveError::Code::invalidURL);
@@ -137,6 +138,7 @@ QCoro::Task<QString> DriveRestClient::copyFile(QString sourceId, QString folderI
     request.method = "POST";
     request.url = filesUrl('/' + sourceId.toLatin1() + "/copy?fields=id");
     request.jsonBody(body);
+    request.stop = stop;
     const HttpResponse response = co_await send(std::move(request));
     const auto reply = response.json();
     const QJsonValue id = reply && reply->isObject() ? reply->toObject().value(QStringLiteral("id")) : QJsonValue();

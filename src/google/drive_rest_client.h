@@ -38,7 +38,9 @@ public:
     // Every page of the listing, following Drive's page tokens.
     QCoro::Task<DriveFolderListing> listFolder(QString folderId);
     // The copy's identifier. The description is left out when empty.
-    QCoro::Task<QString> copyFile(QString sourceId, QString folderId, QString name, QString description);
+    // A stop requested on `stop` aborts the copy under way.
+    QCoro::Task<QString> copyFile(QString sourceId, QString folderId, QString name, QString description,
+                                  std::stop_token stop = {});
 
     // "<base>/drive/v3/files<suffix>" and "<base>/upload/drive/v3/files<suffix>".
     QUrl filesUrl(const QByteArray &encodedSuffix) const;

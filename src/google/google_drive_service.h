@@ -65,9 +65,11 @@ public:
         return m_rest.createFolder(std::move(name), std::move(parentId));
     }
     QCoro::Task<DriveFolderListing> listFolder(QString folderId) { return m_rest.listFolder(std::move(folderId)); }
-    QCoro::Task<QString> copyFile(QString sourceId, QString folderId, QString name, QString description)
+    QCoro::Task<QString> copyFile(QString sourceId, QString folderId, QString name, QString description,
+                                  std::stop_token stop = {})
     {
-        return m_rest.copyFile(std::move(sourceId), std::move(folderId), std::move(name), std::move(description));
+        return m_rest.copyFile(std::move(sourceId), std::move(folderId), std::move(name), std::move(description),
+                               std::move(stop));
     }
     // Photos and videos in the folder, its children and its grandchildren.
     // Never fails: no cached token or an unreadable folder counts as nothing.

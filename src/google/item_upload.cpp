@@ -3,6 +3,7 @@
 #include "google/drive_error.h"
 #include "google/google_drive_service.h"
 #include "google/upload_names.h"
+#include "search/send_prep_error.h"
 #include "search/sendable_file.h"
 #include "search/sent_asset_details.h"
 
@@ -65,7 +66,26 @@ QString ItemUpload::descriptionFor(const QString &contributorEmail)
     return QStringLiteral("Contributed by ") + contributorEmail + QStringLiteral(" via Loomvale");
 }
 
-QCoro::Task<PlacedItem> ItemUpload::upload(int position, MatchedPhoto item, ItemTarget target, std::stop_token stop)
+QCoro::Task<ItemEnd> ItemUpload::upload(int position, MatchedPhoto item, ItemTarget target, std::stop_token stop)
+{
+    ItemEnd end;
+    end.position = position;
+    try {
+        end.arrived = co_await send(position, item, target, stop);
+        co_return end;
+    } catch (const SendPrepError &error) {
+        if (error.code() != SendPrepError::Code::unreadable)
+            throw;
+    } catch (const DriveError &error) {
+        if (error.code() != DriveError::Code::fileUnreadable)
+            throw;
+    }
+    const LVFileSource source = sourceOf(item);
+    end.unreadable = source.originalName.isEmpty() ? QFileInfo(source.path).fileName() : source.originalName;
+    co_return end;
+}
+
+QCoro::Task<UploadedItem> ItemUpload::send(int position, MatchedPhoto item, ItemTarget target, std::stop_token stop)
 {
     if (!item.file && (!item.asset || item.asset->originalPath.isEmpty()))
         throw DriveError(DriveError::Code::exportFailed);
@@ -101,7 +121,7 @@ QCoro::Task<PlacedItem> ItemUpload::upload(int position, MatchedPhoto item, Item
             co_await m_drive.uploadPass().send(path, fileName, mimeType, target.event, context, stop);
         target.box->offer(pass.subfolderId);
         uploaded.driveFileId = pass.driveFileId;
-        co_return PlacedItem(position, uploaded);
+        co_return uploaded;
     }
     bool retried = false;
     for (;;) {
@@ -117,13 +137,15 @@ QCoro::Task<PlacedItem> ItemUpload::upload(int position, MatchedPhoto item, Item
         const QString token = co_await m_drive.ensureAccessToken();
         Q_UNUSED(token);
     }
-    co_return PlacedItem(position, uploaded);
+    co_return uploaded;
 }
 
-QCoro::Task<PlacedItem> ItemUpload::copy(int position, UploadedItem earlier, QString folderId, QString contributorEmail)
+QCoro::Task<PlacedItem> ItemUpload::copy(int position, UploadedItem earlier, QString folderId, QString contributorEmail,
+                                         std::stop_token stop)
 {
     UploadedItem copied = earlier;
     const QString description = descriptionFor(contributorEmail);
-    copied.driveFileId = co_await m_drive.copyFile(earlier.driveFileId, folderId, earlier.fileName, description);
+    copied.driveFileId =
+        co_await m_drive.copyFile(earlier.driveFileId, folderId, earlier.fileName, description, stop);
     co_return PlacedItem(position, copied);
 }

@@ -102,7 +102,7 @@ QCoro::Task<> ManifestDelivery::writeManifest(QJsonArray records, ConcertShow ev
         UploadManifest::safeKey(target.archiveFolder.value_or(QStringLiteral("personal_") + target.uploaderEmail));
     const std::optional<QString> stamp = co_await freeStamp(batch.archiveKey, batch.uploaderEmail, batch.uploaderUid);
     if (!stamp)
-        co_return;
+        throw DriveError::passRefused(QStringLiteral("ledger_entry_taken"));
     const QJsonObject manifest = UploadManifest::batchManifest(records, event, batch, m_clock.now());
 
     const QString fileName = QStringLiteral("_loomvale_manifest_") + *stamp + u'_'

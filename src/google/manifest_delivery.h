@@ -28,8 +28,11 @@ public:
         std::optional<QString> manifestParent;
         bool original = false;
     };
-    // Best effort: the Drive file and each ledger entry are tried in turn and
-    // a failure of one doesn't stop the next. No records, nothing written.
+    // The Drive file and each ledger entry are tried in turn and a failure of
+    // one doesn't stop the next. When every stamp tried is already taken by
+    // this uploader's entries, nothing is written and the batch is told
+    // (`DriveError` passRefused "ledger_entry_taken"), as for a refused
+    // confirmation. No records, nothing written.
     QCoro::Task<> writeManifest(QJsonArray records, ConcertShow event, Direct target);
 
     // Tried twice; a second refusal or failure is thrown (`DriveError`

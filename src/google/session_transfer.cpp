@@ -8,20 +8,29 @@
 #include <QHostAddress>
 #include <QJsonObject>
 
+#include <exception>
 #include <limits>
 
 namespace {
 const QString kUploadFailed = QStringLiteral("byte_upload_failed");
 const QString kIncomplete = QStringLiteral("pass_put_incomplete");
 
-// The "id" of a finished session's reply.
-QString finishedFileId(const HttpResponse &response)
+// The "id" of a finished session's reply, when it is one.
+std::optional<QString> fileIdOf(const HttpResponse &response)
 {
     const auto body = response.json();
     const QJsonValue id = body && body->isObject() ? body->toObject().value(QStringLiteral("id")) : QJsonValue();
     if (!response.isSuccess() || !id.isString())
-        throw DriveError::passRefused(kUploadFailed);
+        return std::nullopt;
     return id.toString();
+}
+
+QString finishedFileId(const HttpResponse &response)
+{
+    const std::optional<QString> id = fileIdOf(response);
+    if (!id)
+        throw DriveError::passRefused(kUploadFailed);
+    return *id;
 }
 
 void requireReadable(const QString &filePath)
@@ -38,11 +47,41 @@ void throwIfStopped(const HttpResponse &response, const std::stop_token &stop)
     if (stop.stop_requested())
         response.orThrow();
 }
+
+// Qt's HTTP layer sends a request once more by itself when the connection
+// closes while the body is still going out. A chunk is sent again only by the
+// transfer's own rule, so once its body has been read it can't be rewound:
+// the HTTP layer then reports the request failed instead of resending it.
+class ChunkBody final : public StreamedBody {
+public:
+    bool seek(qint64 position) override
+    {
+        if (m_read && position < pos())
+            return false;
+        return StreamedBody::seek(position);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        m_read = true;
+        return StreamedBody::readData(data, maxSize);
+    }
+
+private:
+    bool m_read = false;
+};
 } // namespace
 
 SessionTransfer::SessionTransfer(HttpClient &http, QUrl uploadOrigin)
+    : SessionTransfer(http, std::move(uploadOrigin), Chunking())
+{
+}
+
+SessionTransfer::SessionTransfer(HttpClient &http, QUrl uploadOrigin, Chunking chunking)
     : m_http(http)
     , m_uploadOrigin(std::move(uploadOrigin))
+    , m_chunking(chunking)
 {
 }
 
@@ -75,9 +114,23 @@ QCoro::Task<QString> SessionTransfer::putBytes(QUrl session, QString filePath, q
 {
     if (!isUploadSession(session))
         throw DriveError::passRefused(kUploadFailed);
-    if (total <= kLargestSingleRequest)
-        co_return co_await putWhole(session, filePath, total, stop);
-    co_return co_await putChunks(session, filePath, total, stop);
+    std::exception_ptr stopped;
+    try {
+        if (total <= m_chunking.largestSingleRequest)
+            co_return co_await putWhole(session, filePath, total, stop);
+        co_return co_await putChunks(session, filePath, total, stop);
+    } catch (const HttpTransportError &) {
+        if (!stop.stop_requested())
+            throw;
+        stopped = std::current_exception();
+    }
+    // Stopped under way: asked without the stop, so a file that is already
+    // complete counts as arrived rather than being sent again next time.
+    const UploadSessionStatus status = co_await queryUploadedRange(session, total);
+    const std::optional<QString> arrived = status.completion ? fileIdOf(*status.completion) : std::nullopt;
+    if (!arrived)
+        std::rethrow_exception(stopped);
+    co_return *arrived;
 }
 
 QCoro::Task<QString> SessionTransfer::putWhole(QUrl session, QString filePath, qint64 total, std::stop_token stop)
@@ -99,7 +152,7 @@ QCoro::Task<QString> SessionTransfer::putWhole(QUrl session, QString filePath, q
 QCoro::Task<HttpResponse> SessionTransfer::putChunk(QUrl session, QString filePath, qint64 offset, qint64 end,
                                                     qint64 total, std::stop_token stop)
 {
-    auto body = std::make_shared<StreamedBody>();
+    auto body = std::make_shared<ChunkBody>();
     // The file no longer holds the bytes it was announced with.
     if (!body->appendFileRange(filePath, offset, end - offset))
         throw DriveError::passRefused(kUploadFailed);
@@ -117,22 +170,28 @@ QCoro::Task<QString> SessionTransfer::putChunks(QUrl session, QString filePath, 
     requireReadable(filePath);
     qint64 offset = 0;
     int stalled = 0;
-    // The offset after a 308: the session's last byte plus one, or the end of
-    // what was sent when it doesn't say.
-    const auto acknowledged = [total](const HttpResponse &response, qint64 end) {
-        const auto last = rangeEnd(response.header("Range"));
-        const qint64 next = last ? *last + 1 : end;
+    // Every chunk request ends by moving to the offset the session names,
+    // and those in a row that don't move forward are counted.
+    const auto moveTo = [&](qint64 next) {
         if (next >= total)
             throw DriveError::passRefused(kIncomplete);
-        return next;
+        stalled = next > offset ? 0 : stalled + 1;
+        if (stalled >= kMostStalledChunks)
+            throw DriveError::passRefused(kUploadFailed);
+        offset = next;
+    };
+    // The offset after a 308: the session's last byte plus one, or the end of
+    // what was sent when it doesn't say.
+    const auto acknowledged = [](const HttpResponse &response, qint64 end) {
+        const auto last = rangeEnd(response.header("Range"));
+        return last ? *last + 1 : end;
     };
     for (;;) {
-        const qint64 end = std::min(total, offset + kChunkLength);
+        const qint64 end = std::min(total, offset + m_chunking.chunkLength);
         const HttpResponse sent = co_await putChunk(session, filePath, offset, end, total, stop);
         throwIfStopped(sent, stop);
         if (sent.status == 308) {
-            offset = acknowledged(sent, end);
-            stalled = 0;
+            moveTo(acknowledged(sent, end));
             continue;
         }
         if (sent.isSuccess())
@@ -144,19 +203,13 @@ QCoro::Task<QString> SessionTransfer::putChunks(QUrl session, QString filePath, 
         if (status.completion)
             co_return finishedFileId(*status.completion);
         if (status.resumeOffset) {
-            if (*status.resumeOffset >= total)
-                throw DriveError::passRefused(kIncomplete);
-            stalled = *status.resumeOffset > offset ? 0 : stalled + 1;
-            if (stalled >= kMostStalledChunks)
-                throw DriveError::passRefused(kUploadFailed);
-            offset = *status.resumeOffset;
+            moveTo(*status.resumeOffset);
             continue;
         }
         const HttpResponse resent = co_await putChunk(session, filePath, offset, end, total, stop);
         throwIfStopped(resent, stop);
         if (resent.status == 308) {
-            offset = acknowledged(resent, end);
-            stalled = 0;
+            moveTo(acknowledged(resent, end));
             continue;
         }
         if (!resent.isSuccess())

@@ -21,17 +21,26 @@ struct UploadSessionStatus {
 // Sends a file's bytes to a resumable upload session: a file of up to 8 MiB in
 // one PUT, a larger one in 16 MiB chunks that follow the offsets the session
 // acknowledges, each failed chunk getting one status query and at most one
-// resend. Bytes are streamed from the file, never held whole. The session
+// resend, on the wire too (the HTTP layer never sends a chunk again by
+// itself). Bytes are streamed from the file, never held whole. The session
 // address is the credential: no Authorization header goes with the bytes, and
 // only addresses on the configured upload origin are used at all.
 class SessionTransfer {
 public:
     static constexpr qint64 kLargestSingleRequest = 8 * 1024 * 1024;
     static constexpr qint64 kChunkLength = 16 * 1024 * 1024;
-    // Failed chunk requests in a row that move nothing on before the item is given up.
+    // Chunk requests in a row that move the session's offset nothing on,
+    // whatever their answer, before the item is given up.
     static constexpr int kMostStalledChunks = 5;
 
+    // How a file is cut into requests; tests of the chunk rules use small ones.
+    struct Chunking {
+        qint64 largestSingleRequest = kLargestSingleRequest;
+        qint64 chunkLength = kChunkLength;
+    };
+
     SessionTransfer(HttpClient &http, QUrl uploadOrigin);
+    SessionTransfer(HttpClient &http, QUrl uploadOrigin, Chunking chunking);
 
     // True for an https address (or http on a loopback origin, the stand-in's)
     // on the upload origin's host and port.
@@ -39,7 +48,9 @@ public:
 
     // The new Drive file's identifier. Fails with `DriveError` (passRefused of
     // "byte_upload_failed" or "pass_put_incomplete", fileUnreadable) or the
-    // HTTP layer's `HttpTransportError`.
+    // HTTP layer's `HttpTransportError`. A transfer stopped under way asks the
+    // session once whether the file is complete (its last bytes may have
+    // arrived before the stop did) and gives its identifier when it is.
     QCoro::Task<QString> putBytes(QUrl session, QString filePath, qint64 total, std::stop_token stop = {});
     // Never fails.
     QCoro::Task<UploadSessionStatus> queryUploadedRange(QUrl session, qint64 total, std::stop_token stop = {});
@@ -55,4 +66,5 @@ private:
 
     HttpClient &m_http;
     QUrl m_uploadOrigin;
+    Chunking m_chunking;
 };

@@ -70,11 +70,10 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
     BatchResult outcome;
     if (items.isEmpty())
         co_return outcome;
-    const bool original = request.quality == UploadQuality::original;
     SubfolderBox box;
     ItemTarget target;
     target.slug = UploadNames::contributorSlug(request.contributorEmail);
-    target.original = original;
+    target.original = request.quality == UploadQuality::original;
     target.pass = request.pass;
     target.event = request.event;
     target.box = &box;
@@ -91,43 +90,58 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
 
     const int total = int(items.size());
     ItemUpload &uploads = m_items;
-    const UploadWindow<PlacedItem>::Work work = [&uploads, &items, &target](int position, std::stop_token stop) {
+    const UploadWindow<ItemEnd>::Work work = [&uploads, &items, &target](int position, std::stop_token stop) {
         const MatchedPhoto item = items.at(position);
         return uploads.upload(position, item, target, stop);
     };
-    const UploadWindow<PlacedItem>::Finished finished = [&request, total](const PlacedItem &, int count) {
+    const UploadWindow<ItemEnd>::Finished finished = [&request, total](const ItemEnd &end, int count) {
+        if (end.arrived && request.arrived)
+            request.arrived(*end.arrived);
         report(request, countText(QStringLiteral("Uploading"), count, total), double(count) / total);
     };
-    WindowOutcome<PlacedItem> window = co_await UploadWindow<PlacedItem>::run(total, uploadsAtOnce, work, finished);
-    sortByPosition(window.finished);
-    for (const PlacedItem &placed : std::as_const(window.finished)) {
-        outcome.sent.append(placed.second.photo);
-        outcome.results.append(placed.second);
+    WindowOutcome<ItemEnd> window =
+        co_await UploadWindow<ItemEnd>::run(total, uploadsAtOnce, work, finished, request.stop);
+    std::sort(window.finished.begin(), window.finished.end(),
+              [](const ItemEnd &a, const ItemEnd &b) { return a.position < b.position; });
+    for (const ItemEnd &end : std::as_const(window.finished)) {
+        if (end.arrived) {
+            outcome.sent.append(end.arrived->photo);
+            outcome.results.append(*end.arrived);
+        } else {
+            outcome.unreadable.append(end.unreadable);
+        }
     }
     outcome.folderId = request.pass ? box.id : target.folderId;
     outcome.failure = window.failure;
 
-    // Whatever arrived is told to the owner, also when an item failed.
-    const QJsonArray records = recordsOf(outcome.results, outcome.folderId, original);
-    if (request.pass) {
-        try {
-            co_await m_manifests.confirmUpload(records, request.event, *request.pass, outcome.folderId, original);
-        } catch (...) {
-            if (!outcome.failure)
-                outcome.failure = std::current_exception();
-        }
-    } else {
-        ManifestDelivery::Direct direct;
-        direct.uploaderEmail = request.contributorEmail;
-        direct.uploaderUid = request.contributorUid;
-        direct.archiveFolder = request.archiveFolder;
-        direct.manifestParent = target.folderId;
-        direct.original = original;
-        co_await m_manifests.writeManifest(records, request.event, direct);
-    }
-    if (!outcome.failure)
+    // Whatever arrived is told to the owner, also when an item failed or the batch was stopped.
+    co_await deliverManifest(outcome, request, target.folderId);
+    if (!outcome.failure && !request.stop.stop_requested())
         report(request, QStringLiteral("Upload complete!"), 1);
     co_return outcome;
+}
+
+QCoro::Task<> UploadBatch::deliverManifest(BatchResult &outcome, const BatchRequest &request,
+                                           std::optional<QString> manifestParent)
+{
+    const bool original = request.quality == UploadQuality::original;
+    const QJsonArray records = recordsOf(outcome.results, outcome.folderId, original);
+    try {
+        if (request.pass) {
+            co_await m_manifests.confirmUpload(records, request.event, *request.pass, outcome.folderId, original);
+        } else {
+            ManifestDelivery::Direct direct;
+            direct.uploaderEmail = request.contributorEmail;
+            direct.uploaderUid = request.contributorUid;
+            direct.archiveFolder = request.archiveFolder;
+            direct.manifestParent = manifestParent;
+            direct.original = original;
+            co_await m_manifests.writeManifest(records, request.event, direct);
+        }
+    } catch (...) {
+        if (!outcome.failure)
+            outcome.failure = std::current_exception();
+    }
 }
 
 QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchRequest request)
@@ -143,14 +157,18 @@ QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchReq
     const int total = int(earlier.size());
     ItemUpload &uploads = m_items;
     const QString email = request.contributorEmail;
-    const UploadWindow<PlacedItem>::Work work = [&uploads, &earlier, &folderId, &email](int position, std::stop_token) {
+    const UploadWindow<PlacedItem>::Work work = [&uploads, &earlier, &folderId, &email](int position,
+                                                                                        std::stop_token stop) {
         const UploadedItem item = earlier.at(position);
-        return uploads.copy(position, item, folderId, email);
+        return uploads.copy(position, item, folderId, email, stop);
     };
-    const UploadWindow<PlacedItem>::Finished finished = [&request, total](const PlacedItem &, int count) {
+    const UploadWindow<PlacedItem>::Finished finished = [&request, total](const PlacedItem &placed, int count) {
+        if (request.arrived)
+            request.arrived(placed.second);
         report(request, countText(QStringLiteral("Copying"), count, total), double(count) / total);
     };
-    WindowOutcome<PlacedItem> window = co_await UploadWindow<PlacedItem>::run(total, copiesAtOnce, work, finished);
+    WindowOutcome<PlacedItem> window =
+        co_await UploadWindow<PlacedItem>::run(total, copiesAtOnce, work, finished, request.stop);
     sortByPosition(window.finished);
     for (const PlacedItem &placed : std::as_const(window.finished)) {
         outcome.sent.append(placed.second.photo);
@@ -158,14 +176,6 @@ QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchReq
     }
     outcome.folderId = folderId;
     outcome.failure = window.failure;
-
-    ManifestDelivery::Direct direct;
-    direct.uploaderEmail = request.contributorEmail;
-    direct.uploaderUid = request.contributorUid;
-    direct.archiveFolder = request.archiveFolder;
-    direct.manifestParent = folderId;
-    direct.original = request.quality == UploadQuality::original;
-    const QJsonArray records = recordsOf(outcome.results, folderId, direct.original);
-    co_await m_manifests.writeManifest(records, request.event, direct);
+    co_await deliverManifest(outcome, request, folderId);
     co_return outcome;
 }

@@ -5,12 +5,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 class Clock;
 class DatabaseClient;
@@ -26,16 +28,26 @@ struct BatchRequest {
     std::optional<QString> archiveFolder;   // none for the user's own Drive
     std::optional<PassUploadContext> pass;  // present: the archive takes uploads through the backend
     std::function<void(const QString &status, double fraction)> progress;
+    // Told of each item as soon as the destination holds it, before the batch
+    // goes on, so a batch that never finishes still leaves it recorded.
+    std::function<void(const UploadedItem &arrived)> arrived;
+    // A stop asked here ends the items under way (each asks its upload
+    // session whether the file is complete) and starts no more; what arrived
+    // is still confirmed to the owner.
+    std::stop_token stop;
 };
 
 // What reached the destination, in position order. A batch that stopped at a
-// failed item still gives the items that arrived before it stopped (they are
-// in Drive and in the manifest, so a retry need not send them again) and the
-// item's error; a confirmation the backend refused twice is the error too.
+// failed item, or was stopped, still gives the items that arrived before it
+// stopped (they are in Drive and in the manifest, so a retry need not send
+// them again) and the item's error; a confirmation the backend refused twice,
+// or a manifest that found no free ledger entry, is the error too.
 struct BatchResult {
     QList<MatchedPhoto> sent;
     QList<UploadedItem> results;
     QString folderId;
+    // The files passed over because they can't be read, by their own names.
+    QStringList unreadable;
     std::exception_ptr failure;
 
     void rethrowFailure() const
@@ -46,8 +58,9 @@ struct BatchResult {
 };
 
 // Sends the batches of an upload: at most three uploads or four copies at a
-// time, status texts in the order items finish, the first failure stopping the
-// items under way and starting no more, and the owner told of what arrived.
+// time, status texts in the order items finish, the first failure (or the
+// caller's stop) stopping the items under way and starting no more, files that
+// can't be read passed over, and the owner told of what arrived.
 class UploadBatch {
 public:
     static constexpr int uploadsAtOnce = 3;
@@ -65,6 +78,10 @@ private:
     QCoro::Task<BatchResult> send(QList<MatchedPhoto> items, BatchRequest request);
     QCoro::Task<BatchResult> copy(QList<UploadedItem> earlier, BatchRequest request);
     static void report(const BatchRequest &request, const QString &status, double fraction);
+    // Tells the owner of what arrived: the backend's confirmation for a pass
+    // batch, else the manifest file and ledger entries. A failure of either
+    // becomes the outcome's, unless it already has one.
+    QCoro::Task<> deliverManifest(BatchResult &outcome, const BatchRequest &request, std::optional<QString> manifestParent);
 
     GoogleDriveService &m_drive;
     ItemUpload m_items;

@@ -16,10 +16,11 @@
 
 // Runs the items of a batch as child coroutines, at most `width` at a time,
 // started in position order; a slot is refilled as soon as any child ends,
-// so one slow item doesn't hold back the rest. The first failure asks every
-// running child to stop through the shared stop token (the HTTP layer aborts
-// its request under way), waits for all of them to end, and starts nothing
-// more. What succeeded, also while stopping, is kept: those files are in Drive.
+// so one slow item doesn't hold back the rest. The first failure, or a stop
+// asked from outside, asks every running child to stop through the shared
+// stop token (the HTTP layer aborts its request under way), waits for all of
+// them to end, and starts nothing more. What succeeded, also while stopping,
+// is kept and told: those files are in Drive.
 template <typename T>
 struct WindowOutcome {
     QList<T> finished; // in the order the children ended
@@ -30,12 +31,14 @@ template <typename T>
 class UploadWindow {
 public:
     using Work = std::function<QCoro::Task<T>(int position, std::stop_token stop)>;
-    // Told of each success before the window goes on, with the count so far.
+    // Told of each success as it ends, also while stopping, with the count so far.
     using Finished = std::function<void(const T &result, int finishedCount)>;
 
-    static QCoro::Task<WindowOutcome<T>> run(int total, int width, Work work, Finished onFinished)
+    static QCoro::Task<WindowOutcome<T>> run(int total, int width, Work work, Finished onFinished,
+                                             std::stop_token outside = {})
     {
         auto state = std::make_shared<State>();
+        const std::stop_callback stopFromOutside(outside, [state] { state->stop.request_stop(); });
         int next = 0;
         int running = 0;
         WindowOutcome<T> outcome;
@@ -46,7 +49,7 @@ public:
             // reports only through `state`.
             QCoro::connect(std::move(child), static_cast<QObject *>(nullptr), [] {});
         };
-        while (next < total && running < width)
+        while (next < total && running < width && !state->stop.stop_requested())
             start();
         while (running > 0) {
             if (state->ended.empty())
@@ -55,17 +58,16 @@ public:
             state->ended.pop_front();
             --running;
             if (ended.error) {
-                if (!outcome.failure) {
+                // Once stopping, the children's errors are those of being stopped.
+                if (!outcome.failure && !state->stop.stop_requested()) {
                     outcome.failure = ended.error;
                     state->stop.request_stop();
                 }
                 continue;
             }
             outcome.finished.append(std::move(*ended.result));
-            if (outcome.failure)
-                continue;
             onFinished(outcome.finished.last(), int(outcome.finished.size()));
-            if (next < total)
+            if (next < total && !state->stop.stop_requested())
                 start();
         }
         co_return outcome;

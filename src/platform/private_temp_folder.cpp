@@ -1,13 +1,55 @@
 #include "platform/private_temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QUuid>
 
+#include <cerrno>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool processIsGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A real folder (no link) of this user's.
+bool isOwnFolder(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::getuid();
+}
+} // namespace
+
+QString PrivateTempFolder::namePrefix(qint64 pid)
+{
+    return QStringLiteral("loomvale-%1-").arg(pid);
+}
+
+void PrivateTempFolder::removeLeftovers()
+{
+    static const QRegularExpression name(QStringLiteral("^loomvale-(\\d+)-[A-Za-z0-9]{6}$"));
+    const QDir temp(QDir::tempPath());
+    const QStringList candidates = temp.entryList({QStringLiteral("loomvale-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : candidates) {
+        const QRegularExpressionMatch match = name.match(entry);
+        bool ok = false;
+        const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+        const QString path = temp.filePath(entry);
+        if (ok && pid > 0 && pid != QCoreApplication::applicationPid() && processIsGone(pid) && isOwnFolder(path))
+            QDir(path).removeRecursively();
+    }
+}
 
 std::unique_ptr<PrivateTempFolder> PrivateTempFolder::create()
 {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/loomvale-XXXXXX"));
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + u'/' + namePrefix(QCoreApplication::applicationPid())
+                                           + QStringLiteral("XXXXXX"));
     if (!mkdtemp(pattern.data()))
         return nullptr;
     return std::unique_ptr<PrivateTempFolder>(new PrivateTempFolder(QFile::decodeName(pattern)));

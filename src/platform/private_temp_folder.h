@@ -7,12 +7,19 @@
 
 // A fresh folder under the system's temporary folder that only this user may
 // enter (mode 0700, made by mkdtemp, so never an existing folder someone else
-// prepared). Files in it get random names and are created exclusively; the
-// folder and whatever is left in it go when this object goes.
+// prepared), named after the running program's process. Files in it get
+// random names and are created exclusively; the folder and whatever is left
+// in it go when this object goes, and the folders of programs that were
+// killed go at the next start.
 class PrivateTempFolder {
 public:
     // Null when the folder cannot be made.
     static std::unique_ptr<PrivateTempFolder> create();
+    // Removes the folders made by this user's earlier programs whose process
+    // is gone; a running program's folder is left alone.
+    static void removeLeftovers();
+    // The name a folder of the process `pid` starts with.
+    static QString namePrefix(qint64 pid);
     ~PrivateTempFolder();
     PrivateTempFolder(const PrivateTempFolder &) = delete;
     PrivateTempFolder &operator=(const PrivateTempFolder &) = delete;

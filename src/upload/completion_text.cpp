@@ -37,6 +37,17 @@ QString failureLine(const QString &failureText)
     return QStringLiteral("Last upload failed: ") + failureText;
 }
 
+std::optional<QString> unreadableLine(const QStringList &names)
+{
+    constexpr qsizetype kNamesShown = 3;
+    if (names.isEmpty())
+        return std::nullopt;
+    QString listed = names.first(std::min(names.size(), kNamesShown)).join(QStringLiteral(", "));
+    if (names.size() > kNamesShown)
+        listed += QStringLiteral(" and %1 more").arg(names.size() - kNamesShown);
+    return QStringLiteral("%1 couldn't be read: %2").arg(names.size()).arg(listed);
+}
+
 QList<DriveLink> driveLinks(bool toPersonal, const QSet<QUuid> &selected, const QList<Archive> &allArchives)
 {
     QList<DriveLink> links;

@@ -23,6 +23,9 @@ int sentCount(const QList<MatchedPhoto> &fullMatches, const QStringList &keys, c
 // found nothing or this upload sent nothing.
 std::optional<QString> stillWaiting(int found, int sent, int uploadedCount);
 QString failureLine(const QString &failureText);
+// "1 couldn't be read: cut.heic"; the first three names, then "and 2 more";
+// nothing when every file could be read.
+std::optional<QString> unreadableLine(const QStringList &names);
 
 // A button into Google Drive: the own Drive's search, or an owned archive's folder.
 struct DriveLink {

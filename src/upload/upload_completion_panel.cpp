@@ -59,6 +59,8 @@ UploadCompletionPanel::UploadCompletionPanel(QWidget *parent)
     m_uploaded = centred(pageText(QString(), UploadType::subheadline(), BrandColor::withOpacity(BrandColor::muted(), 0.8)),
                          "uploadedLine");
     counts->addWidget(m_uploaded);
+    m_unreadable = centred(pageText(QString(), UploadType::caption(), BrandColor::muted()), "unreadableLine");
+    counts->addWidget(m_unreadable);
     m_skipped = centred(pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.6)),
                         "skippedLine");
     counts->addWidget(m_skipped);
@@ -89,6 +91,8 @@ void UploadCompletionPanel::display(const Model &model)
         return;
     m_heading->setText(model.heading);
     m_uploaded->setText(model.uploadedLine);
+    m_unreadable->setVisible(model.unreadableLine.has_value());
+    m_unreadable->setText(model.unreadableLine.value_or(QString()));
     m_skipped->setVisible(model.skippedLine.has_value());
     m_skipped->setText(model.skippedLine.value_or(QString()));
     m_waiting->setVisible(model.stillWaiting.has_value());

@@ -14,7 +14,7 @@ class QLabel;
 class QVBoxLayout;
 
 // What the upload screen shows once an upload is complete: the thanks, what
-// was sent and skipped, what is still waiting, where it went, the owners'
+// was sent, passed over and skipped, what is still waiting, where it went, the owners'
 // thank-you notes and the links into Google Drive.
 class UploadCompletionPanel : public QWidget {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
     struct Model {
         QString heading;
         QString uploadedLine; // "3 photos and 2 videos uploaded"
+        std::optional<QString> unreadableLine; // "1 couldn't be read: cut.heic"
         std::optional<QString> skippedLine;
         std::optional<QString> stillWaiting;
         QStringList destinationLabels;
@@ -41,6 +42,7 @@ Q_SIGNALS:
 private:
     QLabel *m_heading;
     QLabel *m_uploaded;
+    QLabel *m_unreadable;
     QLabel *m_skipped;
     QLabel *m_waiting;
     QVBoxLayout *m_labels;

@@ -48,6 +48,8 @@ void UploadManager::startUpload(QList<MatchedPhoto> items, QList<Destination> de
     inputs.destinations = destinations;
     inputs.archiveKeyForEvent = archiveKeyForEvent;
     inputs.groups = eventGroupsOf(items);
+    m_stop = std::stop_source();
+    inputs.stop = m_stop.get_token();
 
     setPhase(Phase{Phase::Kind::uploading, {}});
     setProgress(0);
@@ -59,6 +61,7 @@ void UploadManager::startUpload(QList<MatchedPhoto> items, QList<Destination> de
     setDestinations(destinations);
     setThankYouNotes({});
     setIsMultiRace(archiveKeyForEvent.has_value());
+    setUnreadableFiles({});
     holdKeepAwake();
 
     QCoro::connect(UploadRun::perform(QPointer<UploadManager>(this), m_deps, std::move(inputs)), this, [] {});
@@ -79,6 +82,13 @@ void UploadManager::reset()
     setDestinations({});
     setThankYouNotes({});
     setIsMultiRace(false);
+    setUnreadableFiles({});
+}
+
+void UploadManager::stopUpload()
+{
+    if (isUploading())
+        m_stop.request_stop();
 }
 
 // The hold is the manager's own and counted by the application, so a scan
@@ -260,4 +270,12 @@ void UploadManager::setIsMultiRace(bool value)
         return;
     m_isMultiRace = value;
     Q_EMIT isMultiRaceChanged();
+}
+
+void UploadManager::setUnreadableFiles(const QStringList &value)
+{
+    if (m_unreadableFiles == value)
+        return;
+    m_unreadableFiles = value;
+    Q_EMIT unreadableFilesChanged();
 }

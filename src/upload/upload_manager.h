@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 class AccountSession;
 class ContributorSeats;
@@ -41,6 +42,7 @@ class UploadManager : public QObject {
     Q_PROPERTY(QList<Destination> destinations READ destinations NOTIFY destinationsChanged)
     Q_PROPERTY(QList<ThankYouNote> thankYouNotes READ thankYouNotes NOTIFY thankYouNotesChanged)
     Q_PROPERTY(bool isMultiRace READ isMultiRace NOTIFY isMultiRaceChanged)
+    Q_PROPERTY(QStringList unreadableFiles READ unreadableFiles NOTIFY unreadableFilesChanged)
 
 public:
     // Where the current or last upload stands; `failed` carries the text shown.
@@ -101,6 +103,12 @@ public:
                      UploadQuality quality, std::optional<ArchiveKeyForEvent> archiveKeyForEvent = std::nullopt);
     // Back to idle after a finished or failed run; nothing while uploading.
     void reset();
+    // Stops the running upload, as quitting does: the items under way end
+    // (each asks its upload session whether the file is complete), no more
+    // start, what arrived is confirmed to the owners and recorded, and the
+    // run ends failed with a text saying so. Nothing when no upload runs.
+    void stopUpload();
+    bool isUploading() const { return m_phase.kind == Phase::Kind::uploading; }
 
     Phase phase() const { return m_phase; }
     double progress() const { return m_progress; }
@@ -112,6 +120,8 @@ public:
     QList<Destination> destinations() const { return m_destinations; }
     QList<ThankYouNote> thankYouNotes() const { return m_thankYouNotes; }
     bool isMultiRace() const { return m_isMultiRace; }
+    // The files of the finished run passed over because they can't be read, by name.
+    QStringList unreadableFiles() const { return m_unreadableFiles; }
 
     // "3 photos and 1 video", or "<n> files" when neither was counted.
     QString uploadedSummary() const;
@@ -133,6 +143,7 @@ signals:
     void destinationsChanged();
     void thankYouNotesChanged();
     void isMultiRaceChanged();
+    void unreadableFilesChanged();
 
 private:
     friend class UploadRun;
@@ -147,6 +158,7 @@ private:
     void setDestinations(const QList<Destination> &destinations);
     void setThankYouNotes(const QList<ThankYouNote> &notes);
     void setIsMultiRace(bool multiRace);
+    void setUnreadableFiles(const QStringList &names);
 
     // Whether `runId` names the run this manager shows now.
     bool isCurrentRun(quint64 runId) const { return runId == m_runId; }
@@ -163,6 +175,7 @@ private:
     Dependencies m_deps;
     // Counts every start and reset, so late writes of an earlier run are dropped.
     quint64 m_runId = 0;
+    std::stop_source m_stop; // the running upload's
     UIBackgroundTaskIdentifier m_keepAwake;
 
     Phase m_phase;
@@ -175,4 +188,5 @@ private:
     QList<Destination> m_destinations;
     QList<ThankYouNote> m_thankYouNotes;
     bool m_isMultiRace = false;
+    QStringList m_unreadableFiles;
 };

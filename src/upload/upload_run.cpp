@@ -23,6 +23,12 @@ QString notSignedInText()
 {
     return DriveError(DriveError::Code::notAuthenticated).description();
 }
+
+QString stoppedText()
+{
+    return QStringLiteral("The upload was stopped. What arrived is kept and recorded, so sending again sends only "
+                          "the rest.");
+}
 } // namespace
 
 UploadRun::UploadRun(UploadManager &manager, UploadManager::Dependencies deps, Inputs inputs)
@@ -52,8 +58,10 @@ QCoro::Task<> UploadRun::run()
     }
     m_deps.drive.markSignedIn(*token, m_in.email);
 
+    if (endIfStopped())
+        co_return;
     const Refresh refresh = co_await refreshDestinations(m_in.destinations);
-    if (!stillOurs())
+    if (!stillOurs() || endIfStopped())
         co_return;
     if (refresh.failure) {
         fail(Ending::refreshFailed, UploadFailure::fromText(*refresh.failure), *refresh.failure);
@@ -66,7 +74,7 @@ QCoro::Task<> UploadRun::run()
         if (!destination.archiveFolderId)
             continue;
         const std::optional<QString> refusal = co_await checkSeat(destination);
-        if (!stillOurs())
+        if (!stillOurs() || endIfStopped())
             co_return;
         if (refusal) {
             fail(Ending::refused, UploadFailure::fromText(*refusal), *refusal);
@@ -76,7 +84,7 @@ QCoro::Task<> UploadRun::run()
 
     const UploadPlan plan = UploadPlan::make(m_in.groups, m_in.destinations, m_in.archiveKeyForEvent);
     if (co_await send(plan))
-        complete(plan);
+        complete();
 }
 
 QCoro::Task<UploadRun::Refresh> UploadRun::refreshDestinations(QList<Destination> destinations)
@@ -183,6 +191,17 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
             }
             request.progress = m_manager->progressReporter(m_in.runId, double(unitsDone) / plan.total, plan.total,
                                                            uploadStatusPrefix(m_in.destinations, target, multiRace));
+            // Recorded the moment the destination holds it, so a run that
+            // never ends still keeps the next one from sending it again.
+            const quint64 session = m_in.session;
+            AccountSession &accounts = m_deps.session;
+            UploadHistory &history = m_deps.history;
+            const QString key = destination.key;
+            request.arrived = [&accounts, &history, session, key](const UploadedItem &item) {
+                if (accounts.sessionNumber() == session)
+                    history.markUploaded({item.photo}, key);
+            };
+            request.stop = m_in.stop;
 
             BatchResult result;
             try {
@@ -195,36 +214,38 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
             }
             if (!stillOurs())
                 co_return false;
-            // What arrived before a failure is in Drive: recorded, so a retry skips it.
-            if (!result.sent.isEmpty())
-                m_deps.history.markUploaded(result.sent, destination.key);
+            for (const QString &name : std::as_const(result.unreadable)) {
+                if (!m_unreadable.contains(name))
+                    m_unreadable.append(name);
+            }
             if (result.failure) {
                 const UploadFailure failure = UploadFailure::from(result.failure);
                 fail(Ending::callFailed, failure,
                      UploadRefusals::quoted(destination.label) + QStringLiteral(": ") + failure.userText);
                 co_return false;
             }
-            if (!first)
+            if (endIfStopped())
+                co_return false;
+            if (!first) {
+                m_sent.append(result.sent);
                 first = std::move(result);
+            }
             ++unitsDone;
         }
     }
     co_return true;
 }
 
-void UploadRun::complete(const UploadPlan &plan)
+void UploadRun::complete()
 {
-    int items = 0;
-    int videos = 0;
-    for (const UploadPlan::Step &step : plan.steps) {
-        items += step.group.items.size();
-        videos += std::count_if(step.group.items.cbegin(), step.group.items.cend(),
-                                [](const MatchedPhoto &item) { return item.isVideo; });
-    }
+    const int items = int(m_sent.size());
+    const int videos =
+        int(std::count_if(m_sent.cbegin(), m_sent.cend(), [](const MatchedPhoto &item) { return item.isVideo; }));
     UploadManager &manager = *m_manager;
     manager.setUploadedCount(items);
     manager.setUploadedPhotos(items - videos);
     manager.setUploadedVideos(videos);
+    manager.setUnreadableFiles(m_unreadable);
     manager.setProgress(1.0);
     manager.setStatus(QStringLiteral("Complete"));
     manager.setPhase(Phase{Phase::Kind::complete, {}});
@@ -246,7 +267,17 @@ void UploadRun::complete(const UploadPlan &plan)
     extra.insert(QStringLiteral("items"), QString::number(items));
     extra.insert(QStringLiteral("destinations"), manager.destinationLabels().join(u'|'));
     m_deps.telemetry.logEvent(QStringLiteral("upload_complete"), m_in.email, extra);
-    qCInfo(lcUpload) << "upload complete:" << items << "items," << m_in.destinations.size() << "destinations";
+    qCInfo(lcUpload) << "upload complete:" << items << "items," << m_unreadable.size() << "unreadable,"
+                     << m_in.destinations.size() << "destinations";
+}
+
+bool UploadRun::endIfStopped()
+{
+    if (!m_in.stop.stop_requested())
+        return false;
+    const QString text = stoppedText();
+    fail(Ending::stopped, UploadFailure::fromText(text), text);
+    return true;
 }
 
 void UploadRun::fail(Ending ending, const UploadFailure &failure, const QString &shownText)

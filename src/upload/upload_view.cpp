@@ -422,6 +422,7 @@ void UploadView::refreshCompletion()
     UploadCompletionPanel::Model model;
     model.heading = UploadSheetText::completeTitle(uploads.contributedArchiveName());
     model.uploadedLine = UploadSheetText::uploadedLine(uploads.uploadedSummary());
+    model.unreadableLine = CompletionText::unreadableLine(uploads.unreadableFiles());
     model.skippedLine = UploadSheetText::duplicatesLine(uploads.skippedCount());
     model.stillWaiting = CompletionText::stillWaiting(int(found.size()), sent, uploads.uploadedCount());
     model.destinationLabels = uploads.destinationLabels();

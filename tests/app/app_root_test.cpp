@@ -1,6 +1,12 @@
 #include "root_fixture.h"
 
+#include "platform/private_temp_folder.h"
 #include "platform/user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +118,24 @@ TEST_F(AppRootTest, SignOutCommandClearsTheUsersLocalState)
     EXPECT_TRUE(r.archives().allArchives().isEmpty());
     EXPECT_FALSE(defaults.defaults().contains(LVAppRoot::lastUidKey));
     EXPECT_FALSE(r.account().uid());
+}
+
+TEST_F(AppRootTest, AStartRemovesTheTemporaryCopiesOfAKilledRunButNotARunningOnes)
+{
+    // The suffix keeps copies of this test running side by side apart.
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(6);
+    const QDir temp(QDir::tempPath());
+    // No process has this number (it is past the system's largest).
+    const QString killed = temp.filePath(PrivateTempFolder::namePrefix(2147483600) + suffix);
+    const QString running = temp.filePath(PrivateTempFolder::namePrefix(1) + suffix);
+    for (const QString &folder : {killed, running}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile copy(folder + QStringLiteral("/shrunk.jpg"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    }
+
+    makeRoot();
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/shrunk.jpg")));
+    QDir(running).removeRecursively();
 }

@@ -1,5 +1,6 @@
 #include "app/hub_rules.h"
 #include "app/leaving_page.h"
+#include "app/quit_wording.h"
 #include "app/settings_text.h"
 
 #include <gtest/gtest.h>
@@ -33,4 +34,29 @@ TEST(LeavingPage, EachRequestIsItsOwnConfirmation)
 {
     EXPECT_NE(LeavingPage{}.id, LeavingPage{}.id);
     EXPECT_EQ(LeavingPageText::message("FAQ"), u"You're leaving the app to view FAQ in your browser.");
+}
+
+TEST(QuitWording, AsksOnlyWhileAnUploadOrASearchRunsAndSaysWhatQuittingStops)
+{
+    const QString uploadStops =
+        QStringLiteral("Quitting stops the upload. Everything that has already arrived is kept and recorded, so "
+                       "sending again sends only the rest.");
+    const QString searchStops = QStringLiteral("Quitting stops the search; its results aren't kept.");
+    struct Case {
+        bool uploading;
+        bool searching;
+        std::optional<QuitWording> wording;
+    };
+    const QString title = QStringLiteral("Quit Loomvale?");
+    const Case cases[] = {
+        {false, false, std::nullopt},
+        {true, false, QuitWording{title, QStringLiteral("An upload is still running."), uploadStops}},
+        {false, true, QuitWording{title, QStringLiteral("A search is still running."), searchStops}},
+        {true, true,
+         QuitWording{title, QStringLiteral("An upload and a search are still running."), uploadStops + u' ' + searchStops}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uploading << c.searching);
+        EXPECT_EQ(quitWording(c.uploading, c.searching), c.wording);
+    }
 }

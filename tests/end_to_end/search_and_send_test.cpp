@@ -15,6 +15,7 @@
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
+#include "upload/upload_manager.h"
 #include "upload/upload_selection.h"
 #include "support/media_fixtures.h"
 
@@ -25,6 +26,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSet>
 #include <QTest>
 
@@ -116,6 +118,25 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.first()).center());
     }
 
+    // Signs in through the window and opens the demo archive's screen in the
+    // search hub once its live events are read.
+    static MacArchiveView *openDemoArchive(QWidget &window, LVAppRoot &r)
+    {
+        if (!click(window, QStringLiteral("signInButton"))
+            || !waitUntil([&] { return !r.archives().myArchives().isEmpty(); }))
+            return nullptr;
+        const QString card = QStringLiteral("hubCard_")
+                             + r.archives().myArchives().first().id.toString(QUuid::WithoutBraces).toUpper();
+        if (!waitUntil([&] { return find(window, card); }) || !click(window, card))
+            return nullptr;
+        MacArchiveView *screen = nullptr;
+        waitUntil([&] {
+            screen = find<MacArchiveView>(window, QStringLiteral("macArchiveView"));
+            return screen && screen->recordChecked();
+        });
+        return screen;
+    }
+
     // Presses the send bar's button and waits for the upload screen's form.
     static QWidget *openUploadScreen(QWidget &window)
     {
@@ -156,22 +177,12 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
     window.show();
     runTask(r.start());
 
-    // Sign in; the demo archive appears in the search hub.
-    ASSERT_TRUE(click(window, QStringLiteral("signInButton")));
-    ASSERT_TRUE(waitUntil([&] { return !r.archives().myArchives().isEmpty(); }));
+    // Sign in; the demo archive appears in the search hub, and its screen
+    // reads its two live events, both picked; the user keeps only the opening night.
+    MacArchiveView *screen = openDemoArchive(window, r);
+    ASSERT_NE(screen, nullptr);
     const Archive demo = r.archives().myArchives().first();
     ASSERT_EQ(demo.name, u"Demo Summer Series");
-    const QString card = QStringLiteral("hubCard_") + demo.id.toString(QUuid::WithoutBraces).toUpper();
-    ASSERT_TRUE(waitUntil([&] { return find(window, card); }));
-    ASSERT_TRUE(click(window, card));
-
-    // The archive's screen reads its two live events, both picked; the user
-    // keeps only the opening night.
-    MacArchiveView *screen = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        screen = find<MacArchiveView>(window, QStringLiteral("macArchiveView"));
-        return screen && screen->recordChecked();
-    }));
     ASSERT_FALSE(screen->recordFailed());
     ASSERT_EQ(screen->events().size(), 2);
     auto *searchButton = find(window, QStringLiteral("searchButton"));
@@ -298,4 +309,148 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
     EXPECT_EQ(start->text(), u"Upload 0 Items");
     EXPECT_FALSE(start->isEnabled());
     ASSERT_TRUE(click(*upload, QStringLiteral("uploadClose")));
+}
+
+// Quitting while the matches are being sent stops the send once the files
+// under way have answered; what arrived is in the ledger and the history, so
+// sending again sends only the rest, and the archive holds each file once.
+// Last in the suite: the stand-in still sleeps on the delayed request when it ends.
+TEST_F(SearchAndSend, QuittingMidwayKeepsWhatArrivedAndSendingAgainSendsOnlyTheRest)
+{
+    TempDir photos;
+    QSet<QString> expectedSha;
+    int minute = 0;
+    for (const QString &name : {QStringLiteral("stage.jpg"), QStringLiteral("crowd.jpg"), QStringLiteral("encore.jpg")}) {
+        const QByteArray when = QStringLiteral("2024:06:07 20:%1:00").arg(minute += 10, 2, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray bytes = photoTaken(when.constData(), parkLat, parkLon);
+        photos.writeFile(name, bytes);
+        expectedSha.insert(sha256Of(bytes));
+    }
+    pickedFolders = {photos.path()};
+    // The stand-in's Drive outlives a test; only files of this one count.
+    QSet<QString> earlierFiles;
+    for (const QJsonValue &file : cloud->driveFiles())
+        earlierFiles.insert(file[u"id"].toString());
+
+    LVAppRoot &r = makeRoot();
+    MainWindow window;
+    window.setCentralWidget(new MacShell(r));
+    window.guardWorkOf(r);
+    window.show();
+    runTask(r.start());
+    MacArchiveView *screen = openDemoArchive(window, r);
+    ASSERT_NE(screen, nullptr);
+    clickEvent(window, QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D02"));
+    ASSERT_TRUE(click(window, QStringLiteral("addFolder")));
+    ASSERT_TRUE(waitUntil([&] { return find(window, QStringLiteral("folderToggle")); }));
+    MacPhotoSearch &search = screen->search();
+    ASSERT_TRUE(click(window, QStringLiteral("searchButton")));
+    ASSERT_TRUE(waitUntil([&] { return search.phase().kind == SearchPhase::Kind::done; }));
+    ASSERT_EQ(search.selected().size(), 3);
+
+    // The archive takes its uploads through passes; one of the three is
+    // granted only after a long wait, so it is still under way once the
+    // other two have arrived.
+    Fault slowPass;
+    slowPass.pathPattern = QStringLiteral("/functions/requestUploadPass");
+    slowPass.action = Fault::Action::Delay;
+    slowPass.delayMs = 15000; // far beyond the test; the stand-in is killed at the suite's end
+    cloud->injectFault(slowPass);
+    const auto startUpload = [&](const QString &label) {
+        QWidget *upload = openUploadScreen(window);
+        EXPECT_NE(upload, nullptr);
+        if (!upload)
+            return;
+        EXPECT_TRUE(waitUntil([&] {
+            const QAbstractButton *original = find(*upload, QStringLiteral("qualityOriginal"));
+            return original && original->text() == u"Original";
+        }));
+        EXPECT_TRUE(click(*upload, QStringLiteral("qualityOriginal")));
+        auto *creditName = find<QLineEdit>(*upload, QStringLiteral("creditName"));
+        if (creditName && creditName->text().isEmpty())
+            QTest::keyClicks(creditName, QStringLiteral("Demo Owner"));
+        QAbstractButton *start = find(*upload, QStringLiteral("startUpload"));
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->text(), label);
+        EXPECT_TRUE(click(*upload, QStringLiteral("startUpload")));
+    };
+    startUpload(QStringLiteral("Upload 3 Items"));
+    ASSERT_TRUE(waitUntil([&] { return r.uploadHistory().uploadedSet().size() == 2; }))
+        << r.uploads().phase().failureText.toStdString();
+
+    // The user hides the upload screen and closes the window; the window asks first.
+    QWidget *upload = find<QWidget>(window, QStringLiteral("uploadView"));
+    ASSERT_NE(upload, nullptr);
+    ASSERT_TRUE(click(*upload, QStringLiteral("uploadClose")));
+    ASSERT_TRUE(waitUntil([&] { return !find<QWidget>(window, QStringLiteral("uploadView")); }));
+    const auto askToClose = [&]() -> QMessageBox * {
+        EXPECT_FALSE(window.close());
+        QMessageBox *ask = nullptr;
+        waitUntil([&] { return (ask = find<QMessageBox>(window, QStringLiteral("quitConfirmation"))); });
+        return ask;
+    };
+    // "Keep Running" leaves the window and the upload as they were.
+    QMessageBox *ask = askToClose();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->text(), u"An upload is still running.");
+    ASSERT_TRUE(click(*ask, QStringLiteral("keepRunning")));
+    ASSERT_TRUE(waitUntil([&] { return !find<QMessageBox>(window, QStringLiteral("quitConfirmation")); }));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(r.uploads().isUploading());
+    ask = askToClose();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(window.isVisible()) << "nothing ends before the answer";
+    ASSERT_TRUE(click(*ask, QStringLiteral("quitAnyway")));
+    ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(r.uploads().phase().kind, UploadManager::Phase::Kind::failed);
+
+    // What arrived is in the archive's folder, its ledger and the history, alike.
+    const auto storedFiles = [&] {
+        QHash<QString, QString> shaById;
+        for (const QJsonValue &file : cloud->driveFiles()) {
+            if (file[u"name"].toString().endsWith(u".jpg") && !earlierFiles.contains(file[u"id"].toString()))
+                shaById.insert(file[u"id"].toString(), sha256Of(cloud->driveContent(file[u"id"].toString())));
+        }
+        return shaById;
+    };
+    const auto ledgerFiles = [&] {
+        QStringList ids;
+        const QJsonObject ledger = cloud->databaseAt(QStringLiteral("manifest_ledger/") + archiveFolder).toObject();
+        for (const QJsonValue &entry : ledger)
+            for (const QJsonValue &record : entry[u"files"].toArray())
+                ids.append(record[u"driveFileId"].toString());
+        return ids;
+    };
+    const auto historyFor = [&](const QHash<QString, QString> &shaById) {
+        const Archive demo = r.archives().myArchives().first();
+        QSet<QString> entries;
+        for (const QString &sha : shaById)
+            entries.insert(QStringLiteral("file:") + sha + QStringLiteral("::") + UploadSelection::archiveKey(demo.id));
+        return entries;
+    };
+    const QHash<QString, QString> arrived = storedFiles();
+    ASSERT_EQ(arrived.size(), 2) << "the third was still waiting for its pass";
+    QStringList ledgerIds = ledgerFiles();
+    ledgerIds.sort();
+    QStringList arrivedIds = arrived.keys();
+    arrivedIds.sort();
+    EXPECT_EQ(ledgerIds, arrivedIds);
+    EXPECT_EQ(listed(r.uploadHistory().uploadedSet()), listed(historyFor(arrived)));
+
+    // Back in the window, sending again sends only the third.
+    cloud->clearFaults();
+    window.show();
+    startUpload(QStringLiteral("Upload 1 Items"));
+    ASSERT_TRUE(waitUntil([&] { return r.uploads().phase().kind == UploadManager::Phase::Kind::complete; }))
+        << r.uploads().phase().failureText.toStdString();
+
+    const QHash<QString, QString> stored = storedFiles();
+    EXPECT_EQ(stored.size(), 3) << "each file once";
+    EXPECT_EQ(listed(QSet<QString>(stored.cbegin(), stored.cend())), listed(expectedSha));
+    ledgerIds = ledgerFiles();
+    ledgerIds.sort();
+    QStringList storedIds = stored.keys();
+    storedIds.sort();
+    EXPECT_EQ(ledgerIds, storedIds);
+    EXPECT_EQ(listed(r.uploadHistory().uploadedSet()), listed(historyFor(stored)));
 }

@@ -1,12 +1,18 @@
 #include "drive_fixture.h"
 
+#include "google/drive_uploads.h"
 #include "google/multipart_framing.h"
+#include "google/session_transfer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
 
 namespace {
-constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 KiB = 1024;
+constexpr qint64 MiB = 1024 * KiB;
 
 class DriveUploadTest : public DriveFixture {
 protected:
@@ -14,7 +20,37 @@ protected:
     {
         DriveFixture::SetUp();
         folder = runTask(drive->createFolder(QStringLiteral("Uploads"), std::nullopt));
+        SessionTransfer::Chunking chunking;
+        chunking.largestSingleRequest = kSmallSingle;
+        chunking.chunkLength = kSmallChunk;
+        smallTransfer = std::make_unique<SessionTransfer>(http, config.uploadSessionOrigin, chunking);
+        rest = std::make_unique<DriveRestClient>(http, config.googleApisUrl, [this] { return drive->ensureAccessToken(); });
+        smallUploads = std::make_unique<DriveUploads>(*rest, *smallTransfer);
         cloud->clearRequests();
+    }
+
+    // The chunk rules over small chunks, so a case moves kilobytes, not tens of megabytes.
+    QCoro::Task<QString> smallResumable(const QString &path, std::stop_token stop = {})
+    {
+        return smallUploads->uploadResumable(path, QStringLiteral("video/mp4"), folder, QStringLiteral("clip.mp4"),
+                                             QString(), stop);
+    }
+
+    // A resumable session for `size` bytes in the test folder, opened as the uploads open theirs.
+    QUrl openSession(qint64 size)
+    {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = rest->uploadUrl("?uploadType=resumable&fields=id,name");
+        const QJsonObject metadata{{QStringLiteral("name"), QStringLiteral("clip.mp4")},
+                                   {QStringLiteral("parents"), QJsonArray{folder}}};
+        request.body = QJsonDocument(metadata).toJson(QJsonDocument::Compact);
+        request.header("Authorization", "Bearer " + runTask(drive->ensureAccessToken()).toUtf8());
+        request.header("Content-Type", "application/json; charset=UTF-8");
+        request.header("X-Upload-Content-Type", "video/mp4");
+        request.header("X-Upload-Content-Length", QByteArray::number(size));
+        const HttpResponse response = runTask(http.send(std::move(request)));
+        return QUrl(QString::fromUtf8(response.header("Location")));
     }
 
     QCoro::Task<QString> resumable(const QString &path)
@@ -38,7 +74,12 @@ protected:
         return QStringLiteral("bytes %1-%2/%3").arg(first).arg(last).arg(total);
     }
 
+    static constexpr qint64 kSmallSingle = 64 * KiB;
+    static constexpr qint64 kSmallChunk = 128 * KiB;
     QString folder;
+    std::unique_ptr<SessionTransfer> smallTransfer;
+    std::unique_ptr<DriveRestClient> rest;
+    std::unique_ptr<DriveUploads> smallUploads;
 };
 } // namespace
 
@@ -134,16 +175,18 @@ TEST_F(DriveUploadTest, AChunkCutOffMidwayResumesWhereTheSessionStopped)
 
 TEST_F(DriveUploadTest, FailedChunksGetOneStatusQueryAndAtMostOneResend)
 {
-    const qint64 total = 24 * MiB;
-    const QString first = range(0, 16 * MiB - 1, total);
-    const QString second = range(16 * MiB, total - 1, total);
-    const QString query = QStringLiteral("bytes */25165824");
+    const qint64 total = kSmallChunk + kSmallChunk / 2;
+    const QString first = range(0, kSmallChunk - 1, total);
+    const QString second = range(kSmallChunk, total - 1, total);
+    const QString query = QStringLiteral("bytes */%1").arg(total);
     struct Case {
         const char *name;
         Fault fault;
         QStringList ranges;
         bool fails;
     };
+    // A refusal may come before the stand-in reads the chunk and close the
+    // connection under the body; the count on the wire holds all the same.
     const Case cases[] = {
         // Served, but the reply was lost: the query says the chunk arrived.
         {"reply lost", sessionFault(Fault::Action::DropReply), {first, query, second}, false},
@@ -152,6 +195,8 @@ TEST_F(DriveUploadTest, FailedChunksGetOneStatusQueryAndAtMostOneResend)
         // The query fails too: the same chunk is resent once.
         {"query refused", sessionFault(Fault::Action::Status, 2), {first, query, first, second}, false},
         {"resend refused", sessionFault(Fault::Action::Status, 3), {first, query, first}, true},
+        // Cut off with nothing kept, the connection lost under the body.
+        {"cut off", sessionFault(Fault::Action::PartialBody), {first, query, first, second}, false},
     };
     const QString path = writeFile(QStringLiteral("clip.mp4"), total);
     for (const Case &c : cases) {
@@ -159,9 +204,9 @@ TEST_F(DriveUploadTest, FailedChunksGetOneStatusQueryAndAtMostOneResend)
         cloud->injectFault(c.fault);
         cloud->clearRequests();
         if (c.fails) {
-            EXPECT_EQ(failureOf<DriveError>(resumable(path), kLongTransfer).detail(), u"byte_upload_failed");
+            EXPECT_EQ(failureOf<DriveError>(smallResumable(path)).detail(), u"byte_upload_failed");
         } else {
-            const QString id = runTask(resumable(path), kLongTransfer);
+            const QString id = runTask(smallResumable(path));
             EXPECT_EQ(cloud->driveContent(id), contentOf(path));
         }
         EXPECT_EQ(contentRanges(), c.ranges);
@@ -173,16 +218,39 @@ TEST_F(DriveUploadTest, ChunksThatMoveNothingOnEndTheUploadAfterABound)
 {
     // Each cut-off chunk keeps nothing, so the status query reports no progress.
     Fault nothingArrives = sessionFault(Fault::Action::PartialBody, SessionTransfer::kMostStalledChunks - 1);
-    const QString path = writeFile(QStringLiteral("clip.mp4"), 17 * MiB);
+    const qint64 total = kSmallChunk + 1;
+    const QString path = writeFile(QStringLiteral("clip.mp4"), total);
     cloud->injectFault(nothingArrives);
-    const QString id = runTask(resumable(path), kLongTransfer);
+    const QString id = runTask(smallResumable(path));
     EXPECT_EQ(cloud->driveContent(id), contentOf(path));
 
     nothingArrives.remaining = SessionTransfer::kMostStalledChunks;
     cloud->injectFault(nothingArrives);
     cloud->clearRequests();
-    EXPECT_EQ(failureOf<DriveError>(resumable(path), kLongTransfer).detail(), u"byte_upload_failed");
-    EXPECT_EQ(contentRanges().count(range(0, 16 * MiB - 1, 17 * MiB)), SessionTransfer::kMostStalledChunks);
+    EXPECT_EQ(failureOf<DriveError>(smallResumable(path)).detail(), u"byte_upload_failed");
+    EXPECT_EQ(contentRanges().count(range(0, kSmallChunk - 1, total)), SessionTransfer::kMostStalledChunks);
+}
+
+TEST_F(DriveUploadTest, AStoppedTransferAsksItsSessionWhetherTheFileArrived)
+{
+    const qint64 total = 1000;
+    const QString path = writeFile(QStringLiteral("clip.mp4"), total);
+    std::stop_source stop;
+    stop.request_stop();
+
+    // Its last bytes reached the session before the stop: the file counts as sent.
+    const QUrl complete = openSession(total);
+    const QString sent = runTask(smallTransfer->putBytes(complete, path, total));
+    cloud->clearRequests();
+    EXPECT_EQ(runTask(smallTransfer->putBytes(complete, path, total, stop.get_token())), sent);
+    EXPECT_EQ(contentRanges(), QStringList{QStringLiteral("bytes */1000")});
+
+    // Nothing arrived: the stop's abort, after the same one question.
+    const QUrl empty = openSession(total);
+    cloud->clearRequests();
+    EXPECT_EQ(failureOf<HttpTransportError>(smallTransfer->putBytes(empty, path, total, stop.get_token())).kind(),
+              HttpTransportError::Kind::aborted);
+    EXPECT_EQ(contentRanges(), QStringList{QStringLiteral("bytes */1000")});
 }
 
 TEST_F(DriveUploadTest, AOneRequestTransferIsNeverQueriedOrResent)

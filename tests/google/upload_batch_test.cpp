@@ -1,6 +1,7 @@
 #include "drive_fixture.h"
 
 #include "google/upload_batch.h"
+#include "google/upload_manifest.h"
 #include "platform/database_client.h"
 #include "platform/private_temp_folder.h"
 #include "search/send_prep_error.h"
@@ -74,6 +75,16 @@ protected:
         item.file = source;
         items.append(item);
         return item;
+    }
+
+    // An item that can't be sent at all: neither a file nor a library original.
+    void addItemWithoutFile()
+    {
+        MatchedPhoto item;
+        item.id = QStringLiteral("nothing");
+        item.show = request.event;
+        item.isSelected = true;
+        items.append(item);
     }
 
     QCoro::Task<BatchResult> run() { return batch->uploadMatches(items, request); }
@@ -217,12 +228,12 @@ TEST_F(UploadBatchTest, TheFirstFailureAbortsTheUploadsUnderWayAndRemovesTheirCo
     slow.remaining = 5;
     cloud->injectFault(slow);
     fileItem(QStringLiteral("a.jpg"), 0, MediaFixtures::tinyJpeg());
-    fileItem(QStringLiteral("broken.jpg"), 0, QByteArray("not a picture"));
+    addItemWithoutFile();
     for (const QString &name : {QStringLiteral("c.jpg"), QStringLiteral("d.jpg"), QStringLiteral("e.jpg")})
         fileItem(name, 0, MediaFixtures::tinyJpeg());
 
     const BatchResult result = runTask(run());
-    EXPECT_EQ(failureIn<SendPrepError>(result).code(), SendPrepError::Code::unreadable);
+    EXPECT_EQ(failureIn<DriveError>(result).code(), DriveError::Code::exportFailed);
     EXPECT_TRUE(result.results.isEmpty());
     EXPECT_TRUE(tempFolderEmpty());
     EXPECT_LE(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 2);
@@ -236,8 +247,7 @@ TEST_F(UploadBatchTest, WhatArrivedBeforeAFailureIsConfirmed)
     for (int i = 0; i < 3; ++i)
         fileItem(QStringLiteral("clip%1.mov").arg(i));
     // The fourth starts only once one of the first three has arrived.
-    fileItem(QStringLiteral("gone.mov"));
-    QFile::remove(items.last().file->path);
+    addItemWithoutFile();
 
     const BatchResult result = runTask(run());
     EXPECT_TRUE(result.failure);
@@ -355,4 +365,98 @@ TEST_F(UploadBatchTest, ALibraryItemSendsItsOriginalFileTheFileWayAndSaysWhatWen
     EXPECT_EQ(record.value(u"originalFileName").toString(), u"IMG_0042.JPG");
     EXPECT_EQ(record.value(u"sentFileBytes").toInteger(),
               cloud->driveContent(result.results.first().driveFileId).size());
+}
+
+TEST_F(UploadBatchTest, FilesThatCantBeReadArePassedOverAndTheRestSentAndConfirmed)
+{
+    request.quality = UploadQuality::high;
+    fileItem(QStringLiteral("a.jpg"), 0, MediaFixtures::tinyJpeg());
+    fileItem(QStringLiteral("cut.heic"), 0, QByteArray("ftypheic, then nothing"));
+    fileItem(QStringLiteral("c.jpg"), 0, MediaFixtures::tinyJpeg());
+    fileItem(QStringLiteral("gone.mov"));
+    QFile::remove(items.last().file->path);
+
+    const BatchResult result = runTask(run());
+    result.rethrowFailure();
+    EXPECT_EQ(result.unreadable, (QStringList{"cut.heic", "gone.mov"}));
+    ASSERT_EQ(result.sent.size(), 2);
+    EXPECT_EQ(result.sent.at(0).id, u"a.jpg");
+    EXPECT_EQ(result.sent.at(1).id, u"c.jpg");
+    EXPECT_EQ(statuses.last(), std::make_pair(QStringLiteral("Upload complete!"), 1.0));
+    const QJsonObject entries = ledger(QStringLiteral("manifest_ledger/personal_alice_example_com"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.begin().value()[u"totalFiles"].toInt(), 2);
+    EXPECT_TRUE(tempFolderEmpty());
+}
+
+TEST_F(UploadBatchTest, AManifestThatFindsNoFreeLedgerEntryIsReportedOnTheBatch)
+{
+    // Each reading a second later, so the stamps move on without waiting.
+    class SteppingClock final : public Clock {
+    public:
+        QDateTime now() const override
+        {
+            m_now = m_now.addSecs(1);
+            return m_now;
+        }
+        SteadyTime steadyNow() const override { return {}; }
+        mutable QDateTime m_now = QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0), Qt::UTC);
+    };
+    SteppingClock stepping;
+    UploadBatch stampedBatch(*drive, database, stepping, *temp);
+    // Every second of the next minute is already an entry of Alice's.
+    QJsonObject taken;
+    for (int second = 0; second <= 60; ++second) {
+        const QString stamp = *UploadManifest::stamp(stepping.m_now.addSecs(second), QTimeZone::systemTimeZone());
+        taken.insert(UploadManifest::entryId(stamp, request.contributorEmail), QJsonObject{{"totalFiles", 1}});
+    }
+    cloud->seed(QJsonObject{{"manifest_ledger", QJsonObject{{"personal_alice_example_com", taken}}}});
+    fileItem(QStringLiteral("a.mov"));
+    const qsizetype manifestsBefore = driveNames().filter(QStringLiteral("_loomvale_manifest_")).size();
+
+    const BatchResult result = runTask(stampedBatch.uploadMatches(items, request));
+    EXPECT_EQ(result.results.size(), 1);
+    EXPECT_EQ(failureIn<DriveError>(result).detail(), u"ledger_entry_taken");
+    EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/personal_alice_example_com")).size(), 61);
+    EXPECT_EQ(driveNames().filter(QStringLiteral("_loomvale_manifest_")).size(), manifestsBefore);
+    EXPECT_FALSE(statuses.contains(std::make_pair(QStringLiteral("Upload complete!"), 1.0)));
+}
+
+// Last in the suite: the stand-in still sleeps on the two delayed requests when it ends.
+TEST_F(UploadBatchTest, EachItemIsToldAsItArrivesAndAStoppedBatchConfirmsExactlyThat)
+{
+    // Two of the three sessions open only after a long wait, so the stop
+    // finds them under way and the third has arrived.
+    Fault slowSession;
+    slowSession.pathPattern = QStringLiteral("/upload/drive/v3/files");
+    slowSession.method = QStringLiteral("POST");
+    slowSession.action = Fault::Action::Delay;
+    slowSession.delayMs = 15000; // far beyond the test; the stand-in is killed at the suite's end
+    slowSession.remaining = 2;
+    for (const QString &name : {QStringLiteral("a.mov"), QStringLiteral("b.mov"), QStringLiteral("c.mov"),
+                                QStringLiteral("d.mov")})
+        fileItem(name);
+    cloud->injectFault(slowSession);
+    std::stop_source stop;
+    request.stop = stop.get_token();
+    QList<UploadedItem> told;
+    request.arrived = [&](const UploadedItem &item) {
+        told.append(item);
+        stop.request_stop();
+    };
+    const qsizetype filesBefore = driveNames().filter(QStringLiteral(".mov")).size();
+
+    const BatchResult result = runTask(run());
+    EXPECT_FALSE(result.failure);
+    ASSERT_EQ(told.size(), 1);
+    ASSERT_EQ(result.results.size(), 1);
+    EXPECT_EQ(result.results.first().driveFileId, told.first().driveFileId);
+    EXPECT_EQ(driveNames().filter(QStringLiteral(".mov")).size(), filesBefore + 1) << "Drive holds only what was told";
+    EXPECT_FALSE(statuses.contains(std::make_pair(QStringLiteral("Upload complete!"), 1.0)));
+    const QJsonObject entries = ledger(QStringLiteral("manifest_ledger/personal_alice_example_com"));
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonArray records = entries.begin().value()[u"files"].toArray();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first()[u"driveFileId"].toString(), told.first().driveFileId);
+    EXPECT_TRUE(tempFolderEmpty());
 }

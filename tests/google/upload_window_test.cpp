@@ -33,7 +33,7 @@ struct Gate {
 
 class UploadWindowTest : public ::testing::Test {
 protected:
-    QCoro::Task<WindowOutcome<int>> start(int total, int width)
+    QCoro::Task<WindowOutcome<int>> start(int total, int width, std::stop_token outside = {})
     {
         const auto work = [this](int position, std::stop_token stop) -> QCoro::Task<int> {
             started.push_back(position);
@@ -49,7 +49,7 @@ protected:
             co_return position;
         };
         const auto finished = [this](const int &position, int count) { reports.emplace_back(position, count); };
-        return UploadWindow<int>::run(total, width, work, finished);
+        return UploadWindow<int>::run(total, width, work, finished, outside);
     }
 
     std::map<int, Gate> gates;
@@ -113,4 +113,25 @@ TEST_F(UploadWindowTest, ItemsThatEndedBeforeTheFailureAreKept)
     EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3}));
     std::sort(stopped.begin(), stopped.end());
     EXPECT_EQ(stopped, (std::vector<int>{1, 3}));
+}
+
+TEST_F(UploadWindowTest, AStopFromOutsideEndsTheRunningItemsKeepsWhatArrivedAndIsNoFailure)
+{
+    std::stop_source outside;
+    auto task = start(5, 3, outside.get_token());
+    gates[1].open();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3}));
+    outside.request_stop();
+    const WindowOutcome<int> outcome = runTask(std::move(task));
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(outcome.finished, (QList<int>{1}));
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3}));
+    std::sort(stopped.begin(), stopped.end());
+    EXPECT_EQ(stopped, (std::vector<int>{0, 2, 3}));
+
+    // Stopped before it begins, it starts nothing.
+    started.clear();
+    EXPECT_TRUE(runTask(start(2, 3, outside.get_token())).finished.isEmpty());
+    EXPECT_TRUE(started.empty());
 }

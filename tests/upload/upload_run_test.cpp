@@ -313,3 +313,61 @@ TEST_F(UploadRunTest, ThankYouNotesOfAnEarlierRunNeverLandLater)
         manager->reset();
     }
 }
+
+TEST_F(UploadRunTest, AFileThatCantBeReadIsPassedOverAndNamedAtCompletion)
+{
+    const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+    const MatchedPhoto gone = item(QStringLiteral("gone.jpg"), show);
+    QFile::remove(gone.file->path);
+    ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), show), gone, item(QStringLiteral("b.mov"), show, true)},
+                       {openAir()}));
+    EXPECT_EQ(manager->phase(), (Phase{Phase::Kind::complete, {}}));
+    EXPECT_EQ(manager->uploadedCount(), 2);
+    EXPECT_EQ(manager->uploadedPhotos(), 1);
+    EXPECT_EQ(manager->uploadedVideos(), 1);
+    EXPECT_EQ(manager->unreadableFiles(), QStringList{QStringLiteral("gone.jpg")});
+    const QString key = openAir().key;
+    EXPECT_EQ(history.uploadedSet(),
+              (QSet<QString>{QStringLiteral("file:a.jpg::") + key, QStringLiteral("file:b.mov::") + key}));
+}
+
+// Last in the suite: the stand-in still sleeps on the delayed request when it ends.
+TEST_F(UploadRunTest, AStoppedRunRecordsAndConfirmsWhatArrivedAndSaysSo)
+{
+    // Two of the three passes are answered only after a long wait, so the
+    // stop finds them under way once the third has arrived.
+    Fault slowPass;
+    slowPass.pathPattern = kPassFunction;
+    slowPass.action = Fault::Action::Delay;
+    slowPass.delayMs = 15000; // far beyond the test; the stand-in is killed at the suite's end
+    slowPass.remaining = 2;
+    cloud->injectFault(slowPass);
+    const auto driveIds = [] {
+        QSet<QString> ids;
+        for (const QJsonValue &file : cloud->driveFiles())
+            ids.insert(file[u"id"].toString());
+        return ids;
+    };
+    const QSet<QString> before = driveIds();
+    const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+    manager->startUpload({item(QStringLiteral("a.jpg"), show), item(QStringLiteral("b.jpg"), show),
+                          item(QStringLiteral("c.jpg"), show)},
+                         {openAir()}, 0, kAlice, UploadQuality::original);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return history.uploadedSet().size() == 1; }, 20000))
+        << "each item is recorded as it arrives";
+    manager->stopUpload();
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(manager->phase(),
+              (Phase{Phase::Kind::failed, QStringLiteral("The upload was stopped. What arrived is kept and recorded, "
+                                                         "so sending again sends only the rest.")}));
+    EXPECT_EQ(history.uploadedSet().size(), 1);
+    const QStringList sent = (driveIds() - before).values();
+    ASSERT_EQ(sent.size(), 1) << "Drive holds only what was recorded";
+    const QJsonArray confirmations = requestsOn(QStringLiteral("POST"), QStringLiteral("/functions/confirmUpload"));
+    ASSERT_EQ(confirmations.size(), 1);
+    const QJsonArray records = confirmations.first()[u"body"][u"manifest"][u"files"].toArray();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first()[u"driveFileId"].toString(), sent.first());
+    EXPECT_FALSE(UIApplication::shared().isKeepingAwake());
+}

@@ -215,6 +215,25 @@ TEST(UploadScreenRules, TheCompletionPanelCountsWhatIsStillWaiting)
 
 }
 
+TEST(UploadScreenRules, TheCompletionNamesTheFilesThatCouldntBeRead)
+{
+    struct Case {
+        QStringList names;
+        std::optional<QString> line;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"cut.heic"}, QStringLiteral("1 couldn't be read: cut.heic")},
+        {{"a.heic", "b.jpg", "c.mov"}, QStringLiteral("3 couldn't be read: a.heic, b.jpg, c.mov")},
+        {{"a.heic", "b.jpg", "c.mov", "d.png", "e.jpg"},
+         QStringLiteral("5 couldn't be read: a.heic, b.jpg, c.mov and 2 more")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.names.join(u' ').toStdString());
+        EXPECT_EQ(CompletionText::unreadableLine(c.names), c.line);
+    }
+}
+
 TEST(UploadScreenRules, DriveLinksAreTheOwnDriveThenOwnedArchivesOnly)
 {
     const QList<Archive> lists{archive(kArchiveB, QStringLiteral("Owned B"), true), archive(kGone, QStringLiteral("Shared")),
