@@ -355,6 +355,8 @@ void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
 {
     const auto route = [&state](std::function<void(FunctionCall &)> function) {
         return [&state, function](const httplib::Request &request, httplib::Response &response) {
+            if (replies::answeredByFault(response))
+                return;
             if (request.body.size() > kLargestFunctionBody) {
                 refuse(response, 413, QStringLiteral("payload_too_large"));
                 return;

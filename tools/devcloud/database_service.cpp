@@ -278,6 +278,8 @@ private:
 void addDatabaseRoutes(httplib::Server &server, CloudState &state)
 {
     const auto handler = [&state](const httplib::Request &request, httplib::Response &response) {
+        if (replies::answeredByFault(response))
+            return;
         DatabaseHandler(state, request, response).handle();
     };
     const char *pattern = R"(/(.*)\.json)";
