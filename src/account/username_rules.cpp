@@ -3,6 +3,8 @@
 #include <QList>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace UsernameRules {
 namespace {
 constexpr int kLongest = 30;
@@ -68,6 +70,12 @@ std::optional<QString> message(Verdict verdict)
 bool isName(const QString &segment)
 {
     return segment == segment.toLower() && validate(segment) == Verdict::valid;
+}
+
+bool holdKeeps(const QDateTime &releasedAt, const QDateTime &now)
+{
+    const QDateTime start = std::min(releasedAt, now);
+    return start.secsTo(now) / 86400 < holdDays;
 }
 
 } // namespace UsernameRules

@@ -117,8 +117,7 @@ QCoro::Task<UsernameService::Availability> UsernameService::checkAvailability(QS
     // No hold, or one that can't be read (it stays where it is).
     if (released.value.isNull() || !releasedAt.isString() || !at.isValid())
         co_return finish({true, held.etag});
-    const qint64 seconds = at.secsTo(m_clock.now());
-    if (seconds < 0 || seconds / 86400 < holdDays)
+    if (UsernameRules::holdKeeps(at, m_clock.now()))
         co_return finish({});
     const DatabaseReply removed = co_await m_database.remove(release);
     if (!removed.isSuccess())

@@ -38,7 +38,6 @@ public:
     static inline const QString storageKey = QStringLiteral("Tavrin_Username");
     // Whose name is stored under storageKey.
     static inline const QString ownerKey = QStringLiteral("Tavrin_UsernameOwner");
-    static constexpr qint64 holdDays = 30;
 
     UsernameService(DatabaseClient &database, AccountSession &session, UserDefaults &defaults, Clock &clock,
                     QObject *parent = nullptr);

@@ -32,16 +32,14 @@ QCoro::Task<std::optional<qint64>> ContributorSeats::ownerSeatLimit(std::optiona
 {
     if (!ownerEmail || ownerEmail->isEmpty())
         co_return std::nullopt;
-    const DatabasePath path = DatabasePath(QStringLiteral("subscriptions")).child(GateKeys::emailKey(*ownerEmail));
-    const QJsonValue record = co_await m_records.readJson(path);
-    if (!record.isObject())
-        co_return std::nullopt;
-    const QJsonObject subscription = record.toObject();
-    if (subscription.value(QStringLiteral("tier")) == QJsonValue(QStringLiteral("unlimited")))
+    // A subscription is its owner's to read; anyone reads the two fields that
+    // set the seats. The database keeps no null, so a record without seats
+    // leaves the archive's cap to decide.
+    const DatabasePath subscription = DatabasePath(QStringLiteral("subscriptions")).child(GateKeys::emailKey(*ownerEmail));
+    const QJsonValue tier = co_await m_records.readJson(subscription.child(QStringLiteral("tier")));
+    if (tier == QJsonValue(QStringLiteral("unlimited")))
         co_return noSeatLimit;
-    const QJsonValue seats = subscription.value(QStringLiteral("seats"));
-    if (seats.isNull())
-        co_return noSeatLimit;
+    const QJsonValue seats = co_await m_records.readJson(subscription.child(QStringLiteral("seats")));
     co_return GateRecords::wholeNumber(seats);
 }
 

@@ -35,9 +35,9 @@ public:
 
     ContributorSeats(GateRecords &records, QSet<QString> adminEmails);
 
-    // The owner's subscription: no limit for the tier "unlimited" or seats
-    // stored as null, else the whole number of seats; nothing (the archive's
-    // cap applies) without an address, a record or a readable number.
+    // The owner's subscription, read as its "tier" and "seats": no limit for
+    // the tier "unlimited", else the whole number of seats; nothing (the
+    // archive's cap applies) without an address or a readable number.
     QCoro::Task<std::optional<qint64>> ownerSeatLimit(std::optional<QString> ownerEmail);
     // The archive's own cap; 10 when none can be read.
     QCoro::Task<qint64> contributorCap(QString archiveFolderId);

@@ -83,7 +83,9 @@ TEST_F(SocialRulesTest, FriendPathsTakeOnlyTheCallersOwnRequestOrAnswer)
         {"reading the e-mail a search shows", "bob", "GET", QStringLiteral("users/uid-alice/profile/email"), {}, 200},
         {"answering their request to him", "bob", "DELETE", QStringLiteral("users/uid-alice/friend_requests/outgoing/uid-bob"), {}, 200},
         {"a request in his own name", "bob", "PUT", QStringLiteral("users/uid-alice/friend_requests/incoming/uid-bob"), request, 200},
-        {"accepting: she asked him", "alice", "PUT", QStringLiteral("users/uid-bob/friends/uid-alice"), request, 200},
+        {"accepting before he keeps his request", "alice", "PUT", QStringLiteral("users/uid-bob/friends/uid-alice"), request, 401},
+        {"his request in his own outbox", "bob", "PUT", QStringLiteral("users/uid-bob/friend_requests/outgoing/uid-alice"), request, 200},
+        {"accepting: he asked her", "alice", "PUT", QStringLiteral("users/uid-bob/friends/uid-alice"), request, 200},
         {"leaving a friendship", "alice", "DELETE", QStringLiteral("users/uid-bob/friends/uid-alice"), {}, 200},
     });
 }

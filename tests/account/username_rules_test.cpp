@@ -38,3 +38,24 @@ TEST(UsernameRules, MessagesAndPathGrammar)
     EXPECT_FALSE(UsernameRules::isName(QStringLiteral("Alice")));
     EXPECT_FALSE(UsernameRules::isName(QStringLiteral("../users")));
 }
+
+TEST(UsernameRules, AHoldKeepsItsNameForThirtyDaysFromItsTimeOrFromNowWhenDatedAhead)
+{
+    const QDateTime now(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    struct Case {
+        const char *name;
+        QDateTime releasedAt;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"made a moment ago", now.addSecs(-1), true},
+        {"a second short of 30 days", now.addDays(-30).addSecs(1), true},
+        {"30 days old", now.addDays(-30), false},
+        {"a year old", now.addYears(-1), false},
+        // The server's clock runs ahead of this computer's.
+        {"dated a minute ahead", now.addSecs(60), true},
+        {"dated centuries ahead", QDateTime(QDate(2999, 1, 1), QTime(0, 0), Qt::UTC), true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(UsernameRules::holdKeeps(c.releasedAt, now), c.keeps) << c.name;
+}

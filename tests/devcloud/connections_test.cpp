@@ -1,4 +1,5 @@
 #include "cloud_http.h"
+#include "support/dev_cloud.h"
 #include "support/dev_cloud_test.h"
 #include "support/raw_connection.h"
 
@@ -68,6 +69,58 @@ TEST_F(ConnectionsTest, ClientsThatSendTheirRequestsSlowlyLeaveTheOthersServed)
     EXPECT_EQ(reply.status, 200);
     for (const auto &connection : slow)
         EXPECT_TRUE(connection->stillOpen()) << "the slow clients were still sending";
+}
+
+// Sends a byte down each connection every 200 ms, well inside the read
+// time-out, until it is destroyed.
+class Trickle {
+public:
+    explicit Trickle(const std::vector<std::unique_ptr<RawConnection>> &connections)
+        : m_thread([this, &connections] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stop.wait_for(lock, std::chrono::milliseconds(200), [&] { return m_stopped; })) {
+                for (const auto &connection : connections)
+                    connection->send("X");
+            }
+        })
+    {
+    }
+    ~Trickle()
+    {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_stopped = true;
+        }
+        m_stop.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
+TEST(ConnectionLimitsTest, SlowClientsNeitherHoldUpOthersNorOutstayTheRequestTimeLimit)
+{
+    DevCloud::Options options;
+    options.requestTimeLimitSeconds = 2;
+    DevCloud cloud(options);
+    // More slow clients than a fixed pool of workers would have.
+    constexpr int kSlowClients = 80;
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < kSlowClients; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(cloud.port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send("GET /functions/featuredSummary HTTP/1.1\r\n"));
+    }
+    Trickle trickle(slow);
+    EXPECT_EQ(sendHttp(cloud.port(), "GET", kPlainGet).status, 200);
+    for (const auto &connection : slow) {
+        connection->readAll(QDeadlineTimer(60000));
+        EXPECT_FALSE(connection->stillOpen()) << "a connection still sending outstayed its time";
+    }
 }
 
 TEST_F(ConnectionsTest, AConnectionThatFallsSilentIsClosed)

@@ -365,6 +365,23 @@ TEST_F(DriveTest, AChunkCutOffMidwayKeepsWhatArrived)
               QByteArray("abcdefghijklmnopqrst"));
 }
 
+TEST_F(DriveTest, ARefusedChunkIsAnsweredOnceItsBodyHasBeenRead)
+{
+    // Answered while the client still sends, the connection would close under
+    // it and the client's network layer would send the chunk again by itself.
+    constexpr qint64 total = 2 * 1024 * 1024;
+    const QString session = openSession(total, createFolder(QStringLiteral("refused")));
+    cloud->clearRequests();
+    cloud->injectFault(Fault::reply(QStringLiteral("/upload/drive/v3/files"), 503));
+    const HttpReply refused = putSession(session, QByteArray(total / 2, 'a'), QStringLiteral("bytes 0-%1/%2").arg(total / 2 - 1).arg(total));
+    EXPECT_EQ(refused.status, 503);
+    const QJsonArray log = cloud->requests();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.first().toObject().value(QStringLiteral("bodyBytes")).toInteger(), total / 2);
+    EXPECT_FALSE(putSession(session, {}, QStringLiteral("bytes */%1").arg(total)).hasHeader("Range"))
+        << "nothing of the refused chunk is kept";
+}
+
 TEST_F(DriveTest, ChunkWhoseReplyIsLostStillCounts)
 {
     const QString session = openSession(20, createFolder(QStringLiteral("lost")));

@@ -152,19 +152,28 @@ TEST_F(FunctionsTest, UploadPassChecksTheContributorIsTheCaller)
 
 TEST_F(FunctionsTest, ConfirmationWritesTheLedgerWithoutReplacingAnEntry)
 {
-    const QJsonObject body = confirmation(QStringLiteral("20240501_120000_carl_loomvale_test"));
-    const HttpReply first = call(QStringLiteral("confirmUpload"), body, carl);
-    ASSERT_EQ(first.status, 200);
-    const HttpReply second = call(QStringLiteral("confirmUpload"), body, carl);
-    ASSERT_EQ(second.status, 200);
-    EXPECT_EQ(second.json().toObject().value(QStringLiteral("ledgerKey")).toString(),
-              QStringLiteral("20240501_120001_carl_loomvale_test"));
+    const QString batchKey = QStringLiteral("20240501_120000_carl_loomvale_test");
+    const QJsonObject first = confirmation(batchKey, QJsonObject{{QStringLiteral("totalFiles"), 1}});
+    const QJsonObject second = confirmation(batchKey, QJsonObject{{QStringLiteral("totalFiles"), 2}});
+    const QJsonObject third = confirmation(batchKey, QJsonObject{{QStringLiteral("totalFiles"), 3}});
+    const auto ledgerKeyOf = [&](const QJsonObject &body) {
+        const HttpReply reply = call(QStringLiteral("confirmUpload"), body, carl);
+        EXPECT_EQ(reply.status, 200);
+        return reply.json().toObject().value(QStringLiteral("ledgerKey")).toString();
+    };
+    EXPECT_EQ(ledgerKeyOf(first), batchKey);
+    EXPECT_EQ(ledgerKeyOf(second), QStringLiteral("20240501_120001_carl_loomvale_test"));
+    // A confirmation sent again after its reply was lost answers with the entry
+    // stored the first time, wherever it went.
+    EXPECT_EQ(ledgerKeyOf(second), QStringLiteral("20240501_120001_carl_loomvale_test"));
+    EXPECT_EQ(ledgerKeyOf(first), batchKey);
+    EXPECT_EQ(ledgerKeyOf(third), QStringLiteral("20240501_120002_carl_loomvale_test"));
     // The archive's ledger is keyed by its Drive folder, as the seat check reads it.
     const QJsonObject ledger = cloud->databaseAt(QStringLiteral("manifest_ledger/folder-open")).toObject();
-    EXPECT_EQ(ledger.keys(), (QStringList{QStringLiteral("20240501_120000_carl_loomvale_test"),
-                                          QStringLiteral("20240501_120001_carl_loomvale_test")}));
-    EXPECT_EQ(cloud->databaseAt(QStringLiteral("user_ledger/c1")).toObject().size(), 2);
-    EXPECT_EQ(call(QStringLiteral("confirmUpload"), body, QString()).status, 401);
+    EXPECT_EQ(ledger.keys(), (QStringList{batchKey, QStringLiteral("20240501_120001_carl_loomvale_test"),
+                                          QStringLiteral("20240501_120002_carl_loomvale_test")}));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("user_ledger/c1")).toObject().size(), 3);
+    EXPECT_EQ(call(QStringLiteral("confirmUpload"), first, QString()).status, 401);
 }
 
 TEST_F(FunctionsTest, ConfirmationPassesTheGatesOfThePassInTheCallersOwnName)

@@ -2,12 +2,16 @@
 #include "support/dev_cloud.h"
 #include "support/test_paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,6 +51,57 @@ TEST(DevCloudStateTest, DataFolderKeepsTheTreeTokensAndFilesAcrossARestart)
     EXPECT_EQ(read.status, 200) << "the token survived";
     EXPECT_EQ(read.body, "{\"a\":1}");
     EXPECT_EQ(restarted.driveContent(fileId), QByteArray("\x00\x01\x02", 3));
+}
+
+TEST(DevCloudStateTest, TheDataFolderAndItsTokensAreForTheirOwnerOnly)
+{
+    TempDir data;
+    DevCloud cloud(DevCloud::Options{{}, {}, data.path()});
+    cloud.mintToken(QStringLiteral("p1"), QStringLiteral("pia@loomvale.test"));
+    const auto modeOf = [](const QString &path) {
+        struct stat status{};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        return status.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(data.path()), 0700u);
+    EXPECT_EQ(modeOf(data.path() + QStringLiteral("/credentials.json")), 0600u);
+}
+
+TEST(DevCloudStateTest, AnUploadSessionKeepsItsChunksInAFileOfItsOwnUntilItEnds)
+{
+    TempDir data;
+    DevCloud cloud(DevCloud::Options{{}, {}, data.path()});
+    const QString token = cloud.mintToken(QStringLiteral("p1"), QStringLiteral("pia@loomvale.test"));
+    const HttpReply opened = sendHttp(cloud.port(), "POST", QStringLiteral("/upload/drive/v3/files?uploadType=resumable"),
+                                      "{\"name\":\"clip.mov\"}", {{"Authorization", "Bearer " + token.toStdString()},
+                                                                {"Content-Type", "application/json"}});
+    const QString session = QUrl(opened.header("Location")).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    const QDir uploads(data.path() + QStringLiteral("/uploads"));
+    const auto heldBytes = [&] {
+        qint64 held = 0;
+        for (const QFileInfo &file : uploads.entryInfoList(QDir::Files))
+            held += file.size();
+        return held;
+    };
+
+    constexpr qint64 chunk = 300 * 1024;
+    QByteArray bytes;
+    for (int i = 0; i < 3 * chunk; ++i)
+        bytes.append(char(i * 7 % 251));
+    HttpReply last;
+    for (qint64 offset = 0; offset < bytes.size(); offset += chunk) {
+        last = sendHttp(cloud.port(), "PUT", session, bytes.mid(offset, chunk),
+                        {{"Content-Range", QStringLiteral("bytes %1-%2/%3").arg(offset).arg(offset + chunk - 1)
+                                               .arg(bytes.size()).toStdString()}});
+        if (offset + chunk < bytes.size()) {
+            EXPECT_EQ(last.status, 308);
+            EXPECT_EQ(uploads.entryList(QDir::Files).size(), 1);
+            EXPECT_EQ(heldBytes(), offset + chunk) << "the chunks so far are in the session's file";
+        }
+    }
+    ASSERT_EQ(last.status, 200);
+    EXPECT_TRUE(uploads.entryList(QDir::Files).isEmpty()) << "a finished session leaves no file behind";
+    EXPECT_TRUE(cloud.driveContent(last.json().toObject().value(QStringLiteral("id")).toString()) == bytes);
 }
 
 TEST(DevCloudStateTest, WritesSurviveARestartWhetherOrNotTheJournalWasFoldedIn)

@@ -68,6 +68,9 @@ TEST_F(RequestLogTest, SecretsAreFoundByTheirPlaceInTheRequest)
          QJsonObject{{QStringLiteral("client_secret"), QStringLiteral("<redacted>")},
                      {QStringLiteral("nested"), QJsonArray{QJsonObject{{QStringLiteral("auth"), QStringLiteral("<redacted>")}}}},
                      {QStringLiteral("archiveName"), QStringLiteral("A")}}},
+        {"the sign-in's state and code challenge", "GET",
+         QStringLiteral("/o/oauth2/v2/auth?client_id=c&state=hidden-state&code_challenge=hidden-challenge&nonce=hidden-nonce"),
+         {}, nullptr, "hidden", "client_id=c&state=<redacted>&code_challenge=<redacted>&nonce=<redacted>", QJsonValue::Null},
         {"a malformed JSON body with a token in it", "PUT", QStringLiteral("/users/alice/x.json"),
          R"({"token":"raw-secret")", "application/json", "raw-secret", "", QJsonValue::Null},
     };

@@ -28,6 +28,8 @@ DevCloud::DevCloud(const Options &options)
         arguments << QStringLiteral("--data") << options.dataFolder;
     if (!options.gazetteerFile.isEmpty())
         arguments << QStringLiteral("--gazetteer") << options.gazetteerFile;
+    if (options.requestTimeLimitSeconds > 0)
+        arguments << QStringLiteral("--request-time-limit") << QString::number(options.requestTimeLimitSeconds);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The server dies with the test binary, even when that crashes, so no
     // orphan keeps CTest waiting on its output.

@@ -23,6 +23,7 @@ public:
         QString dataFolder; // keep state there (and find it again after a restart)
         QString gazetteerFile = {}; // places the Nominatim endpoints answer (a JSON array); the built-in list when empty
         QString program = {};       // the server to run; the stand-in of this build when empty
+        int requestTimeLimitSeconds = 0; // how long one request may take; the server's own limit when 0
     };
 
     DevCloud();

@@ -164,6 +164,8 @@ TEST_F(UploadRunTest, SeatsAndBansDecideBeforeAnythingIsSentAndTheStandInAgrees)
     const QString alice = QStringLiteral("alice_example_com");
     const QString olga = QStringLiteral("olga_loomvale_test");
     const QString banPath = QStringLiteral("archive_config/") + kOpenFolder + QStringLiteral("/banned/alice_example_com");
+    // Alice's own archive keeps its files in a folder of her own Drive.
+    const QString aliceFolder = QStringLiteral("folderAlice1");
     const QString seatsText = QStringLiteral(
         "\"Open Air\" has reached its 10 contributor seats. Ask the archive owner to request more \u2014 your photos "
         "aren't going anywhere.");
@@ -185,13 +187,17 @@ TEST_F(UploadRunTest, SeatsAndBansDecideBeforeAnythingIsSentAndTheStandInAgrees)
                         "\u2014 your photos aren't going anywhere.")},
         {"banned", {{banPath, true}}, false,
          QStringLiteral("\"Open Air\" isn't accepting your uploads. Contact the archive owner.")},
-        {"the owner is never refused", {{banPath, true}, {ledgerPath, ledgerOf(fans(12))}}, true, std::nullopt},
+        {"the owner is never refused",
+         {{QStringLiteral("archive_config/") + aliceFolder + QStringLiteral("/banned/alice_example_com"), true},
+          {QStringLiteral("manifest_ledger/") + aliceFolder, ledgerOf(fans(12))}},
+         true, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject seed = c.seed;
         if (c.aliceOwns) {
             seed.insert(QStringLiteral("invites/TAVR-OPEN-0001/ownerEmail"), kAlice);
+            seed.insert(QStringLiteral("invites/TAVR-OPEN-0001/driveFolderId"), aliceFolder);
             seed.insert(QStringLiteral("backend/owners/alice_example_com/drive"), true);
         }
         seedWith(seed);
@@ -199,6 +205,7 @@ TEST_F(UploadRunTest, SeatsAndBansDecideBeforeAnythingIsSentAndTheStandInAgrees)
         Destination destination = openAir();
         destination.isOwner = c.aliceOwns;
         destination.ownerEmail = c.aliceOwns ? kAlice : destination.ownerEmail;
+        destination.archiveFolderId = c.aliceOwns ? aliceFolder : destination.archiveFolderId;
 
         ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), event(QStringLiteral("Open Air"), 1))}, {destination}));
 

@@ -7,20 +7,18 @@
 #include "drive_service.h"
 #include "http_replies.h"
 #include "ledger_keys.h"
+#include "upload_gates.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 
 #include <httplib.h>
 
 #include <functional>
-#include <limits>
 
 namespace {
 
-constexpr int kDefaultContributorCap = 10;
 // Cloud functions take requests of up to 10 MB.
 constexpr size_t kLargestFunctionBody = 10 * 1024 * 1024;
 // How many following seconds a batch confirmed in an already-used second may move on to.
@@ -29,24 +27,14 @@ constexpr int kLedgerKeyAttempts = 60;
 using DatabaseKeys::emailKey;
 using DatabaseKeys::safeKey;
 
-// How the ledger's entry keys name a contributor, compared without case.
-QString contributorKey(const QString &email)
-{
-    return safeKey(email.toLower()).toLower();
-}
-
-// A JSON number that is a whole number in range, as the client reads caps and seats.
-std::optional<qint64> wholeNumber(const QJsonValue &value)
-{
-    const qint64 number = value.toInteger(0);
-    if (number != value.toInteger(1))
-        return std::nullopt;
-    return number;
-}
-
 void refuse(httplib::Response &response, int status, const QString &code)
 {
     replies::json(response, status, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), code}});
+}
+
+void refuse(httplib::Response &response, const UploadRefusal &refusal)
+{
+    refuse(response, refusal.status, refusal.code);
 }
 
 class FunctionCall {
@@ -114,12 +102,17 @@ private:
         const auto account = m_state.credentials.accountByEmail(email);
         return account ? account->uid : emailKey(email);
     }
-    // The refusal code of an archive that takes no upload from this contributor, if any.
-    std::optional<std::pair<int, QString>> passRefusal(const QJsonObject &record, const QString &contributor) const;
-    qint64 seatLimit(const QString &owner, const QString &archive) const;
-    // The first entry key from the stamp on that is free in both ledgers.
-    std::optional<QString> freeLedgerKey(const QStringList &ledger, const QStringList &userLedger, QDateTime stamp,
-                                         const QString &contributor) const;
+    // Why the archive takes no upload from this caller, if it takes none.
+    std::optional<UploadRefusal> passRefusal(const QJsonObject &record, const Account &caller) const;
+    // Where the confirmed batch goes: the first entry key from the stamp on
+    // that is free in both ledgers, or the key that already holds this very
+    // batch (a confirmation sent again after its reply was lost).
+    struct LedgerSlot {
+        QString key;
+        bool alreadyStored = false;
+    };
+    std::optional<LedgerSlot> ledgerSlot(const QStringList &ledger, const QStringList &userLedger, QDateTime stamp,
+                                         const QString &contributor, const QJsonValue &manifest) const;
 
     CloudState &m_state;
     const httplib::Request &m_request;
@@ -127,64 +120,25 @@ private:
     QJsonObject m_body;
 };
 
-std::optional<std::pair<int, QString>> FunctionCall::passRefusal(const QJsonObject &record,
-                                                                 const QString &contributor) const
+std::optional<UploadRefusal> FunctionCall::passRefusal(const QJsonObject &record, const Account &caller) const
 {
-    const QString status = record.value(QStringLiteral("status")).toString();
-    if (status == QStringLiteral("retired"))
-        return std::pair{403, QStringLiteral("archive_retired")};
-    if (status == QStringLiteral("lapsed"))
-        return std::pair{403, QStringLiteral("archive_lapsed")};
-    if (record.value(QStringLiteral("submissionsPaused")).toBool())
-        return std::pair{403, QStringLiteral("submissions_paused")};
-    if (record.value(QStringLiteral("driveFolderId")).toString().isEmpty())
-        return std::pair{409, QStringLiteral("archive_not_ready")};
+    if (auto closed = UploadGates::closedArchive(record))
+        return closed;
+    const QString folder = record.value(QStringLiteral("driveFolderId")).toString();
+    if (folder.isEmpty())
+        return UploadRefusal{409, QStringLiteral("archive_not_ready")};
+    // Owner rights follow the Drive folder: a record that names a folder its
+    // owner doesn't hold is nobody's archive.
     const QString owner = record.value(QStringLiteral("ownerEmail")).toString();
+    if (const DriveFile *file = m_state.drive.file(folder); file && file->ownerUid != ownerUid(owner))
+        return UploadRefusal{404, QStringLiteral("archive_not_found")};
     const QJsonObject connection = ownerConnection(owner);
     if (!connection.value(QStringLiteral("drive")).toBool())
-        return std::pair{409, QStringLiteral("owner_not_connected")};
+        return UploadRefusal{409, QStringLiteral("owner_not_connected")};
     if (connection.value(QStringLiteral("reconnectNeeded")).toBool())
-        return std::pair{409, QStringLiteral("owner_reconnect_needed")};
-    // The owner and administrators are never refused a seat, and the ban and
-    // seat rules are the client's own check before it sends, so the two
-    // never disagree about a full archive.
-    if (sameEmail(owner, contributor) || m_state.adminEmails.contains(contributor.toLower()))
-        return std::nullopt;
-
-    const QString archive = safeKey(record.value(QStringLiteral("driveFolderId")).toString());
-    if (!read({QStringLiteral("archive_config"), archive, QStringLiteral("banned"), emailKey(contributor)}).isNull())
-        return std::pair{403, QStringLiteral("contributor_banned")};
-    // A seat is one contributor already in the archive's ledger, named by the
-    // key after the 16-character stamp; the owner holds none.
-    QSet<QString> seated;
-    for (const QString &entry : read({QStringLiteral("manifest_ledger"), archive}).toObject().keys())
-        if (entry.size() > 16)
-            seated.insert(entry.mid(16).toLower());
-    seated.remove(contributorKey(owner));
-    if (seated.contains(contributorKey(contributor)))
-        return std::nullopt;
-    const qint64 limit = seatLimit(owner, archive);
-    if (seated.size() >= limit)
-        return std::pair{403, QStringLiteral("seats_full")};
-    return std::nullopt;
-}
-
-// The owner's subscription decides first (the tier "unlimited" or seats
-// stored as null mean no limit, a whole number is the limit); without one
-// readable, the archive's own whole-number cap, else 10.
-qint64 FunctionCall::seatLimit(const QString &owner, const QString &archive) const
-{
-    const QJsonValue subscription = owner.isEmpty() ? QJsonValue() : read({QStringLiteral("subscriptions"), emailKey(owner)});
-    if (subscription.isObject()) {
-        const QJsonObject fields = subscription.toObject();
-        const QJsonValue seats = fields.value(QStringLiteral("seats"));
-        if (fields.value(QStringLiteral("tier")) == QJsonValue(QStringLiteral("unlimited")) || seats.isNull())
-            return std::numeric_limits<qint64>::max();
-        if (const auto limit = wholeNumber(seats))
-            return *limit;
-    }
-    return wholeNumber(read({QStringLiteral("archive_config"), archive, QStringLiteral("contributorCap")}))
-        .value_or(kDefaultContributorCap);
+        return UploadRefusal{409, QStringLiteral("owner_reconnect_needed")};
+    return UploadGates::seatRefusal(m_state.database.root(), safeKey(folder), owner, caller.email,
+                                    m_state.adminEmails.contains(caller.email.toLower()));
 }
 
 void FunctionCall::requestUploadPass()
@@ -210,8 +164,8 @@ void FunctionCall::requestUploadPass()
     if (!found)
         return;
     const QJsonObject &record = *found;
-    if (const auto refusal = passRefusal(record, grant->account.email)) {
-        refuse(m_response, refusal->first, refusal->second);
+    if (const auto refusal = passRefusal(record, grant->account)) {
+        refuse(m_response, *refusal);
         return;
     }
     const QString owner = ownerUid(record.value(QStringLiteral("ownerEmail")).toString());
@@ -252,34 +206,44 @@ void FunctionCall::confirmUpload()
     if (!found)
         return;
     // A confirmation passes the same gates as the upload pass.
-    if (const auto refusal = passRefusal(*found, grant->account.email)) {
-        refuse(m_response, refusal->first, refusal->second);
+    if (const auto refusal = passRefusal(*found, grant->account)) {
+        refuse(m_response, *refusal);
         return;
     }
     const QStringList ledger{QStringLiteral("manifest_ledger"),
                              safeKey(found->value(QStringLiteral("driveFolderId")).toString())};
     const QStringList userLedger{QStringLiteral("user_ledger"), safeKey(grant->account.uid)};
-    const auto key = freeLedgerKey(ledger, userLedger, batch->stamp, contributor);
-    if (!key) {
+    const auto slot = ledgerSlot(ledger, userLedger, batch->stamp, contributor, manifest);
+    if (!slot) {
         refuse(m_response, 409, QStringLiteral("ledger_busy"));
         return;
     }
-    if (!write({TreeWrite::of(ledger + QStringList{*key}, manifest), TreeWrite::of(userLedger + QStringList{*key}, manifest)}))
+    if (!slot->alreadyStored
+        && !write({TreeWrite::of(ledger + QStringList{slot->key}, manifest),
+                   TreeWrite::of(userLedger + QStringList{slot->key}, manifest)}))
         return;
-    replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ledgerKey"), *key}});
+    replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("ledgerKey"), slot->key}});
 }
 
 // Two batches in the same second must not replace each other: the later one
-// takes the next free second, keeping the key's shape, within a bounded number of tries.
-std::optional<QString> FunctionCall::freeLedgerKey(const QStringList &ledger, const QStringList &userLedger,
-                                                   QDateTime stamp, const QString &contributor) const
+// takes the next free second, keeping the key's shape, within a bounded number
+// of tries. The key names the caller, so an entry there with the same manifest
+// is this caller's batch stored before.
+std::optional<FunctionCall::LedgerSlot> FunctionCall::ledgerSlot(const QStringList &ledger, const QStringList &userLedger,
+                                                                 QDateTime stamp, const QString &contributor,
+                                                                 const QJsonValue &manifest) const
 {
+    const QJsonValue stored = DatabaseTree::normalise(manifest);
     for (int attempt = 0; attempt < kLedgerKeyAttempts; ++attempt, stamp = stamp.addSecs(1)) {
         const auto key = LedgerKeys::make(stamp, contributor);
         if (!key)
             return std::nullopt;
-        if (read(ledger + QStringList{*key}).isNull() && read(userLedger + QStringList{*key}).isNull())
-            return key;
+        const QJsonValue archiveEntry = read(ledger + QStringList{*key});
+        const QJsonValue userEntry = read(userLedger + QStringList{*key});
+        if (archiveEntry.isNull() && userEntry.isNull())
+            return LedgerSlot{*key};
+        if (archiveEntry == stored && userEntry == stored)
+            return LedgerSlot{*key, true};
     }
     return std::nullopt;
 }
@@ -391,6 +355,8 @@ void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
 {
     const auto route = [&state](std::function<void(FunctionCall &)> function) {
         return [&state, function](const httplib::Request &request, httplib::Response &response) {
+            if (replies::answeredByFault(response))
+                return;
             if (request.body.size() > kLargestFunctionBody) {
                 refuse(response, 413, QStringLiteral("payload_too_large"));
                 return;

@@ -35,9 +35,12 @@ struct CloudState {
     QSet<QString> adminEmails; // lower case
     QStringList redirectSchemes; // custom schemes registered as OAuth redirects, lower case
     DatabaseTree database;
-    DatabaseRules rules;
     CredentialStore credentials;
     DriveStore drive;
+    DatabaseRules rules{[this](const QString &folderId) -> std::optional<QString> {
+        const DriveFile *folder = drive.file(folderId);
+        return folder ? std::optional(folder->ownerUid) : std::nullopt;
+    }};
     OAuthKnobs oauth;
     StateFiles files;
     DatabaseFiles databaseFiles;

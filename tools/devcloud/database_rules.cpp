@@ -5,24 +5,29 @@
 #include "database_tree.h"
 #include "ledger_keys.h"
 #include "social_rules.h"
+#include "upload_gates.h"
 
 #include <QJsonObject>
 
 namespace {
+
+// Build numbers the program publishes stay far below this; a larger one would
+// pin every copy's update notice.
+constexpr qint64 kLargestBuildNumber = 1'000'000;
 
 QString ownerOf(const QJsonValue &record)
 {
     return record.toObject().value(QStringLiteral("ownerEmail")).toString();
 }
 
-bool signedIn(const Caller &caller, const QHash<QString, QString> &)
+bool signedIn(const DatabaseRules::ReadContext &r)
 {
-    return caller.signedIn;
+    return r.caller.signedIn;
 }
 
-bool admin(const Caller &caller, const QHash<QString, QString> &)
+bool admin(const DatabaseRules::ReadContext &r)
 {
-    return caller.admin;
+    return r.caller.admin;
 }
 
 bool self(const Caller &caller, const QHash<QString, QString> &vars)
@@ -30,9 +35,14 @@ bool self(const Caller &caller, const QHash<QString, QString> &vars)
     return caller.signedIn && caller.uid == vars.value(QStringLiteral("$uid"));
 }
 
-bool selfRecipient(const Caller &caller, const QHash<QString, QString> &vars)
+bool selfRead(const DatabaseRules::ReadContext &r)
 {
-    return caller.signedIn && caller.uid == vars.value(QStringLiteral("$recipient"));
+    return self(r.caller, r.vars);
+}
+
+bool selfRecipient(const DatabaseRules::ReadContext &r)
+{
+    return r.caller.signedIn && r.caller.uid == r.vars.value(QStringLiteral("$recipient"));
 }
 
 // A photo credit is public only through the backend's galleries: each user
@@ -42,6 +52,42 @@ bool ownCreditProfile(const Caller &caller, const QHash<QString, QString> &vars)
     return caller.signedIn && vars.value(QStringLiteral("$key")) == DatabaseKeys::creditProfileKey(caller.uid);
 }
 
+// A subscription is its owner's, keyed by their e-mail key.
+bool ownSubscription(const DatabaseRules::ReadContext &r)
+{
+    return r.caller.signedIn && r.vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(r.caller.email);
+}
+
+// The ledger's owner: the owner of the archive it belongs to, or the user
+// whose own Drive it records ("personal_" and their e-mail).
+bool ownsLedger(const Caller &caller, const QString &archiveKey, const QJsonValue &root)
+{
+    if (!caller.signedIn)
+        return false;
+    if (archiveKey.compare(DatabaseKeys::safeKey(QStringLiteral("personal_") + caller.email), Qt::CaseInsensitive) == 0)
+        return true;
+    const auto record = UploadGates::archiveNamedBy(root, archiveKey);
+    return record && sameEmail(ownerOf(*record), caller.email);
+}
+
+// Anyone signed in counts an archive's contributors from the ledger's keys
+// (the seat check); its manifests, with where each photo was taken, are the
+// owner's.
+bool ledgerRead(const DatabaseRules::ReadContext &r)
+{
+    return (r.caller.signedIn && r.shallow) || ownsLedger(r.caller, r.vars.value(QStringLiteral("$archive")), r.root);
+}
+
+// A contributor reads back their own entries.
+bool ledgerEntryRead(const DatabaseRules::ReadContext &r)
+{
+    if (!r.caller.signedIn)
+        return false;
+    const auto entry = LedgerKeys::parse(r.vars.value(QStringLiteral("$entry")));
+    return (entry && entry->contributor.compare(DatabaseKeys::safeKey(r.caller.email), Qt::CaseInsensitive) == 0)
+        || ownsLedger(r.caller, r.vars.value(QStringLiteral("$archive")), r.root);
+}
+
 // Ledgers and telemetry only ever gain entries.
 bool createsEntry(const DatabaseRules::WriteContext &w)
 {
@@ -49,8 +95,9 @@ bool createsEntry(const DatabaseRules::WriteContext &w)
 }
 
 // A direct upload's ledger entry: created once and never changed, named with
-// the writer's own e-mail key after its time stamp, and refused to someone the
-// archive has banned, so nobody fills another contributor's or archive's seats.
+// the writer's own e-mail key after its time stamp, and held to the gates of
+// the upload pass (a closed archive, a ban, the seats), so nobody fills
+// another contributor's or archive's seats.
 bool ownLedgerEntry(const DatabaseRules::WriteContext &w)
 {
     if (!w.caller.signedIn || !createsEntry(w))
@@ -58,9 +105,34 @@ bool ownLedgerEntry(const DatabaseRules::WriteContext &w)
     const auto entry = LedgerKeys::parse(w.vars.value(QStringLiteral("$entry")));
     if (!entry || entry->contributor.compare(DatabaseKeys::safeKey(w.caller.email), Qt::CaseInsensitive) != 0)
         return false;
-    const QStringList ban{QStringLiteral("archive_config"), w.vars.value(QStringLiteral("$archive")),
-                          QStringLiteral("banned"), DatabaseKeys::emailKey(w.caller.email)};
-    return DatabaseTree::valueAt(w.root, ban).isNull();
+    const QString archive = w.vars.value(QStringLiteral("$archive"));
+    const QStringList ban{QStringLiteral("archive_config"), archive, QStringLiteral("banned"),
+                          DatabaseKeys::emailKey(w.caller.email)};
+    if (!DatabaseTree::valueAt(w.root, ban).isNull())
+        return false;
+    const auto record = UploadGates::archiveNamedBy(w.root, archive);
+    if (!record)
+        return true;
+    return !UploadGates::closedArchive(*record)
+        && !UploadGates::seatRefusal(w.root, archive, ownerOf(*record), w.caller.email, w.caller.admin);
+}
+
+// Owner rights follow the Drive folder, so a record names only a folder its
+// writer holds: one in their Drive, or one no Drive here holds that no other
+// archive names yet.
+bool mayNameFolder(const DatabaseRules::WriteContext &w, const QString &folder)
+{
+    if (folder.isEmpty())
+        return true;
+    if (const auto owner = w.folderOwner(folder))
+        return *owner == w.caller.uid;
+    const QJsonObject invites = DatabaseTree::valueAt(w.root, {QStringLiteral("invites")}).toObject();
+    const QString code = w.vars.value(QStringLiteral("$code"));
+    for (auto it = invites.begin(); it != invites.end(); ++it) {
+        if (it.key() != code && it.value().toObject().value(QStringLiteral("driveFolderId")).toString() == folder)
+            return false;
+    }
+    return true;
 }
 
 // An invite record is made by its owner and then changed only by them. A
@@ -71,6 +143,9 @@ bool inviteWrite(const DatabaseRules::WriteContext &w)
     if (!w.caller.signedIn || w.after.isNull())
         return false;
     if (!sameEmail(ownerOf(w.after), w.caller.email))
+        return false;
+    const QString folder = w.after.toObject().value(QStringLiteral("driveFolderId")).toString();
+    if (folder != w.before.toObject().value(QStringLiteral("driveFolderId")).toString() && !mayNameFolder(w, folder))
         return false;
     if (w.before.isNull())
         return true;
@@ -86,11 +161,12 @@ bool ownAccessRequest(const DatabaseRules::WriteContext &w)
 
 // Every copy of the program publishes its build number when it is newer than
 // the stored one, so the number only grows: an older build that checks at
-// the same moment cannot put it back.
+// the same moment cannot put it back, and no caller can push it beyond any
+// build there will be.
 bool newerBuild(const DatabaseRules::WriteContext &w)
 {
     const qint64 after = w.after.toInteger(0);
-    if (!w.caller.signedIn || after <= 0 || after != w.after.toInteger(1))
+    if (!w.caller.signedIn || after <= 0 || after != w.after.toInteger(1) || after > kLargestBuildNumber)
         return false;
     const qint64 before = w.before.toInteger(0);
     return before != w.before.toInteger(1) || after > before;
@@ -98,15 +174,17 @@ bool newerBuild(const DatabaseRules::WriteContext &w)
 
 } // namespace
 
-DatabaseRules::DatabaseRules()
+DatabaseRules::DatabaseRules(FolderOwner folderOwner)
+    : m_folderOwner(std::move(folderOwner))
 {
     const auto adminWrite = [](const WriteContext &w) { return w.caller.admin; };
     const auto selfWrite = [](const WriteContext &w) { return w.caller.admin || self(w.caller, w.vars); };
     const auto selfCreate = [](const WriteContext &w) { return self(w.caller, w.vars) && createsEntry(w); };
+    const auto signedInCreate = [](const WriteContext &w) { return w.caller.signedIn && createsEntry(w); };
 
     m_rules = {
         {{}, admin, nullptr},
-        {{QStringLiteral("users"), QStringLiteral("$uid")}, self, selfWrite},
+        {{QStringLiteral("users"), QStringLiteral("$uid")}, selfRead, selfWrite},
         {{QStringLiteral("invites")}, signedIn, nullptr},
         {{QStringLiteral("invites"), QStringLiteral("$code")}, nullptr, inviteWrite},
         {{QStringLiteral("beta_config")}, signedIn, adminWrite},
@@ -114,14 +192,18 @@ DatabaseRules::DatabaseRules()
          ownAccessRequest},
         {{QStringLiteral("beta_config"), QStringLiteral("latestBuild")}, nullptr, newerBuild},
         {{QStringLiteral("archive_config")}, signedIn, adminWrite},
-        {{QStringLiteral("subscriptions")}, signedIn, adminWrite},
+        {{QStringLiteral("subscriptions")}, nullptr, adminWrite},
+        {{QStringLiteral("subscriptions"), QStringLiteral("$email")}, ownSubscription, nullptr},
+        // What a contributor's seat check needs of the owner's subscription.
+        {{QStringLiteral("subscriptions"), QStringLiteral("$email"), QStringLiteral("tier")}, signedIn, nullptr},
+        {{QStringLiteral("subscriptions"), QStringLiteral("$email"), QStringLiteral("seats")}, signedIn, nullptr},
         {{QStringLiteral("race_routes")}, signedIn, adminWrite},
         {{QStringLiteral("telemetry")}, admin, nullptr},
-        {{QStringLiteral("telemetry"), QStringLiteral("$day"), QStringLiteral("$entry")}, nullptr, createsEntry},
-        {{QStringLiteral("manifest_ledger")}, signedIn, nullptr},
-        {{QStringLiteral("manifest_ledger"), QStringLiteral("$archive"), QStringLiteral("$entry")}, nullptr,
+        {{QStringLiteral("telemetry"), QStringLiteral("$day"), QStringLiteral("$entry")}, nullptr, signedInCreate},
+        {{QStringLiteral("manifest_ledger"), QStringLiteral("$archive")}, ledgerRead, nullptr},
+        {{QStringLiteral("manifest_ledger"), QStringLiteral("$archive"), QStringLiteral("$entry")}, ledgerEntryRead,
          ownLedgerEntry},
-        {{QStringLiteral("user_ledger"), QStringLiteral("$uid")}, self, nullptr},
+        {{QStringLiteral("user_ledger"), QStringLiteral("$uid")}, selfRead, nullptr},
         {{QStringLiteral("user_ledger"), QStringLiteral("$uid"), QStringLiteral("$entry")}, nullptr, selfCreate},
         // What another signed-in user may see of a profile: what a search shows.
         {{QStringLiteral("users"), QStringLiteral("$uid"), QStringLiteral("profile"), QStringLiteral("email")}, signedIn, nullptr},
@@ -134,7 +216,8 @@ DatabaseRules::DatabaseRules()
          SocialRules::friendWrite},
         {{QStringLiteral("usernames"), QStringLiteral("$name")}, signedIn, SocialRules::usernameWrite},
         {{QStringLiteral("released_usernames"), QStringLiteral("$name")}, signedIn, SocialRules::releasedUsernameWrite},
-        {{QStringLiteral("credit_profiles"), QStringLiteral("$key")}, ownCreditProfile,
+        {{QStringLiteral("credit_profiles"), QStringLiteral("$key")},
+         [](const ReadContext &r) { return ownCreditProfile(r.caller, r.vars); },
          [](const WriteContext &w) { return ownCreditProfile(w.caller, w.vars); }},
         {{QStringLiteral("notification_ledger"), QStringLiteral("$recipient")}, selfRecipient, nullptr},
         {{QStringLiteral("notification_ledger"), QStringLiteral("$recipient"), QStringLiteral("$id")}, nullptr,
@@ -161,12 +244,12 @@ std::optional<QHash<QString, QString>> DatabaseRules::match(const QStringList &p
     return vars;
 }
 
-bool DatabaseRules::canRead(const Caller &caller, const QStringList &path) const
+bool DatabaseRules::canRead(const Caller &caller, const QStringList &path, const QJsonValue &root, bool shallow) const
 {
     for (const Rule &rule : m_rules) {
         if (!rule.read)
             continue;
-        if (const auto vars = match(rule.pattern, path); vars && rule.read(caller, *vars))
+        if (const auto vars = match(rule.pattern, path); vars && rule.read(ReadContext{caller, *vars, root, shallow}))
             return true;
     }
     return false;
@@ -183,7 +266,8 @@ bool DatabaseRules::canWrite(const Caller &caller, const QStringList &path, cons
             continue;
         const QStringList node = path.first(rule.pattern.size());
         const WriteContext context{caller, *vars, DatabaseTree::valueAt(beforeRoot, node),
-                                   DatabaseTree::valueAt(afterRoot, node), node.size() == path.size(), beforeRoot};
+                                   DatabaseTree::valueAt(afterRoot, node), node.size() == path.size(), beforeRoot,
+                                   m_folderOwner};
         if (rule.write(context))
             return true;
     }

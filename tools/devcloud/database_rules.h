@@ -24,6 +24,15 @@ struct Caller {
 // rule can tell creation from change.
 class DatabaseRules {
 public:
+    // The uid of the account whose Drive holds the folder; nothing when no
+    // Drive holds it.
+    using FolderOwner = std::function<std::optional<QString>(const QString &folderId)>;
+    struct ReadContext {
+        const Caller &caller;
+        QHash<QString, QString> vars;
+        const QJsonValue &root;
+        bool shallow; // only the node's keys are read ("?shallow=true")
+    };
     struct WriteContext {
         const Caller &caller;
         QHash<QString, QString> vars;
@@ -31,13 +40,14 @@ public:
         QJsonValue after;
         bool replacesNode; // the write sets this very node, not something below it
         const QJsonValue &root; // the whole tree before the request
+        const FolderOwner &folderOwner;
     };
-    using ReadRule = std::function<bool(const Caller &, const QHash<QString, QString> &vars)>;
+    using ReadRule = std::function<bool(const ReadContext &)>;
     using WriteRule = std::function<bool(const WriteContext &)>;
 
-    DatabaseRules();
+    explicit DatabaseRules(FolderOwner folderOwner);
 
-    bool canRead(const Caller &caller, const QStringList &path) const;
+    bool canRead(const Caller &caller, const QStringList &path, const QJsonValue &root, bool shallow) const;
     // path: where the request writes; before/after: the whole tree.
     bool canWrite(const Caller &caller, const QStringList &path, const QJsonValue &beforeRoot,
                   const QJsonValue &afterRoot) const;
@@ -50,4 +60,5 @@ private:
     };
     static std::optional<QHash<QString, QString>> match(const QStringList &pattern, const QStringList &path);
     std::vector<Rule> m_rules;
+    FolderOwner m_folderOwner;
 };

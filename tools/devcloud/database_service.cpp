@@ -4,7 +4,9 @@
 #include "database_keys.h"
 #include "database_limits.h"
 #include "http_replies.h"
+#include "social_rules.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -70,6 +72,7 @@ QJsonValue shallowOf(const QJsonValue &stored)
 struct WriteRequest {
     QList<TreeWrite> writes;
     QByteArray echo; // the reply's JSON text
+    bool echoesStored = false; // the server set values: the reply is the node as stored
     QByteArray journalLine;
 };
 
@@ -131,12 +134,13 @@ private:
 
     void read()
     {
+        const bool shallow = replies::param(m_request, "shallow") == QStringLiteral("true");
         QJsonValue stored;
         {
             std::scoped_lock lock(m_state.mutex);
             if (!identifyCaller())
                 return;
-            if (!m_state.rules.canRead(m_caller, m_path)) {
+            if (!m_state.rules.canRead(m_caller, m_path, m_state.database.root(), shallow)) {
                 replyDenied(m_response);
                 return;
             }
@@ -146,7 +150,6 @@ private:
         // is shaped and written out without holding up other requests.
         if (wantsEtag())
             m_response.set_header("ETag", DatabaseTree::etag(stored).toStdString());
-        const bool shallow = replies::param(m_request, "shallow") == QStringLiteral("true");
         answer(silent() ? QByteArray() : jsonText(shallow ? shallowOf(stored) : DatabaseTree::present(stored)));
     }
 
@@ -208,6 +211,7 @@ private:
         auto request = prepare();
         if (!request)
             return;
+        request->echoesStored = SocialRules::stampNameHolds(request->writes, QDateTime::currentDateTimeUtc());
         request->journalLine = m_state.databaseFiles.journalLine(request->writes);
         QJsonValue written;
         {
@@ -224,7 +228,7 @@ private:
         m_state.compactIfDue();
         if (wantsEtag() || m_request.has_header("if-match"))
             m_response.set_header("ETag", DatabaseTree::etag(written).toStdString());
-        answer(request->echo);
+        answer(request->echoesStored && !silent() ? jsonText(DatabaseTree::present(written)) : request->echo);
     }
 
     // Whether the rules let the caller make every one of the writes; answers
@@ -256,7 +260,9 @@ private:
         m_response.set_header("ETag", tag.toStdString());
         // The stored value goes back only to a caller who may read it.
         replies::json(m_response, 412,
-                      m_state.rules.canRead(m_caller, m_path) ? DatabaseTree::present(current) : QJsonValue());
+                      m_state.rules.canRead(m_caller, m_path, m_state.database.root(), false)
+                          ? DatabaseTree::present(current)
+                          : QJsonValue());
         return false;
     }
 
@@ -272,6 +278,8 @@ private:
 void addDatabaseRoutes(httplib::Server &server, CloudState &state)
 {
     const auto handler = [&state](const httplib::Request &request, httplib::Response &response) {
+        if (replies::answeredByFault(response))
+            return;
         DatabaseHandler(state, request, response).handle();
     };
     const char *pattern = R"(/(.*)\.json)";

@@ -1,11 +1,13 @@
 #include "dev_cloud_server.h"
 
 #include "cloud_functions.h"
+#include "connection_workers.h"
 #include "safety_functions.h"
 #include "database_limits.h"
 #include "database_service.h"
 #include "drive_service.h"
 #include "fault.h"
+#include "http_replies.h"
 #include "nominatim_service.h"
 #include "oauth_service.h"
 #include "test_control.h"
@@ -26,9 +28,9 @@ constexpr const char *kDropMarker = "X-Devcloud-Drop-Reply";
 // Connections wait in the kernel's queue instead of being reset when many
 // arrive at once (the library listens with a queue of 5).
 constexpr int kListenBacklog = 1024;
-// Enough workers that a few clients sending their requests slowly leave the
-// others served; a connection that stays silent this long is closed.
-constexpr size_t kWorkerThreads = 64;
+// Connections served at once; more wait for a worker. A connection that stays
+// silent this long is closed.
+constexpr size_t kMostWorkers = 512;
 constexpr time_t kReadTimeoutSeconds = 5;
 constexpr time_t kWriteTimeoutSeconds = 5;
 
@@ -60,6 +62,17 @@ QJsonObject loadSeed(const QString &fileName)
     return seed.object();
 }
 
+// A fault's answer to a request with a body goes out once the body has been
+// read, as a real server answers: answered before, the connection would close
+// under a client still sending, which then sends the request again by itself.
+httplib::Server::HandlerResponse answerAfterBody(bool carriesBody, httplib::Response &response)
+{
+    if (!carriesBody)
+        return httplib::Server::HandlerResponse::Handled;
+    replies::markAnsweredByFault(response);
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
 bool isTestControl(const httplib::Request &request)
 {
     return request.path.rfind("/_test/", 0) == 0;
@@ -86,7 +99,9 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     // One request per connection: idle keep-alive connections would hold the
     // server (and every test suite using it) open for seconds after the last request.
     m_server.set_keep_alive_max_count(1);
-    m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    m_server.new_task_queue = [this, timeLimit = options.requestTimeLimit] {
+        return new ConnectionWorkers(m_port, kMostWorkers, timeLimit);
+    };
     m_server.set_read_timeout(kReadTimeoutSeconds, 0);
     m_server.set_write_timeout(kWriteTimeoutSeconds, 0);
     m_server.set_payload_max_length(DatabaseLimits::kLargestBodyBytes);
@@ -135,6 +150,7 @@ int DevCloudServer::bind(int port)
                                 : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
         return -1;
+    m_port = bound;
     m_state.origin = QStringLiteral("http://127.0.0.1:%1").arg(bound);
     // Listening again on a listening socket only changes its queue's length.
     if (::listen(m_listeningSocket, kListenBacklog) != 0)
@@ -184,11 +200,11 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
     case Fault::Action::Malformed:
         response.status = 200;
         response.set_content("{\"malformed\": [", "application/json");
-        return Handled::Handled;
+        return answerAfterBody(carriesBody, response);
     case Fault::Action::Status:
         response.status = fault->status;
         response.set_content(fault->body.toStdString(), "application/json");
-        return Handled::Handled;
+        return answerAfterBody(carriesBody, response);
     }
     return Handled::Unhandled;
 }
@@ -197,6 +213,7 @@ void DevCloudServer::afterRouting(const httplib::Request &request, httplib::Resp
 {
     // Recorded before the reply is written, so a client that has its answer
     // always finds its request in the log.
+    replies::clearFaultMark(response);
     if (!isTestControl(request))
         m_log.record(request, response);
     if (!response.has_header(kDropMarker))

@@ -9,12 +9,17 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 struct ServerOptions {
     QString dataFolder;   // empty: nothing is kept across restarts
     QString seedFile;     // loaded when the database starts empty
     QString gazetteerFile; // empty: the built-in gazetteer
     QStringList adminEmails;
     QStringList redirectSchemes; // custom schemes the OAuth client registered
+    // How long one connection (one request) may take, from its arrival to its
+    // reply; the client's own requests give up after 60 seconds.
+    std::chrono::seconds requestTimeLimit{60};
 };
 
 // The stand-in cloud: one HTTP server on loopback that answers as the
@@ -37,6 +42,7 @@ private:
 
     httplib::Server m_server;
     int m_listeningSocket = -1;
+    int m_port = 0;
     CloudState m_state;
     RequestLog m_log;
     FaultInjector m_faults;

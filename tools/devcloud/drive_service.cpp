@@ -318,10 +318,11 @@ struct ContentRange {
 
 class SessionHandler {
 public:
-    // The body's bytes were copied out of the request before the state's lock was taken.
-    SessionHandler(CloudState &state, const httplib::Request &request, httplib::Response &response,
-                   const QByteArray &body)
-        : m_state(state), m_request(request), m_response(response), m_body(body)
+    SessionHandler(CloudState &state, const httplib::Request &request, httplib::Response &response)
+        : m_state(state)
+        , m_request(request)
+        , m_response(response)
+        , m_body(request.body.data(), qsizetype(request.body.size()))
     {
     }
 
@@ -338,7 +339,7 @@ public:
             replies::googleError(m_response, 404, QStringLiteral("notFound"), QStringLiteral("Upload session not found."));
             return;
         }
-        const QByteArray &body = m_body;
+        const QByteArrayView body = m_body;
         if (!m_request.has_header("Content-Range")) {
             wholeBody(body);
             return;
@@ -361,20 +362,17 @@ public:
             badRange(QStringLiteral("Content-Range does not match the body."));
             return;
         }
-        if (m_session->finishedFileId || first > m_session->received.size()) {
+        if (m_session->finishedFileId || first > m_session->receivedBytes()) {
             badRange(QStringLiteral("Content-Range does not continue the bytes received."));
             return;
         }
-        // A resend from an earlier offset replaces what followed it. A first
-        // chunk is shared rather than copied, so the lock is held only briefly.
-        const QByteArray arrived = last - first + 1 == body.size() ? body : body.first(last - first + 1);
-        if (first == 0)
-            m_session->received = arrived;
-        else {
-            m_session->received.truncate(first);
-            m_session->received.append(arrived);
+        // A resend from an earlier offset replaces what followed it.
+        if (!keep(first, body.first(last - first + 1))) {
+            replies::googleError(m_response, 503, QStringLiteral("backendError"),
+                                 QStringLiteral("The chunk could not be stored."));
+            return;
         }
-        if (m_session->received.size() == range->total)
+        if (m_session->receivedBytes() == range->total)
             finish();
         else
             progress();
@@ -386,7 +384,7 @@ private:
         replies::googleError(m_response, 400, QStringLiteral("badRequest"), message);
     }
 
-    void wholeBody(const QByteArray &body)
+    void wholeBody(QByteArrayView body)
     {
         if (m_session->finishedFileId) {
             progress();
@@ -396,8 +394,27 @@ private:
             badRange(QStringLiteral("The body is not the announced length."));
             return;
         }
-        m_session->received = body;
-        finish();
+        finish(body.toByteArray());
+    }
+
+    // Writes the bytes into the session's file from the offset on, dropping
+    // whatever followed it.
+    bool keep(qint64 offset, QByteArrayView bytes)
+    {
+        if (!m_session->received)
+            m_session->received = m_state.files.openUploadFile();
+        if (!m_session->received)
+            return false;
+        QTemporaryFile &file = *m_session->received;
+        return file.resize(offset) && file.seek(offset) && file.write(bytes.data(), bytes.size()) == bytes.size()
+            && file.flush();
+    }
+
+    // The session's bytes, read back from its file.
+    QByteArray receivedContent() const
+    {
+        QTemporaryFile &file = *m_session->received;
+        return file.seek(0) ? file.readAll() : QByteArray();
     }
 
     // 308 with the bytes held so far, or the finished file.
@@ -408,15 +425,17 @@ private:
             return;
         }
         m_response.status = 308;
-        if (!m_session->received.isEmpty())
-            m_response.set_header("Range", "bytes=0-" + std::to_string(m_session->received.size() - 1));
+        if (const qint64 held = m_session->receivedBytes(); held > 0)
+            m_response.set_header("Range", "bytes=0-" + std::to_string(held - 1));
     }
 
-    void finish()
+    void finish() { finish(receivedContent()); }
+
+    void finish(QByteArray content)
     {
         DriveFile file = m_session->file;
-        file.content = m_session->received;
-        m_session->received.clear();
+        file.content = std::move(content);
+        m_session->received.reset();
         m_session->finishedFileId = m_state.drive.add(std::move(file));
         saveDriveFile(m_state, *m_session->finishedFileId);
         replyFile();
@@ -430,7 +449,7 @@ private:
     CloudState &m_state;
     const httplib::Request &m_request;
     httplib::Response &m_response;
-    const QByteArray &m_body;
+    QByteArrayView m_body;
     UploadSession *m_session = nullptr;
 };
 
@@ -455,6 +474,8 @@ void addDriveRoutes(httplib::Server &server, CloudState &state)
 {
     const auto withGrant = [&state](auto action) {
         return [&state, action](const httplib::Request &request, httplib::Response &response) {
+            if (replies::answeredByFault(response))
+                return;
             const DriveBody body = readBody(request);
             std::scoped_lock lock(state.mutex);
             DriveHandler handler(state, request, response, body);
@@ -468,8 +489,9 @@ void addDriveRoutes(httplib::Server &server, CloudState &state)
                 withGrant([](DriveHandler &h, const httplib::Request &r) { h.copy(QString::fromStdString(r.matches[1])); }));
     server.Post("/upload/drive/v3/files", withGrant([](DriveHandler &h, const httplib::Request &) { h.upload(); }));
     server.Put("/upload/drive/v3/files", [&state](const httplib::Request &request, httplib::Response &response) {
-        const QByteArray body = QByteArray::fromStdString(request.body);
+        if (replies::answeredByFault(response))
+            return;
         std::scoped_lock lock(state.mutex);
-        SessionHandler(state, request, response, body).handle();
+        SessionHandler(state, request, response).handle();
     });
 }

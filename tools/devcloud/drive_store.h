@@ -6,9 +6,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 inline const QString kFolderMimeType = QStringLiteral("application/vnd.google-apps.folder");
@@ -28,12 +30,16 @@ struct DriveFile {
     QJsonObject resource() const;
 };
 
-// An open resumable upload: the file it will become and the bytes so far.
+// An open resumable upload: the file it will become and the bytes so far,
+// written to a file of the session's own as they arrive, so sessions of
+// hundreds of megabytes don't sit in memory.
 struct UploadSession {
     DriveFile file;
     std::optional<qint64> declaredLength;
-    QByteArray received;
+    std::shared_ptr<QTemporaryFile> received; // made with the first chunk
     std::optional<QString> finishedFileId;
+
+    qint64 receivedBytes() const { return received ? received->size() : 0; }
 };
 
 // The files of every simulated Drive, in creation order, and the open

@@ -8,7 +8,26 @@
 
 #include <httplib.h>
 
+namespace {
+constexpr const char *kAnsweredByFault = "X-Devcloud-Answered-By-Fault";
+} // namespace
+
 namespace replies {
+
+void markAnsweredByFault(httplib::Response &response)
+{
+    response.set_header(kAnsweredByFault, "1");
+}
+
+bool answeredByFault(const httplib::Response &response)
+{
+    return response.has_header(kAnsweredByFault);
+}
+
+void clearFaultMark(httplib::Response &response)
+{
+    response.headers.erase(kAnsweredByFault);
+}
 
 void json(httplib::Response &response, int status, const QJsonValue &body)
 {

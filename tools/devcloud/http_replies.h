@@ -16,6 +16,13 @@ void json(httplib::Response &response, int status, const QJsonValue &body);
 void jsonText(httplib::Response &response, int status, const QByteArray &text);
 // An error in Google's shape: {"error":{"code","message","errors":[{reason}]}}.
 void googleError(httplib::Response &response, int status, const QString &reason, const QString &message);
+// A fault answered this request before it was served; its body was still
+// read first, so a client that is sending it gets its answer instead of a
+// reset. Handlers of requests with a body return at once on it.
+void markAnsweredByFault(httplib::Response &response);
+bool answeredByFault(const httplib::Response &response);
+// Removes the mark before the reply goes out.
+void clearFaultMark(httplib::Response &response);
 QString param(const httplib::Request &request, const char *name);
 QString header(const httplib::Request &request, const char *name);
 // A form-encoded body as key/value pairs ('+' read as a space).

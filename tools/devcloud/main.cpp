@@ -26,13 +26,22 @@ int main(int argc, char **argv)
                                        QStringLiteral("FILE"));
     const QCommandLineOption admin(QStringLiteral("admin"), QStringLiteral("Administrator e-mail (repeatable)."),
                                    QStringLiteral("EMAIL"));
-    parser.addOptions({port, data, seed, gazetteer, admin});
+    const QCommandLineOption timeLimit(QStringLiteral("request-time-limit"),
+                                       QStringLiteral("Seconds one request may take from arrival to reply (default 60)."),
+                                       QStringLiteral("SECONDS"), QStringLiteral("60"));
+    parser.addOptions({port, data, seed, gazetteer, admin, timeLimit});
     parser.process(app);
 
     bool portOk = false;
     const int requestedPort = parser.value(port).toInt(&portOk);
     if (!portOk || requestedPort < 0 || requestedPort > 65535) {
         std::fprintf(stderr, "loomvale-devcloud: --port needs a number from 0 to 65535\n");
+        return 2;
+    }
+    bool timeLimitOk = false;
+    const int timeLimitSeconds = parser.value(timeLimit).toInt(&timeLimitOk);
+    if (!timeLimitOk || timeLimitSeconds < 1) {
+        std::fprintf(stderr, "loomvale-devcloud: --request-time-limit needs a whole number of seconds, at least 1\n");
         return 2;
     }
     QStringList admins = parser.values(admin);
@@ -44,7 +53,8 @@ int main(int argc, char **argv)
     std::unique_ptr<DevCloudServer> server;
     try {
         server = std::make_unique<DevCloudServer>(ServerOptions{parser.value(data), parser.value(seed),
-                                                                parser.value(gazetteer), admins, {redirectScheme}});
+                                                                parser.value(gazetteer), admins, {redirectScheme},
+                                                                std::chrono::seconds(timeLimitSeconds)});
     } catch (const StateFileError &error) {
         std::fprintf(stderr,
                      "loomvale-devcloud: %s; the data folder is left as it is: repair the file or move the folder "

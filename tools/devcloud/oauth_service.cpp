@@ -186,7 +186,8 @@ void addOAuthRoutes(httplib::Server &server, CloudState &state)
         authorize(state, request, response);
     });
     server.Post("/token", [&state](const httplib::Request &request, httplib::Response &response) {
-        token(state, request, response);
+        if (!replies::answeredByFault(response))
+            token(state, request, response);
     });
     server.Get("/oauth2/v2/userinfo", [&state](const httplib::Request &request, httplib::Response &response) {
         userInfo(state, request, response);

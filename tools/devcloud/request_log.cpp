@@ -13,14 +13,16 @@ const QString kRedacted = QStringLiteral("<redacted>");
 constexpr qsizetype kLoggedBodyLimit = 16 * 1024;
 
 // Names that carry a secret in a query or a form body: tokens, the database's
-// legacy "auth" credential, OAuth codes, verifiers and client secrets, and the
-// upload-session id.
+// legacy "auth" credential, OAuth codes, verifiers, challenges, the sign-in's
+// state and nonce and client secrets, and the upload-session id.
 const QSet<QString> &secretQueryKeys()
 {
     static const QSet<QString> keys{QStringLiteral("access_token"), QStringLiteral("auth"),
                                     QStringLiteral("upload_id"), QStringLiteral("code"),
-                                    QStringLiteral("code_verifier"), QStringLiteral("refresh_token"),
-                                    QStringLiteral("id_token"), QStringLiteral("client_secret")};
+                                    QStringLiteral("code_verifier"), QStringLiteral("code_challenge"),
+                                    QStringLiteral("state"), QStringLiteral("nonce"),
+                                    QStringLiteral("refresh_token"), QStringLiteral("id_token"),
+                                    QStringLiteral("client_secret")};
     return keys;
 }
 

@@ -138,6 +138,8 @@ void addSafetyFunctionRoutes(httplib::Server &server, CloudState &state)
 {
     const auto route = [&state](std::function<void(const SafetyCall &)> function) {
         return [&state, function](const httplib::Request &request, httplib::Response &response) {
+            if (replies::answeredByFault(response))
+                return;
             if (request.body.size() > kLargestBody) {
                 refuse(response, 413, QStringLiteral("payload_too_large"));
                 return;

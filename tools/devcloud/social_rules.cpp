@@ -11,6 +11,8 @@
 namespace SocialRules {
 namespace {
 
+constexpr int kHoldDays = 30;
+
 QString var(const DatabaseRules::WriteContext &w, const char *name)
 {
     return w.vars.value(QString::fromLatin1(name));
@@ -38,6 +40,14 @@ bool isUsername(const QString &name)
         && !name.contains(QStringLiteral(".."));
 }
 
+// Whether a name hold still keeps its name from being claimed: for 30 days
+// from its time, the server's; a hold whose time can't be read keeps nothing.
+bool holdKeeps(const QJsonValue &hold)
+{
+    const QDateTime at = QDateTime::fromString(textAt(hold, "releasedAt"), Qt::ISODate);
+    return at.isValid() && at.addDays(kHoldDays) > QDateTime::currentDateTimeUtc();
+}
+
 // A whole number stored at a counter; anything else counts as nothing.
 qint64 counterValue(const QJsonValue &value)
 {
@@ -50,12 +60,14 @@ qint64 counterValue(const QJsonValue &value)
 
 bool usernameWrite(const DatabaseRules::WriteContext &w)
 {
-    if (!isUsername(var(w, "$name")))
+    const QString name = var(w, "$name");
+    if (!isUsername(name))
         return false;
-    const bool heldByOther = !w.before.isNull() && !isCaller(w, textAt(w.before, "uid"));
-    if (heldByOther)
-        return false;
-    return w.after.isNull() || isCaller(w, textAt(w.after, "uid"));
+    if (!w.before.isNull())
+        return isCaller(w, textAt(w.before, "uid")) && (w.after.isNull() || isCaller(w, textAt(w.after, "uid")));
+    // A free name is claimed only in the caller's name, and not while a hold keeps it.
+    return !w.after.isNull() && isCaller(w, textAt(w.after, "uid"))
+        && !holdKeeps(rootAt(w, {QStringLiteral("released_usernames"), name}));
 }
 
 bool releasedUsernameWrite(const DatabaseRules::WriteContext &w)
@@ -63,14 +75,26 @@ bool releasedUsernameWrite(const DatabaseRules::WriteContext &w)
     const QString name = var(w, "$name");
     if (!isUsername(name) || !w.caller.signedIn)
         return false;
-    if (w.after.isNull()) {
-        if (isCaller(w, textAt(w.before, "previousUid")))
-            return true;
-        const QDateTime at = QDateTime::fromString(textAt(w.before, "releasedAt"), Qt::ISODate);
-        return at.isValid() && at.addDays(30) <= QDateTime::currentDateTimeUtc();
-    }
+    if (w.after.isNull())
+        return isCaller(w, textAt(w.before, "previousUid")) || !holdKeeps(w.before);
+    // Written whole by the holder giving the name up, while the claim still
+    // names them; the time in it is the server's (`stampNameHolds`).
     const QJsonValue claim = rootAt(w, {QStringLiteral("usernames"), name});
-    return isCaller(w, textAt(w.after, "previousUid")) && (claim.isNull() || isCaller(w, textAt(claim, "uid")));
+    return w.replacesNode && isCaller(w, textAt(w.after, "previousUid")) && isCaller(w, textAt(claim, "uid"));
+}
+
+bool stampNameHolds(QList<TreeWrite> &writes, const QDateTime &now)
+{
+    bool stamped = false;
+    for (TreeWrite &write : writes) {
+        if (write.path.size() != 2 || write.path.first() != QStringLiteral("released_usernames") || !write.value.isObject())
+            continue;
+        QJsonObject hold = write.value.toObject();
+        hold.insert(QStringLiteral("releasedAt"), now.toUTC().toString(Qt::ISODate));
+        write.value = hold;
+        stamped = true;
+    }
+    return stamped;
 }
 
 bool incomingRequestWrite(const DatabaseRules::WriteContext &w)
@@ -91,8 +115,10 @@ bool friendWrite(const DatabaseRules::WriteContext &w)
         return false;
     if (w.after.isNull())
         return true;
-    const QStringList request{QStringLiteral("users"), other, QStringLiteral("friend_requests"),
-                              QStringLiteral("incoming"), owner};
+    // The owner's own side says they asked: a request in their outbox, which
+    // only they write. The caller's inbox is the caller's to fill.
+    const QStringList request{QStringLiteral("users"), owner, QStringLiteral("friend_requests"),
+                              QStringLiteral("outgoing"), other};
     return !rootAt(w, request).isNull();
 }
 

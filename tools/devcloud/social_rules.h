@@ -1,18 +1,26 @@
 #pragma once
 
 #include "database_rules.h"
+#include "database_tree.h"
+
+#include <QDateTime>
 
 // The write rules of the social trees: usernames and their holds, friend
 // requests and friendships written into another user's node, the
 // notification inbox and its counters.
 namespace SocialRules {
 
-// "usernames/$name": claimed only when free or already the caller's, always
-// naming the caller; given up only by its holder.
+// "usernames/$name": claimed only when free (no claim, and no hold younger
+// than 30 days) or already the caller's, always naming the caller; given up
+// only by its holder.
 bool usernameWrite(const DatabaseRules::WriteContext &w);
-// "released_usernames/$name": a hold written by the name's holder for
-// themselves; removed by them, or by anyone once it is 30 days old.
+// "released_usernames/$name": a hold written whole by the name's holder for
+// themselves while the claim still names them; removed by them, or by anyone
+// once it is 30 days old.
 bool releasedUsernameWrite(const DatabaseRules::WriteContext &w);
+// Sets the time of every name hold among the writes to the server's, so no
+// hold is dated ahead to keep a name for ever; whether any was set.
+bool stampNameHolds(QList<TreeWrite> &writes, const QDateTime &now);
 // "users/$uid/friend_requests/incoming/$other": the sender ($other) writes or
 // withdraws their own request.
 bool incomingRequestWrite(const DatabaseRules::WriteContext &w);
@@ -20,7 +28,7 @@ bool incomingRequestWrite(const DatabaseRules::WriteContext &w);
 // removes the request they answered.
 bool outgoingRequestWrite(const DatabaseRules::WriteContext &w);
 // "users/$uid/friends/$other": $other adds themselves only while $uid has
-// asked them (a pending request from $uid), and may always remove themselves.
+// asked them (the request in $uid's outbox), and may always remove themselves.
 bool friendWrite(const DatabaseRules::WriteContext &w);
 // "notification_ledger/$recipient/$id": a sender creates a notice that names
 // them as its sender; the recipient changes only the notices they hold.

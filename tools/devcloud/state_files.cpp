@@ -7,11 +7,36 @@
 
 #include <cstdio>
 
+namespace {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+} // namespace
+
 void StateFiles::setFolder(const QString &folder)
 {
     m_folder = folder;
-    if (enabled())
-        QDir().mkpath(QDir(m_folder).filePath(QStringLiteral("drive")));
+    if (!enabled())
+        return;
+    QDir().mkpath(QDir(m_folder).filePath(QStringLiteral("drive")));
+    QDir uploads(QDir(m_folder).filePath(QStringLiteral("uploads")));
+    uploads.removeRecursively();
+    uploads.mkpath(QStringLiteral("."));
+    // The folder keeps tokens and every user's data: for its owner only.
+    if (!QFile::setPermissions(m_folder, kOwnerOnly | QFileDevice::ExeOwner))
+        std::fprintf(stderr, "loomvale-devcloud: could not keep %s to its owner\n", qPrintable(m_folder));
+}
+
+std::unique_ptr<QTemporaryFile> StateFiles::openUploadFile() const
+{
+    auto file = std::make_unique<QTemporaryFile>(
+        enabled() ? QDir(m_folder).filePath(QStringLiteral("uploads/XXXXXX.part"))
+                  : QDir(QDir::tempPath()).filePath(QStringLiteral("loomvale-devcloud-upload-XXXXXX")));
+    if (!file->open())
+        return nullptr;
+    // Asking for its name gives the file one (it may start unnamed), so a
+    // session's bytes so far can be seen in the data folder.
+    if (enabled() && file->fileName().isEmpty())
+        return nullptr;
+    return file;
 }
 
 std::optional<QByteArray> StateFiles::read(const QString &name) const
@@ -44,7 +69,8 @@ void StateFiles::write(const QString &name, const QByteArray &bytes) const
     if (!enabled())
         return;
     QSaveFile file(QDir(m_folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || file.write(bytes) != bytes.size()
+        || !file.commit())
         std::fprintf(stderr, "loomvale-devcloud: could not write %s\n", qPrintable(file.fileName()));
 }
 

@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QTemporaryFile>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -24,6 +26,12 @@ class StateFiles {
 public:
     void setFolder(const QString &folder);
     bool enabled() const { return !m_folder.isEmpty(); }
+
+    // A new, open file for an upload session's bytes, removed when it is
+    // destroyed: named in the folder's "uploads" (emptied at start, as
+    // sessions don't outlive the server), or without a folder an unnamed one
+    // in the system's temporary folder. Nothing when it can't be made.
+    std::unique_ptr<QTemporaryFile> openUploadFile() const;
 
     QJsonObject loadCredentials() const;
     QJsonArray loadDriveIndex() const;

@@ -1,0 +1,267 @@
+// What the stand-in refuses a signed-in user who reaches for records that
+// aren't theirs, each tried as that user would: over HTTP with their own
+// token. Mallory is the one trying; Olga owns the archive "Open Air", whose
+// Drive folder id anyone signed in can read in its invite record.
+#include "cloud_http.h"
+#include "support/dev_cloud_test.h"
+#include "support/json_text.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kTree = R"({
+  "invites": {
+    "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
+                       "driveFolderId": "folder-open"}
+  },
+  "archive_config": {"folder-open": {"contributorCap": 2, "banned": {"mallory_loomvale_test": true}}},
+  "subscriptions": {"olga_loomvale_test": {"tier": "solo", "seats": 2, "card": "4242"}},
+  "manifest_ledger": {"folder-open": {
+    "20240501_120000_carl_loomvale_test": {"files": [{"photoLatitude": 52.5, "photoLongitude": 13.4}]}
+  }},
+  "backend": {"owners": {"olga_loomvale_test": {"drive": true, "uid": "o1"},
+                         "mallory_loomvale_test": {"drive": true, "uid": "m1"}}}
+})";
+
+class RightsTest : public DevCloudTest {
+protected:
+    struct Case {
+        const char *name;
+        const char *caller; // "mallory", "olga", "carl" or "" (signed out)
+        std::string method;
+        QString path; // below the database root, without ".json" (a query may follow)
+        QByteArray body;
+        int status;
+    };
+
+    void SetUp() override
+    {
+        DevCloudTest::SetUp();
+        cloud->seed(json(kTree));
+        tokens.insert(QStringLiteral("mallory"), cloud->mintToken(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test")));
+        tokens.insert(QStringLiteral("olga"), cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test")));
+        tokens.insert(QStringLiteral("carl"), cloud->mintToken(QStringLiteral("c1"), QStringLiteral("carl@loomvale.test")));
+    }
+
+    HttpReply send(const char *caller, const std::string &method, const QString &target, const QByteArray &body = {})
+    {
+        httplib::Headers headers;
+        if (*caller)
+            headers = bearer(tokens.value(QString::fromLatin1(caller)));
+        return sendHttp(cloud->port(), method, target, body, headers);
+    }
+
+    // Each case on a fresh copy of the tree, unless `fresh` is false.
+    void run(const QList<Case> &cases, bool fresh = true)
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            if (fresh)
+                cloud->seed(json(kTree));
+            const qsizetype query = c.path.contains(u'?') ? c.path.indexOf(u'?') : c.path.size();
+            const QString target = u'/' + c.path.left(query) + QStringLiteral(".json") + c.path.mid(query);
+            EXPECT_EQ(send(c.caller, c.method, target, c.body).status, c.status);
+        }
+    }
+
+    HttpReply callFunction(const QString &name, QJsonObject body, const char *caller)
+    {
+        body.insert(QStringLiteral("token"), tokens.value(QString::fromLatin1(caller)));
+        return sendHttp(cloud->port(), "POST", QStringLiteral("/functions/") + name, JsonCodec::serialize(body),
+                        {{"Content-Type", "application/json"}});
+    }
+
+    // A folder in the caller's own Drive.
+    QString driveFolder(const char *caller)
+    {
+        const QJsonObject metadata{{QStringLiteral("name"), QStringLiteral("Archive")},
+                                   {QStringLiteral("mimeType"), QStringLiteral("application/vnd.google-apps.folder")}};
+        httplib::Headers headers = bearer(tokens.value(QString::fromLatin1(caller)));
+        headers.emplace("Content-Type", "application/json");
+        const HttpReply made = sendHttp(cloud->port(), "POST", QStringLiteral("/drive/v3/files"),
+                                        JsonCodec::serialize(metadata), headers);
+        EXPECT_EQ(made.status, 200);
+        return made.json().toObject().value(QStringLiteral("id")).toString();
+    }
+
+    static QByteArray inviteOf(const char *owner, const QString &folder)
+    {
+        return JsonCodec::serialize(QJsonObject{{QStringLiteral("code"), QStringLiteral("TAVR-MINE-0001")},
+                                                {QStringLiteral("archiveName"), QStringLiteral("Mine")},
+                                                {QStringLiteral("ownerEmail"), QString::fromLatin1(owner)},
+                                                {QStringLiteral("driveFolderId"), folder}});
+    }
+
+    QHash<QString, QString> tokens;
+};
+
+TEST_F(RightsTest, AnInviteRecordNamesOnlyAFolderItsWriterHolds)
+{
+    // Olga's folder is in her Drive; "folder-open" is in none yet, but her record names it.
+    const QString olgasFolder = driveFolder("olga");
+    const QString mallorysFolder = driveFolder("mallory");
+    run({
+        {"another archive's folder, named in its record", "mallory", "PUT", QStringLiteral("invites/TAVR-MINE-0001"),
+         inviteOf("mallory@loomvale.test", QStringLiteral("folder-open")), 401},
+        {"a folder in someone else's Drive", "mallory", "PUT", QStringLiteral("invites/TAVR-MINE-0001"),
+         inviteOf("mallory@loomvale.test", olgasFolder), 401},
+        {"a folder in one's own Drive", "mallory", "PUT", QStringLiteral("invites/TAVR-MINE-0001"),
+         inviteOf("mallory@loomvale.test", mallorysFolder), 200},
+        {"moving one's record onto another archive's folder", "mallory", "PATCH",
+         QStringLiteral("invites/TAVR-MINE-0001"), R"({"driveFolderId":"folder-open"})", 401},
+        {"a folder nobody names yet", "mallory", "PATCH", QStringLiteral("invites/TAVR-MINE-0001"),
+         R"({"driveFolderId":"folder-new"})", 200},
+    }, false);
+}
+
+TEST_F(RightsTest, ARecordNamingAFolderItsOwnerDoesntHoldGetsNoUploads)
+{
+    // A record written before the rule: Mallory's, naming Olga's folder, in
+    // which Mallory is banned. It would make her the owner there.
+    const QString olgasFolder = driveFolder("olga");
+    QJsonObject tree = json(kTree).toObject();
+    QJsonObject invites = tree.value(QStringLiteral("invites")).toObject();
+    invites.insert(QStringLiteral("TAVR-FAKE-0001"), jsonObject(inviteOf("mallory@loomvale.test", olgasFolder)));
+    tree.insert(QStringLiteral("invites"), invites);
+    tree.insert(QStringLiteral("archive_config"),
+                QJsonObject{{olgasFolder, QJsonObject{{QStringLiteral("banned"),
+                                                       QJsonObject{{QStringLiteral("mallory_loomvale_test"), true}}}}}});
+    cloud->seed(tree);
+
+    const QJsonObject pass = jsonObject(R"({"code": "TAVR-FAKE-0001", "eventFolderName": "2024-05-01 Open Air",
+        "contributor": {"uid": "m1", "email": "mallory@loomvale.test"},
+        "fileMeta": {"name": "IMG_1.jpg", "mime": "image/jpeg", "size": 5}})");
+    const HttpReply refused = callFunction(QStringLiteral("requestUploadPass"), pass, "mallory");
+    EXPECT_EQ(refused.status, 404);
+    EXPECT_EQ(refused.json()[u"error"].toString(), u"archive_not_found");
+
+    const QJsonObject confirmation{{QStringLiteral("code"), QStringLiteral("TAVR-FAKE-0001")},
+                                   {QStringLiteral("batchKey"), QStringLiteral("20240501_120000_mallory_loomvale_test")},
+                                   {QStringLiteral("manifest"), QJsonObject{{QStringLiteral("totalFiles"), 1}}}};
+    EXPECT_EQ(callFunction(QStringLiteral("confirmUpload"), confirmation, "mallory").status, 404);
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("manifest_ledger/") + olgasFolder).isNull());
+}
+
+TEST_F(RightsTest, ADirectLedgerEntryPassesTheGatesOfTheUploadPass)
+{
+    const QString entry = QStringLiteral("manifest_ledger/folder-open/20240501_130000_%1_loomvale_test");
+    const QByteArray manifest = R"({"totalFiles":1})";
+    const auto patched = [](const char *patch) {
+        QJsonObject tree = json(kTree).toObject();
+        const QJsonObject changes = jsonObject(patch);
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            const QStringList keys = it.key().split(u'/');
+            QJsonObject record = tree.value(keys[0]).toObject().value(keys[1]).toObject();
+            record.insert(keys[2], it.value());
+            QJsonObject branch = tree.value(keys[0]).toObject();
+            branch.insert(keys[1], record);
+            tree.insert(keys[0], branch);
+        }
+        return tree;
+    };
+    struct GateCase {
+        const char *name;
+        const char *patch; // "tree/child/key": value, set before the write
+        const char *caller;
+        int status;
+    };
+    const GateCase cases[] = {
+        {"a banned contributor", "{}", "mallory", 401},
+        {"a retired archive", R"({"invites/TAVR-OPEN-0001/status": "retired"})", "carl", 401},
+        {"a lapsed archive", R"({"invites/TAVR-OPEN-0001/status": "lapsed"})", "carl", 401},
+        {"a paused archive", R"({"invites/TAVR-OPEN-0001/submissionsPaused": true})", "carl", 401},
+        {"the owner in a full archive", R"({"subscriptions/olga_loomvale_test/seats": 1})", "olga", 200},
+        {"the seats taken", R"({"subscriptions/olga_loomvale_test/seats": 1})", "dave", 401},
+        {"a contributor already seated in a full archive", R"({"subscriptions/olga_loomvale_test/seats": 1})",
+         "carl", 200},
+        {"a free seat", "{}", "dave", 200},
+    };
+    tokens.insert(QStringLiteral("dave"), cloud->mintToken(QStringLiteral("d1"), QStringLiteral("dave@loomvale.test")));
+    for (const GateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->seed(patched(c.patch));
+        const HttpReply reply = send(c.caller, "PUT", u'/' + entry.arg(QString::fromLatin1(c.caller)) + QStringLiteral(".json"),
+                                     manifest);
+        EXPECT_EQ(reply.status, c.status);
+    }
+}
+
+TEST_F(RightsTest, AFriendshipNeedsTheOtherUsersOwnRequest)
+{
+    const QByteArray request = R"({"username":"mallory"})";
+    run({
+        // Her own inbox is hers to fill, so a request she writes there proves nothing.
+        {"a request to herself in Olga's name", "mallory", "PUT", QStringLiteral("users/m1/friend_requests/incoming/o1"),
+         request, 200},
+        {"then herself among Olga's friends", "mallory", "PUT", QStringLiteral("users/o1/friends/m1"), request, 401},
+        {"a request of hers that Olga never answered", "mallory", "PUT",
+         QStringLiteral("users/o1/friend_requests/incoming/m1"), request, 200},
+        {"still not Olga's friend", "mallory", "PUT", QStringLiteral("users/o1/friends/m1"), request, 401},
+        {"Olga asks Mallory", "olga", "PUT", QStringLiteral("users/o1/friend_requests/outgoing/m1"), request, 200},
+        {"accepting what Olga asked", "mallory", "PUT", QStringLiteral("users/o1/friends/m1"), request, 200},
+    }, false);
+}
+
+TEST_F(RightsTest, ANameHoldIsTheLastHoldersAndDatedByTheServer)
+{
+    const QByteArray ahead = R"({"releasedAt":"2999-01-01T00:00:00Z","previousUid":"m1"})";
+    cloud->seed(json(R"({"usernames": {"olga": {"uid": "o1"}, "mal": {"uid": "m1"}},
+                         "released_usernames": {"old": {"releasedAt": "2000-01-01T00:00:00Z", "previousUid": "o1"}}})"));
+    run({
+        {"a hold on a name she never held", "mallory", "PUT", QStringLiteral("released_usernames/olga"), ahead, 401},
+        {"a hold on a free name", "mallory", "PUT", QStringLiteral("released_usernames/free"), ahead, 401},
+        {"a hold of hers written below the node", "mallory", "PUT", QStringLiteral("released_usernames/mal/releasedAt"),
+         R"("2999-01-01T00:00:00Z")", 401},
+        {"a hold on her own name", "mallory", "PUT", QStringLiteral("released_usernames/mal"), ahead, 200},
+        {"giving the name up", "mallory", "DELETE", QStringLiteral("usernames/mal"), {}, 200},
+        {"claiming a name under a fresh hold", "olga", "PUT", QStringLiteral("usernames/mal"), R"({"uid":"o1"})", 401},
+        {"removing someone else's fresh hold", "olga", "DELETE", QStringLiteral("released_usernames/mal"), {}, 401},
+        {"claiming a name whose hold is past", "mallory", "PUT", QStringLiteral("usernames/old"), R"({"uid":"m1"})", 200},
+    }, false);
+    // The hold carries the server's time, not the one she sent.
+    const QDateTime at = QDateTime::fromString(cloud->databaseAt(QStringLiteral("released_usernames/mal/releasedAt")).toString(),
+                                               Qt::ISODate);
+    ASSERT_TRUE(at.isValid());
+    EXPECT_LT(at.date().year(), 2999);
+}
+
+TEST_F(RightsTest, ManifestsAndSubscriptionsAreTheirOwners)
+{
+    const QString carlsEntry = QStringLiteral("manifest_ledger/folder-open/20240501_120000_carl_loomvale_test");
+    run({
+        {"every subscription", "mallory", "GET", QStringLiteral("subscriptions"), {}, 401},
+        {"the owner's subscription", "mallory", "GET", QStringLiteral("subscriptions/olga_loomvale_test"), {}, 401},
+        {"the seats a seat check needs", "mallory", "GET", QStringLiteral("subscriptions/olga_loomvale_test/seats"), {}, 200},
+        {"the tier a seat check needs", "mallory", "GET", QStringLiteral("subscriptions/olga_loomvale_test/tier"), {}, 200},
+        {"the owner reads her subscription", "olga", "GET", QStringLiteral("subscriptions/olga_loomvale_test"), {}, 200},
+        {"every ledger", "mallory", "GET", QStringLiteral("manifest_ledger"), {}, 401},
+        {"an archive's manifests", "mallory", "GET", QStringLiteral("manifest_ledger/folder-open"), {}, 401},
+        {"another contributor's manifest", "mallory", "GET", carlsEntry, {}, 401},
+        {"the contributors' keys a seat check counts", "mallory", "GET",
+         QStringLiteral("manifest_ledger/folder-open?shallow=true"), {}, 200},
+        {"a contributor's own manifest", "carl", "GET", carlsEntry, {}, 200},
+        {"the owner's manifests", "olga", "GET", QStringLiteral("manifest_ledger/folder-open"), {}, 200},
+        {"her own Drive's ledger", "mallory", "GET", QStringLiteral("manifest_ledger/personal_mallory_loomvale_test"), {},
+         200},
+    });
+}
+
+TEST_F(RightsTest, TheLatestBuildOnlyRisesToABuildThereCanBeAndTelemetryNeedsASignIn)
+{
+    cloud->seed(json(R"({"beta_config": {"latestBuild": 40}})"));
+    run({
+        {"the largest safe whole number", "mallory", "PUT", QStringLiteral("beta_config/latestBuild"), "9007199254740991", 401},
+        {"past any build there will be", "mallory", "PUT", QStringLiteral("beta_config/latestBuild"), "1000001", 401},
+        {"signed out", "", "PUT", QStringLiteral("beta_config/latestBuild"), "41", 401},
+        {"lower than the stored build", "mallory", "PUT", QStringLiteral("beta_config/latestBuild"), "39", 401},
+        {"a newer build", "carl", "PUT", QStringLiteral("beta_config/latestBuild"), "41", 200},
+        {"telemetry signed out", "", "POST", QStringLiteral("telemetry/2024-05-01"), R"({"action":"launch"})", 401},
+        {"telemetry signed in", "carl", "POST", QStringLiteral("telemetry/2024-05-01"), R"({"action":"launch"})", 200},
+    }, false);
+}
+
+} // namespace
