@@ -3,6 +3,7 @@
 #include "app/hub_rules.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/others_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,8 @@ namespace {
 constexpr int inset = 16;
 constexpr int gap = 6;
 constexpr int minimumContent = 70;
+// A longer name is cut; the whole name is in the tool tip.
+constexpr int nameLines = 3;
 
 QFont nameFont() { return BrandFonts::archivo(16, QFont::Bold); }
 QFont detailFont() { return BrandFonts::spaceMono(11); }
@@ -22,6 +25,7 @@ ArchiveCard::ArchiveCard(const Archive &archive, QWidget *parent)
 {
     setText(archive.name);
     setAccessibleName(archive.name);
+    setToolTip(plainToolTip(isolatedText(archive.name)));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -34,7 +38,8 @@ QSize ArchiveCard::sizeHint() const
 int ArchiveCard::heightForWidth(int width) const
 {
     const int textWidth = std::max(1, width - 2 * inset);
-    const QRect name = QFontMetrics(nameFont()).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, text());
+    const QRect name = QFontMetrics(nameFont()).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap,
+                                                             wrappedIsolatedText(text(), nameFont(), textWidth, nameLines));
     const int content = name.height() + gap + QFontMetrics(detailFont()).height();
     return std::max(content, minimumContent) + 2 * inset;
 }
@@ -54,7 +59,8 @@ void ArchiveCard::paintEvent(QPaintEvent *)
     p.setPen(BrandColor::ink());
     p.setFont(nameFont());
     QRect nameRect;
-    p.drawText(content, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text(), &nameRect);
+    p.drawText(content, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               wrappedIsolatedText(text(), nameFont(), content.width(), nameLines), &nameRect);
     p.setPen(BrandColor::muted());
     p.setFont(detailFont());
     p.drawText(content.adjusted(0, nameRect.height() + gap, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_detail);

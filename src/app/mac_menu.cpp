@@ -8,6 +8,7 @@
 #include "google/google_auth_service.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/elided_label.h"
 #include "kit/loomvale_mark.h"
 #include "kit/page_text.h"
 #include "model/archive_manager.h"
@@ -29,30 +30,6 @@ QLabel *sectionHeader(const QString &title)
         label->setFixedHeight(10);
     return label;
 }
-
-// Shortened in the middle, as a long e-mail address stays readable that way.
-class MiddleElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString &value)
-    {
-        m_full = value;
-        setToolTip(value);
-        updateText();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        updateText();
-    }
-
-private:
-    void updateText() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(width(), 40))); }
-    QString m_full;
-};
-
 } // namespace
 
 MacMenu::MacMenu(Services services, QWidget *parent)
@@ -87,9 +64,9 @@ MacMenu::MacMenu(Services services, QWidget *parent)
     QFont brand = BrandFonts::archivo(14, QFont::Black);
     brand.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     names->addWidget(pageText(QStringLiteral("LOOMVALE"), brand, BrandColor::ink()));
-    auto *email = new MiddleElidedLabel;
+    // Shortened in the middle, as a long e-mail address stays readable that way.
+    auto *email = new ElidedLabel(Qt::ElideMiddle);
     email->setObjectName(QStringLiteral("menuEmail"));
-    email->setTextFormat(Qt::PlainText);
     email->setFont(BrandFonts::caption());
     QPalette mutedPalette = email->palette();
     mutedPalette.setColor(QPalette::WindowText, BrandColor::muted());
@@ -162,7 +139,7 @@ void MacMenu::setPendingRequests(int count)
 void MacMenu::rebuild()
 {
     auto &s = m_services;
-    static_cast<MiddleElidedLabel *>(m_email)->setFullText(s.auth.userEmail().value_or(QString()));
+    m_email->setFullText(s.auth.userEmail().value_or(QString()));
     m_email->setVisible(s.auth.userEmail().has_value());
 
     MenuState state;

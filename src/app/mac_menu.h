@@ -6,10 +6,10 @@
 #include <QWidget>
 
 class ArchiveManager;
+class ElidedLabel;
 class FriendsService;
 class GoogleAuthService;
 class NotificationLedger;
-class QLabel;
 class QVBoxLayout;
 class UsernameService;
 
@@ -43,6 +43,6 @@ private:
     Services m_services;
     MacPane m_pane = MacPane::Home;
     int m_pendingRequests = 0;
-    QLabel *m_email = nullptr;
+    ElidedLabel *m_email = nullptr;
     QVBoxLayout *m_rows = nullptr;
 };

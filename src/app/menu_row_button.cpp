@@ -2,6 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/others_text.h"
 #include "kit/symbols.h"
 
 #include <QPainter>
@@ -15,6 +16,11 @@ constexpr QMargins inset{10, 7, 10, 7};
 QFont titleFont(bool selected)
 {
     return BrandFonts::archivo(13, selected ? QFont::Bold : QFont::Medium);
+}
+
+QFont badgeFont()
+{
+    return BrandFonts::archivo(10, QFont::Bold);
 }
 
 // The kit draws the magnifying glass; the other symbols are shown as a
@@ -68,10 +74,10 @@ void MenuRowButton::paintEvent(QPaintEvent *)
     const QRect content = rect().marginsRemoved(inset);
     paintIcon(p, m_row, QRectF(content.left(), content.top(), iconWidth, content.height()));
 
-    int right = content.right();
     if (m_row.badge) {
-        const QFont font = BrandFonts::archivo(10, QFont::Bold);
+        const QFont font = badgeFont();
         const QFontMetrics fm(font);
+        const int right = content.right();
         const QRectF capsule(right - fm.horizontalAdvance(*m_row.badge) - 12, content.center().y() - fm.height() / 2.0 - 2,
                              fm.horizontalAdvance(*m_row.badge) + 12, fm.height() + 4);
         p.setPen(Qt::NoPen);
@@ -80,7 +86,6 @@ void MenuRowButton::paintEvent(QPaintEvent *)
         p.setPen(Qt::white);
         p.setFont(font);
         p.drawText(capsule, Qt::AlignCenter, *m_row.badge);
-        right = int(capsule.left()) - spacing;
     }
 
     const int left = content.left() + iconWidth + spacing;
@@ -89,15 +94,31 @@ void MenuRowButton::paintEvent(QPaintEvent *)
     const int titleHeight = QFontMetrics(title).height();
     const int subtitleHeight = m_row.subtitle ? QFontMetrics(subtitle).height() + 1 : 0;
     int top = content.center().y() - (titleHeight + subtitleHeight) / 2;
-    const int width = right - left;
+    const int width = textWidth();
     p.setPen(BrandColor::ink());
     p.setFont(title);
     p.drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(title).elidedText(m_row.title, Qt::ElideRight, width));
+               elidedIsolatedText(m_row.title, QFontMetrics(title), width));
     if (m_row.subtitle) {
         p.setPen(BrandColor::muted());
         p.setFont(subtitle);
         p.drawText(QRect(left, top + titleHeight + 1, width, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(subtitle).elidedText(*m_row.subtitle, Qt::ElideRight, width));
+                   elidedIsolatedText(*m_row.subtitle, QFontMetrics(subtitle), width));
     }
+}
+
+void MenuRowButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    const bool cut = QFontMetrics(titleFont(m_row.selected)).horizontalAdvance(isolatedText(m_row.title)) > textWidth();
+    setToolTip(cut ? plainToolTip(isolatedText(m_row.title)) : QString());
+}
+
+int MenuRowButton::textWidth() const
+{
+    const QRect content = rect().marginsRemoved(inset);
+    int right = content.right();
+    if (m_row.badge)
+        right -= QFontMetrics(badgeFont()).horizontalAdvance(*m_row.badge) + 12 + spacing;
+    return right - (content.left() + iconWidth + spacing);
 }

@@ -17,7 +17,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Room for the title and subtitle, between the icon and the count capsule.
+    int textWidth() const;
+
     MenuRow m_row;
 };

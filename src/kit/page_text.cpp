@@ -1,12 +1,29 @@
 #include "kit/page_text.h"
 
+#include "kit/elided_label.h"
+
+namespace {
+void style(QLabel &label, const QFont &font, const QColor &color)
+{
+    label.setFont(font);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, color);
+    label.setPalette(palette);
+}
+} // namespace
+
 QLabel *pageText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    style(*label, font, color);
+    return label;
+}
+
+ElidedLabel *elidedPageText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new ElidedLabel(Qt::ElideRight, parent);
+    style(*label, font, color);
+    label->setFullText(text);
     return label;
 }

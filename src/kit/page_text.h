@@ -4,5 +4,9 @@
 #include <QFont>
 #include <QLabel>
 
+class ElidedLabel;
+
 // A plain-text label in one of the page styles.
 QLabel *pageText(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+// The same for one line of someone else's text, cut to the label's width.
+ElidedLabel *elidedPageText(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);

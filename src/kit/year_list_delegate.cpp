@@ -2,6 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/others_text.h"
 #include "kit/symbols.h"
 #include "kit/year_grouped_model.h"
 
@@ -151,13 +152,13 @@ void YearListDelegate::paintEntry(QPainter &painter, const QRectF &area, const Q
     painter.setPen(BrandColor::ink());
     const QRectF titleBox(text.left(), text.top(), text.width(), titleMetrics.height());
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+                     isolatedText(titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width())));
 
     QStringList parts;
     for (int role : {int(YearGroupedModel::VenueRole), int(YearGroupedModel::DetailRole)}) {
         const QString part = index.data(role).toString();
         if (!part.isEmpty())
-            parts.append(part);
+            parts.append(isolatedText(part));
     }
     painter.setFont(lineFont);
     painter.setPen(BrandColor::muted());

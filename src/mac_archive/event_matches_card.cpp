@@ -2,6 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/elided_label.h"
 #include "kit/page_text.h"
 #include "kit/select_buttons.h"
 #include "mac_archive/mac_tile_grid.h"
@@ -28,7 +29,7 @@ EventMatchesCard::EventMatchesCard(MacPhotoSearch &search, const ResultRules::Ev
     head->setSpacing(10);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
-    auto *name = pageText(title, BrandFonts::archivo(17, QFont::Bold), BrandColor::ink());
+    auto *name = elidedPageText(title, BrandFonts::archivo(17, QFont::Bold), BrandColor::ink());
     name->setObjectName(QStringLiteral("eventTitle"));
     words->addWidget(name);
     auto *day = pageText(event.date ? MacDateText::day(*event.date) : QString(), BrandFonts::spaceMono(11),

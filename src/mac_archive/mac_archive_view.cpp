@@ -5,6 +5,7 @@
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/elided_label.h"
 #include "kit/page_text.h"
 #include "kit/paused_card_view.h"
 #include "mac_archive/event_picker_card.h"
@@ -103,9 +104,8 @@ QWidget *MacArchiveView::buildHeader()
     row->setSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(6);
-    QLabel *name = pageText(m_archive.name, BrandFonts::archivo(30, QFont::Black), BrandColor::ink());
+    ElidedLabel *name = elidedPageText(m_archive.name, BrandFonts::archivo(30, QFont::Black), BrandColor::ink());
     name->setObjectName(QStringLiteral("archiveName"));
-    name->setWordWrap(true);
     titles->addWidget(name);
     m_summary = pageText(QString(), BrandFonts::spaceMono(13), BrandColor::muted());
     m_summary->setObjectName(QStringLiteral("archiveSummary"));

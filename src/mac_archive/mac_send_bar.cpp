@@ -4,6 +4,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/lv_sheet_frame.h"
+#include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/activity_spinner.h"
 #include "mac_archive/faded_control.h"
@@ -19,6 +20,11 @@
 #include <QUuid>
 
 namespace {
+// The archive's name in the button is cut to this many pixels, so a long name
+// leaves room for the count and the rest of the bar; the whole name is in
+// the tool tip.
+constexpr int shownNameWidth = 280;
+
 // The scanner only carries the prepared items to the upload screen; it never scans.
 PhotoScanner::Dependencies neverScans()
 {
@@ -84,7 +90,11 @@ void MacSendBar::refresh()
     m_spinner->setVisible(preparing);
     m_progress->setVisible(preparing);
     m_progress->setText(SendBarRules::preparingText(m_prep.done(), m_prep.total()));
-    m_send->setText(SendBarRules::sendTitle(chosen, m_archiveName));
+    const QString wholeName = isolatedText(m_archiveName);
+    const bool cut = m_send->fontMetrics().horizontalAdvance(wholeName) > shownNameWidth;
+    m_send->setText(SendBarRules::sendTitle(
+        chosen, cut ? elidedIsolatedText(m_archiveName, m_send->fontMetrics(), shownNameWidth) : wholeName));
+    m_send->setToolTip(cut ? plainToolTip(wholeName) : QString());
     setEnabledFaded(*m_send, SendBarRules::canSend(chosen, preparing), fadedButtonOpacity);
 }
 

@@ -1,5 +1,9 @@
 #include "platform/user_defaults.h"
 
+#include "platform/private_files.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -11,16 +15,36 @@ QString storedKey(const QString &key)
     escaped.replace(u'%', QStringLiteral("%25")).replace(u'/', QStringLiteral("%2F")).replace(u'\\', QStringLiteral("%5C"));
     return escaped;
 }
+
+// The program's folder under the XDG config folder ("Loomvale/Loomvale"):
+// both levels are the program's own.
+QString defaultFilePath()
+{
+    const QString configBase = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString own = QDir(configBase).relativeFilePath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    PrivateFiles::makeFolder(configBase, own);
+    return configBase + u'/' + own + QStringLiteral("/defaults.ini");
+}
+
+// QSettings writes the file itself, through a temporary file that takes the
+// mode of the file it replaces; so the file is made 0600 before QSettings
+// first writes, in a folder only the user may enter.
+QString privateFile(const QString &filePath)
+{
+    const QFileInfo folder(QFileInfo(filePath).absolutePath());
+    PrivateFiles::makeFolder(folder.absolutePath(), folder.fileName());
+    PrivateFiles::makeFile(filePath);
+    return filePath;
+}
 } // namespace
 
 UserDefaults::UserDefaults()
-    : UserDefaults(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-                   + QStringLiteral("/defaults.ini"))
+    : UserDefaults(defaultFilePath())
 {
 }
 
 UserDefaults::UserDefaults(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(privateFile(filePath), QSettings::IniFormat))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "sources/av_device_input.h"
 
+#include "platform/clock.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavformat/avio.h>
@@ -8,6 +10,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -19,24 +22,35 @@ struct Input {
     QIODevice &device;
     qint64 size;
     qint64 position;
-    std::chrono::steady_clock::time_point deadline;
+    const Clock &clock;
+    Clock::SteadyTime deadline;
+    qint64 bytesLeft;
+
+    bool spent() const { return bytesLeft <= 0 || clock.steadyNow() > deadline; }
 };
+
+// libavformat asks this between packets and in its longer loops.
+int interrupted(void *opaque)
+{
+    return static_cast<const Input *>(opaque)->spent() ? 1 : 0;
+}
 
 int readPacket(void *opaque, uint8_t *buffer, int size)
 {
     auto *input = static_cast<Input *>(opaque);
-    if (std::chrono::steady_clock::now() > input->deadline)
+    if (input->spent())
         return AVERROR_EXIT;
     if (input->position >= input->size)
         return AVERROR_EOF;
     if (input->device.pos() != input->position && !input->device.seek(input->position))
         return AVERROR(EIO);
-    const qint64 got = input->device.read(reinterpret_cast<char *>(buffer), size);
+    const qint64 got = input->device.read(reinterpret_cast<char *>(buffer), std::min<qint64>(size, input->bytesLeft));
     if (got < 0)
         return AVERROR(EIO);
     if (got == 0)
         return AVERROR_EOF;
     input->position += got;
+    input->bytesLeft -= got;
     return int(got);
 }
 
@@ -83,8 +97,8 @@ struct AvDeviceInput::State {
     std::unique_ptr<AVFormatContext, ContextCloser> context;
 };
 
-AvDeviceInput::AvDeviceInput(QIODevice &device, std::chrono::steady_clock::duration timeLimit)
-    : m_state(new State{{device, device.size(), 0, std::chrono::steady_clock::now() + timeLimit}, nullptr, nullptr})
+AvDeviceInput::AvDeviceInput(QIODevice &device, const Clock &clock, AvInputLimits limits)
+    : m_state(new State{{device, device.size(), 0, clock, clock.steadyNow() + limits.time, limits.bytes}, nullptr, nullptr})
 {
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
@@ -107,10 +121,16 @@ AVFormatContext *AvDeviceInput::open(const char *demuxers, int64_t probeBytes)
         return nullptr;
     opened->pb = m_state->io.get();
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+    opened->interrupt_callback = {interrupted, &m_state->input};
     opened->probesize = probeBytes;
     opened->format_whitelist = av_strdup(demuxers);
     if (avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0)
         return nullptr; // libavformat frees the context on failure
     m_state->context.reset(opened);
     return opened;
+}
+
+bool AvDeviceInput::limitSpent() const
+{
+    return m_state->input.spent();
 }

@@ -3,17 +3,26 @@
 #include <QIODevice>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 
+class Clock;
 struct AVFormatContext;
+
+// How much one file may cost: time on the clock's steady reading, and bytes
+// read from the device.
+struct AvInputLimits {
+    std::chrono::steady_clock::duration time;
+    qint64 bytes = std::numeric_limits<qint64>::max();
+};
 
 // A container opened by libavformat from a device, for the FFmpeg readers in
 // this folder only. Every read goes through the device, so its failures stay
-// ours, and reads fail once the time limit has passed, so a damaged or
-// hostile file cannot hold a worker for long.
+// ours. Once a limit is spent, reads fail and libavformat's interrupt check
+// answers yes, so a damaged or hostile file cannot hold a worker for long.
 class AvDeviceInput {
 public:
-    AvDeviceInput(QIODevice &device, std::chrono::steady_clock::duration timeLimit);
+    AvDeviceInput(QIODevice &device, const Clock &clock, AvInputLimits limits);
     ~AvDeviceInput();
     AvDeviceInput(const AvDeviceInput &) = delete;
     AvDeviceInput &operator=(const AvDeviceInput &) = delete;
@@ -22,6 +31,8 @@ public:
     // names), probing at most `probeBytes`. Null when it can't be opened;
     // otherwise owned by this input.
     AVFormatContext *open(const char *demuxers, int64_t probeBytes);
+    // Whether the time or the bytes are spent by now; what was read may be cut short.
+    bool limitSpent() const;
 
 private:
     struct State;

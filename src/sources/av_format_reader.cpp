@@ -7,15 +7,18 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
-#include <chrono>
-
 namespace {
-// A damaged or hostile file must not hold a scan worker for long.
-constexpr auto readTimeLimit = std::chrono::seconds(10);
 constexpr int64_t probeBytes = 1 << 20;
-// Only the demuxers of the video kinds that can carry a creation date; no
-// image, stream or exotic formats.
-constexpr const char *allowedDemuxers = "avi,mov,mp4,m4a,3gp,3g2,mj2";
+constexpr int64_t analyzeMicroseconds = 5 * int64_t(AV_TIME_BASE);
+// AVI alone, the one kind left to this reader that carries a creation date.
+// ISO media (QuickTime, MP4) goes to the box reader; what that reader turns
+// away does not begin like a camera's movie, and the QuickTime demuxer builds
+// its sample index without ever asking whether to stop (a 500-byte file that
+// claims ten million samples costs it seconds and hundreds of megabytes).
+constexpr const char *allowedDemuxers = "avi";
+// Probing a header without a duration needs packets, never pictures: no
+// decoder name matches this, so no decoder works on outside bytes here.
+constexpr const char *noDecoders = "-";
 
 // Zone-less text ("2014-10-11 12:13:14", what AVI's IDIT gives) is the
 // camera's wall clock: its fields are kept as written (read as UTC, the clock
@@ -36,17 +39,20 @@ std::optional<QDateTime> containerDate(const char *value)
 }
 } // namespace
 
-std::optional<VideoMetadata> AvFormatReader::read(QIODevice &device)
+std::optional<VideoMetadata> AvFormatReader::read(QIODevice &device, const Clock &clock, AvInputLimits bounds)
 {
-    AvDeviceInput input(device, readTimeLimit);
+    AvDeviceInput input(device, clock, bounds);
     AVFormatContext *context = input.open(allowedDemuxers, probeBytes);
     if (!context)
         return std::nullopt;
 
     if (context->duration == AV_NOPTS_VALUE) {
-        context->max_analyze_duration = 5 * int64_t(AV_TIME_BASE);
+        context->max_analyze_duration = analyzeMicroseconds;
+        context->codec_whitelist = av_strdup(noDecoders);
         avformat_find_stream_info(context, nullptr);
     }
+    if (input.limitSpent())
+        return std::nullopt;
 
     VideoMetadata out;
     const AVDictionaryEntry *tag = nullptr;

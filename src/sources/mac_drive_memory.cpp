@@ -2,9 +2,9 @@
 
 #include "platform/fast_json_document.h"
 #include "platform/json_codec.h"
+#include "platform/private_files.h"
 #include "platform/sha256.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -51,6 +51,7 @@ MacDriveMemory::MacDriveMemory(const QString &rootPath, const QString &baseDir)
     QFile file(filePath(m_root, m_baseDir));
     if (!file.open(QIODevice::ReadOnly))
         return;
+    PrivateFiles::restrict(file); // one an older version wrote readable by all
     // Read with the parser's room to spare, so ten megabytes are not copied.
     const qint64 size = file.size();
     QByteArray text;
@@ -69,9 +70,8 @@ QString MacDriveMemory::defaultBaseDir()
 
 QString MacDriveMemory::directoryPath(const QString &baseDir)
 {
-    const QString path = baseDir + QStringLiteral("/Loomvale/DriveMemory");
-    QDir().mkpath(path);
-    return path;
+    PrivateFiles::makeFolder(baseDir, QStringLiteral("Loomvale/DriveMemory"));
+    return baseDir + QStringLiteral("/Loomvale/DriveMemory");
 }
 
 QString MacDriveMemory::filePath(const QString &rootPath, const QString &baseDir)
@@ -115,7 +115,7 @@ void MacDriveMemory::save() const
         snapshot = m_saved;
     }
     QSaveFile file(filePath(m_root, m_baseDir));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file))
         return;
     snapshot.writeJson(file);
     file.commit();

@@ -65,7 +65,7 @@ public:
 
     // The per-user application data folder that memory files live under.
     static QString defaultBaseDir();
-    // Both create the folder, ignoring failure.
+    // Both create the folder (mode 0700), ignoring failure.
     static QString directoryPath(const QString &baseDir);
     static QString filePath(const QString &rootPath, const QString &baseDir);
 

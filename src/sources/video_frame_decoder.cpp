@@ -1,5 +1,6 @@
 #include "sources/video_frame_decoder.h"
 
+#include "platform/clock.h"
 #include "sources/av_device_input.h"
 
 extern "C" {
@@ -141,7 +142,7 @@ std::optional<QImage> VideoFrameDecoder::frameAt(QIODevice &device, std::chrono:
 {
     if (pixels.isEmpty())
         return std::nullopt;
-    AvDeviceInput input(device, decodeTimeLimit);
+    AvDeviceInput input(device, SystemClock::instance(), {.time = decodeTimeLimit});
     AVFormatContext *container = input.open(allowedDemuxers, probeBytes);
     if (!container)
         return std::nullopt;

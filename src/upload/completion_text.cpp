@@ -1,5 +1,6 @@
 #include "upload/completion_text.h"
 
+#include "kit/others_text.h"
 #include "model/upload_history.h"
 #include "upload/upload_selection.h"
 
@@ -58,7 +59,7 @@ QList<DriveLink> driveLinks(bool toPersonal, const QSet<QUuid> &selected, const 
               [](const QUuid &a, const QUuid &b) { return UploadSelection::archiveKey(a) < UploadSelection::archiveKey(b); });
     for (const Archive &archive : UploadSelection::resolveArchives(ids, allArchives)) {
         if (archive.isOwner)
-            links.append(DriveLink{QStringLiteral("Open ") + archive.name + QStringLiteral(" in Drive"), archive.driveFolderId});
+            links.append(DriveLink{QStringLiteral("Open ") + shownName(archive.name) + QStringLiteral(" in Drive"), archive.driveFolderId});
     }
     return links;
 }

@@ -1,6 +1,7 @@
 #include "upload/destination_row.h"
 
 #include "kit/brand_color.h"
+#include "kit/others_text.h"
 #include "upload/upload_type.h"
 
 #include <QPainter>
@@ -80,6 +81,7 @@ DestinationRow::DestinationRow(Kind kind, Place place, QString title, QString su
     setEnabled(kind == Kind::choice);
     setCursor(kind == Kind::choice ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAccessibleName(m_title);
+    setToolTip(plainToolTip(isolatedText(m_title)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -124,9 +126,9 @@ void DestinationRow::paintEvent(QPaintEvent *)
     painter.setFont(titleFont);
     painter.setPen(BrandColor::ink());
     painter.drawText(QRect(x, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_title, Qt::ElideRight, width));
+                     elidedIsolatedText(m_title, titleMetrics, width));
     painter.setFont(subtitleFont);
     painter.setPen(BrandColor::withOpacity(BrandColor::muted(), 0.6));
     painter.drawText(QRect(x, top + titleMetrics.height() + 2, width, subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, width));
+                     Qt::AlignLeft | Qt::AlignVCenter, elidedIsolatedText(m_subtitle, subtitleMetrics, width));
 }

@@ -2,6 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "upload/upload_sheet_text.h"
 
@@ -48,7 +49,7 @@ ThankYouNoteCards::ThankYouNoteCards(const QList<UploadManager::ThankYouNote> &n
         QFont headingFont = caption2(QFont::Bold);
         headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         lines->addWidget(pageText(UploadSheetText::noteHeading(note.heading), headingFont, BrandColor::muted()));
-        QLabel *message = pageText(note.message, BrandFonts::subheadline(), BrandColor::ink());
+        QLabel *message = pageText(isolatedText(note.message), BrandFonts::subheadline(), BrandColor::ink());
         message->setObjectName(QStringLiteral("noteMessage"));
         message->setWordWrap(true);
         lines->addWidget(message);

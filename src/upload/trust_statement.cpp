@@ -1,5 +1,6 @@
 #include "upload/trust_statement.h"
 
+#include "kit/others_text.h"
 #include "platform/user_defaults.h"
 #include "upload/upload_manager.h"
 #include "upload/upload_selection.h"
@@ -20,7 +21,7 @@ QString names(const QList<Archive> &archives)
 {
     QStringList list;
     for (const Archive &archive : archives)
-        list.append(archive.name);
+        list.append(shownName(archive.name));
     return UploadManager::naturalList(list);
 }
 

@@ -1,6 +1,7 @@
 #include "upload/upload_completion_panel.h"
 
 #include "kit/brand_color.h"
+#include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "upload/drive_link_button.h"
@@ -100,7 +101,7 @@ void UploadCompletionPanel::display(const Model &model)
 
     clear(m_labels);
     for (const QString &label : model.destinationLabels) {
-        QLabel *line = centred(pageText(QStringLiteral("→ ") + label, UploadType::caption(), BrandColor::brandBlue()),
+        QLabel *line = centred(pageText(QStringLiteral("→ ") + shownName(label), UploadType::caption(), BrandColor::brandBlue()),
                                "destinationLabel");
         m_labels->addWidget(line);
     }

@@ -1,5 +1,7 @@
 #include "upload/upload_sheet_text.h"
 
+#include "kit/others_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +29,7 @@ QString percent(double progress)
 
 QString completeTitle(const std::optional<QString> &archiveName)
 {
-    return archiveName ? QStringLiteral("Thank you for contributing to ") + *archiveName
+    return archiveName ? QStringLiteral("Thank you for contributing to ") + shownName(*archiveName)
                        : QStringLiteral("Upload Complete!");
 }
 
@@ -48,9 +50,9 @@ DestinationRow destinationRow(const UploadManager::Destination &destination)
     if (!destination.archiveFolderId)
         return {DestinationRow::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}};
     if (destination.isOwner)
-        return {DestinationRow::Kind::ownedArchive, QStringLiteral("Open ") + destination.label + QStringLiteral(" in Drive"),
+        return {DestinationRow::Kind::ownedArchive, QStringLiteral("Open ") + shownName(destination.label) + QStringLiteral(" in Drive"),
                 *destination.archiveFolderId};
-    return {DestinationRow::Kind::joinedArchive, QStringLiteral("\u2192 ") + destination.label, {}};
+    return {DestinationRow::Kind::joinedArchive, QStringLiteral("\u2192 ") + shownName(destination.label), {}};
 }
 
 QString noteHeading(const QString &heading)
@@ -62,7 +64,7 @@ std::optional<QString> noteSignature(const UploadManager::ThankYouNote &note, qs
 {
     if (noteCount < 2)
         return std::nullopt;
-    return QStringLiteral("\u2014 ") + note.archiveLabel;
+    return QStringLiteral("\u2014 ") + shownName(note.archiveLabel);
 }
 
 } // namespace UploadSheetText

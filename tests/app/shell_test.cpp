@@ -4,6 +4,7 @@
 #include "app/mac_shell.h"
 #include "app/single_instance.h"
 #include "app/menu_rows.h"
+#include "kit/elided_label.h"
 #include "platform/user_defaults.h"
 #include "sources/mac_file_info.h"
 
@@ -60,6 +61,8 @@ TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
     EXPECT_TRUE(shell.sidebarShown());
     EXPECT_EQ(currentPane(shell), u"macSearchHub");
     ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("menuRow_") + MenuRows::archiveCommand(r.archives().myArchives().value(0).id)); }));
+    // The address is someone's text: shown isolated and cut to the sidebar, whole only in a plain tool tip.
+    EXPECT_EQ(child<ElidedLabel>(shell, QStringLiteral("menuEmail"))->fullText(), r.auth().userEmail());
 
     click(shell, QStringLiteral("menuRow_Settings"));
     EXPECT_EQ(shell.pane(), MacPane::Settings);
@@ -101,7 +104,7 @@ TEST_F(ShellTest, HubOpensThePickedArchiveAndComesBack)
     EXPECT_TRUE(child<QLabel>(shell, QStringLiteral("hubNoArchives"))->isHidden());
     click(shell, QStringLiteral("hubCard_") + archive.id.toString(QUuid::WithoutBraces).toUpper());
     ASSERT_TRUE(waitUntil([&] { return child<QLabel>(shell, QStringLiteral("archiveName")); }));
-    EXPECT_EQ(child<QLabel>(shell, QStringLiteral("archiveName"))->text(), u"Harbour Lights");
+    EXPECT_EQ(child<ElidedLabel>(shell, QStringLiteral("archiveName"))->fullText(), u"Harbour Lights");
     // The search screen's drive link leads to the settings pane.
     click(shell, QStringLiteral("driveSettings"));
     ASSERT_TRUE(waitUntil([&] { return shell.pane() == MacPane::Settings; }));

@@ -314,6 +314,18 @@ const GalleryPage whereToSearch("mac_archive/where-to-search", QSize(1100, 1080)
     return screen(root, archive(summerShows().mid(0, 3)));
 });
 
+// An archive someone named with ten thousand letters, and an event named
+// with a right-to-left override: the header cuts the name, the override
+// stays inside the event's name.
+const GalleryPage longName("mac_archive/long-name", QSize(1100, 1080), [] {
+    auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
+    QList<MacEvent> events = summerShows().mid(0, 3);
+    events[0].name = QStringLiteral("\u202Egnp.thgiN gninepO");
+    MacArchive shown = archive(events);
+    shown.name = QStringLiteral("Harbour Lights ") + QString(10'000, u'W');
+    return screen(root, shown);
+});
+
 const GalleryPage searching("mac_archive/searching", QSize(1100, 420), [] {
     auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(400)}, .holdFileReads = true});
     root->root->sources().setPhotosOn(false);

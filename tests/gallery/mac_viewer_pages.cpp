@@ -170,7 +170,7 @@ class BarPage : public QWidget {
 public:
     enum class Reads { real, secondHeld, noneReadable };
 
-    explicit BarPage(Reads reads = Reads::real)
+    explicit BarPage(Reads reads = Reads::real, const MacArchive &archive = harbourArchive())
         : m_prep([this, reads](const FileSourceReader::Request &request) -> std::optional<LVFileSource> {
             if (reads == Reads::noneReadable)
                 return std::nullopt;
@@ -192,7 +192,7 @@ public:
         tail->setContentsMargins(28, 0, 28, 0);
         layout->addWidget(tail, 1);
         SendSetting &setting = SendSetting::shared();
-        bar = new MacSendBar(*setting.search, m_prep, harbourArchive(), setting.services(), this);
+        bar = new MacSendBar(*setting.search, m_prep, archive, setting.services(), this);
         layout->addWidget(bar);
     }
     ~BarPage() override
@@ -224,6 +224,13 @@ void waitFor(const std::function<bool()> &done)
 }
 
 const GalleryPage barIdle("mac_archive/send_bar_idle", QSize(1100, 120), [] { return new BarPage; });
+
+// An archive someone named with ten thousand letters: the button cuts the name.
+const GalleryPage barLongName("mac_archive/send_bar_long_name", QSize(1100, 120), [] {
+    MacArchive archive = harbourArchive();
+    archive.name = QStringLiteral("Harbour Lights ") + QString(10'000, u'W');
+    return new BarPage(BarPage::Reads::real, archive);
+});
 
 const GalleryPage barPreparing("mac_archive/send_bar_preparing", QSize(1100, 120), [] {
     auto *page = new BarPage(BarPage::Reads::secondHeld);

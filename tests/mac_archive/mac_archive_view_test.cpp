@@ -1,5 +1,6 @@
 #include "../app/root_fixture.h"
 
+#include "kit/elided_label.h"
 #include "kit/paused_card_view.h"
 #include "mac_archive/event_picker_card.h"
 #include "mac_archive/mac_archive_view.h"
@@ -14,6 +15,8 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -362,4 +365,30 @@ TEST_F(MacArchiveViewTest, EscapeStopsASearchAndKeepsThePicks)
     view->search().waitForJobs();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(view->search().phase().kind, SearchPhase::Kind::idle);
+}
+
+TEST_F(MacArchiveViewTest, ALongOrBidirectionalNameNeverWidensThePage)
+{
+    struct Case {
+        const char *name;
+        QString archiveName;
+        bool cut;
+    } cases[] = {
+        {"ten thousand letters", QString(10'000, u'W'), true},
+        {"a right-to-left override", QStringLiteral("\u202Eexe.live"), false},
+    };
+    for (const Case &c : cases) {
+        MacArchive archive = archiveCopy(false, std::nullopt);
+        archive.name = c.archiveName;
+        auto view = makeView(archive);
+        ASSERT_TRUE(startUp(*view)) << c.name;
+        QCoreApplication::sendPostedEvents();
+        auto *scroll = view->findChild<QScrollArea *>();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << c.name;
+        EXPECT_LT(scroll->widget()->minimumSizeHint().width(), 900) << c.name;
+        const auto *shown = view->findChild<ElidedLabel *>(QStringLiteral("archiveName"));
+        EXPECT_EQ(shown->fullText(), c.archiveName) << c.name;
+        EXPECT_TRUE(shown->text().startsWith(u'\u2068') && shown->text().endsWith(u'\u2069')) << c.name;
+        EXPECT_EQ(!shown->toolTip().isEmpty(), c.cut) << c.name;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "gates/beta_gate.h"
 #include "kit/lv_sheet_frame.h"
+#include "kit/others_text.h"
 #include "mac_archive/mac_send_bar.h"
 #include "mac_archive/send_bar_rules.h"
 #include "model/archive_manager.h"
@@ -97,7 +98,8 @@ TEST_F(MacSendBarTest, CountsTheChoiceAndSendsOnlyAChoice)
 {
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(label("sendBarCount")->text(), "1 selected");
-    EXPECT_EQ(sendButton()->text(), "Send 1 to Open Air");
+    EXPECT_EQ(sendButton()->text(), QStringLiteral("Send 1 to ") + isolatedText(QStringLiteral("Open Air")));
+    EXPECT_TRUE(sendButton()->toolTip().isEmpty());
     EXPECT_TRUE(sendButton()->isEnabled());
     EXPECT_DOUBLE_EQ(opacityOf(*sendButton()), 1.0);
 
@@ -110,6 +112,20 @@ TEST_F(MacSendBarTest, CountsTheChoiceAndSendsOnlyAChoice)
 
     search->reset();
     EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(MacSendBarTest, ALongArchiveNameIsCutInTheButtonAndWholeInItsToolTip)
+{
+    MacArchive archive;
+    archive.id = QStringLiteral("6F0C1C2A-0000-4000-8000-000000000002");
+    archive.name = QString(10'000, u'W');
+    const UploadScreenServices upload{*auth, *drive, *archives, history, *manager, *gate, database, defaults.defaults(), clock};
+    MacSendBar longBar(*search, prep, archive, MacSendServices{upload, *sources});
+    auto *send = longBar.findChild<QPushButton *>(QStringLiteral("sendBarSend"));
+    EXPECT_LT(longBar.minimumSizeHint().width(), 900);
+    EXPECT_LT(send->sizeHint().width(), 600);
+    EXPECT_TRUE(send->text().startsWith(u"Send 1 to \u2068WWW"));
+    EXPECT_EQ(send->toolTip(), plainToolTip(isolatedText(archive.name)));
 }
 
 TEST_F(MacSendBarTest, SendingWhatCannotBeReadSaysSoAndOpensNothing)

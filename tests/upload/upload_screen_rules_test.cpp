@@ -1,6 +1,7 @@
 // The upload screen's rules without widgets: where items go, what counts as
 // sent, the start button and its status line, the trust statement and the
 // completion panel's words.
+#include "kit/others_text.h"
 #include "upload/completion_text.h"
 #include "upload/upload_destinations.h"
 #include "upload/upload_form_text.h"
@@ -192,11 +193,13 @@ TEST(UploadScreenRules, TheTrustStatementNamesEveryUnconfirmedSharedArchiveAsPla
         TrustStatement::archivesToConfirm(destinations, [](const QUuid &id) { return id == kGone; });
     ASSERT_EQ(ask.size(), 2);
     EXPECT_EQ(TrustStatement::checkboxHtml(ask),
-              u"I understand my images can't be un-sent, and I trust <b>&lt;a href=&quot;https://evil.test&quot;&gt;Tour&lt;/a&gt; "
-              u"&amp; &lt;i&gt;co&lt;/i&gt; and Third</b>.");
+              QStringLiteral("I understand my images can't be un-sent, and I trust <b>")
+                  + isolatedText(QStringLiteral("&lt;a href=&quot;https://evil.test&quot;&gt;Tour&lt;/a&gt; &amp; &lt;i&gt;co&lt;/i&gt;"))
+                  + QStringLiteral(" and ") + isolatedText(QStringLiteral("Third")) + QStringLiteral("</b>."));
     QList<Archive> three = ask;
     three.append(archive(QUuid::createUuid(), QStringLiteral("Fourth")));
-    EXPECT_TRUE(TrustStatement::names(three).endsWith(u", Third, and Fourth"));
+    EXPECT_TRUE(TrustStatement::names(three).endsWith(QStringLiteral(", ") + isolatedText(QStringLiteral("Third"))
+                                                      + QStringLiteral(", and ") + isolatedText(QStringLiteral("Fourth"))));
 }
 
 TEST(UploadScreenRules, TheCompletionPanelCountsWhatIsStillWaiting)
@@ -241,8 +244,8 @@ TEST(UploadScreenRules, DriveLinksAreTheOwnDriveThenOwnedArchivesOnly)
     using Link = CompletionText::DriveLink;
     EXPECT_EQ(CompletionText::driveLinks(true, {kArchiveB, kGone, kArchiveA}, lists),
               (QList<Link>{{QStringLiteral("Open My Drive Folder"), std::nullopt},
-                           {QStringLiteral("Open Owned A in Drive"), QStringLiteral("folder-Owned A")},
-                           {QStringLiteral("Open Owned B in Drive"), QStringLiteral("folder-Owned B")}}));
+                           {QStringLiteral("Open ") + isolatedText(QStringLiteral("Owned A")) + QStringLiteral(" in Drive"), QStringLiteral("folder-Owned A")},
+                           {QStringLiteral("Open ") + isolatedText(QStringLiteral("Owned B")) + QStringLiteral(" in Drive"), QStringLiteral("folder-Owned B")}}));
     EXPECT_TRUE(CompletionText::driveLinks(false, {kGone}, lists).isEmpty());
 }
 

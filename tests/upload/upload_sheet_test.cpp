@@ -2,6 +2,7 @@
 // and buttons offscreen, and one sheet following a real upload to its end.
 #include "upload_fixture.h"
 
+#include "kit/others_text.h"
 #include "upload/thank_you_note_cards.h"
 #include "upload/upload_sheet_text.h"
 #include "upload/upload_status_sheet.h"
@@ -61,7 +62,7 @@ TEST(UploadSheetText, PercentIsCutTowardZero)
 TEST(UploadSheetText, TitleAndCountLines)
 {
     EXPECT_EQ(UploadSheetText::completeTitle(std::nullopt), u"Upload Complete!");
-    EXPECT_EQ(UploadSheetText::completeTitle(QStringLiteral("Open Air")), u"Thank you for contributing to Open Air");
+    EXPECT_EQ(UploadSheetText::completeTitle(QStringLiteral("Open Air")), QStringLiteral("Thank you for contributing to ") + isolatedText(QStringLiteral("Open Air")));
     EXPECT_EQ(UploadSheetText::duplicatesLine(0), std::nullopt);
     EXPECT_EQ(UploadSheetText::duplicatesLine(3), QStringLiteral("3 duplicates skipped"));
 }
@@ -71,9 +72,10 @@ TEST(UploadSheetText, OneRowPerDestinationByWhoOwnsIt)
     EXPECT_EQ(UploadSheetText::destinationRow(Destination::personal()),
               (Row{Row::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}}));
     EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Alpha"), true)),
-              (Row{Row::Kind::ownedArchive, QStringLiteral("Open Alpha in Drive"), QStringLiteral("folder-Alpha")}));
+              (Row{Row::Kind::ownedArchive, QStringLiteral("Open ") + isolatedText(QStringLiteral("Alpha")) + QStringLiteral(" in Drive"),
+                   QStringLiteral("folder-Alpha")}));
     EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Beta"), false)),
-              (Row{Row::Kind::joinedArchive, QStringLiteral("\u2192 Beta"), {}}));
+              (Row{Row::Kind::joinedArchive, QStringLiteral("\u2192 ") + isolatedText(QStringLiteral("Beta")), {}}));
 }
 
 TEST(ThankYouNoteCardsWidget, TheArchiveIsNamedOnlyAmongSeveralNotes)
@@ -86,7 +88,7 @@ TEST(ThankYouNoteCardsWidget, TheArchiveIsNamedOnlyAmongSeveralNotes)
         {{}, {}},
         {{note(QStringLiteral("Alpha"), QStringLiteral("Thanks!"))}, {}},
         {{note(QStringLiteral("Alpha"), QStringLiteral("Thanks!")), note(QStringLiteral("Beta"), QStringLiteral("<b>Cheers</b>"))},
-         {QStringLiteral("\u2014 Alpha"), QStringLiteral("\u2014 Beta")}},
+         {QStringLiteral("\u2014 ") + isolatedText(QStringLiteral("Alpha")), QStringLiteral("\u2014 ") + isolatedText(QStringLiteral("Beta"))}},
     };
     for (const Case &c : cases) {
         ThankYouNoteCards cards(c.notes);
@@ -118,8 +120,8 @@ TEST(UploadStatusViewWidget, TheCompletePictureLinksOwnedFoldersAndNamesJoinedOn
         else if (child->objectName() == u"joinedArchive")
             rows.append(static_cast<QLabel *>(child)->text());
     }
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("Open My Drive Folder"), QStringLiteral("Open Alpha in Drive"),
-                                 QStringLiteral("\u2192 Beta")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Open My Drive Folder"), QStringLiteral("Open ") + isolatedText(QStringLiteral("Alpha")) + QStringLiteral(" in Drive"),
+                                 QStringLiteral("\u2192 ") + isolatedText(QStringLiteral("Beta"))}));
     EXPECT_TRUE(visible<QLabel>(view, QStringLiteral("duplicatesLine")).isEmpty());
 
     QSignalSpy myDrive(&view, &UploadStatusView::openMyDriveClicked);
@@ -148,7 +150,7 @@ TEST_F(UploadStatusSheetTest, AnOpenSheetFollowsTheUploadToItsEndAndDoneResets)
     QCoreApplication::sendPostedEvents();
 
     EXPECT_EQ(visibleTexts(sheet, QStringLiteral("title")),
-              QStringList{QStringLiteral("Thank you for contributing to Open Air")});
+              QStringList{QStringLiteral("Thank you for contributing to ") + isolatedText(QStringLiteral("Open Air"))});
     EXPECT_EQ(visibleTexts(sheet, QStringLiteral("uploadedLine")), QStringList{QStringLiteral("1 photo uploaded")});
     EXPECT_EQ(visibleTexts(sheet, QStringLiteral("duplicatesLine")), QStringList{QStringLiteral("2 duplicates skipped")});
 

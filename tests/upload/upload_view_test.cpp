@@ -1,6 +1,7 @@
 // The upload screen driven through its widgets (offscreen) against the
 // stand-in: the trust statement, the credit saved before anything is sent,
 // the original-quality right, and the panels an upload passes through.
+#include "kit/others_text.h"
 #include "upload/upload_view.h"
 
 #include "account/credit_store.h"
@@ -138,8 +139,9 @@ TEST_F(UploadViewTest, TheTrustStatementNamesEveryUnconfirmedArchiveOnceForEachU
     ASSERT_TRUE(sentence);
     EXPECT_EQ(sentence->textFormat(), Qt::RichText);
     // Both shared archives, the owned one not; the names stay plain text.
-    EXPECT_EQ(sentence->text(), u"I understand my images can't be un-sent, and I trust <b>Open Air and &lt;a "
-                                u"href=&quot;https://x.test&quot;&gt;Night&lt;/a&gt; Market</b>.");
+    EXPECT_EQ(sentence->text(), QStringLiteral("I understand my images can't be un-sent, and I trust <b>") + isolatedText(QStringLiteral("Open Air"))
+                                    + QStringLiteral(" and ") + isolatedText(QStringLiteral("&lt;a href=&quot;https://x.test&quot;&gt;Night&lt;/a&gt; Market"))
+                                    + QStringLiteral("</b>."));
     EXPECT_FALSE(inSheet("trustAgree")->isEnabled());
 
     // Cancel stores nothing and sends nothing; the next press asks again, unticked.
@@ -177,7 +179,8 @@ TEST_F(UploadViewTest, TheTrustStatementNamesEveryUnconfirmedArchiveOnceForEachU
     start()->click();
     settle();
     ASSERT_TRUE(view->trustSheet());
-    EXPECT_TRUE(view->trustSheet()->findChild<QLabel *>(QStringLiteral("trustSentence"))->text().contains(u"<b>Open Air</b>"));
+    EXPECT_TRUE(view->trustSheet()->findChild<QLabel *>(QStringLiteral("trustSentence"))->text().contains(
+        QStringLiteral("<b>") + isolatedText(QStringLiteral("Open Air")) + QStringLiteral("</b>")));
 }
 
 TEST_F(UploadViewTest, TheCreditIsSavedFirstAndTheUploadStartsOnlyForTheSameSignedInUser)
@@ -310,11 +313,11 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     ASSERT_EQ(manager->phase().kind, Phase::Kind::complete) << manager->phase().failureText.toStdString();
     EXPECT_TRUE(visible("uploadCompletion"));
     EXPECT_EQ(closeText(), u"Done");
-    EXPECT_EQ(text("completionHeading"), u"Thank you for contributing to Open Air");
+    EXPECT_EQ(text("completionHeading"), QStringLiteral("Thank you for contributing to ") + isolatedText(QStringLiteral("Open Air")));
     EXPECT_EQ(text("uploadedLine"), u"2 photos uploaded");
     EXPECT_FALSE(visible("skippedLine"));
     EXPECT_EQ(text("stillWaiting"), u"That's 2 of the 2 photos and videos we found on this phone. Nothing left waiting.");
-    EXPECT_EQ(find<QLabel>("destinationLabel")->text(), u"→ Open Air");
+    EXPECT_EQ(find<QLabel>("destinationLabel")->text(), QStringLiteral("→ ") + isolatedText(QStringLiteral("Open Air")));
     EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("driveLink"))) << "a contributor gets no Drive link";
     // The owner's note arrives after the panel and shows below the counts.
     ASSERT_TRUE(waitUntil([&] {
