@@ -51,6 +51,10 @@ public:
     struct Saved {
         QHash<QByteArray, Record> records;
         std::optional<int> lanes;
+        // The text the records were read from: keys written plainly in it
+        // are kept where they lie there, not copied, so it lives as long as
+        // they do.
+        QByteArray text;
 
         // None when the text is not a memory file; one bad record is enough.
         static std::optional<Saved> fromJson(const QByteArray &json);
@@ -74,6 +78,7 @@ public:
     // file system spells them (QFile::encodeName of the root).
     static QByteArray recordKey(QByteArrayView filePath, QByteArrayView rootPath);
     QByteArray recordKey(const MacFileEntry &entry) const;
+    static QByteArrayView recordKeyView(QByteArrayView filePath, QByteArrayView rootPath);
 
     // A hit needs exactly the entry's size and modification time.
     std::optional<Record> lookup(const MacFileEntry &entry) const;
