@@ -80,14 +80,16 @@ QString MacDriveMemory::filePath(const QString &rootPath, const QString &baseDir
     return directoryPath(baseDir) + u'/' + QString::fromLatin1(name);
 }
 
-QByteArrayView MacDriveMemory::recordKeyView(QByteArrayView filePath, QByteArrayView rootPath)
+namespace {
+QByteArrayView keyView(QByteArrayView filePath, QByteArrayView rootPath)
 {
     return filePath.startsWith(rootPath) ? filePath.sliced(rootPath.size()) : filePath;
 }
+} // namespace
 
 QByteArray MacDriveMemory::recordKey(QByteArrayView filePath, QByteArrayView rootPath)
 {
-    return recordKeyView(filePath, rootPath).toByteArray();
+    return keyView(filePath, rootPath).toByteArray();
 }
 
 QByteArray MacDriveMemory::recordKey(const MacFileEntry &entry) const
@@ -98,7 +100,7 @@ QByteArray MacDriveMemory::recordKey(const MacFileEntry &entry) const
 std::optional<MacDriveMemory::Record> MacDriveMemory::lookup(const MacFileEntry &entry) const
 {
     // Looked up in place: a scan looks up every listed file.
-    const QByteArrayView view = recordKeyView(entry.path, m_rootPath);
+    const QByteArrayView view = keyView(entry.path, m_rootPath);
     const QByteArray key = QByteArray::fromRawData(view.data(), view.size());
     std::scoped_lock lock(m_lock);
     const auto it = m_saved.records.constFind(key);

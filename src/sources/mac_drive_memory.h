@@ -78,7 +78,6 @@ public:
     // file system spells them (QFile::encodeName of the root).
     static QByteArray recordKey(QByteArrayView filePath, QByteArrayView rootPath);
     QByteArray recordKey(const MacFileEntry &entry) const;
-    static QByteArrayView recordKeyView(QByteArrayView filePath, QByteArrayView rootPath);
 
     // A hit needs exactly the entry's size and modification time.
     std::optional<Record> lookup(const MacFileEntry &entry) const;
