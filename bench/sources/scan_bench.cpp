@@ -215,10 +215,16 @@ double freshProcessSeconds(const QString &mode)
     return runs[runs.size() / 2];
 }
 
+// Judged against its target only on a corpus of 100,000 media files or
+// more: a process's fixed costs would swamp a smaller one's figure.
 void printOneShot(const char *label, double seconds, double target, qsizetype count)
 {
     if (seconds < 0) {
         std::printf("%s could not run\n", label);
+        return;
+    }
+    if (count < 100000) {
+        std::printf("%s %8.3f s    (target < %.1f s for 100,000 files: not judged here)\n", label, seconds, target);
         return;
     }
     const double per100k = seconds * 100000.0 / double(count);
