@@ -67,7 +67,8 @@ qint64 PieceCachedFile::readData(char *data, qint64 maxSize)
     }
     // A file that shrank since it was opened holds less than the window asked.
     const qint64 count = std::clamp<qint64>(windowEnd() - at, 0, end - at);
-    std::memcpy(data, m_window.constData() + (at - m_windowAt), size_t(count));
+    if (count > 0)
+        std::memcpy(data, m_window.constData() + (at - m_windowAt), size_t(count));
     return count;
 }
 
