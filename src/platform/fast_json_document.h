@@ -54,7 +54,8 @@ public:
         std::optional<bool> toBool();
         // The number of members of an object, counted before they are read
         // (one more pass over its text, far quicker than reading it), so a
-        // caller can make room for them at once. None when not an object.
+        // caller can make room for them at once. None when not an object or
+        // when its text is broken; the value is then not to be read further.
         std::optional<qsizetype> memberCount();
         // Hands the members to `onMember` in document order. False when this
         // is not an object, when its text is broken, or when `onMember`

@@ -274,8 +274,10 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
     };
     const auto readRecords = [&](FastJsonDocument::Value &value) {
         haveRecords = true;
-        if (const auto count = value.memberCount())
-            saved.records.reserve(*count);
+        const auto count = value.memberCount();
+        if (!count)
+            return false;
+        saved.records.reserve(*count);
         return value.forEachMember([&](std::string_view key, FastJsonDocument::Value &object) {
             const auto record = recordFrom(object);
             if (record)
