@@ -1,6 +1,8 @@
 // Resumable uploads of one large file and of a run of medium files into the
 // stand-in's Drive, timed against curl sending the same bytes in the same
-// chunks to the same kind of session, with the client's peak resident memory.
+// chunks to the same kind of session (one process per file sending every
+// chunk over one connection, as a client does), with the client's peak
+// resident memory.
 // The stand-in is started afresh for every run so none holds another's files.
 
 #include "google/drive_rest_client.h"
@@ -95,15 +97,36 @@ QString quoted(const QString &text)
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
 }
 
-// Seconds curl takes: it opens each session, then sends each 16 MiB chunk
-// (read from the file by dd) with the same Content-Range the client sends.
+// The file cut into the client's chunks, as files of their own: curl can send
+// a file's bytes but not a range of them. Cut before the clock starts.
+QStringList chunkFiles(const QString &path, const QString &folder)
+{
+    QDir().mkpath(folder);
+    runShell(QStringLiteral("split -b %1 -d -a 5 %2 %3")
+                 .arg(SessionTransfer::kChunkLength)
+                 .arg(quoted(path), quoted(folder + QStringLiteral("/chunk"))));
+    QStringList chunks;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("chunk*")}, QDir::Files, QDir::Name))
+        chunks.append(folder + u'/' + name);
+    return chunks;
+}
+
+// Seconds curl takes as a client would use it: per file, one process opens
+// the session and one more sends every chunk, with the Content-Range the
+// client sends, over one connection (curl keeps it between the transfers of
+// one run). Only the session's address, known from the first answer, keeps
+// the two apart.
 double curlSeconds(const QStringList &paths)
 {
     Account account = freshAccount();
     const QString upload = account.cloud->googleApisUrl().toString() + QStringLiteral("/upload/drive/v3/files");
+    QList<QStringList> chunks;
+    for (const QString &path : paths)
+        chunks.append(chunkFiles(path, path + QStringLiteral(".chunks")));
     QElapsedTimer timer;
     timer.start();
-    for (const QString &path : paths) {
+    for (qsizetype file = 0; file < paths.size(); ++file) {
+        const QString &path = paths[file];
         const qint64 total = QFileInfo(path).size();
         const QString metadata =
             QStringLiteral(R"({"name":"%1","parents":["%2"]})").arg(QFileInfo(path).fileName(), account.folderId);
@@ -117,24 +140,28 @@ double curlSeconds(const QStringList &paths)
         for (const QByteArray &line : headers.split('\n'))
             if (line.toLower().startsWith("location:"))
                 session = QString::fromUtf8(line.mid(9).trimmed());
-        const qint64 chunk = SessionTransfer::kChunkLength;
-        for (qint64 offset = 0, index = 0; offset < total; offset += chunk, ++index) {
-            const qint64 last = std::min(total, offset + chunk) - 1;
-            const QByteArray status = runShell(
-                QStringLiteral("dd if=%1 bs=16M skip=%2 count=1 iflag=fullblock status=none | "
-                               "curl -sS -o /dev/null -w '%{http_code}' -X PUT -H 'Content-Range: bytes %3-%4/%5' "
-                               "-H 'Content-Type:' --data-binary @- %6")
-                    .arg(quoted(path))
-                    .arg(index)
-                    .arg(offset)
-                    .arg(last)
-                    .arg(total)
-                    .arg(quoted(session)));
+        QStringList transfers;
+        qint64 offset = 0;
+        for (const QString &chunk : chunks[file]) {
+            const qint64 last = offset + QFileInfo(chunk).size() - 1;
+            transfers.append(QStringLiteral("-sS -o /dev/null -w '%{http_code}\\n' -X PUT -H 'Content-Range: bytes %1-%2/%3' "
+                                            "-T %4 %5")
+                                 .arg(offset)
+                                 .arg(last)
+                                 .arg(total)
+                                 .arg(quoted(chunk), quoted(session)));
+            offset = last + 1;
+        }
+        const QByteArray statuses = runShell(QStringLiteral("curl ") + transfers.join(QStringLiteral(" --next ")));
+        for (const QByteArray &status : statuses.trimmed().split('\n')) {
             if (status != "308" && status != "200")
                 qFatal("curl chunk answered %s", status.constData());
         }
     }
-    return double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    for (const QString &path : paths)
+        QDir(path + QStringLiteral(".chunks")).removeRecursively();
+    return seconds;
 }
 
 void report(const char *scenario, qint64 bytes, double client, double curl)

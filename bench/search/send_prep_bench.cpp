@@ -1,7 +1,8 @@
 // Figures for sending files, each against a yardstick measured in the same
 // run on the same machine:
-//   - SHA-256 per lane, from memory and through the file reader, against
-//     `openssl speed -evp sha256` (target: at least 85 %);
+//   - SHA-256 of a 2 GB file through the file reader (one lane) against
+//     `openssl dgst -sha256` hashing the same file, in turns over several
+//     rounds so both meet the same machine (target: at least 85 %);
 //   - one 24-megapixel JPEG shrunk to 2048 pixels, against `vipsthumbnail`
 //     (target: at least as fast; the tool's own start, timed on a tiny JPEG,
 //     is taken off its time);
@@ -57,61 +58,54 @@ void writeFile(const QString &path, const QByteArray &bytes)
         qFatal("could not write %s", qPrintable(path));
 }
 
-double opensslBytesPerSecond()
+// Seconds `openssl dgst -sha256` takes for the file, or a negative number
+// when it fails.
+double opensslSeconds(const QString &path)
 {
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("speed"), QStringLiteral("-evp"), QStringLiteral("sha256"),
-                                              QStringLiteral("-bytes"), QString::number(8 * 1024 * 1024),
-                                              QStringLiteral("-seconds"), QStringLiteral("3"), QStringLiteral("-mr")});
-    openssl.waitForFinished(60000);
-    for (const QByteArray &line : openssl.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("+F:"))
-            return line.split(':').last().toDouble();
-    }
-    return 0;
+    openssl.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha256"), path});
+    if (!openssl.waitForFinished(-1) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
-void shaPerLane(const QString &work)
+void shaAgainstOpenssl(const QString &work)
 {
+    constexpr int pieces = 239; // of 8 MiB: 2.0 GB
+    constexpr int rounds = 5;
     QByteArray piece(FileSourceReader::pieceSize, Qt::Uninitialized);
     QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(piece.data()), piece.size() / 4);
-    constexpr int pieces = 128; // 1 GiB
-    constexpr int rounds = 3;   // the best of three, as other work on the machine only slows a round
-    double memoryRate = 0;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        Sha256 sha;
-        for (int i = 0; i < pieces; ++i)
-            sha.addData(piece);
-        sha.result();
-        memoryRate = std::max(memoryRate, pieces * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9));
-    }
-
     const QString path = work + QStringLiteral("/hash.bin");
     {
         QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        for (int i = 0; i < 64; ++i)
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("could not write %s", qPrintable(path));
+        for (int i = 0; i < pieces; ++i)
             file.write(piece);
     }
-    FileSourceReader::read(requestFor(path)); // into the page cache
-    double fileRate = 0;
-    bool read = true;
+    const double bytes = pieces * double(piece.size());
+    // Both read it once untimed, so every timed round finds it in the page cache.
+    bool read = FileSourceReader::read(requestFor(path)).has_value();
+    opensslSeconds(path);
+    QList<double> ours, theirs;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         read = read && FileSourceReader::read(requestFor(path));
-        fileRate = std::max(fileRate, 64 * double(piece.size()) / (double(timer.nsecsElapsed()) / 1e9));
+        ours.append(double(timer.nsecsElapsed()) / 1e9);
+        theirs.append(opensslSeconds(path));
     }
     QFile::remove(path);
-
-    const double openssl = opensslBytesPerSecond();
-    std::printf("SHA-256 per lane (best of %d): %.0f MiB/s from memory, %.0f MiB/s through the file reader"
-                " (cached 512 MiB file%s)\n",
-                rounds, memoryRate / mebibyte, fileRate / mebibyte, read ? "" : ", READ FAILED");
-    std::printf("  openssl speed -evp sha256 (8 MiB blocks): %.0f MiB/s -> memory %.1f %%, file reader %.1f %% (target 85 %%)\n",
-                openssl / mebibyte, 100 * memoryRate / openssl, 100 * fileRate / openssl);
+    const double oursRate = bytes / medianOf(ours);
+    const double theirRate = bytes / medianOf(theirs);
+    std::printf("SHA-256 of a %.1f GB file, cached, medians of %d rounds taken in turns%s:\n", bytes / 1e9, rounds,
+                read ? "" : " (READ FAILED)");
+    std::printf("  file reader %.0f MiB/s, openssl dgst -sha256 %.0f MiB/s -> %.1f %% (target 85 %%)   %s\n",
+                oursRate / mebibyte, theirRate / mebibyte, 100 * oursRate / theirRate,
+                oursRate >= 0.85 * theirRate ? "met" : "MISSED");
 }
 
 void shrinkAgainstVips(const QString &jpeg, const QString &work)
@@ -247,7 +241,7 @@ int main(int argc, char **argv)
     writeFile(jpeg, TurboJpegCodec::encode(photoLike(6000, 4000), 92));
     std::printf("work folder %s; sample 6000x4000 JPEG of %.1f MiB\n\n", qPrintable(work), QFile(jpeg).size() / mebibyte);
 
-    shaPerLane(work);
+    shaAgainstOpenssl(work);
     shrinkAgainstVips(jpeg, work);
     peakMemory(jpeg);
     readsAtOnce(work);

@@ -3,6 +3,12 @@
 // over, in folders of 500. Every JPEG and HEIC carries a 2 KB XMP packet, as
 // phone pictures do, and a third of the movies keep their movie box after
 // the media data.
+//
+// With --real-sizes the files are as large as a camera's: stills of 2 MB
+// (the bytes a reader never needs follow the image) and movies of 8 MB with
+// the sample tables of a minute's video, every movie box after its media
+// data, as phones write them. Only a scan from a cold disk needs that, and
+// it takes disk space: about 2.7 GB a thousand files.
 #include "support/media_fixtures.h"
 
 #include <QCoreApplication>
@@ -75,7 +81,23 @@ QByteArray heicWith(const ExifTags &tags)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray movieFor(int variant)
+constexpr qsizetype realStillBytes = 2 * 1024 * 1024;
+constexpr qsizetype realMediaBytes = 8 * 1024 * 1024;
+constexpr qsizetype realTrackBytes = 48 * 1024;
+
+// A still grown to `size` by bytes no reader looks at: after the image's
+// end, or for a HEIF as a "free" box, so its boxes stay whole.
+QByteArray grown(const QByteArray &still, qsizetype size, bool isoMedia)
+{
+    const qsizetype extra = size - still.size();
+    if (extra <= 8)
+        return still;
+    if (isoMedia)
+        return still + MediaFixtures::box("free", QByteArray(extra - 8, '\x5A'));
+    return still + QByteArray(extra, '\x5A');
+}
+
+QByteArray movieFor(int variant, bool realSizes)
 {
     MediaFixtures::Movie movie;
     movie.creationTime = MediaFixtures::quickTimeSeconds(2023, 6, 10 + variant % 15, 12, variant % 60, 0);
@@ -86,9 +108,9 @@ QByteArray movieFor(int variant)
         movie.items.append({QStringLiteral("com.apple.quicktime.location.ISO6709"), QStringLiteral("+40.7128-074.0060+010.000/")});
     else if (variant % 3 == 1)
         movie.userDataLocation = QStringLiteral("-33.8688+151.2093/");
-    movie.mediaBytes = 16 * 1024;
-    movie.trackBytes = 2 * 1024;
-    movie.movieFirst = variant % 3 != 0;
+    movie.mediaBytes = realSizes ? realMediaBytes : 16 * 1024;
+    movie.trackBytes = realSizes ? realTrackBytes : 2 * 1024;
+    movie.movieFirst = !realSizes && variant % 3 != 0;
     return movie.items.isEmpty() && variant % 5 == 0 ? MediaFixtures::movie({}) : MediaFixtures::movie(movie);
 }
 } // namespace
@@ -96,22 +118,25 @@ QByteArray movieFor(int variant)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder> <number of files>\n", argv[0]);
+    const bool realSizes = argc == 4 && QByteArray(argv[3]) == "--real-sizes";
+    if (argc < 3 || (argc == 4 && !realSizes)) {
+        std::fprintf(stderr, "usage: %s <folder> <number of files> [--real-sizes]\n", argv[0]);
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
     const int count = std::atoi(argv[2]);
+    const qsizetype stillBytes = realSizes ? realStillBytes : 0;
 
     constexpr int variants = 24;
     QList<QByteArray> jpegs, heics, raws, pngs, movies;
     for (int v = 0; v < variants; ++v) {
-        jpegs.append(MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tagsFor(v), MediaFixtures::xmpPacket(xmpBytes)));
-        raws.append(MediaFixtures::withExif(MediaFixtures::tinyTiff(), tagsFor(v)));
-        pngs.append(MediaFixtures::withExif(MediaFixtures::tinyPng(), tagsFor(v)));
-        movies.append(movieFor(v));
+        jpegs.append(grown(MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tagsFor(v), MediaFixtures::xmpPacket(xmpBytes)),
+                           stillBytes, false));
+        raws.append(grown(MediaFixtures::withExif(MediaFixtures::tinyTiff(), tagsFor(v)), stillBytes, false));
+        pngs.append(grown(MediaFixtures::withExif(MediaFixtures::tinyPng(), tagsFor(v)), stillBytes, false));
+        movies.append(movieFor(v, realSizes));
         if (v < 4)
-            heics.append(heicWith(tagsFor(v)));
+            heics.append(grown(heicWith(tagsFor(v)), stillBytes, true));
     }
     const QByteArray text = QByteArray("notes that are not media\n").repeated(20);
 

@@ -101,16 +101,34 @@ std::optional<bool> FastJsonDocument::Value::toBool()
     return flag;
 }
 
+std::optional<qsizetype> FastJsonDocument::Value::memberCount()
+{
+    // simdjson goes back to the object's start after counting.
+    size_t count = 0;
+    if (valueIn(m_value).count_fields().get(count) != simdjson::SUCCESS)
+        return std::nullopt;
+    return qsizetype(count);
+}
+
 bool FastJsonDocument::Value::forEachMember(Visitor<bool(std::string_view key, Value &value)> onMember)
 {
     simdjson::ondemand::object object;
     if (valueIn(m_value).get_object().get(object) != simdjson::SUCCESS)
         return false;
-    for (auto field : object) {
+    for (auto member : object) {
+        simdjson::ondemand::field field;
         std::string_view key;
         Value value;
-        if (field.unescaped_key().get(key) != simdjson::SUCCESS
-            || field.value().get(valueIn(value.m_value)) != simdjson::SUCCESS || !onMember(key, value))
+        if (std::move(member).get(field) != simdjson::SUCCESS)
+            return false;
+        const char *written = field.key().raw(); // just after the opening quote
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS)
+            return false;
+        // Without escapes the key reads the same where it is written.
+        if (std::memchr(written, '\\', key.size()) == nullptr && written[key.size()] == '"')
+            key = std::string_view(written, key.size());
+        valueIn(value.m_value) = field.value();
+        if (!onMember(key, value))
             return false;
     }
     return true;

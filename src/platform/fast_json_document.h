@@ -15,7 +15,9 @@
 // it comes (a Value can't be kept or read twice). The one door to simdjson.
 //
 // Keys handed to a visitor are UTF-8 with escapes resolved (NULs possible) and
-// stay valid during that call only.
+// stay valid during that call only; but a key written without escapes, in a
+// text read where it lies (see padding), is handed where it lies in the text,
+// so a caller that keeps the text may keep such keys without copying them.
 class FastJsonDocument {
 public:
     // A callable borrowed for the length of one call.
@@ -50,6 +52,11 @@ public:
         // with a point or an exponent (1.0, 1e3).
         std::optional<qint64> toInteger();
         std::optional<bool> toBool();
+        // The number of members of an object, counted before they are read
+        // (one more pass over its text, far quicker than reading it), so a
+        // caller can make room for them at once. None when not an object or
+        // when its text is broken; the value is then not to be read further.
+        std::optional<qsizetype> memberCount();
         // Hands the members to `onMember` in document order. False when this
         // is not an object, when its text is broken, or when `onMember`
         // answers false (which ends the pass).

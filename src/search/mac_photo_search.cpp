@@ -2,6 +2,7 @@
 
 #include "search/finished_search.h"
 #include "search/mac_matcher.h"
+#include "search/match_slices.h"
 #include "search/progress_gate.h"
 #include "sources/mac_drive_memory.h"
 #include "sources/media_file_listing.h"
@@ -85,22 +86,30 @@ private:
         return true;
     }
 
+    // Matched in slices of as many assets as go between progress updates, so
+    // the updates and their found counts are those of one asset at a time.
     bool matchAssets(const QList<LibraryAsset> &assets)
     {
-        for (const LibraryAsset &asset : assets) {
-            if (m_stop.stop_requested())
-                return false;
-            if (asset.creationDate)
-                add(MacMatcher::match(MacItem::fromAsset(asset, *asset.creationDate), m_windows));
-            ++m_checked;
-            if (m_checked % assetsPerProgress == 0 && m_gate.pass()) {
-                post([checked = m_checked, total = m_total, found = m_found](MacPhotoSearch &search) {
-                    search.setPhase(SearchPhase::searching(checked, total));
-                    search.setFoundSoFar(found);
-                });
-            }
-        }
-        return true;
+        const auto itemAt = [&assets](qsizetype at) -> std::optional<MacItem> {
+            const LibraryAsset &asset = assets[at];
+            if (!asset.creationDate)
+                return std::nullopt;
+            return MacItem::fromAsset(asset, *asset.creationDate);
+        };
+        matchInSlices(assets.size(), assetsPerProgress, itemAt, m_windows,
+                      [this](qsizetype size, const QList<MacMatch> &matches) {
+                          add(matches);
+                          m_checked += int(size);
+                          if (m_checked % assetsPerProgress == 0 && m_gate.pass()) {
+                              post([checked = m_checked, total = m_total, found = m_found](MacPhotoSearch &search) {
+                                  search.setPhase(SearchPhase::searching(checked, total));
+                                  search.setFoundSoFar(found);
+                              });
+                          }
+                          return true;
+                      },
+                      m_stop);
+        return !m_stop.stop_requested();
     }
 
     bool scanFolders()
@@ -108,8 +117,15 @@ private:
         for (const Folder &folder : m_folders) {
             MacDriveMemory memory(folder.path, m_deps.memoryBaseDir);
             const auto matchChunk = [this](const FoundFiles &files) {
-                for (const auto &[entry, info] : files)
-                    add(MacMatcher::match(MacItem::fromFile(entry, info), m_windows));
+                const auto itemAt = [&files](qsizetype at) -> std::optional<MacItem> {
+                    return MacItem::fromFile(files[at].first, files[at].second);
+                };
+                matchInSlices(files.size(), filesPerSlice, itemAt, m_windows,
+                              [this](qsizetype, const QList<MacMatch> &matches) {
+                                  add(matches);
+                                  return true;
+                              },
+                              m_stop);
             };
             // A folder's first report (what its memory already knew) always
             // goes out, so a folder known in full shows no time left at once.
@@ -152,6 +168,9 @@ private:
             search.setPhase(SearchPhase::done());
         });
     }
+
+    // Files the scan found, matched together on one thread of the pool.
+    static constexpr qsizetype filesPerSlice = 1024;
 
     MacPhotoSearch &m_owner;
     const Dependencies &m_deps; // fixed for the engine's life

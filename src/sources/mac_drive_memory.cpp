@@ -80,9 +80,16 @@ QString MacDriveMemory::filePath(const QString &rootPath, const QString &baseDir
     return directoryPath(baseDir) + u'/' + QString::fromLatin1(name);
 }
 
+namespace {
+QByteArrayView keyView(QByteArrayView filePath, QByteArrayView rootPath)
+{
+    return filePath.startsWith(rootPath) ? filePath.sliced(rootPath.size()) : filePath;
+}
+} // namespace
+
 QByteArray MacDriveMemory::recordKey(QByteArrayView filePath, QByteArrayView rootPath)
 {
-    return (filePath.startsWith(rootPath) ? filePath.sliced(rootPath.size()) : filePath).toByteArray();
+    return keyView(filePath, rootPath).toByteArray();
 }
 
 QByteArray MacDriveMemory::recordKey(const MacFileEntry &entry) const
@@ -92,7 +99,9 @@ QByteArray MacDriveMemory::recordKey(const MacFileEntry &entry) const
 
 std::optional<MacDriveMemory::Record> MacDriveMemory::lookup(const MacFileEntry &entry) const
 {
-    const QByteArray key = recordKey(entry);
+    // Looked up in place: a scan looks up every listed file.
+    const QByteArrayView view = keyView(entry.path, m_rootPath);
+    const QByteArray key = QByteArray::fromRawData(view.data(), view.size());
     std::scoped_lock lock(m_lock);
     const auto it = m_saved.records.constFind(key);
     if (it == m_saved.records.constEnd() || it->sizeBytes != entry.size || it->modifiedSeconds != entry.mtime)

@@ -51,6 +51,10 @@ public:
     struct Saved {
         QHash<QByteArray, Record> records;
         std::optional<int> lanes;
+        // The text the records were read from: keys written plainly in it
+        // are kept where they lie there, not copied, so it lives as long as
+        // they do.
+        QByteArray text;
 
         // None when the text is not a memory file; one bad record is enough.
         static std::optional<Saved> fromJson(const QByteArray &json);

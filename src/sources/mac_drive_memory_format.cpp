@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -179,6 +180,18 @@ QByteArray keyFromText(std::string_view text)
     return key;
 }
 
+// A key as read from `text`: a plain one (no escapes, so no raw-byte marks)
+// is kept where it lies in the text, which the records keep; the others are
+// copied and their raw bytes restored.
+QByteArray storedKey(const QByteArray &text, std::string_view key)
+{
+    const std::less_equal<const char *> notAfter;
+    if (notAfter(text.constBegin(), key.data()) && notAfter(key.data() + key.size(), text.constEnd())
+        && key.find(rawByteMark) == std::string_view::npos)
+        return QByteArray::fromRawData(key.data(), qsizetype(key.size()));
+    return keyFromText(key);
+}
+
 // A number, or none when absent (null counts as absent); `valid` turns false
 // when the value is there with another type.
 std::optional<double> optionalNumber(FastJsonDocument::Value &value, bool &valid)
@@ -261,10 +274,14 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
     };
     const auto readRecords = [&](FastJsonDocument::Value &value) {
         haveRecords = true;
+        const auto count = value.memberCount();
+        if (!count)
+            return false;
+        saved.records.reserve(*count);
         return value.forEachMember([&](std::string_view key, FastJsonDocument::Value &object) {
             const auto record = recordFrom(object);
             if (record)
-                saved.records.insert(keyFromText(key), *record);
+                saved.records.insert(storedKey(json, key), *record);
             return record.has_value();
         });
     };
@@ -280,6 +297,7 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
     });
     if (!read || !haveRecords)
         return std::nullopt;
+    saved.text = json;
     return saved;
 }
 

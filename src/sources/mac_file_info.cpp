@@ -4,16 +4,15 @@
 #include "sources/av_format_reader.h"
 #include "sources/byte_reads.h"
 #include "sources/exif_reader.h"
-#include "sources/head_cached_file.h"
+#include "sources/piece_cached_file.h"
 #include "sources/quicktime_box_reader.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
+#include <vector>
 
 namespace {
 // MPEG transport streams (.mts, .m2ts) and program streams (.mpg) carry no
@@ -42,23 +41,6 @@ std::optional<VideoMetadata> readVideoMetadata(QIODevice &file)
     if (isMpegStream(file))
         return std::nullopt;
     return AvFormatReader::read(file);
-}
-
-// Opens a regular file by the bytes of its path; anything else (a folder, a
-// pipe that took the file's place since the listing) is not opened, and a
-// pipe is never waited on.
-bool openRegularFile(const QByteArray &path, QFile &file)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
 }
 
 // A container that leaves its creation time at zero has no creation date;
@@ -168,23 +150,37 @@ std::optional<MacFileInfo> MacFileInfo::readVideo(QIODevice &file)
 
 FileReading MacFileInfo::readFile(QFileDevice &file, bool video)
 {
-    HeadCachedFile cached(file);
-    std::optional<MacFileInfo> info = video ? readVideo(cached) : readImage(cached);
-    if (file.error() != QFileDevice::NoError)
+    PieceCachedFile pieces(file);
+    std::optional<MacFileInfo> info = video ? readVideo(pieces) : readImage(pieces);
+    if (pieces.failed())
         return {false, std::nullopt};
     return {true, std::move(info)};
 }
 
 QList<ChunkItem> MacFileInfo::readChunk(const QList<MacFileEntry> &entries, std::stop_token stop)
 {
+    // Files are opened a few ahead of the one being read, each with its head
+    // asked for, so a cold disk has that many reads under way at once rather
+    // than one per lane.
+    constexpr qsizetype filesAhead = 8;
+    std::vector<std::unique_ptr<QFile>> opened(static_cast<size_t>(entries.size())); // none: not opened
+    qsizetype openedUpTo = 0;
     QList<ChunkItem> results;
     results.reserve(entries.size());
-    for (const MacFileEntry &entry : entries) {
+    for (qsizetype at = 0; at < entries.size(); ++at) {
         if (stop.stop_requested())
             break;
+        for (; openedUpTo < std::min(entries.size(), at + 1 + filesAhead); ++openedUpTo) {
+            auto file = std::make_unique<QFile>();
+            if (PieceCachedFile::openRegular(entries[openedUpTo].path, *file)) {
+                PieceCachedFile::askForHead(*file);
+                opened[size_t(openedUpTo)] = std::move(file);
+            }
+        }
+        const MacFileEntry &entry = entries[at];
         const bool video = videoExtensions().contains(MediaPaths::lowerExtension(entry.path));
-        QFile file;
-        FileReading reading = openRegularFile(entry.path, file) ? readFile(file, video) : FileReading{false, std::nullopt};
+        const std::unique_ptr<QFile> file = std::move(opened[size_t(at)]);
+        FileReading reading = file ? readFile(*file, video) : FileReading{false, std::nullopt};
         results.append({entry, std::move(reading)});
     }
     return results;

@@ -31,11 +31,14 @@ void MetadataScan::run(const QList<MacFileEntry> &entries, const OnFound &onFoun
     m_total = int(entries.size());
 
     FoundFiles known;
+    if (m_onFound)
+        known.reserve(entries.size());
     QList<MacFileEntry> rest;
     for (const MacFileEntry &entry : entries) {
         if (const auto record = m_memory.lookup(entry)) {
-            // A file remembered as giving no facts has nothing to report.
-            if (auto facts = record->facts())
+            // A file remembered as giving no facts has nothing to report,
+            // and a scan without a taker (Get ready) reports nothing.
+            if (auto facts = m_onFound ? record->facts() : std::nullopt)
                 known.append({entry, std::move(*facts)});
         } else {
             rest.append(entry);
