@@ -185,6 +185,6 @@ protected:
     std::unique_ptr<UploadBatch> batch;
     UploadHistory history{defaults.defaults()};
     std::unique_ptr<UserAccountService> account;
-    Telemetry telemetry{database, QStringLiteral("1.0"), clock};
+    Telemetry telemetry{database, QStringLiteral("100"), QStringLiteral("1.0"), clock};
     std::unique_ptr<UploadManager> manager;
 };
