@@ -1,5 +1,6 @@
 #include "google/upload_manifest.h"
 
+#include "gates/gate_keys.h"
 #include "model/app_calendar.h"
 #include "model/event_text.h"
 
@@ -55,11 +56,9 @@ QString fileSentAs(const LVFileSource &file, bool original)
 
 QString safeKey(const QString &text)
 {
-    QString key;
-    key.reserve(text.size());
-    for (const QChar c : text)
-        key.append(c.isLetterOrNumber() || c == u'-' ? c : QChar(u'_'));
-    return key;
+    // The seat check reads ledger keys back with the gate's own rule, so the
+    // writer keys by that very rule, character for character.
+    return GateKeys::archiveKey(text);
 }
 
 std::optional<QString> stamp(const QDateTime &instant, const QTimeZone &zone)
