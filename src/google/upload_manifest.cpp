@@ -3,6 +3,7 @@
 #include "gates/gate_keys.h"
 #include "model/app_calendar.h"
 #include "model/event_text.h"
+#include "platform/raw_path.h"
 
 #include <QLocale>
 
@@ -48,8 +49,9 @@ QJsonObject locationEntries(const MatchedPhoto &item)
 
 QString fileSentAs(const LVFileSource &file, bool original)
 {
-    const QString extension = file.path.section(u'.', -1).toLower();
-    const bool video = file.path.contains(u'.') && LVFileSource::videoExtensions().contains(extension);
+    const QString path = RawPath::shown(file.path);
+    const QString extension = path.section(u'.', -1).toLower();
+    const bool video = path.contains(u'.') && LVFileSource::videoExtensions().contains(extension);
     return original || video ? QStringLiteral("original") : QStringLiteral("jpeg_2048");
 }
 } // namespace

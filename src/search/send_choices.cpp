@@ -1,10 +1,10 @@
 #include "search/send_choices.h"
 
 #include "platform/geo_distance.h"
+#include "platform/raw_path.h"
 #include "search/library_photo_asset.h"
 #include "search/source_label.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -36,8 +36,8 @@ SendChoice choiceFor(const MacMatch &match, const QList<MacFolderSource> &folder
     if (!item.file)
         return {item.key, std::nullopt};
     FileSourceReader::Request request;
-    request.path = QFile::decodeName(*item.file);
-    request.sourceLabel = sourceLabelFor(request.path, folders);
+    request.path = *item.file;
+    request.sourceLabel = sourceLabelFor(RawPath::shown(request.path), folders);
     request.latitude = item.lat;
     request.longitude = item.lon;
     request.duration = item.duration;

@@ -1,6 +1,7 @@
 #include "sources/mac_file_info.h"
 
 #include "model/capture_calendar.h"
+#include "platform/raw_path.h"
 #include "sources/av_format_reader.h"
 #include "sources/byte_reads.h"
 #include "sources/exif_reader.h"
@@ -10,10 +11,6 @@
 #include <QFile>
 
 #include <cmath>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // MPEG transport streams (.mts, .m2ts) and program streams (.mpg) carry no
@@ -42,23 +39,6 @@ std::optional<VideoMetadata> readVideoMetadata(QIODevice &file)
     if (isMpegStream(file))
         return std::nullopt;
     return AvFormatReader::read(file);
-}
-
-// Opens a regular file by the bytes of its path; anything else (a folder, a
-// pipe that took the file's place since the listing) is not opened, and a
-// pipe is never waited on.
-bool openRegularFile(const QByteArray &path, QFile &file)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
 }
 
 // A container that leaves its creation time at zero has no creation date;
@@ -184,7 +164,7 @@ QList<ChunkItem> MacFileInfo::readChunk(const QList<MacFileEntry> &entries, std:
             break;
         const bool video = videoExtensions().contains(MediaPaths::lowerExtension(entry.path));
         QFile file;
-        FileReading reading = openRegularFile(entry.path, file) ? readFile(file, video) : FileReading{false, std::nullopt};
+        FileReading reading = RawPath::openRegularFile(entry.path, file) ? readFile(file, video) : FileReading{false, std::nullopt};
         results.append({entry, std::move(reading)});
     }
     return results;

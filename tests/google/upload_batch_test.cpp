@@ -8,6 +8,7 @@
 #include "support/media_fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -67,7 +68,7 @@ protected:
         item.isSelected = true;
         item.dateTaken = request.event.date.addSecs(items.size());
         LVFileSource source;
-        source.path = path;
+        source.path = QFile::encodeName(path);
         source.originalName = name;
         source.sha256 = name; // any text that tells the items apart
         source.sourceLabel = QStringLiteral("Card");
@@ -136,7 +137,7 @@ TEST_F(UploadBatchTest, APassBatchSendsEveryItemAndConfirmsTheManifest)
     ASSERT_EQ(result.results.size(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(result.sent.at(i).id, items.at(i).id);
-        EXPECT_EQ(cloud->driveContent(result.results.at(i).driveFileId), contentOf(items.at(i).file->path));
+        EXPECT_EQ(cloud->driveContent(result.results.at(i).driveFileId), contentOf(QFile::decodeName(items.at(i).file->path)));
         EXPECT_TRUE(result.results.at(i).fileName.endsWith(QStringLiteral("_alice_00%1.mp4").arg(i + 1)));
     }
     EXPECT_FALSE(result.folderId.isEmpty());
@@ -237,7 +238,7 @@ TEST_F(UploadBatchTest, WhatArrivedBeforeAFailureIsConfirmed)
         fileItem(QStringLiteral("clip%1.mov").arg(i));
     // The fourth starts only once one of the first three has arrived.
     fileItem(QStringLiteral("gone.mov"));
-    QFile::remove(items.last().file->path);
+    QFile::remove(QFile::decodeName(items.last().file->path));
 
     const BatchResult result = runTask(run());
     EXPECT_TRUE(result.failure);
@@ -337,7 +338,7 @@ TEST_F(UploadBatchTest, ALibraryItemSendsItsOriginalFileTheFileWayAndSaysWhatWen
     item.dateTaken = request.event.date;
     PhotoAsset asset;
     asset.localIdentifier = QStringLiteral("A1/L0/001");
-    asset.originalPath = path;
+    asset.originalPath = QFile::encodeName(path);
     asset.originalName = QStringLiteral("IMG_0042.JPG");
     item.asset = asset;
     items.append(item);

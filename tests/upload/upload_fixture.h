@@ -13,6 +13,7 @@
 #include "platform/private_temp_folder.h"
 #include "upload/upload_manager.h"
 
+#include <QFile>
 #include <QTest>
 
 inline void PrintTo(const UploadManager::Phase &phase, std::ostream *out)
@@ -123,7 +124,7 @@ protected:
         photo.isVideo = isVideo;
         photo.dateTaken = show.date;
         LVFileSource source;
-        source.path = writeFile(name, 100);
+        source.path = QFile::encodeName(writeFile(name, 100));
         source.originalName = name;
         source.sha256 = name;
         source.sourceLabel = QStringLiteral("Card");
