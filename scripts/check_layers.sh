@@ -23,6 +23,7 @@ declare -A same_layer=(
   ["scanning search"]=1 # the scanner tests library items with the show matcher
   ["scanning sources"]=1 # and reads the library through its index
   ["google search"]=1   # uploads send the files that send preparation makes ready
+  ["google gates"]=1    # the ledgers are keyed by the gate's key rule, which the seat check reads back
   ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
   ["mac_archive screens"]=1 # the archive screen uses the scanning screens' thumbnail loader, preview loader and video page
 )

@@ -91,8 +91,8 @@ QList<MatchedPhoto> writeItems(const PrivateTempFolder &folder, int count, int k
         item.isSelected = true;
         item.dateTaken = event.date.addSecs(i);
         LVFileSource source;
-        source.path = file->fileName();
-        source.originalName = QFileInfo(source.path).fileName();
+        source.path = QFile::encodeName(file->fileName());
+        source.originalName = QFileInfo(file->fileName()).fileName();
         source.sha256 = QString::number(i);
         item.file = source;
         items.append(item);
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         for (const MatchedPhoto &item : items) {
             const QString name = item.file->originalName;
             const QString mime = QStringLiteral("image/jpeg");
-            runTask(rig.drive->uploadPass().send(item.file->path, name, mime, event, context()), kBound);
+            runTask(rig.drive->uploadPass().send(QFile::decodeName(item.file->path), name, mime, event, context()), kBound);
         }
         bareSeconds = timer.nsecsElapsed() / 1e9;
     }

@@ -51,7 +51,7 @@ QStringList idsOf(const QList<MacMatch> &matches)
 // Thumbnails arrive as plain squares, at once: the bench times the grid, not decoding.
 ThumbnailLoader &plainLoader()
 {
-    static ThumbnailLoader loader(64 << 20, 2, [](const QString &, QSize pixels, ThumbnailFit) {
+    static ThumbnailLoader loader(64 << 20, 2, [](const QByteArray &, QSize pixels, ThumbnailFit) {
         QImage image(pixels, QImage::Format_RGB32);
         image.fill(QColor(60, 90, 140));
         return image;

@@ -51,7 +51,7 @@ void decodeFor(benchmark::State &state, const QString &path)
 {
     const int side = int(state.range(0));
     for (auto _ : state) {
-        const QImage image = decodeThumbnail(path, QSize(side, side), ThumbnailFit::fit);
+        const QImage image = decodeThumbnail(QFile::encodeName(path), QSize(side, side), ThumbnailFit::fit);
         if (image.isNull())
             state.SkipWithError("the still did not decode");
         benchmark::DoNotOptimize(image.constBits());

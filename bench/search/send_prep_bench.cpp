@@ -41,7 +41,7 @@ constexpr qint64 readFileBytes = 1536 * 1024; // a typical phone JPEG
 FileSourceReader::Request requestFor(const QString &path)
 {
     FileSourceReader::Request request;
-    request.path = path;
+    request.path = QFile::encodeName(path);
     return request;
 }
 
@@ -116,7 +116,7 @@ void shrinkAgainstVips(const QString &jpeg, const QString &work)
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        copy = ShrunkJpeg::make(jpeg, QStringLiteral("big.jpg"));
+        copy = ShrunkJpeg::make(QFile::encodeName(jpeg), QStringLiteral("big.jpg"));
         ours.append(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("24 MP JPEG to 2048 px: %.1f ms (median of %d, copy %lld KiB)\n", medianOf(ours), rounds,
@@ -170,7 +170,7 @@ int threeShrinksAtOnce(const QString &jpeg)
     const long before = peakKiB();
     std::thread lanes[3];
     for (std::thread &lane : lanes)
-        lane = std::thread([&] { ShrunkJpeg::make(jpeg, QStringLiteral("big.jpg")); });
+        lane = std::thread([&] { ShrunkJpeg::make(QFile::encodeName(jpeg), QStringLiteral("big.jpg")); });
     for (std::thread &lane : lanes)
         lane.join();
     std::printf("Peak memory, 3 parallel 24 MP shrinks: %.0f MiB resident at most (%.0f MiB before they started)\n",

@@ -7,10 +7,11 @@
 #include "platform/database_client.h"
 #include "platform/ui_toolkit.h"
 
-Telemetry::Telemetry(DatabaseClient &database, QString build, Clock &clock, QObject *parent)
+Telemetry::Telemetry(DatabaseClient &database, QString build, QString version, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_database(database)
     , m_build(std::move(build))
+    , m_version(std::move(version))
     , m_clock(clock)
 {
 }
@@ -32,12 +33,12 @@ QString Telemetry::dayKey(const QDateTime &at)
     return appCalendar().day(at).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QJsonObject Telemetry::presenceFields(const QString &build, const QDateTime &at)
+QJsonObject Telemetry::presenceFields(const QString &build, const QString &version, const QDateTime &at)
 {
     // The record is shared with the other editions, which name their system
     // the same way; this one names the system it really runs on.
     return QJsonObject{{QStringLiteral("build"), build},
-                       {QStringLiteral("appVersion"), build},
+                       {QStringLiteral("appVersion"), version},
                        {QStringLiteral("device"), QStringLiteral("Linux ") + UIDevice::systemVersion()},
                        {QStringLiteral("lastSeenAt"), isoTimeText(at)}};
 }
@@ -55,7 +56,7 @@ void Telemetry::updateProfilePresence(const QString &uid)
     const DatabasePath path = DatabasePath(QStringLiteral("users"))
                                   .child(uid, SegmentGrammar::isUserId)
                                   .child(QStringLiteral("profile"));
-    QCoro::connect(patch(path, presenceFields(m_build, m_clock.now())), this, [] {});
+    QCoro::connect(patch(path, presenceFields(m_build, m_version, m_clock.now())), this, [] {});
 }
 
 QCoro::Task<> Telemetry::post(DatabasePath path, QJsonObject record)

@@ -20,8 +20,8 @@ class DatabasePath;
 class Telemetry : public QObject {
     Q_OBJECT
 public:
-    // `build` is the program's version, sent as both build and version.
-    Telemetry(DatabaseClient &database, QString build, Clock &clock, QObject *parent = nullptr);
+    // `build` is the build number, `version` the version it belongs to.
+    Telemetry(DatabaseClient &database, QString build, QString version, Clock &clock, QObject *parent = nullptr);
 
     // `email` lower-cased, "unknown" when none is given; each extra field is
     // stored under "m_" + its key, so none replaces a fixed key.
@@ -34,7 +34,7 @@ public:
                                    const QHash<QString, QString> &extra, const QDateTime &at, const QString &build);
     // The day an action is filed under, in the event zone: "yyyy-MM-dd".
     static QString dayKey(const QDateTime &at);
-    static QJsonObject presenceFields(const QString &build, const QDateTime &at);
+    static QJsonObject presenceFields(const QString &build, const QString &version, const QDateTime &at);
 
 private:
     QCoro::Task<> post(DatabasePath path, QJsonObject record);
@@ -42,5 +42,6 @@ private:
 
     DatabaseClient &m_database;
     QString m_build;
+    QString m_version;
     Clock &m_clock;
 };

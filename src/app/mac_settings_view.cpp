@@ -11,6 +11,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
 #include "kit/loomvale_mark.h"
+#include "kit/nested_folder_note.h"
 #include "platform/app_config.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
@@ -142,6 +143,7 @@ QWidget *MacSettingsView::whereToSearchCard()
     add->setObjectName(QStringLiteral("addFolder"));
     connect(add, &QPushButton::clicked, this, [this] { m_root.sources().addFolder(); });
     column->addWidget(add);
+    column->addWidget(nestedFolderNote(m_root.sources(), *add));
 
     m_prepCaption = wrapped(pageText(QStringLiteral("Get ready reads a drive ahead of time, so searches on it are fast. Keep the app open while it runs."),
                                      BrandFonts::archivo(12), BrandColor::muted()));

@@ -3,11 +3,11 @@
 #include "google/drive_error.h"
 #include "google/google_drive_service.h"
 #include "google/upload_names.h"
+#include "platform/raw_path.h"
 #include "search/send_prep_error.h"
 #include "search/sendable_file.h"
 #include "search/sent_asset_details.h"
 
-#include <QFileInfo>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
@@ -31,7 +31,7 @@ LVFileSource sourceOf(const MatchedPhoto &item)
         return *item.file;
     LVFileSource source;
     source.path = item.asset->originalPath;
-    source.originalName = item.asset->originalName.value_or(QFileInfo(source.path).fileName());
+    source.originalName = item.asset->originalName.value_or(RawPath::shownFileName(source.path));
     return source;
 }
 

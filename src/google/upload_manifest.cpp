@@ -1,7 +1,9 @@
 #include "google/upload_manifest.h"
 
+#include "gates/gate_keys.h"
 #include "model/app_calendar.h"
 #include "model/event_text.h"
+#include "platform/raw_path.h"
 
 #include <QLocale>
 
@@ -47,19 +49,18 @@ QJsonObject locationEntries(const MatchedPhoto &item)
 
 QString fileSentAs(const LVFileSource &file, bool original)
 {
-    const QString extension = file.path.section(u'.', -1).toLower();
-    const bool video = file.path.contains(u'.') && LVFileSource::videoExtensions().contains(extension);
+    const QString path = RawPath::shown(file.path);
+    const QString extension = path.section(u'.', -1).toLower();
+    const bool video = path.contains(u'.') && LVFileSource::videoExtensions().contains(extension);
     return original || video ? QStringLiteral("original") : QStringLiteral("jpeg_2048");
 }
 } // namespace
 
 QString safeKey(const QString &text)
 {
-    QString key;
-    key.reserve(text.size());
-    for (const QChar c : text)
-        key.append(c.isLetterOrNumber() || c == u'-' ? c : QChar(u'_'));
-    return key;
+    // The seat check reads ledger keys back with the gate's own rule, so the
+    // writer keys by that very rule, character for character.
+    return GateKeys::archiveKey(text);
 }
 
 std::optional<QString> stamp(const QDateTime &instant, const QTimeZone &zone)

@@ -15,8 +15,9 @@
 // the quality and how many partial matches wait for approval.
 namespace UploadManifest {
 
-// Letters and digits of any script and "-" are kept, everything else becomes
-// "_": the form of every realtime-database key the uploads write.
+// Letters and digits of any script, "-" and "_" are kept, everything else
+// becomes "_", one whole character at a time (GateKeys::archiveKey): the form
+// of every realtime-database key the uploads write.
 QString safeKey(const QString &text);
 
 // "yyyyMMdd_HHmmss" of the instant in the zone, Gregorian digits whatever the

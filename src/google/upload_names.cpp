@@ -3,6 +3,7 @@
 #include "model/app_calendar.h"
 #include "model/concert_show.h"
 #include "model/matched_photo.h"
+#include "platform/raw_path.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -57,7 +58,7 @@ QString uploadFileName(const MatchedPhoto &item, int index, const QString &slug,
         QLocale::c().toString(item.dateTaken.toTimeZone(appCalendar().timeZone), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     QString extension = item.isVideo ? QStringLiteral("mov") : QStringLiteral("jpg");
     if (item.file) {
-        const QString own = QFileInfo(item.file->path).suffix().toLower();
+        const QString own = QFileInfo(RawPath::shown(item.file->path)).suffix().toLower();
         if (!own.isEmpty() && (original || LVFileSource::videoExtensions().contains(own)))
             extension = own;
     }

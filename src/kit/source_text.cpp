@@ -1,5 +1,7 @@
 #include "kit/source_text.h"
 
+#include <QStringList>
+
 namespace SourceText {
 
 QString folderSubtitle(const MacFolderSource &folder, const QLocale &locale)
@@ -15,6 +17,18 @@ QString folderSubtitle(const MacFolderSource &folder, const QLocale &locale)
 QString libraryCount(qsizetype count, const QLocale &locale)
 {
     return locale.toString(count) + QStringLiteral(" photos and videos");
+}
+
+QString nestingNote(const QList<FolderNesting> &nestings)
+{
+    QStringList lines;
+    for (const FolderNesting &nesting : nestings) {
+        const QString how = nesting.kind == FolderNesting::Kind::inside ? QStringLiteral("“%1” is inside “%2”")
+                                                                        : QStringLiteral("“%1” holds “%2”");
+        lines.append(how.arg(nesting.folder, nesting.other)
+                     + QStringLiteral(", which is already added. Pictures in both are found once."));
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace SourceText

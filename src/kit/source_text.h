@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/folder_nesting.h"
 #include "sources/mac_folder_source.h"
 
 #include <QLocale>
@@ -12,4 +13,7 @@ namespace SourceText {
 QString folderSubtitle(const MacFolderSource &folder, const QLocale &locale = QLocale());
 // "12,408 photos and videos"
 QString libraryCount(qsizetype count, const QLocale &locale = QLocale());
+// "“Trip” is inside “Photos”, which is already added. …": why a folder just
+// added overlaps one added before, one line each.
+QString nestingNote(const QList<FolderNesting> &nestings);
 } // namespace SourceText

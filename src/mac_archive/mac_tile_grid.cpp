@@ -5,7 +5,6 @@
 #include "mac_archive/result_rules.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -21,12 +20,13 @@ namespace {
 
 const QString enlargeTip = QStringLiteral("See it full size (or double-click)");
 
-QString pictureFileOf(const MacMatch &match)
+// The file by the bytes of its path, which need not be UTF-8.
+QByteArray pictureFileOf(const MacMatch &match)
 {
     if (match.item->file)
-        return QFile::decodeName(*match.item->file);
-    if (match.item->asset && !match.item->asset->path.isEmpty())
-        return QFile::decodeName(match.item->asset->path);
+        return *match.item->file;
+    if (match.item->asset)
+        return match.item->asset->path;
     return {};
 }
 
@@ -266,7 +266,7 @@ void MacTileGrid::showThumbnail(int row)
     if (load.ticket)
         m_loader.cancel(load.ticket);
     load = {m_side, 0};
-    const QString path = pictureFileOf(m_model->matchAt(row));
+    const QByteArray path = pictureFileOf(m_model->matchAt(row));
     if (path.isEmpty())
         return;
     const int pixelSide = int(std::ceil(m_side * devicePixelRatioF()));

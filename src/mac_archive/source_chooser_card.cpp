@@ -3,6 +3,7 @@
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/nested_folder_note.h"
 #include "kit/page_text.h"
 #include "kit/source_text.h"
 #include "mac_archive/mac_prep_status.h"
@@ -111,6 +112,7 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     connect(settings, &QPushButton::clicked, this, &SourceChooserCard::settingsRequested);
     addRow->addWidget(settings);
     column->addLayout(addRow);
+    column->addWidget(nestedFolderNote(m_sources, *add));
     column->addWidget(pageText(QStringLiteral("We only read. Nothing on it changes."), BrandFonts::archivo(12),
                                BrandColor::muted()));
 

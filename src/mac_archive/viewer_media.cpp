@@ -3,7 +3,6 @@
 #include "kit/spinner.h"
 #include "screens/scanning/video_page.h"
 
-#include <QFile>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,12 +12,13 @@ namespace {
 constexpr qreal spinnerDiameter = 28;
 constexpr int controlsClearance = 8;
 
-QString pathOf(const MacItem &item)
+// The file by the bytes of its path, which need not be UTF-8.
+QByteArray pathOf(const MacItem &item)
 {
     if (item.file)
-        return QFile::decodeName(*item.file);
+        return *item.file;
     if (item.asset)
-        return QFile::decodeName(item.asset->path);
+        return item.asset->path;
     return {};
 }
 } // namespace
@@ -59,7 +59,7 @@ void ViewerMedia::showMatch(const MacMatch &match, QSize pixels)
 {
     clear();
     m_shownId = match.id;
-    const QString path = pathOf(*match.item);
+    const QByteArray path = pathOf(*match.item);
     if (match.item->isVideo && !path.isEmpty()) {
         m_spin.stop();
         m_video = new VideoPage(path, VideoPage::Presentation{false, controlsClearance}, this);

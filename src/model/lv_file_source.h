@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QSet>
@@ -12,7 +13,7 @@
 // the same bytes wherever they lie, and the manifest describes the file from
 // it.
 struct LVFileSource {
-    QString path;                       // the file on the folder or drive
+    QByteArray path;                    // the file on the folder or drive, as the file system spells it
     QString originalName;               // the path's last component
     qint64 bytes = 0;                   // size on disk; 0 when the file system reports none
     QString sha256;                     // lower-case hexadecimal digest of the bytes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,7 +11,7 @@
 struct PhotoAsset {
     QString localIdentifier;
     double duration = 0;
-    QString originalPath;
+    QByteArray originalPath; // as the file system spells it
     std::optional<QString> originalName;
     std::optional<double> latitude; // with longitude, or neither
     std::optional<double> longitude;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // A fresh folder under the system's temporary folder that only this user may
 // enter (mode 0700, made by mkdtemp, so never an existing folder someone else
@@ -29,6 +31,10 @@ public:
     // A new file named by a fresh UUID and `suffix` (".jpg"), open for
     // writing with mode 0600; null when it cannot be created.
     std::unique_ptr<QFile> createFile(const QString &suffix) const;
+    // A new symbolic link to `target` (a path as the file system spells it),
+    // named by a fresh UUID and `suffix`; its path, or none when it cannot be
+    // made.
+    std::optional<QString> createLink(const QByteArray &target, const QString &suffix) const;
 
 private:
     explicit PrivateTempFolder(QString path);

@@ -1,5 +1,6 @@
 #include "search/file_source_reader.h"
 
+#include "platform/raw_path.h"
 #include "platform/sha256.h"
 #include "search/heif_decoder.h"
 #include "search/raw_decoder.h"
@@ -9,17 +10,11 @@
 #include "sources/mac_file_info.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
 
 namespace {
-QString lowerExtension(const QString &path)
-{
-    return MediaPaths::lowerExtension(QFile::encodeName(path));
-}
-
-std::optional<QSize> pixelSize(QFile &file, const QString &path)
+std::optional<QSize> pixelSize(QFile &file, const QByteArray &path)
 {
     file.seek(0);
     switch (stillKindOf(file.peek(stillHeadSize), path)) {
@@ -38,7 +33,7 @@ std::optional<QSize> pixelSize(QFile &file, const QString &path)
     return size;
 }
 
-void readStillFields(QFile &file, const QString &path, LVFileSource &out)
+void readStillFields(QFile &file, const QByteArray &path, LVFileSource &out)
 {
     if (const std::optional<QSize> size = pixelSize(file, path)) {
         out.pixelWidth = size->width();
@@ -56,12 +51,12 @@ void readStillFields(QFile &file, const QString &path, LVFileSource &out)
 
 std::optional<LVFileSource> FileSourceReader::read(const Request &request)
 {
-    QFile file(request.path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RawPath::openRegularFile(request.path, file))
         return std::nullopt;
     LVFileSource out;
     out.path = request.path;
-    out.originalName = QFileInfo(request.path).fileName();
+    out.originalName = RawPath::shownFileName(request.path);
     out.bytes = file.size();
     out.latitude = request.latitude;
     out.longitude = request.longitude;
@@ -85,14 +80,14 @@ std::optional<LVFileSource> FileSourceReader::read(const Request &request)
     return out;
 }
 
-bool FileSourceReader::isVideo(const QString &path)
+bool FileSourceReader::isVideo(QByteArrayView path)
 {
-    return MacFileInfo::videoExtensions().contains(lowerExtension(path));
+    return MacFileInfo::videoExtensions().contains(MediaPaths::lowerExtension(path));
 }
 
-QString FileSourceReader::mimeType(const QString &path)
+QString FileSourceReader::mimeType(QByteArrayView path)
 {
-    const QString extension = lowerExtension(path);
+    const QString extension = MediaPaths::lowerExtension(path);
     if (!extension.isEmpty()) {
         const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + extension,
                                                                QMimeDatabase::MatchExtension);

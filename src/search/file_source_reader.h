@@ -2,6 +2,8 @@
 
 #include "model/lv_file_source.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -16,7 +18,7 @@ public:
     static constexpr qint64 pieceSize = 8 * 1024 * 1024;
 
     struct Request {
-        QString path;
+        QByteArray path; // as the file system spells it
         QString sourceLabel;
         std::optional<double> latitude;
         std::optional<double> longitude;
@@ -29,9 +31,9 @@ public:
 
     // A video for sending is a file whose lower-cased extension is one of
     // the video extensions; nothing else about it is consulted.
-    static bool isVideo(const QString &path);
+    static bool isVideo(QByteArrayView path);
     // The type an original is sent under, from its extension; a video
     // extension the system doesn't know is "video/quicktime", anything else
     // unknown "image/jpeg".
-    static QString mimeType(const QString &path);
+    static QString mimeType(QByteArrayView path);
 };

@@ -48,13 +48,22 @@ FinishedSearch FinishedSearch::of(QList<MacMatch> found)
     const qsizetype fullCount =
         std::count_if(found.cbegin(), found.cend(), [](const MacMatch &match) { return !match.partial; });
     // The selection set is the slowest part; it is made meanwhile, from the
-    // matches as found, before any of them moves.
-    QFuture<QSet<QString>> chosen = QtConcurrent::run([&found, fullCount] {
+    // matches as found, before any of them moves. The same pass marks a match
+    // whose id was found before (a file reached through two added folders,
+    // one inside the other): it is one match, kept where first found. An id
+    // is full or partial wherever it is found, so the set holds each full
+    // match once.
+    std::vector<char> repeated(size_t(found.size()), 0);
+    QFuture<QSet<QString>> chosen = QtConcurrent::run([&found, &repeated, fullCount] {
         QSet<QString> ids;
         ids.reserve(fullCount);
-        for (const MacMatch &match : std::as_const(found)) {
-            if (!match.partial)
-                ids.insert(match.id);
+        QSet<QString> partialIds;
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            const MacMatch &match = found[i];
+            QSet<QString> &seen = match.partial ? partialIds : ids;
+            const qsizetype before = seen.size();
+            seen.insert(match.id);
+            repeated[size_t(i)] = seen.size() == before;
         }
         return ids;
     });
@@ -63,10 +72,12 @@ FinishedSearch FinishedSearch::of(QList<MacMatch> found)
     const std::vector<char> keep = keptPartials(std::as_const(found));
     FinishedSearch results;
     results.selected = chosen.result();
-    results.matches.reserve(fullCount);
+    results.matches.reserve(results.selected.size());
     results.partials.reserve(qsizetype(std::count(keep.begin(), keep.end(), 1)));
     for (qsizetype index : order) {
         MacMatch &match = found[index];
+        if (repeated[size_t(index)])
+            continue;
         if (!match.partial) {
             results.matches.append(std::move(match));
         } else if (keep[size_t(index)]) {

@@ -10,6 +10,7 @@
 // found, in found order, off the window's thread: the full matches and the
 // partial ones that pass the camera-original test, each list oldest capture
 // first (equal dates keep their found order), and every full match chosen.
+// Matches are one when their ids are: a match found again is left out.
 struct FinishedSearch {
     QList<MacMatch> matches;
     QList<MacMatch> partials;

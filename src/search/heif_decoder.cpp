@@ -2,7 +2,6 @@
 
 #include "search/still_limits.h"
 
-#include <QFile>
 
 #include <libheif/heif.h>
 
@@ -27,12 +26,12 @@ struct Primary {
     Handle handle;
 };
 
-std::optional<Primary> openPrimary(const QString &path)
+std::optional<Primary> openPrimary(const QByteArray &path)
 {
     Context context(heif_context_alloc());
     if (!context)
         return std::nullopt;
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
+    if (heif_context_read_from_file(context.get(), path.constData(), nullptr).code != heif_error_Ok)
         return std::nullopt;
     heif_image_handle *handle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
@@ -47,7 +46,7 @@ bool HeifDecoder::isHeif(QByteArrayView head)
         == heif_filetype_yes_supported;
 }
 
-std::optional<QSize> HeifDecoder::primarySize(const QString &path)
+std::optional<QSize> HeifDecoder::primarySize(const QByteArray &path)
 {
     const std::optional<Primary> primary = openPrimary(path);
     if (!primary)
@@ -56,7 +55,7 @@ std::optional<QSize> HeifDecoder::primarySize(const QString &path)
     return QSize(heif_image_handle_get_width(primary->handle.get()), heif_image_handle_get_height(primary->handle.get()));
 }
 
-std::optional<QImage> HeifDecoder::decodePrimary(const QString &path)
+std::optional<QImage> HeifDecoder::decodePrimary(const QByteArray &path)
 {
     const std::optional<Primary> primary = openPrimary(path);
     if (!primary

@@ -1,13 +1,11 @@
 #include "search/library_photo_asset.h"
 
-#include <QFile>
-
 PhotoAsset libraryPhotoAsset(const LibraryAsset &asset)
 {
     PhotoAsset made;
     made.localIdentifier = asset.localIdentifier;
     made.duration = asset.duration;
-    made.originalPath = QFile::decodeName(asset.path);
+    made.originalPath = asset.path;
     if (!asset.originalFilename.isEmpty())
         made.originalName = asset.originalFilename;
     if (asset.location) {

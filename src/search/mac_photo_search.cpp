@@ -229,9 +229,8 @@ void MacPhotoSearch::refreshAccess()
 
 void MacPhotoSearch::countLibrary()
 {
-    const QString folder = m_deps.library.folder();
-    m_jobs.start([this, folder] {
-        const int count = int(listMediaFiles(folder).size());
+    m_jobs.start([this, library = m_deps.library] {
+        const int count = int(PictureLibraryIndex::listFiles(library).size());
         QMetaObject::invokeMethod(this, [this, count] { setLibraryCount(count); }, Qt::QueuedConnection);
     });
 }

@@ -86,7 +86,7 @@ QCoro::Task<QList<MatchedPhoto>> MacSendPrep::prepareMatches(QList<MacMatch> cho
 {
     QList<SendChoice> choices;
     QHash<QString, MacMatch> matchOf;
-    for (const MacMatch &match : SendChoices::firstPerItem(chosen)) {
+    for (const MacMatch &match : SendChoices::earliestEventPerItem(chosen)) {
         choices.append(SendChoices::choiceFor(match, folders));
         matchOf.insert(match.item->key, match);
     }

@@ -62,9 +62,10 @@ public:
     // finish in any order, but the first file in `choices` always wins a
     // same-shot pair. Never fails: dropped files only show in the counters.
     QCoro::Task<QList<PreparedChoice>> prepare(QList<SendChoice> choices);
-    // The chosen matches as the upload's items, in the order given: each
-    // item once (at its first chosen match), its file read from `folders`,
-    // its event record from `archive` when that knows the event.
+    // The chosen matches as the upload's items, earliest-dated event first:
+    // each item once (at its match with the earliest-dated event), its file
+    // read from `folders`, its event record from `archive` when that knows
+    // the event.
     QCoro::Task<QList<MatchedPhoto>> prepareMatches(QList<MacMatch> chosen, std::optional<Archive> archive,
                                                     QList<MacFolderSource> folders);
 

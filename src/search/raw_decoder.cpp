@@ -2,7 +2,6 @@
 
 #include "search/still_limits.h"
 
-#include <QFile>
 #include <QSize>
 
 #include <libraw/libraw.h>
@@ -16,10 +15,10 @@ struct MemImageFree {
 
 // LibRaw's object is large (its tables take several hundred kilobytes), so
 // it lives on the heap.
-std::unique_ptr<LibRaw> openRaw(const QString &path)
+std::unique_ptr<LibRaw> openRaw(const QByteArray &path)
 {
     auto raw = std::make_unique<LibRaw>();
-    if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS)
+    if (raw->open_file(path.constData()) != LIBRAW_SUCCESS)
         return nullptr;
     return raw;
 }
@@ -32,7 +31,7 @@ QSize uprightSize(const LibRaw &raw)
 }
 } // namespace
 
-std::optional<QSize> RawDecoder::size(const QString &path)
+std::optional<QSize> RawDecoder::size(const QByteArray &path)
 {
     const std::unique_ptr<LibRaw> raw = openRaw(path);
     if (!raw)
@@ -40,7 +39,7 @@ std::optional<QSize> RawDecoder::size(const QString &path)
     return uprightSize(*raw);
 }
 
-std::optional<QImage> RawDecoder::decode(const QString &path, int longSide)
+std::optional<QImage> RawDecoder::decode(const QByteArray &path, int longSide)
 {
     const std::unique_ptr<LibRaw> raw = openRaw(path);
     if (!raw)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <optional>
 
@@ -10,11 +10,12 @@
 // be applied again.
 class RawDecoder {
 public:
+    // Files are named by their paths as the file system spells them.
     // Developed with the camera's white balance, at half size when half still
     // reaches `longSide` on the longer side (much faster, and the copy is
     // reduced further anyway). Absent when it claims more pixels than any
     // camera makes.
-    static std::optional<QImage> decode(const QString &path, int longSide);
+    static std::optional<QImage> decode(const QByteArray &path, int longSide);
     // The developed image's size at full scale, upright; read from the header.
-    static std::optional<QSize> size(const QString &path);
+    static std::optional<QSize> size(const QByteArray &path);
 };

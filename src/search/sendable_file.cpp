@@ -1,18 +1,26 @@
 #include "search/sendable_file.h"
 
 #include "platform/private_temp_folder.h"
+#include "platform/raw_path.h"
 #include "search/file_source_reader.h"
 #include "search/send_prep_error.h"
 #include "search/shrunk_jpeg.h"
+#include "sources/mac_file_entry.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 SendableFile SendableFile::prepare(const LVFileSource &source, bool forceOriginal, const PrivateTempFolder &folder)
 {
-    if (forceOriginal || FileSourceReader::isVideo(source.path))
-        return SendableFile(source.path, false, FileSourceReader::mimeType(source.path), QStringLiteral("original"),
-                            QFileInfo(source.path).suffix().toLower());
+    if (forceOriginal || FileSourceReader::isVideo(source.path)) {
+        const QString mimeType = FileSourceReader::mimeType(source.path);
+        const QString extension = MediaPaths::lowerExtension(source.path);
+        if (RawPath::holdsAsText(source.path))
+            return SendableFile(RawPath::shown(source.path), false, mimeType, QStringLiteral("original"), extension);
+        const std::optional<QString> link = folder.createLink(source.path, extension.isEmpty() ? QString() : u'.' + extension);
+        if (!link)
+            throw SendPrepError(SendPrepError::Code::notPrepared, source.originalName);
+        return SendableFile(*link, true, mimeType, QStringLiteral("original"), extension);
+    }
 
     const QByteArray jpeg = ShrunkJpeg::make(source.path, source.originalName);
     const std::unique_ptr<QFile> file = folder.createFile(QStringLiteral(".jpg"));

@@ -14,9 +14,11 @@ class SendableFile {
 public:
     // The original when `forceOriginal` or the file is a video, else the
     // shrunk copy under a fresh random name (nothing in the file chooses the
-    // path). Throws SendPrepError: unreadable or notShrunk from the copy,
-    // notPrepared when its file can't be created, notSaved when writing it
-    // fails.
+    // path). An original whose name the text form of a path can't hold goes
+    // through a link to it, under a fresh random name in the folder, so the
+    // uploader, which takes paths as text, reads the file's own bytes. Throws
+    // SendPrepError: unreadable or notShrunk from the copy, notPrepared when
+    // its file or the link can't be created, notSaved when writing it fails.
     static SendableFile prepare(const LVFileSource &source, bool forceOriginal, const PrivateTempFolder &folder);
 
     SendableFile(SendableFile &&other) noexcept;
@@ -25,8 +27,8 @@ public:
     SendableFile &operator=(const SendableFile &) = delete;
     ~SendableFile();
 
-    QString path() const { return m_path; }
-    bool isTemporary() const { return m_temporary; }
+    QString path() const { return m_path; } // opens with QFile
+    bool isTemporary() const { return m_temporary; } // a copy or a link, removed with this object
     QString mimeType() const { return m_mimeType; }
     QString sentAs() const { return m_sentAs; } // "original" or "jpeg_2048"
     // The lower-case extension of what is sent, for its upload name: the

@@ -2,13 +2,15 @@
 
 #include "search/file_source_reader.h"
 
+#include <QFile>
+
 LVAssetDetails sentAssetDetails(const std::optional<QString> &originalName, bool isVideo, const SendableFile &sent)
 {
     LVAssetDetails details;
     details.originalName = originalName;
     details.sentAs = isVideo ? QStringLiteral("video_export") : sent.sentAs();
     FileSourceReader::Request request;
-    request.path = sent.path();
+    request.path = QFile::encodeName(sent.path());
     request.sourceLabel = QStringLiteral("Photos library");
     if (const std::optional<LVFileSource> read = FileSourceReader::read(request)) {
         details.sentBytes = read->bytes;

@@ -1,5 +1,6 @@
 #include "search/shrunk_jpeg.h"
 
+#include "platform/raw_path.h"
 #include "search/heif_decoder.h"
 #include "search/jpeg_exif_segment.h"
 #include "search/raw_decoder.h"
@@ -44,7 +45,7 @@ std::optional<QImage> readWithQt(QIODevice &device)
     return image;
 }
 
-std::optional<Decoded> decode(const QString &path, QIODevice &metadata, StillKind kind, const QByteArray &jpegBytes)
+std::optional<Decoded> decode(const QByteArray &path, QIODevice &metadata, StillKind kind, const QByteArray &jpegBytes)
 {
     switch (kind) {
     case StillKind::heif:
@@ -70,10 +71,10 @@ std::optional<Decoded> decode(const QString &path, QIODevice &metadata, StillKin
 }
 } // namespace
 
-QByteArray ShrunkJpeg::make(const QString &path, const QString &fileName)
+QByteArray ShrunkJpeg::make(const QByteArray &path, const QString &fileName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RawPath::openRegularFile(path, file))
         throw SendPrepError(SendPrepError::Code::unreadable, fileName);
     const StillKind kind = stillKindOf(file.peek(stillHeadSize), path);
     // A JPEG is decoded from memory anyway, so its metadata is read from the

@@ -17,5 +17,5 @@ public:
     // Throws SendPrepError naming `fileName`: unreadable when the file is no
     // still that can be decoded, notShrunk when its pixels cannot be reduced
     // or encoded.
-    static QByteArray make(const QString &path, const QString &fileName);
+    static QByteArray make(const QByteArray &path, const QString &fileName);
 };

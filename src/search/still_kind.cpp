@@ -4,11 +4,10 @@
 #include "sources/mac_file_entry.h"
 #include "sources/mac_file_info.h"
 
-#include <QFile>
 
-StillKind stillKindOf(QByteArrayView head, const QString &path)
+StillKind stillKindOf(QByteArrayView head, QByteArrayView path)
 {
-    if (MacFileInfo::rawExtensions().contains(MediaPaths::lowerExtension(QFile::encodeName(path))))
+    if (MacFileInfo::rawExtensions().contains(MediaPaths::lowerExtension(path)))
         return StillKind::raw;
     if (head.startsWith("\xff\xd8\xff"))
         return StillKind::jpeg;

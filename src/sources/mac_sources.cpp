@@ -190,6 +190,7 @@ void MacSources::addFolder()
 void MacSources::addFolders(const QStringList &paths)
 {
     QStringList added;
+    QList<FolderNesting> nestings;
     for (const QString &chosen : paths) {
         const QString path = QDir::cleanPath(chosen);
         if (folder(path))
@@ -206,6 +207,8 @@ void MacSources::addFolders(const QStringList &paths)
         source.bookmark = bookmark->toData();
         source.on = true;
         source.connected = true;
+        if (const std::optional<FolderNesting> nesting = FolderNesting::of(source, m_folders))
+            nestings.append(*nesting);
         m_folders.append(source);
         added.append(path);
     }
@@ -214,6 +217,8 @@ void MacSources::addFolders(const QStringList &paths)
     for (const QString &id : added)
         countFiles(id);
     save();
+    if (!nestings.isEmpty())
+        emit nestedFoldersAdded(nestings);
 }
 
 void MacSources::cancelPrep(const QStringList &ids)

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
 #include "sources/mac_file_entry.h"
+#include "sources/folder_nesting.h"
 #include "sources/mac_folder_source.h"
 #include "sources/metadata_scan.h"
 
@@ -71,7 +72,9 @@ public:
     void toggleFolder(const QString &id);
     // Shows the folder picker, then adds what was chosen.
     void addFolder();
-    // Adds chosen folders in order, skipping known and unreadable ones; saves once.
+    // Adds chosen folders in order, skipping known and unreadable ones; saves
+    // once. Each added folder that lies inside or around one added before is
+    // told through nestedFoldersAdded.
     void addFolders(const QStringList &paths);
     void cancelPrep(const QStringList &ids);
     void storeListing(const QUrl &folderUrl, const QList<MacFileEntry> &entries);
@@ -86,6 +89,7 @@ signals:
     void photosOnChanged();
     void foldersChanged();
     void prepChanged();
+    void nestedFoldersAdded(const QList<FolderNesting> &nestings);
 
 private:
     struct PrepJob {

@@ -18,6 +18,16 @@ bool isOneOf(const QByteArray &folder, const auto &names)
     return std::find(std::begin(names), std::end(names), folder) != std::end(names);
 }
 
+// The first folder below the root of `path`, lower-cased; empty for a file
+// that lies in the root itself.
+QByteArray topFolderOf(QByteArrayView path, QByteArrayView root)
+{
+    const QByteArray below = MacDriveMemory::recordKey(path, root);
+    const qsizetype start = below.startsWith('/') ? 1 : 0;
+    const qsizetype end = below.indexOf('/', start);
+    return end < 0 ? QByteArray() : below.sliced(start, end - start).toLower();
+}
+
 // The folder names of a relative path ("/a/b/name" gives a and b), lower-cased.
 QList<QByteArray> foldersOf(QByteArrayView relativePath)
 {
@@ -40,6 +50,14 @@ QString PictureLibraryIndex::localIdentifier(QByteArrayView relativePath, qint64
     const QByteArray bytes = digest.result().first(16);
     const QUuid uuid = QUuid::fromRfc4122(bytes);
     return uuid.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("/L0/001");
+}
+
+QList<MacFileEntry> PictureLibraryIndex::listFiles(const PictureLibrary &library, std::stop_token stop)
+{
+    QList<MacFileEntry> entries = listMediaFiles(library.folder(), {}, std::move(stop));
+    const QByteArray root = QFile::encodeName(library.folder());
+    entries.removeIf([&root](const MacFileEntry &entry) { return isOneOf(topFolderOf(entry.path, root), sharedFolders); });
+    return entries;
 }
 
 LibraryAsset PictureLibraryIndex::assetOf(QByteArrayView relativePath, const MacFileEntry &entry,
@@ -74,7 +92,7 @@ QList<LibraryAsset> PictureLibraryIndex::build(const PictureLibrary &library, co
 {
     if (library.authorization() != PictureLibrary::Authorization::authorized)
         return {};
-    const QList<MacFileEntry> entries = listMediaFiles(library.folder(), {}, stop);
+    const QList<MacFileEntry> entries = listFiles(library, stop);
     MacDriveMemory memory(library.folder(), memoryBaseDir);
     scanEntriesForPrep(entries, memory, stop, [](int, int) {}, std::move(setup));
     // The scan has filled the memory; every file it read or knew is there now.

@@ -24,9 +24,15 @@
 // "Shared" or "Shared Albums" holds items kept from others' shared albums,
 // one named "Imported" or "Imports" items brought from another computer
 // (any case). A screenshot lies in a folder named "Screenshots" at any depth,
-// or carries a screen-capture tool's name.
+// or carries a screen-capture tool's name. Items of others' shared albums are
+// not the user's to send, so the library's files, its assets and its count
+// leave them out.
 class PictureLibraryIndex {
 public:
+    // The library's media files (listMediaFiles) outside its shared folders.
+    // Blocks; a stop request ends it with the files found so far.
+    static QList<MacFileEntry> listFiles(const PictureLibrary &library, std::stop_token stop = {});
+
     // Blocks; meant for a background thread. A stop request ends it with the
     // assets made so far.
     static QList<LibraryAsset> build(const PictureLibrary &library, const QString &memoryBaseDir,

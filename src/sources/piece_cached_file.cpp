@@ -1,11 +1,12 @@
 #include "sources/piece_cached_file.h"
 
+#include "platform/raw_path.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,17 +23,10 @@ qint64 pageAbove(qint64 offset)
 
 bool PieceCachedFile::openRegular(const QByteArray &path, QFile &file)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    if (!RawPath::openRegularFile(path, file))
         return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
     // Only a hint: a file system that ignores it reads as before.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_RANDOM);
     return true;
 }
 

@@ -134,14 +134,46 @@ QString userDataText(QByteArrayView body)
     return QString::fromUtf8(body.sliced(4, qMin<qsizetype>(length, body.size() - 4)));
 }
 
-// User data: "©xyz" is the container-neutral location and "©day" the
-// container-neutral creation date; "meta" may sit here too.
+// The place of a 3GPP location box, as ISO 6709 text: after its version and
+// flags and a language code come the place's name (ending in a zero byte, or
+// in a zero pair when UTF-16 behind its byte-order mark) and a role byte,
+// then longitude, latitude and altitude as signed 16.16 fixed-point numbers.
+// None when the box ends early.
+std::optional<QString> locationBoxText(QByteArrayView body)
+{
+    qsizetype at = 6;
+    if (body.size() < at + 2)
+        return std::nullopt;
+    const bool utf16 = (quint8(body[at]) == 0xFE && quint8(body[at + 1]) == 0xFF)
+                       || (quint8(body[at]) == 0xFF && quint8(body[at + 1]) == 0xFE);
+    if (utf16) {
+        for (at += 2; at + 1 < body.size() && (body[at] != 0 || body[at + 1] != 0); at += 2) {
+        }
+        at += 2;
+    } else {
+        const qsizetype end = body.indexOf('\0', at);
+        if (end < 0)
+            return std::nullopt;
+        at = end + 1;
+    }
+    at += 1; // the role
+    if (body.size() - at < 12)
+        return std::nullopt;
+    const auto fixed = [&body](qsizetype offset) { return double(qint32(be32(body, offset))) / 65536.0; };
+    return QString::asprintf("%+.7f%+.7f%+.4f/", fixed(at + 4), fixed(at), fixed(at + 8));
+}
+
+// User data: "©xyz" is the container-neutral location, and so is a 3GPP
+// "loci" box; "©day" is the container-neutral creation date; "meta" may sit
+// here too.
 void readUserData(QByteArrayView body, QList<VideoMetadata::Item> &items)
 {
     IsoBoxes::Walker walker(body);
     while (auto box = walker.next()) {
         if (box->type == fourCC("\xA9xyz") && box->body.size() >= 4)
             items.append({VideoMetadata::commonLocationId, userDataText(box->body)});
+        else if (box->type == fourCC("loci"))
+            items.append({VideoMetadata::commonLocationId, locationBoxText(box->body)});
         else if (box->type == fourCC("\xA9" "day") && box->body.size() >= 4)
             items.append({VideoMetadata::commonCreationDateId, userDataText(box->body)});
         else if (box->type == fourCC("meta"))

@@ -17,7 +17,8 @@ struct VideoMetadata {
 
     static inline const QString creationDateId = QStringLiteral("mdta/com.apple.quicktime.creationdate");
     static inline const QString locationISO6709Id = QStringLiteral("mdta/com.apple.quicktime.location.ISO6709");
-    // The container-neutral location (QuickTime user data "©xyz", a "location" tag).
+    // The container-neutral location (QuickTime user data "©xyz", a 3GPP
+    // "loci" box, a "location" tag), as ISO 6709 text.
     static inline const QString commonLocationId = QStringLiteral("common/location");
     // The container-neutral creation date (QuickTime user data or iTunes
     // "©day", a "date" tag): text, read like the creation-date item.

@@ -40,7 +40,7 @@ TEST(TelemetryRecord, ActionsAreFiledUnderTheNewYorkDay)
 
 class TelemetryTest : public AccountFixture {
 protected:
-    Telemetry telemetry{database, QStringLiteral("1.2"), clock};
+    Telemetry telemetry{database, QStringLiteral("1.2"), QStringLiteral("0.9.3"), clock};
 };
 
 TEST_F(TelemetryTest, AnEventIsAddedUnderItsDayBesideTheOthers)
@@ -69,6 +69,7 @@ TEST_F(TelemetryTest, PresenceChangesOnlyItsOwnProfileKeys)
     EXPECT_EQ(profile.value(QStringLiteral("username")).toString(), u"al");
     EXPECT_EQ(profile.value(QStringLiteral("email")).toString(), u"alice@example.com");
     EXPECT_EQ(profile.value(QStringLiteral("build")).toString(), u"1.2");
+    EXPECT_EQ(profile.value(QStringLiteral("appVersion")).toString(), u"0.9.3");
     EXPECT_EQ(profile.value(QStringLiteral("lastSeenAt")).toString(), u"2026-06-01T12:00:00Z");
     EXPECT_TRUE(profile.value(QStringLiteral("device")).toString().startsWith(u"Linux "));
 }

@@ -174,7 +174,7 @@ public:
         : m_prep([this, reads](const FileSourceReader::Request &request) -> std::optional<LVFileSource> {
             if (reads == Reads::noneReadable)
                 return std::nullopt;
-            if (reads == Reads::secondHeld && request.path.endsWith(QLatin1String("2140.jpg"))) {
+            if (reads == Reads::secondHeld && request.path.endsWith("2140.jpg")) {
                 std::unique_lock lock(m_lock);
                 m_released.wait(lock, [this] { return m_closing; });
             }

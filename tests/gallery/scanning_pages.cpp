@@ -67,7 +67,7 @@ MatchedPhoto sample(int variant, int day, int hour, int minute, const QString &r
     photo.isSelected = selected;
     photo.isVideo = video;
     photo.distanceKm = reason == u"too_far" ? 2.4 : 0.35;
-    photo.asset = PhotoAsset{photo.id, video ? 83.0 : 0.0, samplePicture(variant)};
+    photo.asset = PhotoAsset{photo.id, video ? 83.0 : 0.0, QFile::encodeName(samplePicture(variant))};
     return photo;
 }
 

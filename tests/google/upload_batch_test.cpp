@@ -9,6 +9,7 @@
 #include "support/media_fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -68,7 +69,7 @@ protected:
         item.isSelected = true;
         item.dateTaken = request.event.date.addSecs(items.size());
         LVFileSource source;
-        source.path = path;
+        source.path = QFile::encodeName(path);
         source.originalName = name;
         source.sha256 = name; // any text that tells the items apart
         source.sourceLabel = QStringLiteral("Card");
@@ -147,7 +148,7 @@ TEST_F(UploadBatchTest, APassBatchSendsEveryItemAndConfirmsTheManifest)
     ASSERT_EQ(result.results.size(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(result.sent.at(i).id, items.at(i).id);
-        EXPECT_EQ(cloud->driveContent(result.results.at(i).driveFileId), contentOf(items.at(i).file->path));
+        EXPECT_EQ(cloud->driveContent(result.results.at(i).driveFileId), contentOf(QFile::decodeName(items.at(i).file->path)));
         EXPECT_TRUE(result.results.at(i).fileName.endsWith(QStringLiteral("_alice_00%1.mp4").arg(i + 1)));
     }
     EXPECT_FALSE(result.folderId.isEmpty());
@@ -347,7 +348,7 @@ TEST_F(UploadBatchTest, ALibraryItemSendsItsOriginalFileTheFileWayAndSaysWhatWen
     item.dateTaken = request.event.date;
     PhotoAsset asset;
     asset.localIdentifier = QStringLiteral("A1/L0/001");
-    asset.originalPath = path;
+    asset.originalPath = QFile::encodeName(path);
     asset.originalName = QStringLiteral("IMG_0042.JPG");
     item.asset = asset;
     items.append(item);

@@ -28,7 +28,7 @@ MatchedPhoto fileItem()
     item.show = harbourEvent();
     item.dateTaken = QDateTime(QDate(2024, 5, 2), QTime(1, 15, 7), Qt::UTC);
     LVFileSource file;
-    file.path = QStringLiteral("/photos/IMG_1.HEIC");
+    file.path = "/photos/IMG_1.HEIC";
     file.originalName = QStringLiteral("IMG_1.HEIC");
     file.sha256 = QStringLiteral("ab12");
     file.bytes = 2048;
@@ -122,7 +122,7 @@ TEST(UploadManifestTest, LocationAndVideoKeysComeFromTheFileOrTheLibraryItem)
 {
     MatchedPhoto file = fileItem();
     file.isVideo = true;
-    file.file->path = QStringLiteral("/clips/a.MP4");
+    file.file->path = "/clips/a.MP4";
     file.file->duration = 12.5;
     file.file->latitude = 1.5;
     QJsonObject record = UploadManifest::record(file, {}, {}, {}, false, std::nullopt);

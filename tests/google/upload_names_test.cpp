@@ -104,7 +104,7 @@ TEST(UploadNamesTest, FileNamesCarryTheCaptureTimeInTheEventZoneAndTheRightExten
         photo.isVideo = video;
         if (!path.isEmpty()) {
             LVFileSource file;
-            file.path = path;
+            file.path = path.toUtf8();
             file.bytes = 1;
             photo.file = file;
         }

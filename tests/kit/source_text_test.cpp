@@ -68,3 +68,14 @@ TEST(SettingsText, FolderSubtitles)
     EXPECT_EQ(SourceText::libraryCount(12408, english), u"12,408 photos and videos");
     EXPECT_EQ(SourceText::libraryCount(0, english), u"0 photos and videos");
 }
+
+TEST(SettingsText, NestedFolderNotes)
+{
+    using Kind = FolderNesting::Kind;
+    EXPECT_EQ(SourceText::nestingNote({{Kind::inside, QStringLiteral("Trip"), QStringLiteral("Photos")}}),
+              u"“Trip” is inside “Photos”, which is already added. Pictures in both are found once.");
+    EXPECT_EQ(SourceText::nestingNote({{Kind::around, QStringLiteral("Home"), QStringLiteral("Photos")},
+                                       {Kind::inside, QStringLiteral("DCIM"), QStringLiteral("Card")}}),
+              u"“Home” holds “Photos”, which is already added. Pictures in both are found once.\n"
+              u"“DCIM” is inside “Card”, which is already added. Pictures in both are found once.");
+}

@@ -296,6 +296,31 @@ TEST_F(MacArchiveViewTest, NothingResumesOnceTheScreenIsGone)
     EXPECT_EQ(requestCount(codePath), 0);
 }
 
+// A folder added inside one added before is told under the add button, and
+// a picture reached through both is found once.
+TEST_F(MacArchiveViewTest, AFolderInsideAnotherIsToldAndItsPicturesAreFoundOnce)
+{
+    TempDir folder;
+    ASSERT_TRUE(MediaFixtures::writeFile(folder.filePath(QStringLiteral("Trip/show.jpg")), photoAtVenue(9, "21:15:00")));
+    MacSources &sources = root->sources();
+    sources.setPhotosOn(false);
+    auto view = makeView(archiveCopy(true, std::nullopt));
+    ASSERT_TRUE(startUp(*view));
+    sources.addFolders({folder.path()});
+    EXPECT_FALSE(visible(*view, "nestedFolderNote"));
+    sources.addFolders({folder.filePath(QStringLiteral("Trip"))});
+    ASSERT_TRUE(visible(*view, "nestedFolderNote"));
+    EXPECT_TRUE(view->findChild<QLabel *>(QStringLiteral("nestedFolderNote"))->text().startsWith(u"“Trip” is inside “"));
+
+    view->clearPicks({QStringLiteral("COPY-NEW")});
+    view->togglePick(QStringLiteral("COPY-NEW"));
+    view->findChild<QAbstractButton *>(QStringLiteral("searchButton"))->click();
+    MacPhotoSearch &search = view->search();
+    ASSERT_TRUE(waitUntil([&] { return search.phase().kind == SearchPhase::Kind::done; }));
+    EXPECT_EQ(search.matches().size(), 1);
+    EXPECT_EQ(search.selected().size(), 1);
+}
+
 // Picks an event, searches a folder of two pictures (one taken at the show,
 // one a day later) and waits for the result.
 TEST_F(MacArchiveViewTest, PickingAndSearchingAFolderEndsWithTheMatch)

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,10 +101,10 @@ protected:
                              m_dir.filePath(QStringLiteral("memory"))}};
     QList<QSize> m_requested;
     std::mutex m_lock;
-    ThumbnailLoader m_loader{1 << 20, 2, [this](const QString &path, QSize pixels, ThumbnailFit) {
+    ThumbnailLoader m_loader{1 << 20, 2, [this](const QByteArray &path, QSize pixels, ThumbnailFit) {
                                  std::scoped_lock lock(m_lock);
                                  m_requested.append(pixels);
-                                 return picture(path, pixels);
+                                 return picture(QFile::decodeName(path), pixels);
                              }};
 };
 
@@ -200,7 +202,8 @@ TEST_F(MacViewerTest, AStaleLoadNeverReplacesANewerOne)
     QSet<QString> started;
     QSet<QString> released;
     QSet<QString> finished;
-    ThumbnailLoader gated(1 << 20, 2, [&](const QString &path, QSize pixels, ThumbnailFit) {
+    ThumbnailLoader gated(1 << 20, 2, [&](const QByteArray &bytes, QSize pixels, ThumbnailFit) {
+        const QString path = QFile::decodeName(bytes);
         std::unique_lock held(lock);
         started.insert(path);
         changed.notify_all();
@@ -232,6 +235,32 @@ TEST_F(MacViewerTest, AStaleLoadNeverReplacesANewerOne)
 
     EXPECT_EQ(viewer.media()->image().pixel(0, 0), colourOf("/shoot/newer.jpg").rgb());
     EXPECT_EQ(gated.pendingCount(), 0);
+}
+
+TEST_F(MacViewerTest, AFileWhoseNameIsNotTextIsShown)
+{
+    QImage still(60, 40, QImage::Format_RGB32);
+    still.fill(Qt::magenta);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    still.save(&buffer, "JPEG");
+    const QByteArray path = QFile::encodeName(m_dir.path()) + "/\xe9t\xe9.jpg"; // Latin-1, no UTF-8
+    ASSERT_TRUE(MediaFixtures::writeFileAt(path, jpeg));
+    MacMatch odd = sampleMatch(QStringLiteral("odd"), QDateTime(QDate(2025, 3, 1), QTime(14, 5), Qt::UTC));
+    auto item = std::make_shared<MacItem>(*odd.item);
+    item->file = path;
+    odd.item = item;
+
+    ThumbnailLoader decoding;
+    MacViewer viewer(MacViewerState{{odd}, 0}, m_search, decoding);
+    viewer.resize(800, 600);
+    viewer.show();
+    ASSERT_TRUE(waitForImage(viewer));
+    const QColor shown = viewer.media()->image().pixelColor(5, 5);
+    EXPECT_NEAR(shown.red(), 255, 8);
+    EXPECT_NEAR(shown.green(), 0, 8);
+    EXPECT_NEAR(shown.blue(), 255, 8);
 }
 
 TEST_F(MacViewerTest, TheBackdropClosesButThePictureAndButtonsDoNot)

@@ -4,12 +4,15 @@
 #include "search/mac_photo_search.h"
 
 #include "match_samples.h"
+#include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -27,7 +30,7 @@ namespace {
 class CountingLoader {
 public:
     CountingLoader()
-        : loader(8 << 20, 2, [this](const QString &, QSize pixels, ThumbnailFit) {
+        : loader(8 << 20, 2, [this](const QByteArray &, QSize pixels, ThumbnailFit) {
             std::scoped_lock lock(m_lock);
             m_sizes.append(pixels);
             QImage image(pixels, QImage::Format_RGB32);
@@ -259,4 +262,33 @@ TEST_F(TileGridTest, TheWheelOverTilesScrollsThePage)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid->viewport(), &wheel);
     EXPECT_GT(m_area.verticalScrollBar()->value(), 0);
+}
+
+TEST(TileGridFiles, AFileWhoseNameIsNotTextGetsItsThumbnail)
+{
+    TempDir dir;
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray path = QFile::encodeName(dir.path()) + "/\xff.png"; // no UTF-8
+    ASSERT_TRUE(MediaFixtures::writeFileAt(path, png));
+
+    MacPhotoSearch search(MacPhotoSearch::Dependencies{PictureLibrary(dir.filePath(QStringLiteral("Pictures"))),
+                                                       dir.filePath(QStringLiteral("memory"))});
+    ThumbnailLoader loader;
+    MacTileGrid grid(search, {match(QStringLiteral("odd"), eventOn("SHOW", 2024, 6, 10), std::nullopt, false, path)},
+                     loader, 90);
+    grid.resize(200, 200);
+    grid.show();
+    QDeadlineTimer deadline(20000);
+    while (!grid.tileModel()->thumbnail(0) && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        grid.viewport()->repaint();
+    }
+    ASSERT_TRUE(grid.tileModel()->thumbnail(0));
+    EXPECT_EQ(grid.tileModel()->thumbnail(0)->pixelColor(10, 10), QColor(Qt::magenta));
 }

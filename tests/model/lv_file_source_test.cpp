@@ -10,7 +10,7 @@ namespace {
 LVFileSource described()
 {
     LVFileSource file;
-    file.path = QStringLiteral("/media/shoot/IMG_1.HEIC");
+    file.path = "/media/shoot/IMG_1.HEIC";
     file.originalName = QStringLiteral("IMG_1.HEIC");
     file.bytes = 3'500'000'000;
     file.sha256 = QStringLiteral("ab12");

@@ -11,7 +11,7 @@ MatchedPhoto fileItem(const char *sha256, QDateTime eventDate = Fixtures::utc(20
     MatchedPhoto item;
     item.id = QStringLiteral("x");
     item.file = LVFileSource{};
-    item.file->path = QStringLiteral("/photos/a.jpg");
+    item.file->path = "/photos/a.jpg";
     item.file->sha256 = QString::fromUtf8(sha256);
     item.show.date = std::move(eventDate);
     return item;
@@ -38,7 +38,7 @@ TEST(UploadHistoryTest, EntriesAndCounts)
     EXPECT_TRUE(history.yearSet().contains(QStringLiteral("up::2024::personal")));
 
     MatchedPhoto sameBytesElsewhere = fileItem("abc123");
-    sameBytesElsewhere.file->path = QStringLiteral("/media/drive/copy.jpg");
+    sameBytesElsewhere.file->path = "/media/drive/copy.jpg";
     EXPECT_EQ(history.countAlreadyUploaded({sameBytesElsewhere, sameBytesElsewhere}, QStringLiteral("personal")), 2);
     EXPECT_EQ(history.countAlreadyUploaded({libraryItem("ASSET-1")}, QStringLiteral("ARCHIVE-B")), 0);
 }

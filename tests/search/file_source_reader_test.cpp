@@ -24,7 +24,7 @@ QByteArray jpegOfSize(int width, int height)
 
 FileSourceReader::Request requestFor(const QString &path)
 {
-    return {path, QStringLiteral("Shoot"), 40.5, -74.25, 0};
+    return {QFile::encodeName(path), QStringLiteral("Shoot"), 40.5, -74.25, 0};
 }
 } // namespace
 
@@ -44,7 +44,7 @@ TEST(FileSourceReader, StillFieldsFromTheFileAndPlaceFromTheSearch)
     const std::optional<LVFileSource> read = FileSourceReader::read(requestFor(path));
 
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->path, path);
+    EXPECT_EQ(read->path, QFile::encodeName(path));
     EXPECT_EQ(read->originalName, QStringLiteral("IMG_1.jpg"));
     EXPECT_EQ(read->bytes, bytes.size());
     EXPECT_EQ(read->sha256.toLatin1(), Sha256::hex(bytes));
@@ -172,5 +172,5 @@ TEST(FileSourceReader, OriginalsKeepTheirOwnType)
         {"/p/odd.zzqq", "image/jpeg"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FileSourceReader::mimeType(QString::fromUtf8(c.path)), QString::fromUtf8(c.mimeType)) << c.path;
+        EXPECT_EQ(FileSourceReader::mimeType(c.path), QString::fromUtf8(c.mimeType)) << c.path;
 }

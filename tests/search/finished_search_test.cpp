@@ -44,3 +44,18 @@ TEST(FinishedSearch, OldestFirstKeepingFoundOrderAndOnlyCameraOriginalPartials)
         fullIds.insert(match.id);
     EXPECT_EQ(results.selected, fullIds);
 }
+
+TEST(FinishedSearch, AMatchFoundAgainIsOneMatch)
+{
+    // The same files reached through a folder and, again, through a folder inside it.
+    const FinishedSearch results = FinishedSearch::of({
+        found("a.jpg", 10, false),
+        found("p.jpg", 15, true),
+        found("b.jpg", 20, false),
+        found("a.jpg", 10, false),
+        found("p.jpg", 15, true),
+    });
+    EXPECT_EQ(names(results.matches), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(names(results.partials), (QStringList{"p.jpg"}));
+    EXPECT_EQ(results.selected.size(), 2);
+}

@@ -131,6 +131,7 @@ TEST_F(MacPhotoSearchTest, FindsFullAndPartialMatchesInTheLibraryAndFolders)
     write(library() + QStringLiteral("/2024/IMG_0003.JPG"), photo(10, "21:10:00", 3.0));            // too far
     write(library() + QStringLiteral("/2024/Screenshot_1.jpg"), photo(10, "21:40:00", std::nullopt)); // dropped partial
     write(library() + QStringLiteral("/2024/IMG_0009.JPG"), photo(11, "21:00:00"));                 // another day
+    write(library() + QStringLiteral("/Shared Albums/Tour/IMG_0010.JPG"), photo(10, "21:05:00"));  // someone else's
     write(folder(QStringLiteral("Card/DCIM/IMG_0001.JPG")), photo(10, "21:00:00"));
     write(folder(QStringLiteral("Card/DCIM/Screenshot_2.jpg")), photo(10, "21:50:00"));              // full: kept
     write(folder(QStringLiteral("Card/DCIM/IMG_0004.JPG")), photo(10, "21:20:00", std::nullopt));    // no location

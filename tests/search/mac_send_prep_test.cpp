@@ -25,7 +25,7 @@ QString writeFile(const QString &path, const QByteArray &bytes)
 SendChoice fileChoice(const QString &key, const QString &path)
 {
     FileSourceReader::Request request;
-    request.path = path;
+    request.path = QFile::encodeName(path);
     request.sourceLabel = QStringLiteral("Shoot");
     return {key, request};
 }
@@ -84,7 +84,7 @@ TEST(MacSendPrep, DropsUnreadableFilesAndRepeatedShotsKeepingTheFirst)
 
     EXPECT_EQ(keysOf(prepared), (QStringList{QStringLiteral("copy"), QStringLiteral("library-1"), QStringLiteral("other")}));
     ASSERT_TRUE(prepared[0].file);
-    EXPECT_EQ(prepared[0].file->path, copy);
+    EXPECT_EQ(prepared[0].file->path, QFile::encodeName(copy));
     EXPECT_EQ(prepared[0].file->cameraMake, QStringLiteral("Nikon"));
     EXPECT_FALSE(prepared[1].file);
     EXPECT_EQ(prep.total(), 5);
@@ -123,7 +123,7 @@ TEST(MacSendPrep, AtMostFourReadsAtOnce)
         --running;
         LVFileSource file;
         file.path = request.path;
-        file.sha256 = request.path; // each its own shot
+        file.sha256 = QString::fromLatin1(request.path); // each its own shot
         return file;
     });
     QList<SendChoice> choices;
@@ -200,6 +200,37 @@ TEST(MacSendPrep, ChosenMatchesBecomeTheUploadsItemsEachItemOnce)
     EXPECT_EQ(photos[2].id, library.id);
     EXPECT_FALSE(photos[2].file);
     ASSERT_TRUE(photos[2].asset);
-    EXPECT_EQ(photos[2].asset->originalPath, QStringLiteral("/pictures/clip.mp4"));
+    EXPECT_EQ(photos[2].asset->originalPath, QByteArray("/pictures/clip.mp4"));
     EXPECT_TRUE(photos[2].isVideo);
+}
+
+TEST(MacSendPrep, AFileWhoseNameIsNotTextIsReadAndSentByItsBytes)
+{
+    TempDir dir;
+    const QByteArray shoot = QFile::encodeName(dir.path());
+    const QByteArray oddName = shoot + "/\xff.jpg"; // a Latin-1 name, no UTF-8
+    const QByteArray plainName = shoot + "/plain.jpg";
+    const QByteArray odd = MediaFixtures::withExif(MediaFixtures::tinyJpeg(), {{"Exif.Image.Make", "Nikon"}});
+    ASSERT_TRUE(MediaFixtures::writeFileAt(oddName, odd));
+    ASSERT_TRUE(MediaFixtures::writeFileAt(plainName, MediaFixtures::tinyPng()));
+    const auto night = event(QStringLiteral("E"), QStringLiteral("Night"));
+    QList<MacMatch> chosen;
+    for (const QByteArray &path : {oddName, plainName}) {
+        MacFileInfo info;
+        info.date = QDateTime(QDate(2024, 6, 10), QTime(21, 30), Qt::UTC);
+        info.hasCapture = true;
+        const auto item = std::make_shared<const MacItem>(MacItem::fromFile({path, 1, 0}, info));
+        chosen.append({MacMatch::idOf(item->key, night->id), item, night, false, std::nullopt});
+    }
+
+    MacSendPrep prep;
+    const QList<MatchedPhoto> photos = runTask(prep.prepareMatches(chosen, std::nullopt, {}));
+
+    ASSERT_EQ(photos.size(), 2);
+    EXPECT_EQ(prep.unreadable(), 0);
+    ASSERT_TRUE(photos[0].file);
+    EXPECT_EQ(photos[0].file->path, oddName);
+    EXPECT_EQ(photos[0].file->bytes, odd.size());
+    EXPECT_EQ(photos[0].file->cameraMake, QStringLiteral("Nikon"));
+    EXPECT_EQ(photos[0].file->originalName, QStringLiteral("\uFFFD.jpg"));
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 LVFileSource sourceAt(const TempDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -22,7 +24,7 @@ LVFileSource sourceAt(const TempDir &dir, const QString &name, const QByteArray 
     file.write(bytes);
     file.close();
     LVFileSource source;
-    source.path = path;
+    source.path = QFile::encodeName(path);
     source.originalName = name;
     return source;
 }
@@ -79,7 +81,7 @@ TEST(SendableFile, OriginalsAndVideosAreSentAsTheyAre)
         // The bytes are no picture at all: nothing is read when the original is sent.
         const LVFileSource source = sourceAt(dir, QString::fromUtf8(c.name), "not decoded");
         const SendableFile sendable = SendableFile::prepare(source, c.forceOriginal, *folder);
-        EXPECT_EQ(sendable.path(), source.path);
+        EXPECT_EQ(sendable.path(), QFile::decodeName(source.path));
         EXPECT_FALSE(sendable.isTemporary());
         EXPECT_EQ(sendable.mimeType(), QString::fromUtf8(c.mimeType));
         EXPECT_EQ(sendable.sentAs(), QStringLiteral("original"));
@@ -156,7 +158,7 @@ TEST(SentAssetDetails, DescribeTheFileThatWent)
     const LVFileSource original = sourceAt(dir, QStringLiteral("IMG_7.jpg"), still);
     const LVFileSource video = sourceAt(dir, QStringLiteral("IMG_8.MOV"), "movie bytes");
     LVFileSource gone = original;
-    gone.path = dir.filePath(QStringLiteral("gone.jpg"));
+    gone.path = QFile::encodeName(dir.filePath(QStringLiteral("gone.jpg")));
 
     struct Case {
         const char *name;
@@ -190,4 +192,32 @@ TEST(SentAssetDetails, DescribeTheFileThatWent)
         EXPECT_EQ(details.cameraMake.has_value(), !c.isVideo);
         EXPECT_EQ(details.originalDateText.has_value(), !c.isVideo);
     }
+}
+
+TEST(SendableFile, AnOriginalWhoseNameIsNotTextGoesThroughALinkToItsOwnBytes)
+{
+    TempDir dir;
+    const auto folder = PrivateTempFolder::create();
+    ASSERT_TRUE(folder);
+    // "\xff" is no UTF-8: the name's text form would open nothing.
+    const QByteArray path = QFile::encodeName(dir.path()) + "/clip\xff.mp4";
+    ASSERT_TRUE(MediaFixtures::writeFileAt(path, "the clip's own bytes"));
+    LVFileSource source;
+    source.path = path;
+    source.originalName = QStringLiteral("clip\uFFFD.mp4");
+
+    std::optional<SendableFile> sendable = SendableFile::prepare(source, false, *folder);
+    EXPECT_TRUE(sendable->isTemporary());
+    EXPECT_EQ(sendable->sentAs(), QStringLiteral("original"));
+    EXPECT_EQ(sendable->mimeType(), QStringLiteral("video/mp4"));
+    EXPECT_EQ(sendable->extension(), QStringLiteral("mp4"));
+    EXPECT_EQ(QFileInfo(sendable->path()).absolutePath(), folder->path());
+    QFile sent(sendable->path());
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll(), QByteArray("the clip's own bytes"));
+    sent.close();
+
+    sendable.reset();
+    EXPECT_TRUE(filesIn(*folder).isEmpty());
+    EXPECT_EQ(::access(path.constData(), F_OK), 0) << "the original stays";
 }

@@ -108,7 +108,7 @@ TEST(ShrunkJpeg, LongerSideAtMost2048AndNeverEnlarged)
         const QByteArray image = MediaFixtures::withExif(encoded(StillFixtures::halves(c.stored.width(), c.stored.height()), c.format),
                                                          {{"Exif.Image.Orientation", std::to_string(c.orientation)}});
         const QString path = dir.writeFile(QStringLiteral("still.") + QString::fromLatin1(c.format).toLower(), image);
-        const QImage copy = pixelsOf(ShrunkJpeg::make(path, QStringLiteral("still")));
+        const QImage copy = pixelsOf(ShrunkJpeg::make(QFile::encodeName(path), QStringLiteral("still")));
         EXPECT_EQ(copy.size(), c.expected);
     }
 }
@@ -125,7 +125,7 @@ TEST(ShrunkJpeg, TurnedUprightAndKeepsTheCaptureMetadata)
         {"Exif.GPSInfo.GPSLatitude", "40/1 42/1 4608/100"},
         {"Exif.GPSInfo.GPSAltitude", "25/2"},
     });
-    const QByteArray jpeg = ShrunkJpeg::make(dir.writeFile(QStringLiteral("IMG_1.jpg"), original), QStringLiteral("IMG_1.jpg"));
+    const QByteArray jpeg = ShrunkJpeg::make(QFile::encodeName(dir.writeFile(QStringLiteral("IMG_1.jpg"), original)), QStringLiteral("IMG_1.jpg"));
 
     // A quarter turn clockwise puts the stored left (red) half on top.
     const QImage copy = pixelsOf(jpeg);
@@ -147,7 +147,7 @@ TEST(ShrunkJpeg, SourceWithoutMetadataGetsOrientationOne)
 {
     TempDir dir;
     const QString path = dir.writeFile(QStringLiteral("plain.png"), encoded(StillFixtures::halves(40, 20), "PNG"));
-    const StillMetadata metadata = metadataOf(ShrunkJpeg::make(path, QStringLiteral("plain.png")));
+    const StillMetadata metadata = metadataOf(ShrunkJpeg::make(QFile::encodeName(path), QStringLiteral("plain.png")));
     EXPECT_EQ(metadata.orientation, 1);
     EXPECT_FALSE(metadata.dateTimeOriginal);
 }
@@ -158,7 +158,7 @@ TEST(ShrunkJpeg, HeicDecodedThroughLibheif)
     if (original.isEmpty())
         GTEST_SKIP() << "this libheif has no HEVC encoder to make the sample with";
     TempDir dir;
-    const QByteArray jpeg = ShrunkJpeg::make(dir.writeFile(QStringLiteral("IMG_2.HEIC"), original), QStringLiteral("IMG_2.HEIC"));
+    const QByteArray jpeg = ShrunkJpeg::make(QFile::encodeName(dir.writeFile(QStringLiteral("IMG_2.HEIC"), original)), QStringLiteral("IMG_2.HEIC"));
 
     const QImage copy = pixelsOf(jpeg);
     EXPECT_EQ(copy.size(), QSize(2048, 60));
@@ -171,7 +171,7 @@ TEST(ShrunkJpeg, RawDevelopedThroughLibRawAndTurnedByIt)
 {
     TempDir dir;
     const QString path = dir.writeFile(QStringLiteral("IMG_3.dng"), StillFixtures::linearDng({120, 40}, 6));
-    const QByteArray jpeg = ShrunkJpeg::make(path, QStringLiteral("IMG_3.dng"));
+    const QByteArray jpeg = ShrunkJpeg::make(QFile::encodeName(path), QStringLiteral("IMG_3.dng"));
 
     // LibRaw applies the quarter turn; applying the EXIF orientation again
     // would turn the picture a second time.
@@ -207,7 +207,7 @@ TEST(ShrunkJpeg, FilesThatAreNoStillCantBeRead)
         SCOPED_TRACE(c.name.toStdString());
         const QString path = c.bytes ? dir.writeFile(c.name, *c.bytes) : dir.filePath(c.name);
         try {
-            ShrunkJpeg::make(path, c.name);
+            ShrunkJpeg::make(QFile::encodeName(path), c.name);
             ADD_FAILURE() << "made a copy";
         } catch (const SendPrepError &error) {
             EXPECT_EQ(error.code(), SendPrepError::Code::unreadable);

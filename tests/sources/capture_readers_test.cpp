@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -283,6 +284,69 @@ TEST(VideoReader, ZonelessContainerDatesAreTheCameraClockInEveryComputerZone)
         }
     }
     EXPECT_FALSE(readVideo(MediaFixtures::avi({})));
+}
+
+namespace {
+QByteArray bigEndian32(qint32 value)
+{
+    const quint32 bits = quint32(value);
+    const char bytes[] = {char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
+    return QByteArray(bytes, 4);
+}
+
+// A 3GPP location box: version and flags, language, the name with its end,
+// the role, then longitude, latitude and altitude in 16.16 fixed point.
+QByteArray locationBox(const QByteArray &name, double lat, double lon, double alt)
+{
+    const auto fixed = [](double value) { return bigEndian32(qint32(std::lround(value * 65536))); };
+    const QByteArray nameEnd(1, '\0');
+    const QByteArray role(1, '\0'); // shooting location
+    return MediaFixtures::box("loci", QByteArray(4, '\0') + QByteArray("\x15\xc7", 2) + name + nameEnd + role
+                                          + fixed(lon) + fixed(lat) + fixed(alt) + QByteArray("Earth\0", 6)
+                                          + QByteArray(1, '\0'));
+}
+} // namespace
+
+TEST(VideoReader, ReadsThePlaceOfUserDataLocationItems)
+{
+    const quint32 taken = MediaFixtures::quickTimeSeconds(2023, 6, 15, 14, 30, 0);
+    struct Case {
+        const char *name;
+        Movie movie;
+        std::optional<std::pair<double, double>> location;
+    };
+    const Case cases[] = {
+        {"©xyz as phones write it", {.userDataLocation = QStringLiteral("+51.5007-000.1246/"), .creationTime = taken},
+         std::pair(51.5007, -0.1246)},
+        {"©xyz with altitude", {.userDataLocation = QStringLiteral("-33.8568+151.2153+005.000/"), .creationTime = taken},
+         std::pair(-33.8568, 151.2153)},
+        {"loci with a UTF-8 name", {.userDataBoxes = locationBox("Pier", 51.5, -0.125, 10), .creationTime = taken},
+         std::pair(51.5, -0.125)},
+        {"loci with a UTF-16 name",
+         {.userDataBoxes = locationBox(QByteArray("\xFE\xFF\0P\0i", 6) + QByteArray(1, '\0'), -33.75, 151.25, -2),
+          .creationTime = taken},
+         std::pair(-33.75, 151.25)},
+        {"loci without a name", {.userDataBoxes = locationBox({}, 40.5, -74.0, 0), .creationTime = taken},
+         std::pair(40.5, -74.0)},
+        {"©xyz comes first in the file", {.userDataLocation = QStringLiteral("+10.0+020.0/"),
+                                          .userDataBoxes = locationBox("Pier", 51.5, -0.125, 10), .creationTime = taken},
+         std::pair(10.0, 20.0)},
+        {"a loci box cut short", {.userDataBoxes = MediaFixtures::box("loci", QByteArray(10, '\0')), .creationTime = taken},
+         std::nullopt},
+        {"a cut-short loci box leaves the next its turn",
+         {.userDataBoxes = MediaFixtures::box("loci", QByteArray(10, '\0')) + locationBox("Pier", 51.5, -0.125, 10),
+          .creationTime = taken},
+         std::pair(51.5, -0.125)},
+    };
+    for (const Case &c : cases) {
+        const auto info = readVideo(MediaFixtures::movie(c.movie));
+        ASSERT_TRUE(info) << c.name;
+        ASSERT_EQ(info->lat.has_value(), c.location.has_value()) << c.name;
+        if (c.location) {
+            EXPECT_NEAR(*info->lat, c.location->first, 1e-6) << c.name;
+            EXPECT_NEAR(*info->lon, c.location->second, 1e-6) << c.name;
+        }
+    }
 }
 
 TEST(VideoReader, ReadsOnlyTheBoxesThatHoldFacts)

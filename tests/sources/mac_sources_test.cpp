@@ -253,6 +253,16 @@ TEST(MacSources, AddsChosenFoldersInOrderAndSavesOnce)
     sources->storeListing(QUrl::fromLocalFile(second), {{QFile::encodeName(second + QStringLiteral("/a.jpg")), 1, 2}});
     EXPECT_EQ(sources->folders()[1].fileCount, 1);
     EXPECT_EQ(sources->listed(second).size(), 1);
+
+    // A folder inside one already added is added, and the overlap is told.
+    QList<QList<FolderNesting>> told;
+    QObject::connect(sources.get(), &MacSources::nestedFoldersAdded,
+                     [&](const QList<FolderNesting> &nestings) { told.append(nestings); });
+    fixture.picked = {makeFolder(disk, QStringLiteral("Two/Inner"), 1)};
+    sources->addFolder();
+    EXPECT_EQ(sources->folders().size(), 3);
+    EXPECT_EQ(told, (QList<QList<FolderNesting>>{
+                        {{FolderNesting::Kind::inside, QStringLiteral("Inner"), QStringLiteral("Two")}}}));
 }
 
 TEST(MacSources, NamesDrivesByVolumeAndMountPoint)

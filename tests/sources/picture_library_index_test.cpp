@@ -54,7 +54,6 @@ TEST(PictureLibraryIndex, AssetsCarryFactsKindsAndWhereTheyCameFrom)
         QByteArray bytes;
     } files[] = {
         {"2024/IMG_0001.JPG", photoTaken("2024:06:10 21:15:00")},
-        {"Shared Albums/Tour/IMG_0002.JPG", photoTaken("2024:06:10 21:16:00")},
         {"imported/IMG_0003.JPG", photoTaken("2024:06:10 21:17:00")},
         {"2024/Screenshots/IMG_0004.JPG", photoTaken("2024:06:10 21:18:00")},
         {"2024/Screenshot 2024-06-10.jpg", photoTaken("2024:06:10 21:19:00")},
@@ -80,7 +79,6 @@ TEST(PictureLibraryIndex, AssetsCarryFactsKindsAndWhereTheyCameFrom)
     EXPECT_FALSE(first->screenshot);
     EXPECT_EQ(QFile::decodeName(first->path), library + QStringLiteral("/2024/IMG_0001.JPG"));
 
-    EXPECT_EQ(named(assets, QStringLiteral("IMG_0002.JPG"))->source, LibraryAsset::Source::shared);
     EXPECT_EQ(named(assets, QStringLiteral("IMG_0003.JPG"))->source, LibraryAsset::Source::imported);
     EXPECT_TRUE(named(assets, QStringLiteral("IMG_0004.JPG"))->screenshot);
     EXPECT_TRUE(named(assets, QStringLiteral("Screenshot 2024-06-10.jpg"))->screenshot);
@@ -136,4 +134,30 @@ TEST(PictureLibraryIndex, IdentifiersFollowPlaceSizeAndTime)
     EXPECT_NE(id, PictureLibraryIndex::localIdentifier("/2024/IMG_0002.JPG", 1000, 1.7e9));
     EXPECT_NE(id, PictureLibraryIndex::localIdentifier("/2024/IMG_0001.JPG", 1001, 1.7e9));
     EXPECT_NE(id, PictureLibraryIndex::localIdentifier("/2024/IMG_0001.JPG", 1000, 1.7e9 + 0.5));
+}
+
+TEST(PictureLibraryIndex, OthersSharedAlbumsAreLeftOut)
+{
+    const TempDir dir;
+    const QString library = dir.filePath(QStringLiteral("Pictures"));
+    const char *kept[] = {"IMG_0001.JPG", "2024/IMG_0002.JPG", "2024/Shared/IMG_0003.JPG", "Shared notes/IMG_0004.JPG"};
+    const char *shared[] = {"Shared/IMG_0005.JPG", "Shared Albums/Tour/IMG_0006.JPG", "shared albums/IMG_0007.JPG",
+                            "SHARED/Trip/clip.mov"};
+    for (const char *path : kept)
+        ASSERT_TRUE(MediaFixtures::writeFile(library + u'/' + QString::fromLatin1(path), photoTaken("2024:06:10 21:15:00")));
+    for (const char *path : shared)
+        ASSERT_TRUE(MediaFixtures::writeFile(library + u'/' + QString::fromLatin1(path), photoTaken("2024:06:10 21:15:00")));
+
+    QStringList listed;
+    for (const MacFileEntry &entry : PictureLibraryIndex::listFiles(PictureLibrary(library)))
+        listed.append(QFile::decodeName(entry.path).mid(library.size() + 1));
+    listed.sort();
+    QStringList expected;
+    for (const char *path : kept)
+        expected.append(QString::fromLatin1(path));
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+
+    const QList<LibraryAsset> assets = PictureLibraryIndex::build(PictureLibrary(library), dir.filePath(QStringLiteral("memory")));
+    EXPECT_EQ(assets.size(), qsizetype(std::size(kept)));
 }

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include <fcntl.h>
+
 namespace MediaFixtures {
 namespace {
 QByteArray be32(quint32 value)
@@ -202,6 +204,7 @@ QByteArray movie(const Movie &movieFacts)
         userData += box("\xA9xyz", userText(*movieFacts.userDataLocation));
     if (movieFacts.userDataDate)
         userData += box("\xA9" "day", userText(*movieFacts.userDataDate));
+    userData += movieFacts.userDataBoxes;
     if (!userData.isEmpty())
         movieBody += box("udta", userData);
     const QByteArray fileType = box("ftyp", QByteArray("qt  ") + be32(0) + QByteArray("qt  "));
@@ -391,6 +394,15 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writeFileAt(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    QFile file;
+    return file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) && file.write(bytes) == bytes.size();
 }
 
 } // namespace MediaFixtures

@@ -89,6 +89,7 @@ struct Movie {
     QList<std::pair<QString, QString>> items{};
     std::optional<QString> userDataLocation{}; // "©xyz" text
     std::optional<QString> userDataDate{};     // "©day" text
+    QByteArray userDataBoxes{};                // further user-data boxes, after those two
     quint32 creationTime = 0;                // seconds since 1904-01-01 UTC
     quint32 timescale = 600;
     quint32 duration = 600 * 12;
@@ -102,5 +103,8 @@ QByteArray movie(const Movie &movieFacts);
 quint32 quickTimeSeconds(int year, int month, int day, int hour, int minute, int second);
 
 bool writeFile(const QString &path, const QByteArray &bytes);
+// The same for a path given as the file system spells it, which need not be
+// UTF-8 ("/tmp/x/\xff.jpg"); its folder must exist.
+bool writeFileAt(const QByteArray &path, const QByteArray &bytes);
 
 } // namespace MediaFixtures

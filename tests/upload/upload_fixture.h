@@ -13,6 +13,7 @@
 #include "platform/private_temp_folder.h"
 #include "upload/upload_manager.h"
 
+#include <QFile>
 #include <QTest>
 
 inline void PrintTo(const UploadManager::Phase &phase, std::ostream *out)
@@ -123,7 +124,7 @@ protected:
         photo.isVideo = isVideo;
         photo.dateTaken = show.date;
         LVFileSource source;
-        source.path = writeFile(name, 100);
+        source.path = QFile::encodeName(writeFile(name, 100));
         source.originalName = name;
         source.sha256 = name;
         source.sourceLabel = QStringLiteral("Card");
@@ -185,6 +186,6 @@ protected:
     std::unique_ptr<UploadBatch> batch;
     UploadHistory history{defaults.defaults()};
     std::unique_ptr<UserAccountService> account;
-    Telemetry telemetry{database, QStringLiteral("1.0"), clock};
+    Telemetry telemetry{database, QStringLiteral("100"), QStringLiteral("1.0"), clock};
     std::unique_ptr<UploadManager> manager;
 };

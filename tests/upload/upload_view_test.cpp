@@ -15,6 +15,7 @@
 #include "upload_fixture.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +56,7 @@ protected:
     MatchedPhoto photo(const QString &name)
     {
         MatchedPhoto chosen = item(name, show);
-        QFile file(chosen.file->path);
+        QFile file(QFile::decodeName(chosen.file->path));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(MediaFixtures::tinyJpeg());
         return chosen;

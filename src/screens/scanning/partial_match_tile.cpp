@@ -94,9 +94,9 @@ private:
     MatchedPhoto m_photo;
 };
 
-QString pathOf(const MatchedPhoto &photo)
+QByteArray pathOf(const MatchedPhoto &photo)
 {
-    return photo.asset ? photo.asset->originalPath : QString();
+    return photo.asset ? photo.asset->originalPath : QByteArray();
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 PhotoPage::PhotoPage(const MatchedPhoto &photo, ThumbnailLoader &loader, QWidget *parent)
     : QWidget(parent)
-    , m_path(photo.asset ? photo.asset->originalPath : QString())
+    , m_path(photo.asset ? photo.asset->originalPath : QByteArray())
     , m_loader(loader)
 {
     setObjectName(QStringLiteral("photoPage"));

@@ -33,7 +33,7 @@ protected:
 private:
     void load();
 
-    QString m_path;
+    QByteArray m_path;
     ThumbnailLoader &m_loader;
     QImage m_image;
     ThumbnailLoader::Ticket m_ticket = 0;

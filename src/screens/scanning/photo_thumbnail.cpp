@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
-PhotoThumbnail::PhotoThumbnail(QString path, ThumbnailLoader &loader, QWidget *parent)
+PhotoThumbnail::PhotoThumbnail(QByteArray path, ThumbnailLoader &loader, QWidget *parent)
     : QWidget(parent)
     , m_path(std::move(path))
     , m_loader(loader)

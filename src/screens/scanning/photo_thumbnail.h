@@ -14,7 +14,7 @@
 class PhotoThumbnail : public QWidget {
     Q_OBJECT
 public:
-    explicit PhotoThumbnail(QString path, ThumbnailLoader &loader = ThumbnailLoader::shared(),
+    explicit PhotoThumbnail(QByteArray path, ThumbnailLoader &loader = ThumbnailLoader::shared(),
                             QWidget *parent = nullptr);
     ~PhotoThumbnail() override;
 
@@ -34,7 +34,7 @@ private:
     void cancelIfAway();
     void watchScrolling();
 
-    QString m_path;
+    QByteArray m_path;
     ThumbnailLoader &m_loader;
     QImage m_image;
     ThumbnailLoader::Ticket m_ticket = 0;

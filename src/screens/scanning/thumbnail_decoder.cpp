@@ -1,5 +1,6 @@
 #include "screens/scanning/thumbnail_decoder.h"
 
+#include "platform/raw_path.h"
 #include "search/file_source_reader.h"
 #include "search/heif_decoder.h"
 #include "search/raw_decoder.h"
@@ -19,9 +20,10 @@ Qt::AspectRatioMode modeOf(ThumbnailFit fit)
     return fit == ThumbnailFit::fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
 }
 
-QImage readWithQt(const QString &path, QSize pixels, ThumbnailFit fit)
+QImage readWithQt(QIODevice &file, QSize pixels, ThumbnailFit fit)
 {
-    QImageReader reader(path);
+    file.seek(0);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     QSize stored = reader.size();
     if (stored.isValid()) {
@@ -35,18 +37,18 @@ QImage readWithQt(const QString &path, QSize pixels, ThumbnailFit fit)
     return reader.read();
 }
 
-QImage readVideoFrame(const QString &path, QSize pixels)
+QImage readVideoFrame(const QByteArray &path, QSize pixels)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RawPath::openRegularFile(path, file))
         return {};
     return VideoFrameDecoder::frameAt(file, videoStillAt, pixels).value_or(QImage());
 }
 
-QImage readStill(const QString &path, QSize pixels, ThumbnailFit fit)
+QImage readStill(const QByteArray &path, QSize pixels, ThumbnailFit fit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RawPath::openRegularFile(path, file))
         return {};
     switch (stillKindOf(file.read(stillHeadSize), path)) {
     case StillKind::heif:
@@ -54,13 +56,13 @@ QImage readStill(const QString &path, QSize pixels, ThumbnailFit fit)
     case StillKind::raw:
         return RawDecoder::decode(path, std::max(pixels.width(), pixels.height())).value_or(QImage());
     default:
-        return readWithQt(path, pixels, fit);
+        return readWithQt(file, pixels, fit);
     }
 }
 
 } // namespace
 
-QImage decodeThumbnail(const QString &path, QSize pixels, ThumbnailFit fit)
+QImage decodeThumbnail(const QByteArray &path, QSize pixels, ThumbnailFit fit)
 {
     if (pixels.isEmpty())
         return {};

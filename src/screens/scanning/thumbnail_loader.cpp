@@ -4,10 +4,10 @@
 
 namespace {
 
-QString keyOf(const QString &path, QSize pixels, ThumbnailFit fit)
+QByteArray keyOf(const QByteArray &path, QSize pixels, ThumbnailFit fit)
 {
-    return QStringLiteral("%1x%2%3:").arg(pixels.width()).arg(pixels.height()).arg(fit == ThumbnailFit::fill ? 'f' : 'w')
-        + path;
+    return QByteArray::number(pixels.width()) + 'x' + QByteArray::number(pixels.height())
+        + (fit == ThumbnailFit::fill ? 'f' : 'w') + ':' + path;
 }
 
 } // namespace
@@ -35,14 +35,14 @@ ThumbnailLoader &ThumbnailLoader::shared()
     return loader;
 }
 
-std::optional<QImage> ThumbnailLoader::cached(const QString &path, QSize pixels, ThumbnailFit fit) const
+std::optional<QImage> ThumbnailLoader::cached(const QByteArray &path, QSize pixels, ThumbnailFit fit) const
 {
     if (const QImage *image = m_cache.object(keyOf(path, pixels, fit)))
         return *image;
     return std::nullopt;
 }
 
-ThumbnailLoader::Ticket ThumbnailLoader::request(const QString &path, QSize pixels, ThumbnailFit fit,
+ThumbnailLoader::Ticket ThumbnailLoader::request(const QByteArray &path, QSize pixels, ThumbnailFit fit,
                                                  std::function<void(const QImage &)> done)
 {
     const Ticket ticket = ++m_next;

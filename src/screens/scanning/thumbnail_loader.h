@@ -23,7 +23,8 @@ class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
     using Ticket = quint64;
-    using Decoder = std::function<QImage(const QString &path, QSize pixels, ThumbnailFit fit)>;
+    // Files are named by their paths as the file system spells them.
+    using Decoder = std::function<QImage(const QByteArray &path, QSize pixels, ThumbnailFit fit)>;
 
     static constexpr qint64 defaultCacheBytes = 128ll << 20;
 
@@ -35,8 +36,8 @@ public:
     // The one loader the screens share.
     static ThumbnailLoader &shared();
 
-    std::optional<QImage> cached(const QString &path, QSize pixels, ThumbnailFit fit) const;
-    Ticket request(const QString &path, QSize pixels, ThumbnailFit fit, std::function<void(const QImage &)> done);
+    std::optional<QImage> cached(const QByteArray &path, QSize pixels, ThumbnailFit fit) const;
+    Ticket request(const QByteArray &path, QSize pixels, ThumbnailFit fit, std::function<void(const QImage &)> done);
     void cancel(Ticket ticket);
     int pendingCount() const { return int(m_pending.size()); }
     // Blocks until no decode runs; what they deliver still arrives afterwards.
@@ -44,7 +45,7 @@ public:
 
 private:
     struct Pending {
-        QString key;
+        QByteArray key;
         std::shared_ptr<std::atomic_bool> cancelled;
         std::function<void(const QImage &)> done;
     };
@@ -52,7 +53,7 @@ private:
 
     Decoder m_decoder;
     QThreadPool m_pool;
-    QCache<QString, QImage> m_cache;
+    QCache<QByteArray, QImage> m_cache;
     QHash<Ticket, Pending> m_pending;
     Ticket m_next = 0;
 };

@@ -3,6 +3,7 @@
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/spinner.h"
+#include "platform/raw_path.h"
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
@@ -34,11 +35,11 @@ QMediaPlayer *newPlayer(QObject *parent)
 } // namespace
 
 VideoPage::VideoPage(const MatchedPhoto &photo, QWidget *parent)
-    : VideoPage(photo.asset ? photo.asset->originalPath : QString(), Presentation{true, bottomBarClearance}, parent)
+    : VideoPage(photo.asset ? photo.asset->originalPath : QByteArray(), Presentation{true, bottomBarClearance}, parent)
 {
 }
 
-VideoPage::VideoPage(const QString &path, Presentation presentation, QWidget *parent)
+VideoPage::VideoPage(const QByteArray &path, Presentation presentation, QWidget *parent)
     : QWidget(parent)
     , m_player(newPlayer(this))
     , m_audio(new QAudioOutput(this))
@@ -113,7 +114,7 @@ void VideoPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_player->source().isEmpty() && !m_path.isEmpty())
-        m_player->setSource(QUrl::fromLocalFile(m_path));
+        m_player->setSource(RawPath::fileUrl(m_path));
     if (m_playWhenShown)
         m_player->play();
 }

@@ -28,7 +28,8 @@ public:
     };
 
     explicit VideoPage(const MatchedPhoto &photo, QWidget *parent = nullptr);
-    VideoPage(const QString &path, Presentation presentation, QWidget *parent = nullptr);
+    // `path` as the file system spells it.
+    VideoPage(const QByteArray &path, Presentation presentation, QWidget *parent = nullptr);
 
     bool isReady() const;
     QMediaPlayer *player() const { return m_player; }
@@ -47,6 +48,6 @@ private:
     QWidget *m_controls;
     QPushButton *m_playPause;
     QSlider *m_position;
-    QString m_path;
+    QByteArray m_path;
     bool m_playWhenShown;
 };

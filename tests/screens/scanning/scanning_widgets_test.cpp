@@ -127,7 +127,7 @@ TEST(PhotoPreview, WithoutAToggleSpaceAndTheButtonDoNothing)
 
 TEST(PhotoPage, DoubleClickTogglesZoomOnceThePictureIsIn)
 {
-    const auto decoder = [](const QString &, QSize pixels, ThumbnailFit) {
+    const auto decoder = [](const QByteArray &, QSize pixels, ThumbnailFit) {
         QImage image(pixels, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         return image;
@@ -203,7 +203,7 @@ TEST(PhotoThumbnail, AsksWhenDrawnAtItsPixelsAndCancelsWhenScrolledAway)
     std::condition_variable released;
     bool open = false;
     QList<QSize> asked;
-    const auto decoder = [&](const QString &, QSize pixels, ThumbnailFit) {
+    const auto decoder = [&](const QByteArray &, QSize pixels, ThumbnailFit) {
         std::unique_lock guard(lock);
         asked << pixels;
         released.wait(guard, [&] { return open; });
@@ -217,7 +217,7 @@ TEST(PhotoThumbnail, AsksWhenDrawnAtItsPixelsAndCancelsWhenScrolledAway)
     auto *layout = new QVBoxLayout(column);
     QList<PhotoThumbnail *> thumbnails;
     for (int i = 0; i < 8; ++i) {
-        thumbnails << new PhotoThumbnail(QStringLiteral("/pictures/%1.jpg").arg(i), loader);
+        thumbnails << new PhotoThumbnail("/pictures/" + QByteArray::number(i) + ".jpg", loader);
         thumbnails.back()->setFixedSize(120, 100);
         layout->addWidget(thumbnails.back());
     }

@@ -1,10 +1,13 @@
 #include "screens/scanning/thumbnail_loader.h"
+#include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
 
 #include <condition_variable>
@@ -22,16 +25,21 @@ bool waitUntil(const std::function<bool()> &done)
     return done();
 }
 
-// A wide picture: left half red, right half blue.
-QString writeWide(const TempDir &dir, const QString &name)
+// A wide picture: left half red, right half blue, named by the bytes `name`
+// (which need not be UTF-8); its path as the file system spells it.
+QByteArray writeWide(const TempDir &dir, const QByteArray &name)
 {
     QImage image(400, 200, QImage::Format_RGB32);
     image.fill(Qt::red);
     for (int y = 0; y < 200; ++y)
         for (int x = 200; x < 400; ++x)
             image.setPixelColor(x, y, Qt::blue);
-    const QString path = dir.filePath(name);
-    image.save(path);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    EXPECT_TRUE(MediaFixtures::writeFileAt(path, png));
     return path;
 }
 
@@ -40,7 +48,7 @@ QString writeWide(const TempDir &dir, const QString &name)
 TEST(ThumbnailDecoder, FillsOrFitsTheAskedPixels)
 {
     TempDir dir;
-    const QString path = writeWide(dir, QStringLiteral("wide.png"));
+    const QByteArray path = writeWide(dir, "wide.png");
     const QImage filled = decodeThumbnail(path, QSize(100, 100), ThumbnailFit::fill);
     EXPECT_EQ(filled.size(), QSize(100, 100));
     // Centred crop: both halves still show.
@@ -53,14 +61,18 @@ TEST(ThumbnailDecoder, FillsOrFitsTheAskedPixels)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xff\xd8\xff not really");
     file.close();
-    EXPECT_TRUE(decodeThumbnail(broken, QSize(100, 100), ThumbnailFit::fill).isNull());
-    EXPECT_TRUE(decodeThumbnail(dir.filePath("missing.jpg"), QSize(100, 100), ThumbnailFit::fill).isNull());
+    EXPECT_TRUE(decodeThumbnail(QFile::encodeName(broken), QSize(100, 100), ThumbnailFit::fill).isNull());
+    EXPECT_TRUE(decodeThumbnail(QFile::encodeName(dir.filePath("missing.jpg")), QSize(100, 100), ThumbnailFit::fill).isNull());
+
+    // A name that is not UTF-8 (Latin-1 from an old card) is opened by its bytes.
+    const QByteArray latin1 = writeWide(dir, "\xe9t\xe9.png");
+    EXPECT_EQ(decodeThumbnail(latin1, QSize(100, 100), ThumbnailFit::fit).size(), QSize(100, 50));
 }
 
 TEST(ThumbnailLoader, DeliversOnTheWindowsThreadAndCaches)
 {
     TempDir dir;
-    const QString path = writeWide(dir, QStringLiteral("wide.png"));
+    const QByteArray path = writeWide(dir, "wide.png");
     ThumbnailLoader loader;
     std::optional<QImage> got;
     loader.request(path, QSize(60, 60), ThumbnailFit::fill, [&](const QImage &image) {
@@ -75,7 +87,7 @@ TEST(ThumbnailLoader, DeliversOnTheWindowsThreadAndCaches)
 
     // A file that gives no picture is never answered, and leaves nothing waiting.
     bool answered = false;
-    loader.request(dir.filePath("missing.png"), QSize(60, 60), ThumbnailFit::fill, [&](const QImage &) {
+    loader.request(QFile::encodeName(dir.filePath("missing.png")), QSize(60, 60), ThumbnailFit::fill, [&](const QImage &) {
         answered = true;
     });
     ASSERT_TRUE(waitUntil([&] { return loader.pendingCount() == 0; }));
@@ -88,9 +100,9 @@ TEST(ThumbnailLoader, CancelledRequestsAreNeitherDecodedNorDelivered)
     std::condition_variable released;
     bool open = false;
     QStringList decoded;
-    const auto decoder = [&](const QString &path, QSize pixels, ThumbnailFit) {
+    const auto decoder = [&](const QByteArray &path, QSize pixels, ThumbnailFit) {
         std::unique_lock guard(lock);
-        decoded << path;
+        decoded << QString::fromUtf8(path);
         released.wait(guard, [&] { return open; });
         QImage image(pixels, QImage::Format_RGB32);
         image.fill(Qt::green);
@@ -121,7 +133,7 @@ TEST(ThumbnailLoader, CancelledRequestsAreNeitherDecodedNorDelivered)
 
 TEST(ThumbnailLoader, TheCacheStaysWithinItsBytes)
 {
-    const auto decoder = [](const QString &, QSize pixels, ThumbnailFit) {
+    const auto decoder = [](const QByteArray &, QSize pixels, ThumbnailFit) {
         QImage image(pixels, QImage::Format_RGB32);
         image.fill(Qt::gray);
         return image;
@@ -130,11 +142,11 @@ TEST(ThumbnailLoader, TheCacheStaysWithinItsBytes)
     ThumbnailLoader loader(oneImage * 3, 1, decoder);
     int delivered = 0;
     for (int i = 0; i < 5; ++i)
-        loader.request(QString::number(i), QSize(100, 100), ThumbnailFit::fill, [&](const QImage &) { ++delivered; });
+        loader.request(QByteArray::number(i), QSize(100, 100), ThumbnailFit::fill, [&](const QImage &) { ++delivered; });
     ASSERT_TRUE(waitUntil([&] { return delivered == 5; }));
     int kept = 0;
     for (int i = 0; i < 5; ++i)
-        kept += loader.cached(QString::number(i), QSize(100, 100), ThumbnailFit::fill).has_value();
+        kept += loader.cached(QByteArray::number(i), QSize(100, 100), ThumbnailFit::fill).has_value();
     EXPECT_EQ(kept, 3);
     EXPECT_TRUE(loader.cached("4", QSize(100, 100), ThumbnailFit::fill));
 }

@@ -49,7 +49,7 @@ TEST(VideoThumbnail, TileShowsTheFrameAtHalfASecond)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = written(dir, QString::fromLatin1(c.name), c.clip);
-        const QImage tile = decodeThumbnail(path, QSize(32, 32), ThumbnailFit::fill);
+        const QImage tile = decodeThumbnail(QFile::encodeName(path), QSize(32, 32), ThumbnailFit::fill);
         ASSERT_EQ(tile.size(), QSize(32, 32));
         EXPECT_TRUE(near(tile.pixelColor(4, 16), c.shown)) << qPrintable(tile.pixelColor(4, 16).name());
         EXPECT_TRUE(near(tile.pixelColor(28, 16), Qt::white));
@@ -77,7 +77,7 @@ TEST(VideoThumbnail, FrameIsUprightAndReducedNeverEnlarged)
         EXPECT_TRUE(near(frame->pixelColor(frame->width() / 2, frame->height() / 8), Qt::red));
         EXPECT_TRUE(near(frame->pixelColor(frame->width() / 2, frame->height() * 7 / 8), Qt::white));
     }
-    EXPECT_EQ(decodeThumbnail(path, QSize(60, 60), ThumbnailFit::fit).size(), QSize(45, 60));
+    EXPECT_EQ(decodeThumbnail(QFile::encodeName(path), QSize(60, 60), ThumbnailFit::fit).size(), QSize(45, 60));
 }
 
 TEST(VideoThumbnail, FilesThatGiveNoFrameLeaveThePlainTile)
@@ -107,7 +107,7 @@ TEST(VideoThumbnail, FilesThatGiveNoFrameLeaveThePlainTile)
         if (c.bytes) {
             ASSERT_TRUE(MediaFixtures::writeFile(path, *c.bytes));
         }
-        EXPECT_TRUE(decodeThumbnail(path, QSize(32, 32), ThumbnailFit::fill).isNull());
+        EXPECT_TRUE(decodeThumbnail(QFile::encodeName(path), QSize(32, 32), ThumbnailFit::fill).isNull());
     }
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "support/media_fixtures.h"
+
+#include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QWidget>
+
+// Steps the sessions through the window take: finding and clicking what
+// shows, and the photos they search.
+namespace WindowSteps {
+
+// The visible widget of that name; null when none shows.
+template<typename T = QAbstractButton>
+T *find(QWidget &window, const QString &name)
+{
+    const QList<T *> all = window.findChildren<T *>(name);
+    for (T *widget : all)
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Clicks the visible button of that name; false when there is none to click.
+inline bool click(QWidget &in, const QString &name)
+{
+    QAbstractButton *button = find(in, name);
+    if (!button || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+// A camera JPEG taken at `when` ("2024:06:07 20:15:00") at that place.
+inline QByteArray photoTaken(const char *when, double lat, double lon)
+{
+    MediaFixtures::ExifTags tags{{"Exif.Photo.DateTimeOriginal", when}};
+    tags.append(MediaFixtures::gpsTags(lat, lon));
+    return MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
+}
+
+inline QString sha256Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace WindowSteps
