@@ -9,6 +9,7 @@
 #include "account/credit_store.h"
 #include "app/mac_shell.h"
 #include "app/main_window.h"
+#include "kit/others_text.h"
 #include "kit/year_grouped_list.h"
 #include "kit/year_grouped_model.h"
 #include "mac_archive/mac_archive_view.h"
@@ -234,7 +235,7 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
         << r.uploads().phase().failureText.toStdString();
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("uploadedLine"))->text(), u"3 photos uploaded");
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("completionHeading"))->text(),
-              u"Thank you for contributing to Demo Summer Series");
+              QStringLiteral("Thank you for contributing to ") + isolatedText(QStringLiteral("Demo Summer Series")));
     // The credit went ahead of the files.
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("credit_profiles/") + CreditStore::recordKey(demoUid) + QStringLiteral("/name")),
               QJsonValue(QStringLiteral("Demo Owner")));

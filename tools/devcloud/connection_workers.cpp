@@ -14,6 +14,9 @@
 
 namespace {
 
+// The watched duplicate of the socket this worker thread is serving, or -1.
+thread_local int t_servedDescriptor = -1;
+
 // The port a socket is bound to locally, when it is a connected IPv4 socket.
 std::optional<int> connectedLocalPort(int descriptor)
 {
@@ -68,6 +71,12 @@ void ConnectionWorkers::shutdown()
     for (std::thread &worker : m_workers)
         worker.join();
     m_timekeeper.join();
+}
+
+void ConnectionWorkers::cutCurrentConnection()
+{
+    if (t_servedDescriptor >= 0)
+        ::shutdown(t_servedDescriptor, SHUT_RDWR);
 }
 
 void ConnectionWorkers::watchNewestConnection(Job &job)
@@ -126,7 +135,9 @@ void ConnectionWorkers::work()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
+        t_servedDescriptor = job.watched ? job.watch->descriptor : -1;
         job.serve();
+        t_servedDescriptor = -1;
         unwatch(job);
     }
 }

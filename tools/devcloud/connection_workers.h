@@ -30,6 +30,10 @@ public:
     void enqueue(std::function<void()> connection) override;
     void shutdown() override;
 
+    // Ends the connection the calling worker serves, both ways, before anything
+    // more is written to it; nothing happens on a thread that serves none.
+    static void cutCurrentConnection();
+
 private:
     // A connection's socket as the time limit sees it: a duplicate of the
     // server's descriptor (so shutting it down never reaches a descriptor

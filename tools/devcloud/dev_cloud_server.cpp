@@ -220,5 +220,8 @@ void DevCloudServer::afterRouting(const httplib::Request &request, httplib::Resp
         return;
     response.headers.erase(kDropMarker);
     response.headers.erase(Fault::kKeepBytesMarker);
+    // A lost reply sends nothing at all: a status line sent before the cut
+    // could still reach the client as an answer, depending on timing.
+    ConnectionWorkers::cutCurrentConnection();
     dropConnection(response);
 }
