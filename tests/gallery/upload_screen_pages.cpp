@@ -148,7 +148,7 @@ const GalleryPage uploading("upload/screen-uploading", QSize(660, 360), [] {
     return onPaper(panel);
 });
 
-const GalleryPage done("upload/screen-done", QSize(660, 420), [] {
+const GalleryPage done("upload/screen-done", QSize(660, 470), [] {
     auto *panel = new UploadCompletionPanel;
     panel->display({QStringLiteral("Thank you for contributing to Harbour Lights Weekend"),
                     QStringLiteral("9 photos and 1 video uploaded"), QStringLiteral("1 couldn't be read: cut.heic"),
