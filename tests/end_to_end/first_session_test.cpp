@@ -2,6 +2,7 @@
 // sign in on its consent page, find the demo archive in the sidebar and the
 // search hub, open settings, add a folder and get it ready.
 #include "../app/root_fixture.h"
+#include "window_steps.h"
 
 #include "app/mac_shell.h"
 #include "app/main_window.h"
@@ -13,19 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-template<typename T = QAbstractButton>
-T *find(QWidget &window, const QString &name)
-{
-    const QList<T *> all = window.findChildren<T *>(name);
-    for (T *widget : all)
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-} // namespace
+using WindowSteps::find;
 
 class FirstSession : public RootFixture {};
 

@@ -19,6 +19,7 @@
 #include "upload/upload_manager.h"
 #include "upload/upload_selection.h"
 #include "support/media_fixtures.h"
+#include "window_steps.h"
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
@@ -35,39 +36,13 @@
 
 namespace {
 
+using namespace WindowSteps;
+
 // Prospect Park, where the demo archive's "Opening Night" took place on 7 June 2024.
 constexpr double parkLat = 40.6602;
 constexpr double parkLon = -73.969;
 const QString archiveFolder = QStringLiteral("demo-archive-folder");
 const QString demoUid = QStringLiteral("100000000000000000001");
-
-template<typename T = QAbstractButton>
-T *find(QWidget &window, const QString &name)
-{
-    const QList<T *> all = window.findChildren<T *>(name);
-    for (T *widget : all)
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-// Clicks the visible button of that name; false when there is none to click.
-bool click(QWidget &in, const QString &name)
-{
-    QAbstractButton *button = find(in, name);
-    if (!button || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
-}
-
-// A camera JPEG taken at `when` ("2024:06:07 20:15:00") at that place.
-QByteArray photoTaken(const char *when, double lat, double lon)
-{
-    MediaFixtures::ExifTags tags{{"Exif.Photo.DateTimeOriginal", when}};
-    tags.append(MediaFixtures::gpsTags(lat, lon));
-    return MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
-}
 
 // A set as sorted lines, so a failure shows which texts differ.
 std::string listed(const QSet<QString> &texts)
@@ -75,11 +50,6 @@ std::string listed(const QSet<QString> &texts)
     QStringList lines(texts.cbegin(), texts.cend());
     lines.sort();
     return lines.join(u'\n').toStdString();
-}
-
-QString sha256Of(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 // The stand-in's demo seed, with the demo owner also on the allow-list that
