@@ -1,10 +1,14 @@
 #include "upload/upload_refusals.h"
 
+#include "kit/others_text.h"
+
 namespace UploadRefusals {
 
 QString quoted(const QString &label)
 {
-    return u'"' + label + u'"';
+    // An archive's name is its owner's text: isolated, so its direction
+    // controls can't reorder the sentence around it.
+    return u'"' + shownName(label) + u'"';
 }
 
 QString notReady(const UploadManager::Destination &destination)

@@ -194,7 +194,7 @@ const GalleryPage failedInvite("upload/screen-failed-invite-read", QSize(660, 76
     return failedForm(QStringLiteral("\"Harbour Lights Weekend\": Invite code not found. Check the code and try again."));
 });
 const GalleryPage failedSetUp("upload/screen-failed-not-set-up", QSize(660, 760), [] {
-    return failedForm(QStringLiteral("\"Harbour Lights Weekend\" isn't set up for uploads yet. Its owner still needs to "
+    return failedForm(QStringLiteral("\"\u2068Harbour Lights Weekend\u2069\" isn't set up for uploads yet. Its owner still needs to "
                                      "finish setting it up."));
 });
 const GalleryPage failedBarred("upload/screen-failed-barred", QSize(660, 760), [] {

@@ -60,18 +60,18 @@ TEST_F(UploadRunTest, EachEndingShowsItsTextAndReportsOnlyWhatItShould)
     const Case cases[] = {
         {"no access token", {}, true, openAir(), kNotSignedIn, kNotSignedIn, kNotSignedIn},
         {"the invite is gone", {}, false, gone,
-         QStringLiteral("\"Gone\": Invite code not found. Check the code and try again."),
-         QStringLiteral("\"Gone\": Invite code not found. Check the code and try again."), std::nullopt},
+         QStringLiteral("\"\u2068Gone\u2069\": Invite code not found. Check the code and try again."),
+         QStringLiteral("\"\u2068Gone\u2069\": Invite code not found. Check the code and try again."), std::nullopt},
         {"banned", {{banPath, true}}, false, openAir(),
-         QStringLiteral("\"Open Air\" isn't accepting your uploads. Contact the archive owner."),
+         QStringLiteral("\"\u2068Open Air\u2069\" isn't accepting your uploads. Contact the archive owner."),
          QStringLiteral("Starting\u2026"), std::nullopt},
         {"the upload call is refused", {{QStringLiteral("invites/TAVR-OPEN-0001/submissionsPaused"), true}}, false,
-         openAir(), QStringLiteral("\"Open Air\": This archive is no longer accepting submissions."),
-         QStringLiteral("\"Open Air\": This archive is no longer accepting submissions."),
+         openAir(), QStringLiteral("\"\u2068Open Air\u2069\": This archive is no longer accepting submissions."),
+         QStringLiteral("\"\u2068Open Air\u2069\": This archive is no longer accepting submissions."),
          QStringLiteral("This archive is no longer accepting submissions.")},
         // The last seat went to someone else between the check and the pass.
-        {"the backend finds the seats full", {}, false, openAir(), QStringLiteral("\"Open Air\": ") + seatTaken,
-         QStringLiteral("\"Open Air\": ") + seatTaken, seatTaken,
+        {"the backend finds the seats full", {}, false, openAir(), QStringLiteral("\"\u2068Open Air\u2069\": ") + seatTaken,
+         QStringLiteral("\"\u2068Open Air\u2069\": ") + seatTaken, seatTaken,
          Fault::reply(kPassFunction, 403, QStringLiteral(R"({"error": "seats_full"})"))},
     };
     for (const Case &c : cases) {
@@ -167,7 +167,7 @@ TEST_F(UploadRunTest, SeatsAndBansDecideBeforeAnythingIsSentAndTheStandInAgrees)
     // Alice's own archive keeps its files in a folder of her own Drive.
     const QString aliceFolder = QStringLiteral("folderAlice1");
     const QString seatsText = QStringLiteral(
-        "\"Open Air\" has reached its 10 contributor seats. Ask the archive owner to request more \u2014 your photos "
+        "\"\u2068Open Air\u2069\" has reached its 10 contributor seats. Ask the archive owner to request more \u2014 your photos "
         "aren't going anywhere.");
     struct Case {
         const char *name;
@@ -183,10 +183,10 @@ TEST_F(UploadRunTest, SeatsAndBansDecideBeforeAnythingIsSentAndTheStandInAgrees)
         {"the owner's seat limit first",
          {{ledgerPath, ledgerOf(fans(3))}, {QStringLiteral("subscriptions/olga_loomvale_test/seats"), 3}},
          false,
-         QStringLiteral("\"Open Air\" has reached its 3 contributor seats. Ask the archive owner to request more "
+         QStringLiteral("\"\u2068Open Air\u2069\" has reached its 3 contributor seats. Ask the archive owner to request more "
                         "\u2014 your photos aren't going anywhere.")},
         {"banned", {{banPath, true}}, false,
-         QStringLiteral("\"Open Air\" isn't accepting your uploads. Contact the archive owner.")},
+         QStringLiteral("\"\u2068Open Air\u2069\" isn't accepting your uploads. Contact the archive owner.")},
         {"the owner is never refused",
          {{QStringLiteral("archive_config/") + aliceFolder + QStringLiteral("/banned/alice_example_com"), true},
           {QStringLiteral("manifest_ledger/") + aliceFolder, ledgerOf(fans(12))}},

@@ -346,7 +346,7 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     settle();
     EXPECT_TRUE(visible("uploadForm"));
     EXPECT_EQ(closeText(), u"Cancel");
-    EXPECT_EQ(text("failureLine"), u"Last upload failed: \"Open Air\": This archive is no longer accepting submissions.");
+    EXPECT_EQ(text("failureLine"), u"Last upload failed: \"\u2068Open Air\u2069\": This archive is no longer accepting submissions.");
 }
 
 TEST_F(UploadViewTest, TheOwnDriveAloneAsksNoStatementAndNoCreditAndLinksToTheDrive)
