@@ -1,5 +1,5 @@
 // Any bytes as a video whose frame becomes a tile's picture.
-#include "sources/video_frame_decoder.h"
+#include "media/video_frame_decoder.h"
 
 #include <QBuffer>
 

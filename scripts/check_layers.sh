@@ -11,10 +11,11 @@ cd "$(dirname "$0")/.."
 declare -A layer=(
   [platform]=0
   [model]=1
-  [google]=2 [invites]=2 [sources]=2 [search]=2 [scanning]=2 [account]=2 [gates]=2
-  [kit]=3
-  [screens]=4 [mac_archive]=4 [upload]=4
-  [app]=5
+  [media]=2
+  [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3
+  [kit]=4
+  [screens]=5 [mac_archive]=5 [upload]=5
+  [app]=6
 )
 # The only includes allowed between two folders of one layer, "from to".
 declare -A same_layer=(
@@ -25,7 +26,7 @@ declare -A same_layer=(
   ["google search"]=1   # uploads send the files that send preparation makes ready
   ["google gates"]=1    # the ledgers are keyed by the gate's key rule, which the seat check reads back
   ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
-  ["mac_archive screens"]=1 # the archive screen uses the scanning screens' thumbnail loader, preview loader and video page
+  ["mac_archive screens"]=1 # the archive viewer plays through the scanning screens' video page
 )
 
 # One line per include of another folder's header: "from to file".

@@ -5,9 +5,9 @@
 // and a linear (already demosaiced) DNG. Run with
 //   scripts/bench.sh mac_archive_viewer_decode_bench
 #include "fixtures/photo_like.h"
-#include "screens/scanning/thumbnail_decoder.h"
+#include "media/thumbnail_decoder.h"
+#include "media/turbo_jpeg_codec.h"
 #include "search/still_fixtures.h"
-#include "search/turbo_jpeg_codec.h"
 
 #include <benchmark/benchmark.h>
 

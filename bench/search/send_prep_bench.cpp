@@ -12,10 +12,10 @@
 //     cold page cache when this process may drop it, else warm.
 // Usage: scripts/bench.sh search_send_prep_bench [work folder]
 #include "fixtures/photo_like.h"
+#include "media/turbo_jpeg_codec.h"
 #include "platform/sha256.h"
 #include "search/file_source_reader.h"
 #include "search/shrunk_jpeg.h"
-#include "search/turbo_jpeg_codec.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,6 +12,7 @@
 #include "platform/database_client.h"
 #include "platform/horizontal_trim.h"
 #include "platform/json_codec.h"
+#include "platform/session_actor.h"
 #include "platform/user_defaults.h"
 
 #include <QJsonArray>
@@ -112,18 +113,10 @@ void FriendsService::followSession()
     loadCache();
 }
 
-std::optional<FriendsService::Actor> FriendsService::actor()
+std::optional<SessionActor> FriendsService::actor()
 {
     followSession();
-    const std::optional<QString> uid = m_session.userId();
-    if (!uid)
-        return std::nullopt;
-    return Actor{*uid, m_session.sessionNumber()};
-}
-
-bool FriendsService::stillActs(const Actor &actor) const
-{
-    return m_session.sessionNumber() == actor.session;
+    return SessionActor::current(m_session);
 }
 
 QString FriendsService::myName() const
@@ -159,7 +152,7 @@ void FriendsService::saveCache()
 
 QCoro::Task<> FriendsService::refresh()
 {
-    const std::optional<Actor> me = actor();
+    const std::optional<SessionActor> me = actor();
     if (!me)
         co_return;
     const QPointer<FriendsService> self(this);
@@ -170,7 +163,7 @@ QCoro::Task<> FriendsService::refresh()
     if (!self)
         co_return;
     if (std::optional<QList<FriendRecord>> friends = FriendNodes::friends(friendsReply.value);
-        friendsReply.isSuccess() && friends && stillActs(*me)) {
+        friendsReply.isSuccess() && friends && me->stillCurrent(m_session)) {
         FriendNodes::sortByUsername(*friends);
         setFriends(*friends);
     }
@@ -178,22 +171,22 @@ QCoro::Task<> FriendsService::refresh()
     const DatabaseReply incomingReply = co_await m_database.get(incomingNode);
     if (!self)
         co_return;
-    if (auto incoming = FriendNodes::requests(incomingReply.value, &m_blocks); incomingReply.isSuccess() && incoming && stillActs(*me))
+    if (auto incoming = FriendNodes::requests(incomingReply.value, &m_blocks); incomingReply.isSuccess() && incoming && me->stillCurrent(m_session))
         setIncoming(*incoming);
     const DatabasePath outgoingNode = userPath(me->uid).child(QStringLiteral("friend_requests")).child(QStringLiteral("outgoing"));
     const DatabaseReply outgoingReply = co_await m_database.get(outgoingNode);
     if (!self)
         co_return;
-    if (auto outgoing = FriendNodes::requests(outgoingReply.value, nullptr); outgoingReply.isSuccess() && outgoing && stillActs(*me))
+    if (auto outgoing = FriendNodes::requests(outgoingReply.value, nullptr); outgoingReply.isSuccess() && outgoing && me->stillCurrent(m_session))
         setOutgoing(*outgoing);
-    if (stillActs(*me))
+    if (me->stillCurrent(m_session))
         saveCache();
     setIsLoading(false);
 }
 
 QCoro::Task<bool> FriendsService::sendRequest(QString targetUid, QString targetUsername, QString targetEmail)
 {
-    const std::optional<Actor> me = actor();
+    const std::optional<SessionActor> me = actor();
     if (!me || !SegmentGrammar::isUserId(targetUid) || targetUid == me->uid || holds(m_friends, targetUid)
         || holds(m_outgoing, targetUid))
         co_return false;
@@ -205,11 +198,11 @@ QCoro::Task<bool> FriendsService::sendRequest(QString targetUid, QString targetU
 
     const DatabasePath incoming = requestPath(targetUid, "incoming", me->uid);
     const DatabaseReply asked = co_await m_database.put(incoming, theirInbox);
-    if (!self || !asked.isSuccess() || !stillActs(*me))
+    if (!self || !asked.isSuccess() || !me->stillCurrent(m_session))
         co_return false;
     const DatabasePath outgoing = requestPath(me->uid, "outgoing", targetUid);
     const DatabaseReply kept = co_await m_database.put(outgoing, myOutbox);
-    if (!self || !stillActs(*me))
+    if (!self || !me->stillCurrent(m_session))
         co_return false;
     if (!kept.isSuccess()) {
         // Half a request would sit in their inbox with nothing on this side.
@@ -226,7 +219,7 @@ QCoro::Task<bool> FriendsService::sendRequest(QString targetUid, QString targetU
 
 QCoro::Task<bool> FriendsService::acceptRequest(QString senderUid)
 {
-    const std::optional<Actor> me = actor();
+    const std::optional<SessionActor> me = actor();
     if (!me)
         co_return false;
     const auto found = std::find_if(m_incoming.cbegin(), m_incoming.cend(),
@@ -242,11 +235,11 @@ QCoro::Task<bool> FriendsService::acceptRequest(QString senderUid)
 
     const DatabasePath mine = friendPath(me->uid, senderUid);
     const DatabaseReply added = co_await m_database.put(mine, myFriend);
-    if (!self || !added.isSuccess() || !stillActs(*me))
+    if (!self || !added.isSuccess() || !me->stillCurrent(m_session))
         co_return false;
     const DatabasePath theirs = friendPath(senderUid, me->uid);
     const DatabaseReply mirrored = co_await m_database.put(theirs, theirFriend);
-    if (!self || !stillActs(*me))
+    if (!self || !me->stillCurrent(m_session))
         co_return false;
     if (!mirrored.isSuccess()) {
         // A friendship only one side holds would never show on the other.
@@ -257,11 +250,11 @@ QCoro::Task<bool> FriendsService::acceptRequest(QString senderUid)
     }
     const DatabasePath answered = requestPath(me->uid, "incoming", senderUid);
     const DatabaseReply cleared = co_await m_database.remove(answered);
-    if (!self || !cleared.isSuccess() || !stillActs(*me))
+    if (!self || !cleared.isSuccess() || !me->stillCurrent(m_session))
         co_return false;
     const DatabasePath theirRequest = requestPath(senderUid, "outgoing", me->uid);
     const DatabaseReply clearedTheirs = co_await m_database.remove(theirRequest);
-    if (!self || !clearedTheirs.isSuccess() || !stillActs(*me))
+    if (!self || !clearedTheirs.isSuccess() || !me->stillCurrent(m_session))
         co_return false;
 
     setFriends(m_friends + QList{FriendRecord{senderUid, request.username, request.email, now}});
@@ -273,17 +266,17 @@ QCoro::Task<bool> FriendsService::acceptRequest(QString senderUid)
 
 QCoro::Task<> FriendsService::declineRequest(QString senderUid)
 {
-    const std::optional<Actor> me = actor();
+    const std::optional<SessionActor> me = actor();
     if (!me)
         co_return;
     const QPointer<FriendsService> self(this);
     const DatabasePath mine = requestPath(me->uid, "incoming", senderUid);
     co_await m_database.remove(mine);
-    if (!self || !stillActs(*me))
+    if (!self || !me->stillCurrent(m_session))
         co_return;
     const DatabasePath theirs = requestPath(senderUid, "outgoing", me->uid);
     co_await m_database.remove(theirs);
-    if (!self || !stillActs(*me))
+    if (!self || !me->stillCurrent(m_session))
         co_return;
     setIncoming(without(m_incoming, senderUid));
     saveCache();
@@ -291,17 +284,17 @@ QCoro::Task<> FriendsService::declineRequest(QString senderUid)
 
 QCoro::Task<> FriendsService::removeFriend(QString friendUid)
 {
-    const std::optional<Actor> me = actor();
+    const std::optional<SessionActor> me = actor();
     if (!me)
         co_return;
     const QPointer<FriendsService> self(this);
     const DatabasePath mine = friendPath(me->uid, friendUid);
     co_await m_database.remove(mine);
-    if (!self || !stillActs(*me))
+    if (!self || !me->stillCurrent(m_session))
         co_return;
     const DatabasePath theirs = friendPath(friendUid, me->uid);
     co_await m_database.remove(theirs);
-    if (!self || !stillActs(*me))
+    if (!self || !me->stillCurrent(m_session))
         co_return;
     setFriends(without(m_friends, friendUid));
     saveCache();

@@ -17,6 +17,7 @@ class DatabaseClient;
 class DatabasePath;
 class LVBlockList;
 class NotificationLedger;
+struct SessionActor;
 class UserDefaults;
 class UsernameService;
 
@@ -76,13 +77,8 @@ Q_SIGNALS:
     void isLoadingChanged();
 
 private:
-    // The signed-in user and session an operation acts for.
-    struct Actor {
-        QString uid;
-        quint64 session = 0;
-    };
-    std::optional<Actor> actor();
-    bool stillActs(const Actor &actor) const;
+    // Follows the session first, so lists of an earlier one are never shown.
+    std::optional<SessionActor> actor();
     QString myName() const;
     void announce(const QString &recipientUid, bool accepted);
     void loadCache();

@@ -4,6 +4,7 @@
 #include "platform/account_session.h"
 #include "platform/clock.h"
 #include "platform/database_client.h"
+#include "platform/session_actor.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -48,6 +49,12 @@ QList<NotificationEntry> NotificationLedger::actionableNotifications() const
     std::copy_if(m_recent.cbegin(), m_recent.cend(), std::back_inserter(actionable),
                  [](const NotificationEntry &entry) { return entry.isActionable(); });
     return actionable;
+}
+
+std::optional<SessionActor> NotificationLedger::actor()
+{
+    followSession();
+    return SessionActor::current(m_session);
 }
 
 void NotificationLedger::followSession()
@@ -123,15 +130,12 @@ QCoro::Task<bool> NotificationLedger::incrementCounter(DatabasePath path)
 
 QCoro::Task<> NotificationLedger::check()
 {
-    followSession();
-    const std::optional<QString> uid = m_session.userId();
-    if (!uid)
+    const std::optional<SessionActor> me = actor();
+    if (!me)
         co_return;
     const QPointer<NotificationLedger> self(this);
-    const quint64 session = m_session.sessionNumber();
-    const DatabasePath path = inboxPath(*uid);
-    const DatabaseReply reply = co_await m_database.get(path);
-    if (!self || m_session.sessionNumber() != session)
+    const DatabaseReply reply = co_await m_database.get(inboxPath(me->uid));
+    if (!self || !me->stillCurrent(m_session))
         co_return;
     if (!reply.isSuccess() || !(reply.value.isObject() || reply.value.isNull()))
         co_return;
@@ -139,7 +143,7 @@ QCoro::Task<> NotificationLedger::check()
     QList<NotificationEntry> entries;
     const QJsonObject inbox = reply.value.toObject();
     for (const QJsonValue &stored : inbox) {
-        if (std::optional<NotificationEntry> entry = NotificationEntry::fromStored(stored, *uid, m_blocks))
+        if (std::optional<NotificationEntry> entry = NotificationEntry::fromStored(stored, me->uid, m_blocks))
             entries.append(std::move(*entry));
     }
     // Newest first by text (the stored form sorts by time); equal times keep
@@ -157,22 +161,20 @@ QCoro::Task<> NotificationLedger::check()
 
 QCoro::Task<> NotificationLedger::setStatus(QString id, NotificationStatus status)
 {
-    followSession();
-    const std::optional<QString> uid = m_session.userId();
-    if (!uid)
+    const std::optional<SessionActor> me = actor();
+    if (!me)
         co_return;
     const QPointer<NotificationLedger> self(this);
-    const quint64 session = m_session.sessionNumber();
-    const DatabasePath path = inboxPath(*uid).child(id).child(QStringLiteral("status"));
+    const DatabasePath path = inboxPath(me->uid).child(id).child(QStringLiteral("status"));
     const QJsonValue text(notificationStatusText(status));
     const DatabaseReply reply = co_await m_database.put(path, text);
     if (!reply.isSuccess())
         qCDebug(lcAccount) << "status not written:" << reply.status;
-    if (!self || m_session.sessionNumber() != session)
+    if (!self || !me->stillCurrent(m_session))
         co_return;
     QList<NotificationEntry> entries = m_recent;
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const NotificationEntry &entry) {
-        return entry.id == id && entry.recipientUid == *uid;
+        return entry.id == id && entry.recipientUid == me->uid;
     });
     if (it == entries.end())
         co_return;

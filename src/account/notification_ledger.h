@@ -8,7 +8,10 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class AccountSession;
+struct SessionActor;
 class Clock;
 class DatabaseClient;
 class DatabasePath;
@@ -69,6 +72,8 @@ Q_SIGNALS:
     void recentNotificationsChanged();
 
 private:
+    // Follows the session first, so an inbox of an earlier one is never shown.
+    std::optional<SessionActor> actor();
     QCoro::Task<> recordStats(NotificationType type);
     void publish(const QList<NotificationEntry> &entries);
     void recount();

@@ -3,6 +3,8 @@
 #include "google/drive_error.h"
 #include "google/drive_query.h"
 #include "google/drive_reply_check.h"
+#include "google/google_log.h"
+#include "platform/request_log_text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -52,7 +54,10 @@ QCoro::Task<HttpResponse> DriveRestClient::send(HttpRequest request)
         throw DriveError(DriveError::Code::invalidURL);
     const QString token = co_await m_token();
     request.header("Authorization", "Bearer " + token.toUtf8());
+    const QString logged = requestLogText(request.method, request.url);
     HttpResponse response = co_await m_http.send(std::move(request));
+    if (!response.isSuccess())
+        qCInfo(lcGoogle).noquote() << logged << "failed:" << response.status;
     checkDriveResponse(response);
     co_return response;
 }

@@ -1,10 +1,12 @@
 #include "google/google_oauth_client.h"
 
 #include "google/google_auth_error.h"
+#include "google/google_log.h"
 #include "google/google_user_info.h"
 #include "google/token_response.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
+#include "platform/request_log_text.h"
 
 #include <QJsonObject>
 
@@ -66,7 +68,10 @@ QCoro::Task<TokenResponse> GoogleOAuthClient::postTokenRequest(FormFields form)
     request.url = appendEncodedPath(m_config.googleOAuth2Url, "token");
     request.header("Content-Type", "application/x-www-form-urlencoded");
     request.body = formEncode(form);
+    const QString logged = requestLogText(request.method, request.url);
     const HttpResponse reply = co_await m_http.send(std::move(request));
+    if (!reply.isSuccess())
+        qCInfo(lcGoogle).noquote() << logged << "failed:" << reply.status;
     if (reply.status == 0)
         throw GoogleAuthError(GoogleAuthError::Code::network, reply.transportError);
     // The status is not examined: an error reply has no "access_token" and
@@ -84,7 +89,10 @@ QCoro::Task<GoogleUserInfo> GoogleOAuthClient::userInfo(QString accessToken)
     HttpRequest request;
     request.url = appendEncodedPath(m_config.googleApisUrl, "oauth2/v2/userinfo");
     request.header("Authorization", "Bearer " + accessToken.toUtf8());
+    const QString logged = requestLogText(request.method, request.url);
     const HttpResponse reply = co_await m_http.send(std::move(request));
+    if (!reply.isSuccess())
+        qCInfo(lcGoogle).noquote() << logged << "failed:" << reply.status;
     if (reply.status == 0)
         throw GoogleAuthError(GoogleAuthError::Code::network, reply.transportError);
     // A refused request or a reply that names no account must not sign

@@ -2,6 +2,7 @@
 
 #include "google/drive_error.h"
 #include "google/google_drive_service.h"
+#include "google/google_log.h"
 #include "google/upload_names.h"
 #include "platform/clock.h"
 #include "platform/database_client.h"
@@ -83,9 +84,11 @@ QCoro::Task<> ManifestDelivery::writeManifestFile(QByteArray document, QString f
             co_await m_drive.uploads().uploadJSONFile(document, fileName, folderId);
         } catch (...) {
             // The ledger entries still follow.
+            qCWarning(lcGoogle) << "manifest file not written:" << caughtErrorKind(std::current_exception());
         }
     } catch (...) {
         // Without the folder the file is skipped.
+        qCWarning(lcGoogle) << "manifest folder not found or made:" << caughtErrorKind(std::current_exception());
     }
 }
 

@@ -1,10 +1,12 @@
 #include "google/owner_connection.h"
 
+#include "google/google_log.h"
 #include "google/google_scopes.h"
 #include "google/google_session.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
 #include "platform/pending_result.h"
+#include "platform/request_log_text.h"
 #include "platform/web_address.h"
 
 #include <QJsonObject>
@@ -101,8 +103,10 @@ QCoro::Task<bool> OwnerConnection::postOwnerConnectCode(QString code, QString re
     const SessionValues &session = m_session.values();
     const QJsonObject body = connectBody(code, redirectUri, session.appleMode ? session.applePass : std::nullopt);
     const HttpResponse reply = co_await m_functions.call(functionName, body);
-    if (!reply.isSuccess())
+    if (!reply.isSuccess()) {
+        qCInfo(lcGoogle).noquote() << requestLogText("POST", m_functions.urlFor(functionName)) << "failed:" << reply.status;
         co_return false;
+    }
     const std::optional<QJsonValue> json = reply.json();
     if (!json || !json->isObject())
         co_return false;
@@ -122,6 +126,8 @@ QCoro::Task<std::optional<QString>> OwnerConnection::ownerScaffold(QString archi
     const QJsonObject body = scaffoldBody(*token, archiveName, festivalName);
     const HttpResponse reply = co_await m_functions.call(functionName, body);
     // The status is not examined: the reply's own "ok" decides.
+    if (!reply.isSuccess())
+        qCInfo(lcGoogle).noquote() << requestLogText("POST", m_functions.urlFor(functionName)) << "failed:" << reply.status;
     const std::optional<QJsonValue> json = reply.json();
     if (!json || !json->isObject())
         co_return std::nullopt;

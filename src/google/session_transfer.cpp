@@ -1,6 +1,8 @@
 #include "google/session_transfer.h"
 
 #include "google/drive_error.h"
+#include "google/google_log.h"
+#include "platform/request_log_text.h"
 #include "platform/streamed_body.h"
 
 #include <QFile>
@@ -12,6 +14,17 @@
 #include <limits>
 
 namespace {
+// Sends one request to the session; an answer other than success or
+// "308 go on" is logged.
+QCoro::Task<HttpResponse> sendLogged(HttpClient &http, HttpRequest request)
+{
+    const QString logged = requestLogText(request.method, request.url);
+    HttpResponse response = co_await http.send(std::move(request));
+    if (!response.isSuccess() && response.status != 308)
+        qCInfo(lcGoogle).noquote() << logged << "failed:" << response.status;
+    co_return response;
+}
+
 const QString kUploadFailed = QStringLiteral("byte_upload_failed");
 const QString kIncomplete = QStringLiteral("pass_put_incomplete");
 
@@ -144,7 +157,7 @@ QCoro::Task<QString> SessionTransfer::putWhole(QUrl session, QString filePath, q
     request.url = session;
     request.bodyDevice = body;
     request.stop = stop;
-    const HttpResponse response = co_await m_http.send(std::move(request));
+    const HttpResponse response = co_await sendLogged(m_http, std::move(request));
     response.orThrow();
     co_return finishedFileId(response);
 }
@@ -162,7 +175,7 @@ QCoro::Task<HttpResponse> SessionTransfer::putChunk(QUrl session, QString filePa
     request.bodyDevice = body;
     request.stop = stop;
     request.header("Content-Range", QStringLiteral("bytes %1-%2/%3").arg(offset).arg(end - 1).arg(total).toLatin1());
-    co_return co_await m_http.send(std::move(request));
+    co_return co_await sendLogged(m_http, std::move(request));
 }
 
 QCoro::Task<QString> SessionTransfer::putChunks(QUrl session, QString filePath, qint64 total, std::stop_token stop)
@@ -225,7 +238,7 @@ QCoro::Task<UploadSessionStatus> SessionTransfer::queryUploadedRange(QUrl sessio
     request.url = session;
     request.stop = stop;
     request.header("Content-Range", "bytes */" + QByteArray::number(total));
-    HttpResponse response = co_await m_http.send(std::move(request));
+    HttpResponse response = co_await sendLogged(m_http, std::move(request));
     UploadSessionStatus status;
     if (response.isSuccess())
         status.completion = std::move(response);

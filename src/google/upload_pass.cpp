@@ -1,10 +1,12 @@
 #include "google/upload_pass.h"
 
 #include "google/drive_error.h"
+#include "google/google_log.h"
 #include "google/session_transfer.h"
 #include "google/upload_names.h"
 #include "model/concert_show.h"
 #include "platform/function_client.h"
+#include "platform/request_log_text.h"
 
 #include <QFileInfo>
 
@@ -22,6 +24,8 @@ QCoro::Task<QJsonObject> UploadPass::postJSON(QString function, QJsonObject body
 {
     const std::chrono::milliseconds timeout = std::chrono::seconds(60);
     const HttpResponse response = co_await m_functions.call(function, body, timeout, stop);
+    if (!response.isSuccess())
+        qCInfo(lcGoogle).noquote() << requestLogText("POST", m_functions.urlFor(function)) << "failed:" << response.status;
     response.orThrow();
     const auto parsed = response.json();
     const QJsonObject reply = parsed && parsed->isObject() ? parsed->toObject() : QJsonObject();

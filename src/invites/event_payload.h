@@ -1,35 +1,14 @@
 #pragma once
 
 #include "model/area_payload.h"
+#include "model/event_payload_keys.h"
 
 #include <QJsonObject>
-#include <QLatin1String>
 #include <QString>
 
 #include <optional>
 
 struct ArchiveEvent;
-
-// The keys of an event's stored form, shared by EventPayload and by the
-// events merge, which edits stored entries in place.
-namespace EventPayloadKey {
-inline constexpr QLatin1String name("name");
-inline constexpr QLatin1String venue("venue");
-inline constexpr QLatin1String latitude("latitude");
-inline constexpr QLatin1String longitude("longitude");
-inline constexpr QLatin1String radiusKm("radiusKm");
-inline constexpr QLatin1String dateISO("dateISO");
-inline constexpr QLatin1String dateString("dateString"); // read only, from older records
-inline constexpr QLatin1String endDateISO("endDateISO");
-inline constexpr QLatin1String allTime("allTime");
-inline constexpr QLatin1String startTimeISO("startTimeISO");
-inline constexpr QLatin1String endTimeISO("endTimeISO");
-inline constexpr QLatin1String area("area");
-inline constexpr QLatin1String id("id");
-inline constexpr QLatin1String isEnabled("isEnabled");
-inline constexpr QLatin1String submissionsPaused("submissionsPaused");
-inline constexpr QLatin1String locked("locked");
-} // namespace EventPayloadKey
 
 // One event inside an invite record, in its stored form.
 struct EventPayload {

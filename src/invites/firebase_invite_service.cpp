@@ -4,6 +4,8 @@
 #include "invites/invite_codes.h"
 #include "invites/invite_error.h"
 #include "invites/invite_payload.h"
+#include "invites/invites_log.h"
+#include "model/event_payload_keys.h"
 #include "model/invite_time_text.h"
 #include "model/stable_uuid.h"
 #include "platform/database_client.h"
@@ -62,7 +64,9 @@ DatabasePath FirebaseInviteService::recordPath(const QString &normalized)
 
 QCoro::Task<QList<ArchiveInvite>> FirebaseInviteService::listAllInvites()
 {
-    const DatabaseReply reply = co_await m_database.get(DatabasePath(QStringLiteral("invites")));
+    const DatabasePath path(QStringLiteral("invites"));
+    const DatabaseReply reply = co_await m_database.get(path);
+    logIfFailed(m_database, "GET", path, reply);
     if (!reply.sent)
         throw InviteError(InviteError::Code::invalidURL);
     if (!reply.isSuccess())
@@ -90,6 +94,7 @@ QCoro::Task<ArchiveInvite> FirebaseInviteService::lookupInvite(QString code)
     if (normalized.isEmpty())
         throw InviteError(InviteError::Code::invalidURL);
     const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
+    logIfFailed(m_database, "GET", recordPath(normalized), reply);
     // Text that isn't a code (a digit short, a pasted line break) names no
     // record: it is not found, and nothing is asked.
     if (!reply.sent)
@@ -136,6 +141,7 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
         // temporary argument of an awaited coroutine call twice.
         const DatabaseReadOptions readOptions{.withETag = true};
         const DatabaseReply slot = co_await m_database.get(path, readOptions);
+        logIfFailed(m_database, "GET", path, slot);
         if (!slot.isSuccess() || slot.etag.isEmpty())
             throw InviteError(InviteError::Code::writeFailed);
         if (!slot.value.isNull())
@@ -143,6 +149,7 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
 
         const DatabaseWriteOptions writeOptions{.ifMatch = slot.etag};
         const DatabaseReply written = co_await m_database.put(path, body, writeOptions);
+        logIfFailed(m_database, "PUT", path, written);
         if (written.isSuccess())
             co_return record.code;
         if (!isTakenMeanwhile(written.status))
@@ -159,6 +166,7 @@ QCoro::Task<> FirebaseInviteService::patchInvite(QString code, QJsonObject field
     if (!JsonFinite::holdsOnlyFiniteNumbers(fields))
         throw InviteError(InviteError::Code::writeFailed);
     const DatabaseReply reply = co_await m_database.patch(recordPath(normalized), fields);
+    logIfFailed(m_database, "PATCH", recordPath(normalized), reply);
     if (!reply.sent)
         throw InviteError(InviteError::Code::invalidURL);
     if (!reply.isSuccess())
@@ -170,8 +178,9 @@ QCoro::Task<bool> FirebaseInviteService::privateUploadsEnabled(QString code)
     const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         co_return false;
-    const DatabaseReply reply =
-        co_await m_database.get(recordPath(normalized).child(QStringLiteral("privateUploads")));
+    const DatabasePath path = recordPath(normalized).child(QStringLiteral("privateUploads"));
+    const DatabaseReply reply = co_await m_database.get(path);
+    logIfFailed(m_database, "GET", path, reply);
     // Only a stored JSON true counts; the word in quotes does not.
     co_return reply.isSuccess() && reply.value.isBool() && reply.value.toBool();
 }
@@ -181,8 +190,9 @@ QCoro::Task<std::optional<QString>> FirebaseInviteService::thankYouMessage(QStri
     const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         co_return std::nullopt;
-    const DatabaseReply reply =
-        co_await m_database.get(recordPath(normalized).child(QStringLiteral("thankYouMessage")));
+    const DatabasePath path = recordPath(normalized).child(QStringLiteral("thankYouMessage"));
+    const DatabaseReply reply = co_await m_database.get(path);
+    logIfFailed(m_database, "GET", path, reply);
     if (!reply.isSuccess() || !reply.value.isString())
         co_return std::nullopt;
     const QString message = reply.value.toString().trimmed();
@@ -197,6 +207,7 @@ QCoro::Task<QHash<QString, AreaPayload>> FirebaseInviteService::fetchEventAreas(
     if (normalized.isEmpty())
         co_return {};
     const DatabaseReply reply = co_await m_database.get(recordPath(normalized));
+    logIfFailed(m_database, "GET", recordPath(normalized), reply);
     const std::optional<InvitePayload> record = reply.isSuccess() && reply.value.isObject()
         ? InvitePayload::fromJson(reply.value.toObject())
         : std::nullopt;
@@ -217,7 +228,7 @@ QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEve
     const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
         throw InviteError(InviteError::Code::invalidURL);
-    const DatabasePath path = recordPath(normalized).child(QStringLiteral("events"));
+    const DatabasePath path = recordPath(normalized).child(InviteRecordKey::events);
 
     // A second attempt merges again against whatever the other writer stored.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -225,6 +236,7 @@ QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEve
         // temporary argument of an awaited coroutine call twice.
         const DatabaseReadOptions readOptions{.withETag = true};
         const DatabaseReply read = co_await m_database.get(path, readOptions);
+        logIfFailed(m_database, "GET", path, read);
         if (!read.sent)
             throw InviteError(InviteError::Code::invalidURL);
         if (!read.isSuccess())
@@ -238,6 +250,7 @@ QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEve
 
         const DatabaseWriteOptions writeOptions{.ifMatch = read.etag};
         const DatabaseReply written = co_await m_database.put(path, merged, writeOptions);
+        logIfFailed(m_database, "PUT", path, written);
         if (written.isSuccess())
             co_return;
         if (written.status != 412)

@@ -1,5 +1,6 @@
 #include "invites/invite_payload.h"
 
+#include "model/event_payload_keys.h"
 #include "model/json_fields.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ const QLatin1String kDriveFolderId("driveFolderId");
 const QLatin1String kContributorPermission("contributorPermission");
 const QLatin1String kFestivalName("festivalName");
 const QLatin1String kCreatedAt("createdAt");
-const QLatin1String kEvents("events");
 const QLatin1String kCategory("category");
 const QLatin1String kStatus("status");
 const QLatin1String kRetiredAt("retiredAt");
@@ -115,7 +115,7 @@ std::optional<InvitePayload> InvitePayload::fromJson(const QJsonObject &object)
         && readOptional(object, kGalleryEnabled, record.galleryEnabled);
     if (!ok)
         return std::nullopt;
-    std::optional<QList<EventPayload>> events = readEvents(object.value(kEvents));
+    std::optional<QList<EventPayload>> events = readEvents(object.value(InviteRecordKey::events));
     if (!events)
         return std::nullopt;
     record.events = std::move(*events);
@@ -134,7 +134,7 @@ QJsonObject InvitePayload::toJson() const
         {kDriveFolderId, driveFolderId},
         {kContributorPermission, contributorPermission},
         {kCreatedAt, createdAt},
-        {kEvents, eventArray},
+        {InviteRecordKey::events, eventArray},
     };
     writeOptional(object, kFestivalName, festivalName);
     writeOptional(object, kCategory, category);

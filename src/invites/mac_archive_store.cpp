@@ -1,10 +1,12 @@
 #include "invites/mac_archive_store.h"
 
 #include "invites/invite_codes.h"
+#include "invites/invites_log.h"
 #include "model/json_fields.h"
 #include "platform/app_config.h"
 #include "platform/database_client.h"
 #include "platform/database_path.h"
+#include "platform/request_log_text.h"
 #include "platform/web_address.h"
 
 #include <QJsonArray>
@@ -61,6 +63,9 @@ QCoro::Task<QHash<QString, QString>> MacArchiveStore::fetchFeaturedPaths()
         co_return QHash<QString, QString>();
     // The status is not looked at: whatever body came is judged by its shape.
     const HttpResponse response = co_await m_functions.fetch(kFeaturedSummary);
+    if (!response.isSuccess())
+        qCInfo(lcInvites).noquote() << requestLogText("GET", m_functions.urlFor(kFeaturedSummary)) << "failed:"
+                                    << response.status;
     co_return featuredPathsFrom(response.status == 0 ? std::nullopt : response.json());
 }
 
@@ -98,6 +103,7 @@ QCoro::Task<std::optional<QList<MacEvent>>> MacArchiveStore::events(QString invi
     DatabaseReadOptions options;
     options.timeout = kRecordReadTimeout;
     const DatabaseReply reply = co_await m_database.get(path, options);
+    logIfFailed(m_database, "GET", path, reply);
     // Only a plain 200 carries the record; other 2xx answers hold none.
     if (reply.status != 200 || !reply.value.isObject())
         co_return std::nullopt;

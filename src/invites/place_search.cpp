@@ -1,9 +1,11 @@
 #include "invites/place_search.h"
 
+#include "invites/invites_log.h"
 #include "model/json_fields.h"
 #include "platform/app_config.h"
 #include "platform/horizontal_trim.h"
 #include "platform/json_codec.h"
+#include "platform/request_log_text.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -104,7 +106,12 @@ QCoro::Task<HttpResponse> PlaceSearch::send(QUrl url)
     request.url = std::move(url);
     request.timeout = m_timeout;
     request.header("Accept", "application/json").header("User-Agent", m_userAgent);
-    co_return co_await m_http.send(std::move(request));
+    // The address names the place asked about, so only its path is logged.
+    const QString logged = requestLogText(request.method, request.url);
+    HttpResponse response = co_await m_http.send(std::move(request));
+    if (!response.isSuccess())
+        qCInfo(lcInvites).noquote() << logged << "failed:" << response.status;
+    co_return response;
 }
 
 QCoro::Task<QList<NominatimHit>> PlaceSearch::fetchNominatimHits(std::optional<QUrl> url)

@@ -1,5 +1,6 @@
 #include "invites/race_shelf.h"
 
+#include "invites/invites_log.h"
 #include "platform/database_client.h"
 
 #include <QCollator>
@@ -32,7 +33,9 @@ RaceShelf::RaceShelf(DatabaseClient &database)
 
 QCoro::Task<QList<ShelfCourse>> RaceShelf::fetchRaceShelf()
 {
-    const DatabaseReply reply = co_await m_database.get(DatabasePath(QStringLiteral("race_routes")));
+    const DatabasePath path(QStringLiteral("race_routes"));
+    const DatabaseReply reply = co_await m_database.get(path);
+    logIfFailed(m_database, "GET", path, reply);
     if (!reply.isSuccess() || !reply.value.isObject())
         co_return {};
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mac_archive/mac_viewer_state.h"
-#include "screens/scanning/thumbnail_loader.h"
+#include "media/thumbnail_loader.h"
 
 #include <QList>
 #include <QWidget>

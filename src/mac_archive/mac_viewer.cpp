@@ -3,11 +3,11 @@
 #include "kit/brand_button.h"
 #include "kit/brand_fonts.h"
 #include "kit/page_text.h"
-#include "mac_archive/faded_control.h"
 #include "kit/round_close_button.h"
+#include "mac_archive/faded_control.h"
 #include "mac_archive/viewer_media.h"
 #include "mac_archive/viewer_rules.h"
-#include "screens/scanning/thumbnail_loader.h"
+#include "media/thumbnail_loader.h"
 #include "search/mac_photo_search.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/scanning/thumbnail_loader.h"
+#include "media/thumbnail_loader.h"
 #include "screens/scanning/video_page.h"
 #include "search/mac_match.h"
 

@@ -1,56 +1,46 @@
 #include "model/area_payload.h"
 
+#include "model/area_payload_keys.h"
 #include "model/json_fields.h"
 
 using JsonFields::readOptional;
 using JsonFields::readRequired;
 using JsonFields::writeOptional;
 
-namespace {
-const QLatin1String kLat("lat");
-const QLatin1String kLon("lon");
-const QLatin1String kRadiusKm("radiusKm");
-const QLatin1String kLabel("label");
-const QLatin1String kKind("kind");
-const QLatin1String kGeo("geo");
-const QLatin1String kCushionKm("cushionKm");
-const QLatin1String kWidthKm("widthKm");
-const QLatin1String kPieces("pieces");
-const QLatin1String kRouteId("routeId");
-} // namespace
+namespace Key = AreaPayloadKey;
 
 std::optional<AreaPiecePayload> AreaPiecePayload::fromJson(const QJsonObject &object)
 {
     AreaPiecePayload piece;
-    if (!readRequired(object, kLat, piece.lat) || !readRequired(object, kLon, piece.lon)
-        || !readOptional(object, kRadiusKm, piece.radiusKm) || !readOptional(object, kLabel, piece.label))
+    if (!readRequired(object, Key::lat, piece.lat) || !readRequired(object, Key::lon, piece.lon)
+        || !readOptional(object, Key::radiusKm, piece.radiusKm) || !readOptional(object, Key::label, piece.label))
         return std::nullopt;
     return piece;
 }
 
 QJsonObject AreaPiecePayload::toJson() const
 {
-    QJsonObject object{{kLat, lat}, {kLon, lon}};
-    writeOptional(object, kRadiusKm, radiusKm);
-    writeOptional(object, kLabel, label);
+    QJsonObject object{{Key::lat, lat}, {Key::lon, lon}};
+    writeOptional(object, Key::radiusKm, radiusKm);
+    writeOptional(object, Key::label, label);
     return object;
 }
 
 std::optional<AreaPayload> AreaPayload::fromJson(const QJsonObject &object)
 {
     AreaPayload area;
-    if (!readRequired(object, kKind, area.kind) || !readOptional(object, kLabel, area.label)
-        || !readOptional(object, kCushionKm, area.cushionKm) || !readOptional(object, kWidthKm, area.widthKm)
-        || !readOptional(object, kRouteId, area.routeId))
+    if (!readRequired(object, Key::kind, area.kind) || !readOptional(object, Key::label, area.label)
+        || !readOptional(object, Key::cushionKm, area.cushionKm) || !readOptional(object, Key::widthKm, area.widthKm)
+        || !readOptional(object, Key::routeId, area.routeId))
         return std::nullopt;
 
-    const QJsonValue geo = object.value(kGeo);
+    const QJsonValue geo = object.value(Key::geo);
     if (!JsonFields::isAbsent(geo)) {
         if (!geo.isObject() || !(area.geo = GeoPayload::fromJson(geo.toObject())))
             return std::nullopt;
     }
 
-    const QJsonValue pieces = object.value(kPieces);
+    const QJsonValue pieces = object.value(Key::pieces);
     if (!JsonFields::isAbsent(pieces)) {
         if (!pieces.isArray())
             return std::nullopt;
@@ -69,18 +59,18 @@ std::optional<AreaPayload> AreaPayload::fromJson(const QJsonObject &object)
 
 QJsonObject AreaPayload::toJson() const
 {
-    QJsonObject object{{kKind, kind}};
-    writeOptional(object, kLabel, label);
+    QJsonObject object{{Key::kind, kind}};
+    writeOptional(object, Key::label, label);
     if (geo)
-        object.insert(kGeo, geo->toJson());
-    writeOptional(object, kCushionKm, cushionKm);
-    writeOptional(object, kWidthKm, widthKm);
+        object.insert(Key::geo, geo->toJson());
+    writeOptional(object, Key::cushionKm, cushionKm);
+    writeOptional(object, Key::widthKm, widthKm);
     if (pieces) {
         QJsonArray array;
         for (const AreaPiecePayload &piece : *pieces)
             array.append(piece.toJson());
-        object.insert(kPieces, array);
+        object.insert(Key::pieces, array);
     }
-    writeOptional(object, kRouteId, routeId);
+    writeOptional(object, Key::routeId, routeId);
     return object;
 }

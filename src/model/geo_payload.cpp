@@ -1,13 +1,10 @@
 #include "model/geo_payload.h"
 
+#include "model/area_payload_keys.h"
 #include "model/json_fields.h"
 
 namespace {
-const QLatin1String kType("type");
-const QLatin1String kCoordinates("coordinates");
-const QLatin1String kLineString("LineString");
-const QLatin1String kPolygon("Polygon");
-const QLatin1String kMultiPolygon("MultiPolygon");
+namespace Key = GeoPayloadKey;
 
 std::optional<GeoPosition> readPosition(const QJsonValue &value)
 {
@@ -102,27 +99,27 @@ QJsonArray polygonJson(const GeoPolygon &polygon)
 std::optional<GeoPayload> GeoPayload::fromJson(const QJsonObject &object)
 {
     GeoPayload geo;
-    if (!JsonFields::readRequired(object, kType, geo.type))
+    if (!JsonFields::readRequired(object, Key::type, geo.type))
         return std::nullopt;
-    const QJsonValue coordinates = object.value(kCoordinates);
-    if (geo.type == kLineString)
+    const QJsonValue coordinates = object.value(Key::coordinates);
+    if (geo.type == Key::lineString)
         geo.line = readRing(coordinates);
-    else if (geo.type == kPolygon)
+    else if (geo.type == Key::polygon)
         geo.polygon = readPolygon(coordinates);
-    else if (geo.type == kMultiPolygon)
+    else if (geo.type == Key::multiPolygon)
         geo.multi = readNested<GeoPolygon>(coordinates, readPolygon);
     return geo;
 }
 
 QJsonObject GeoPayload::toJson() const
 {
-    QJsonObject object{{kType, type}};
+    QJsonObject object{{Key::type, type}};
     if (line)
-        object.insert(kCoordinates, ringJson(*line));
+        object.insert(Key::coordinates, ringJson(*line));
     else if (polygon)
-        object.insert(kCoordinates, polygonJson(*polygon));
+        object.insert(Key::coordinates, polygonJson(*polygon));
     else if (multi)
-        object.insert(kCoordinates, nestedJson(*multi, polygonJson));
+        object.insert(Key::coordinates, nestedJson(*multi, polygonJson));
     return object;
 }
 

@@ -1,5 +1,6 @@
 #include "model/mac_area.h"
 
+#include "model/area_payload_keys.h"
 #include "model/json_fields.h"
 #include "model/mac_record_lists.h"
 
@@ -8,16 +9,6 @@
 using JsonFields::typed;
 
 namespace {
-const QLatin1String kLat("lat");
-const QLatin1String kLon("lon");
-const QLatin1String kRadiusKm("radiusKm");
-const QLatin1String kCushionKm("cushionKm");
-const QLatin1String kWidthKm("widthKm");
-const QLatin1String kPieces("pieces");
-const QLatin1String kGeo("geo");
-const QLatin1String kType("type");
-const QLatin1String kCoordinates("coordinates");
-
 // Reads a JSON array whose every element reads with `element`; nothing when
 // the value is not an array or any element has another shape.
 template <typename T, typename Read>
@@ -53,33 +44,33 @@ std::optional<MacArea::Polygon> polygon(const QJsonValue &value)
 
 std::optional<MacArea::Piece> MacArea::Piece::parse(const QJsonObject &object)
 {
-    const std::optional<double> lat = typed<double>(object.value(kLat));
-    const std::optional<double> lon = typed<double>(object.value(kLon));
+    const std::optional<double> lat = typed<double>(object.value(AreaPayloadKey::lat));
+    const std::optional<double> lon = typed<double>(object.value(AreaPayloadKey::lon));
     if (object.isEmpty() || !lat || !lon)
         return std::nullopt;
-    return Piece{*lat, *lon, typed<double>(object.value(kRadiusKm)).value_or(0.3)};
+    return Piece{*lat, *lon, typed<double>(object.value(AreaPayloadKey::radiusKm)).value_or(0.3)};
 }
 
 std::optional<MacArea> MacArea::parse(const QJsonObject &object)
 {
     MacArea area;
-    area.cushionKm = typed<double>(object.value(kCushionKm));
-    area.widthKm = typed<double>(object.value(kWidthKm));
-    for (const QJsonObject &element : MacRecordLists::dictionaryList(object.value(kPieces))) {
+    area.cushionKm = typed<double>(object.value(AreaPayloadKey::cushionKm));
+    area.widthKm = typed<double>(object.value(AreaPayloadKey::widthKm));
+    for (const QJsonObject &element : MacRecordLists::dictionaryList(object.value(AreaPayloadKey::pieces))) {
         if (std::optional<Piece> piece = Piece::parse(element))
             area.pieces.append(*piece);
     }
 
-    const QJsonObject geo = object.value(kGeo).toObject();
-    area.geoType = typed<QString>(geo.value(kType));
+    const QJsonObject geo = object.value(AreaPayloadKey::geo).toObject();
+    area.geoType = typed<QString>(geo.value(GeoPayloadKey::type));
     if (area.geoType) {
-        const QJsonValue coordinates = geo.value(kCoordinates);
-        if (*area.geoType == QLatin1String("LineString")) {
+        const QJsonValue coordinates = geo.value(GeoPayloadKey::coordinates);
+        if (*area.geoType == GeoPayloadKey::lineString) {
             area.line = listOf<Position>(coordinates, position);
-        } else if (*area.geoType == QLatin1String("Polygon")) {
+        } else if (*area.geoType == GeoPayloadKey::polygon) {
             if (std::optional<Polygon> single = polygon(coordinates))
                 area.polys = {*single};
-        } else if (*area.geoType == QLatin1String("MultiPolygon")) {
+        } else if (*area.geoType == GeoPayloadKey::multiPolygon) {
             area.polys = listOf<Polygon>(coordinates, polygon).value_or(QList<Polygon>());
         }
     }

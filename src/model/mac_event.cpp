@@ -1,6 +1,7 @@
 #include "model/mac_event.h"
 
 #include "model/app_calendar.h"
+#include "model/event_payload_keys.h"
 #include "model/invite_time_text.h"
 #include "model/json_fields.h"
 #include "model/mac_record_lists.h"
@@ -10,22 +11,7 @@
 using JsonFields::typed;
 
 namespace {
-const QLatin1String kName("name");
-const QLatin1String kVenue("venue");
-const QLatin1String kDateISO("dateISO");
-const QLatin1String kDateString("dateString");
-const QLatin1String kId("id");
-const QLatin1String kEndDateISO("endDateISO");
-const QLatin1String kAllTime("allTime");
-const QLatin1String kStartTimeISO("startTimeISO");
-const QLatin1String kEndTimeISO("endTimeISO");
-const QLatin1String kLatitude("latitude");
-const QLatin1String kLongitude("longitude");
-const QLatin1String kRadiusKm("radiusKm");
-const QLatin1String kSubmissionsPaused("submissionsPaused");
-const QLatin1String kArea("area");
-const QLatin1String kIsEnabled("isEnabled");
-const QLatin1String kEvents("events");
+namespace Key = EventPayloadKey;
 
 std::optional<QDateTime> timeAt(const QJsonObject &object, QLatin1String key)
 {
@@ -36,38 +22,38 @@ std::optional<QDateTime> timeAt(const QJsonObject &object, QLatin1String key)
 
 std::optional<MacEvent::Parsed> MacEvent::parse(const QJsonObject &object)
 {
-    const std::optional<QString> name = typed<QString>(object.value(kName));
-    const std::optional<QString> venue = typed<QString>(object.value(kVenue));
+    const std::optional<QString> name = typed<QString>(object.value(Key::name));
+    const std::optional<QString> venue = typed<QString>(object.value(Key::venue));
     if (object.isEmpty() || !name || !venue)
         return std::nullopt;
 
-    const QString dateText = typed<QString>(object.value(kDateISO))
-                                 .value_or(typed<QString>(object.value(kDateString)).value_or(QString()));
+    const QString dateText = typed<QString>(object.value(Key::dateISO))
+                                 .value_or(typed<QString>(object.value(Key::dateString)).value_or(QString()));
     Parsed parsed;
     MacEvent &event = parsed.event;
     event.name = *name;
     event.venue = *venue;
     // Without a stored id, venue and date name the event, as other editions do.
-    event.id = typed<QString>(object.value(kId)).value_or(*venue + QLatin1Char('|') + dateText).toUpper();
+    event.id = typed<QString>(object.value(Key::id)).value_or(*venue + QLatin1Char('|') + dateText).toUpper();
     event.date = InviteTimeText::parse(dateText);
-    event.endDate = timeAt(object, kEndDateISO);
-    event.allTime = typed<bool>(object.value(kAllTime)).value_or(false);
-    event.startTime = timeAt(object, kStartTimeISO);
-    event.endTime = timeAt(object, kEndTimeISO);
-    event.latitude = typed<double>(object.value(kLatitude)).value_or(0);
-    event.longitude = typed<double>(object.value(kLongitude)).value_or(0);
-    event.radiusKm = typed<double>(object.value(kRadiusKm)).value_or(1.0);
-    event.paused = typed<bool>(object.value(kSubmissionsPaused)).value_or(false);
-    if (const QJsonValue area = object.value(kArea); area.isObject())
+    event.endDate = timeAt(object, Key::endDateISO);
+    event.allTime = typed<bool>(object.value(Key::allTime)).value_or(false);
+    event.startTime = timeAt(object, Key::startTimeISO);
+    event.endTime = timeAt(object, Key::endTimeISO);
+    event.latitude = typed<double>(object.value(Key::latitude)).value_or(0);
+    event.longitude = typed<double>(object.value(Key::longitude)).value_or(0);
+    event.radiusKm = typed<double>(object.value(Key::radiusKm)).value_or(1.0);
+    event.paused = typed<bool>(object.value(Key::submissionsPaused)).value_or(false);
+    if (const QJsonValue area = object.value(Key::area); area.isObject())
         event.area = MacArea::parse(area.toObject());
-    parsed.enabled = typed<bool>(object.value(kIsEnabled)).value_or(true);
+    parsed.enabled = typed<bool>(object.value(Key::isEnabled)).value_or(true);
     return parsed;
 }
 
 QList<MacEvent> MacEvent::enabledEventsOf(const QJsonObject &inviteRecord)
 {
     QList<MacEvent> events;
-    for (const QJsonObject &element : MacRecordLists::dictionaryList(inviteRecord.value(kEvents))) {
+    for (const QJsonObject &element : MacRecordLists::dictionaryList(inviteRecord.value(InviteRecordKey::events))) {
         std::optional<Parsed> parsed = parse(element);
         if (parsed && parsed->enabled)
             events.append(std::move(parsed->event));

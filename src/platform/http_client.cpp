@@ -2,6 +2,7 @@
 
 #include "platform/json_codec.h"
 #include "platform/platform_log.h"
+#include "platform/request_log_text.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -97,9 +98,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
-    // Only the method, host and path are logged: queries and headers may carry
-    // credentials or upload-session addresses.
-    qCDebug(lcPlatform) << request.method << request.url.host() << request.url.path();
+    qCDebug(lcPlatform).noquote() << requestLogText(request.method, request.url);
 
     if (request.stop.stop_requested())
         co_return failedResponse(HttpTransportError::Kind::aborted);
@@ -137,7 +136,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         response.transportFailure = HttpTransportError(transportFailureKind(reply->error(), request.stop.stop_requested()));
         response.transportError = response.transportFailure->description();
     }
-    qCDebug(lcPlatform) << request.method << request.url.host() << request.url.path() << "->" << response.status;
+    qCDebug(lcPlatform).noquote() << requestLogText(request.method, request.url) << "->" << response.status;
     reply->deleteLater();
     co_return response;
 }

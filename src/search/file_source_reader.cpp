@@ -1,13 +1,12 @@
 #include "search/file_source_reader.h"
 
+#include "media/heif_decoder.h"
+#include "media/media_paths.h"
+#include "media/raw_decoder.h"
+#include "media/still_kind.h"
 #include "platform/raw_path.h"
 #include "platform/sha256.h"
-#include "search/heif_decoder.h"
-#include "search/raw_decoder.h"
-#include "search/still_kind.h"
 #include "sources/exif_reader.h"
-#include "sources/mac_file_entry.h"
-#include "sources/mac_file_info.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -75,14 +74,9 @@ std::optional<LVFileSource> FileSourceReader::read(const Request &request)
     }
     out.sha256 = QString::fromLatin1(sha.result().toHex());
 
-    if (!isVideo(request.path))
+    if (!MediaPaths::isVideo(request.path))
         readStillFields(file, request.path, out);
     return out;
-}
-
-bool FileSourceReader::isVideo(QByteArrayView path)
-{
-    return MacFileInfo::videoExtensions().contains(MediaPaths::lowerExtension(path));
 }
 
 QString FileSourceReader::mimeType(QByteArrayView path)
@@ -94,5 +88,5 @@ QString FileSourceReader::mimeType(QByteArrayView path)
         if (type.isValid() && !type.isDefault())
             return type.name();
     }
-    return isVideo(path) ? QStringLiteral("video/quicktime") : QStringLiteral("image/jpeg");
+    return MediaPaths::isVideo(path) ? QStringLiteral("video/quicktime") : QStringLiteral("image/jpeg");
 }

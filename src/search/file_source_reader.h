@@ -29,9 +29,6 @@ public:
     // image's fields.
     static std::optional<LVFileSource> read(const Request &request);
 
-    // A video for sending is a file whose lower-cased extension is one of
-    // the video extensions; nothing else about it is consulted.
-    static bool isVideo(QByteArrayView path);
     // The type an original is sent under, from its extension; a video
     // extension the system doesn't know is "video/quicktime", anything else
     // unknown "image/jpeg".

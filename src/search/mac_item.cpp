@@ -1,5 +1,7 @@
 #include "search/mac_item.h"
 
+#include "media/media_paths.h"
+
 #include <QStringDecoder>
 
 #include <cmath>
@@ -49,7 +51,7 @@ MacItem MacItem::fromFile(const MacFileEntry &entry, const MacFileInfo &info)
         item.lat = info.lat;
         item.lon = info.lon;
     }
-    item.isVideo = MacFileInfo::videoExtensions().contains(MediaPaths::lowerExtension(entry.path));
+    item.isVideo = MediaPaths::isVideo(entry.path);
     item.duration = info.duration;
     item.hasCapture = info.hasCapture;
     return item;

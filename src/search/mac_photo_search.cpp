@@ -4,6 +4,7 @@
 #include "search/mac_matcher.h"
 #include "search/match_slices.h"
 #include "search/progress_gate.h"
+#include "search/search_log.h"
 #include "sources/mac_drive_memory.h"
 #include "sources/media_file_listing.h"
 #include "sources/picture_library_index.h"
@@ -155,6 +156,8 @@ private:
         FinishedSearch results = FinishedSearch::of(std::move(m_running));
         const double seconds =
             std::chrono::duration<double>(m_deps.clock.steadyNow() - m_started).count();
+        qCInfo(lcSearch) << "search done:" << m_total << "items for" << m_windows.size() << "events," << results.matches.size()
+                         << "matches," << results.partials.size() << "partial, in" << seconds << "s";
         // The found count is brought up to date here: the gate may have held
         // back the last progress update.
         post([results = std::move(results), seconds](MacPhotoSearch &search) {

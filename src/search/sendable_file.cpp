@@ -1,17 +1,17 @@
 #include "search/sendable_file.h"
 
+#include "media/media_paths.h"
 #include "platform/private_temp_folder.h"
 #include "platform/raw_path.h"
 #include "search/file_source_reader.h"
 #include "search/send_prep_error.h"
 #include "search/shrunk_jpeg.h"
-#include "sources/mac_file_entry.h"
 
 #include <QFile>
 
 SendableFile SendableFile::prepare(const LVFileSource &source, bool forceOriginal, const PrivateTempFolder &folder)
 {
-    if (forceOriginal || FileSourceReader::isVideo(source.path)) {
+    if (forceOriginal || MediaPaths::isVideo(source.path)) {
         const QString mimeType = FileSourceReader::mimeType(source.path);
         const QString extension = MediaPaths::lowerExtension(source.path);
         if (RawPath::holdsAsText(source.path))

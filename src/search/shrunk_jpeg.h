@@ -6,9 +6,8 @@
 // The copy sent in place of a still when the upload is not in original
 // quality: a JPEG whose longer side is at most 2048 pixels (never enlarged),
 // at quality 85 of 100, turned upright, carrying the original's capture
-// metadata with orientation 1. JPEGs decode at a reduced DCT scale, HEIC and
-// AVIF through libheif, camera RAW files through LibRaw, anything else
-// through Qt's image readers.
+// metadata with orientation 1. The pixels come from `decodeStill`, reduced
+// by the decoder as far as the longer side allows.
 class ShrunkJpeg {
 public:
     static constexpr int longSide = 2048;

@@ -1,6 +1,6 @@
 #include "sources/av_format_reader.h"
 
-#include "sources/av_device_input.h"
+#include "media/av_device_input.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

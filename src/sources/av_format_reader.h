@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/av_device_input.h"
 #include "platform/clock.h"
-#include "sources/av_device_input.h"
 #include "sources/video_metadata.h"
 
 #include <QIODevice>

@@ -16,9 +16,3 @@ struct MacFileEntry {
 
     friend bool operator==(const MacFileEntry &, const MacFileEntry &) = default;
 };
-
-namespace MediaPaths {
-// The lower-cased text after the last dot of the path's last component, or
-// empty when that component has no dot.
-QString lowerExtension(QByteArrayView path);
-} // namespace MediaPaths

@@ -1,5 +1,6 @@
 #include "sources/mac_file_info.h"
 
+#include "media/media_paths.h"
 #include "model/capture_calendar.h"
 #include "sources/av_format_reader.h"
 #include "sources/byte_reads.h"
@@ -178,7 +179,7 @@ QList<ChunkItem> MacFileInfo::readChunk(const QList<MacFileEntry> &entries, std:
             }
         }
         const MacFileEntry &entry = entries[at];
-        const bool video = videoExtensions().contains(MediaPaths::lowerExtension(entry.path));
+        const bool video = MediaPaths::isVideo(entry.path);
         const std::unique_ptr<QFile> file = std::move(opened[size_t(at)]);
         FileReading reading = file ? readFile(*file, video) : FileReading{false, std::nullopt};
         results.append({entry, std::move(reading)});

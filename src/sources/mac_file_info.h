@@ -33,7 +33,6 @@ struct MacFileInfo {
     // Lower-case extensions without the dot; tests lower-case the file's first.
     static const QSet<QString> &photoExtensions();
     static const QSet<QString> &videoExtensions();
-    static const QSet<QString> &rawExtensions();
 
     static const QTimeZone &captureZone();
 

@@ -1,5 +1,6 @@
 #include "sources/media_file_listing.h"
 
+#include "media/media_paths.h"
 #include "sources/mac_file_info.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ MediaKind kindOf(QByteArrayView path)
     static const QHash<QByteArray, MediaKind> kinds = [] {
         QHash<QByteArray, MediaKind> table;
         for (const QString &extension : MacFileInfo::photoExtensions())
-            table[extension.toLatin1()] = {true, MacFileInfo::rawExtensions().contains(extension), -1};
+            table[extension.toLatin1()] = {true, MediaPaths::rawExtensions().contains(extension), -1};
         for (const QString &extension : MacFileInfo::videoExtensions())
             table[extension.toLatin1()].videoRank = videoRank(extension);
         return table;

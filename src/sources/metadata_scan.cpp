@@ -1,5 +1,7 @@
 #include "sources/metadata_scan.h"
 
+#include "sources/sources_log.h"
+
 #include <QThread>
 #include <QThreadPool>
 
@@ -48,8 +50,10 @@ void MetadataScan::run(const QList<MacFileEntry> &entries, const OnFound &onFoun
         m_onFound(known);
     m_done = m_total - int(rest.size());
     m_onProgress(m_done, m_total, rest.isEmpty() ? std::optional(0.0) : std::nullopt);
-    if (rest.isEmpty())
+    if (rest.isEmpty()) {
+        qCInfo(lcSources) << "scan:" << m_total << "files, all remembered";
         return;
+    }
 
     for (qsizetype at = 0; at < rest.size(); at += filesPerChunk)
         m_chunks.append(rest.mid(at, filesPerChunk));
@@ -63,6 +67,9 @@ void MetadataScan::run(const QList<MacFileEntry> &entries, const OnFound &onFoun
     while (m_next < m_chunks.size() && !m_stop.stop_requested())
         runLanes(lanes, int(m_chunks.size() - m_next));
     m_memory.save();
+    qCInfo(lcSources) << "scan:" << m_total << "files," << m_done - m_readCount << "remembered," << m_readCount
+                      << "read on" << lanes << "lanes in" << secondsSince(m_start) << "s"
+                      << (m_stop.stop_requested() ? "(stopped)" : "");
 }
 
 double MetadataScan::secondsSince(Clock::SteadyTime start) const

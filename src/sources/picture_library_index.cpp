@@ -1,5 +1,6 @@
 #include "sources/picture_library_index.h"
 
+#include "media/media_paths.h"
 #include "platform/sha256.h"
 #include "sources/camera_original_file.h"
 #include "sources/mac_drive_memory.h"
@@ -68,7 +69,7 @@ LibraryAsset PictureLibraryIndex::assetOf(QByteArrayView relativePath, const Mac
     asset.path = entry.path;
     const QString fileName = QFile::decodeName(entry.path.mid(entry.path.lastIndexOf('/') + 1));
     asset.originalFilename = fileName;
-    const bool video = MacFileInfo::videoExtensions().contains(MediaPaths::lowerExtension(entry.path));
+    const bool video = MediaPaths::isVideo(entry.path);
     asset.mediaType = video ? LibraryAsset::MediaType::video : LibraryAsset::MediaType::image;
     if (facts) {
         asset.creationDate = facts->date;

@@ -3,10 +3,10 @@
 #include "gallery_registry.h"
 
 #include "kit/brand_color.h"
+#include "media/thumbnail_loader.h"
 #include "scanning/photo_scanner.h"
 #include "screens/scanning/partial_matches_section.h"
 #include "screens/scanning/photo_preview.h"
-#include "screens/scanning/thumbnail_loader.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "mac_archive/mac_viewer.h"
 #include "mac_archive/viewer_media.h"
-#include "screens/scanning/thumbnail_loader.h"
+#include "media/thumbnail_loader.h"
 #include "search/mac_photo_search.h"
 
 #include "support/media_fixtures.h"

@@ -1,8 +1,8 @@
+#include "media/upright_image.h"
 #include "search/send_prep_error.h"
 #include "search/shrunk_jpeg.h"
-#include "search/upright_image.h"
-#include "sources/exif_reader.h"
 #include "search/still_fixtures.h"
+#include "sources/exif_reader.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/thumbnail_loader.h"
 #include "model/matched_photo.h"
-#include "screens/scanning/thumbnail_loader.h"
 
 #include <QImage>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/scanning/thumbnail_loader.h"
+#include "media/thumbnail_loader.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,10 +1,10 @@
+#include "media/thumbnail_loader.h"
 #include "scanning/photo_scanner.h"
 #include "screens/scanning/partial_match_tile.h"
 #include "screens/scanning/partial_matches_section.h"
 #include "screens/scanning/photo_page.h"
 #include "screens/scanning/photo_preview.h"
 #include "screens/scanning/photo_thumbnail.h"
-#include "screens/scanning/thumbnail_loader.h"
 #include "screens/scanning/video_page.h"
 
 #include <gtest/gtest.h>

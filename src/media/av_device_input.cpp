@@ -1,4 +1,4 @@
-#include "sources/av_device_input.h"
+#include "media/av_device_input.h"
 
 #include "platform/clock.h"
 

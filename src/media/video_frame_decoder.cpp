@@ -1,7 +1,7 @@
-#include "sources/video_frame_decoder.h"
+#include "media/video_frame_decoder.h"
 
+#include "media/av_device_input.h"
 #include "platform/clock.h"
-#include "sources/av_device_input.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,10 +18,15 @@ extern "C" {
 #include <memory>
 
 namespace {
-constexpr auto decodeTimeLimit = std::chrono::seconds(10);
+// What one video may cost: a frame half a second in needs the header and
+// the packets from the keyframe before it, far less than this even at 8K.
+constexpr AvInputLimits decodeLimits{.time = std::chrono::seconds(10), .bytes = 64ll << 20};
 constexpr int64_t probeBytes = 1 << 20;
-// The containers of the video kinds the folders list, nothing more.
-constexpr const char *allowedDemuxers = "avi,mov,mp4,m4a,3gp,3g2,mj2,mpegts,mpeg";
+// The containers of the video kinds the folders list, nothing more: AVI, ISO
+// media (the one QuickTime demuxer reads .mov, .mp4, .m4v and .3gp) and MPEG
+// transport and program streams. Only frames need the QuickTime demuxer; the
+// metadata scan never hands it outside bytes.
+constexpr const char *allowedDemuxers = "avi,mov,mpegts,mpeg";
 // The codecs cameras and phones record with; a file naming any other is not
 // decoded, which keeps FFmpeg's rarer decoders away from outside bytes.
 constexpr const char *allowedDecoders =
@@ -142,7 +147,7 @@ std::optional<QImage> VideoFrameDecoder::frameAt(QIODevice &device, std::chrono:
 {
     if (pixels.isEmpty())
         return std::nullopt;
-    AvDeviceInput input(device, SystemClock::instance(), {.time = decodeTimeLimit});
+    AvDeviceInput input(device, SystemClock::instance(), decodeLimits);
     AVFormatContext *container = input.open(allowedDemuxers, probeBytes);
     if (!container)
         return std::nullopt;

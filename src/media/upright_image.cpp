@@ -1,4 +1,4 @@
-#include "search/upright_image.h"
+#include "media/upright_image.h"
 
 #include <QTransform>
 

@@ -1,4 +1,4 @@
-#include "screens/scanning/thumbnail_loader.h"
+#include "media/thumbnail_loader.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 

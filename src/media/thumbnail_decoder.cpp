@@ -1,11 +1,11 @@
-#include "screens/scanning/thumbnail_decoder.h"
+#include "media/thumbnail_decoder.h"
 
+#include "media/heif_decoder.h"
+#include "media/media_paths.h"
+#include "media/raw_decoder.h"
+#include "media/still_kind.h"
+#include "media/video_frame_decoder.h"
 #include "platform/raw_path.h"
-#include "search/file_source_reader.h"
-#include "search/heif_decoder.h"
-#include "search/raw_decoder.h"
-#include "search/still_kind.h"
-#include "sources/video_frame_decoder.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -66,7 +66,7 @@ QImage decodeThumbnail(const QByteArray &path, QSize pixels, ThumbnailFit fit)
 {
     if (pixels.isEmpty())
         return {};
-    QImage image = FileSourceReader::isVideo(path) ? readVideoFrame(path, pixels) : readStill(path, pixels, fit);
+    QImage image = MediaPaths::isVideo(path) ? readVideoFrame(path, pixels) : readStill(path, pixels, fit);
     if (image.isNull())
         return {};
     const QSize target = image.size().scaled(pixels, modeOf(fit));

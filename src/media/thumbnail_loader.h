@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/scanning/thumbnail_decoder.h"
+#include "media/thumbnail_decoder.h"
 
 #include <QCache>
 #include <QHash>

@@ -16,10 +16,11 @@ struct AvInputLimits {
     qint64 bytes = std::numeric_limits<qint64>::max();
 };
 
-// A container opened by libavformat from a device, for the FFmpeg readers in
-// this folder only. Every read goes through the device, so its failures stay
-// ours. Once a limit is spent, reads fail and libavformat's interrupt check
-// answers yes, so a damaged or hostile file cannot hold a worker for long.
+// A container opened by libavformat from a device, for the two FFmpeg readers
+// only (VideoFrameDecoder here, AvFormatReader in sources/). Every read goes
+// through the device, so its failures stay ours. Once a limit is spent, reads
+// fail and libavformat's interrupt check answers yes, so a damaged or hostile
+// file cannot hold a worker for long.
 class AvDeviceInput {
 public:
     AvDeviceInput(QIODevice &device, const Clock &clock, AvInputLimits limits);

@@ -1,13 +1,11 @@
-#include "search/still_kind.h"
+#include "media/still_kind.h"
 
-#include "search/heif_decoder.h"
-#include "sources/mac_file_entry.h"
-#include "sources/mac_file_info.h"
-
+#include "media/heif_decoder.h"
+#include "media/media_paths.h"
 
 StillKind stillKindOf(QByteArrayView head, QByteArrayView path)
 {
-    if (MacFileInfo::rawExtensions().contains(MediaPaths::lowerExtension(path)))
+    if (MediaPaths::rawExtensions().contains(MediaPaths::lowerExtension(path)))
         return StillKind::raw;
     if (head.startsWith("\xff\xd8\xff"))
         return StillKind::jpeg;

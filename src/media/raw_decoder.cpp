@@ -1,6 +1,6 @@
-#include "search/raw_decoder.h"
+#include "media/raw_decoder.h"
 
-#include "search/still_limits.h"
+#include "media/still_limits.h"
 
 #include <QSize>
 

@@ -1,6 +1,6 @@
-#include "search/turbo_jpeg_codec.h"
+#include "media/turbo_jpeg_codec.h"
 
-#include "search/still_limits.h"
+#include "media/still_limits.h"
 
 #include <turbojpeg.h>
 

@@ -1,6 +1,6 @@
-#include "search/heif_decoder.h"
+#include "media/heif_decoder.h"
 
-#include "search/still_limits.h"
+#include "media/still_limits.h"
 
 
 #include <libheif/heif.h>

@@ -1,5 +1,5 @@
-#include "screens/scanning/thumbnail_decoder.h"
-#include "sources/video_frame_decoder.h"
+#include "media/thumbnail_decoder.h"
+#include "media/video_frame_decoder.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 #include "support/video_fixtures.h"
@@ -42,6 +42,7 @@ TEST(VideoThumbnail, TileShowsTheFrameAtHalfASecond)
         {"clip.mp4", {.frames = frames(5, Qt::red) + frames(5, Qt::blue)}, Qt::blue},
         {"clip.avi", {.frames = frames(5, Qt::red) + frames(5, Qt::blue), .muxer = "avi", .encoder = "mjpeg"}, Qt::blue},
         {"clip.mov", {.frames = frames(5, Qt::red) + frames(5, Qt::blue), .muxer = "mov"}, Qt::blue},
+        {"clip.mts", {.frames = frames(5, Qt::red) + frames(5, Qt::blue), .muxer = "mpegts"}, Qt::blue},
         // Shorter than half a second: its last frame.
         {"short.mp4", {.frames = frames(2, Qt::red) + frames(1, Qt::green)}, Qt::green},
     };

@@ -1,0 +1,14 @@
+#include "google/google_log.h"
+
+Q_LOGGING_CATEGORY(lcGoogle, "loomvale.google", QtWarningMsg)
+
+const char *caughtErrorKind(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return caught.what();
+    } catch (...) {
+        return "an error of no known type";
+    }
+}

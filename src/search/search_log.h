@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The folder's log category, "loomvale.search". Lines carry counts,
+// kinds and times, never paths, file names, places or what was searched for.
+Q_DECLARE_LOGGING_CATEGORY(lcSearch)
