@@ -82,21 +82,21 @@ void settle(Done done)
     QCoreApplication::sendPostedEvents();
 }
 
-// The window's content under the gate: a plain page standing for the shell.
-QWidget *consentPage(Answer agreeing)
+// The window's content under the gate, a plain page standing for the shell;
+// the check found no acceptance. Agreeing waits on a server that never
+// answers; without a token it fails at once.
+enum class Consent { needed, agreeing, failed };
+QWidget *consentPage(Consent state)
 {
     auto fixture = std::make_shared<SafetyFixture>(Answer::none);
     QCoro::connect(fixture->gate.checkTerms(), &fixture->gate, [] {});
-    if (agreeing != Answer::none) {
-        fixture->session.hasToken = true;
-        QCoro::connect(fixture->gate.acceptTerms(), &fixture->gate, [] {});
-    } else {
+    if (state != Consent::needed) {
+        fixture->session.hasToken = state == Consent::agreeing;
         QCoro::connect(fixture->gate.acceptTerms(), &fixture->gate, [] {});
     }
-    auto *content = new QLabel(QStringLiteral("The shell"));
     ConsentServices services{fixture->gate, UIApplication::shared(), QUrl(QStringLiteral("https://loomvale.app/terms")),
                              QUrl(QStringLiteral("https://loomvale.app/privacy"))};
-    return keeping(fixture, new LVTermsGate(services, content));
+    return keeping(fixture, new LVTermsGate(services, new QLabel(QStringLiteral("The shell"))));
 }
 
 QWidget *reportPage(Answer answer, bool send)
@@ -125,14 +125,9 @@ QWidget *blockPage(bool failed)
     return keeping(fixture, confirmation);
 }
 
-const GalleryPage consentNeeded("safety/consent-needed", windowSize, [] {
-    auto fixture = std::make_shared<SafetyFixture>(Answer::none);
-    QCoro::connect(fixture->gate.checkTerms(), &fixture->gate, [] {});
-    ConsentServices services{fixture->gate, UIApplication::shared(), QUrl(), QUrl()};
-    return keeping(fixture, new LVTermsGate(services, new QLabel(QStringLiteral("The shell"))));
-});
-const GalleryPage consentAgreeing("safety/consent-agreeing", windowSize, [] { return consentPage(Answer::never); });
-const GalleryPage consentFailed("safety/consent-failed", windowSize, [] { return consentPage(Answer::none); });
+const GalleryPage consentNeeded("safety/consent-needed", windowSize, [] { return consentPage(Consent::needed); });
+const GalleryPage consentAgreeing("safety/consent-agreeing", windowSize, [] { return consentPage(Consent::agreeing); });
+const GalleryPage consentFailed("safety/consent-failed", windowSize, [] { return consentPage(Consent::failed); });
 
 const GalleryPage reportChoosing("safety/report-choosing", sheetSize, [] { return reportPage(Answer::none, false); });
 const GalleryPage reportSending("safety/report-sending", sheetSize, [] { return reportPage(Answer::never, true); });

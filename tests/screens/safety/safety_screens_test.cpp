@@ -21,6 +21,7 @@
 #include "support/test_paths.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,8 +54,9 @@ protected:
     }
     static void settle(const std::function<bool()> &done)
     {
-        for (int i = 0; i < 2000 && !done(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QDeadlineTimer bound(std::chrono::seconds(20));
+        while (!done() && !bound.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::sendPostedEvents();
     }
     template <typename T>
