@@ -14,16 +14,6 @@
 
 using WindowSteps::find;
 
-namespace {
-int callsTo(const char *function)
-{
-    int count = 0;
-    for (const QJsonValue &entry : cloud->requests())
-        count += entry[QStringLiteral("path")].toString() == QStringLiteral("/functions/") + QString::fromLatin1(function);
-    return count;
-}
-} // namespace
-
 class ConsentRoad : public RootFixture {
 protected:
     // The window as the application makes it: the shell under the gate.
@@ -35,6 +25,13 @@ protected:
         return window;
     }
     LVTermsGate *gateOf(MainWindow &window) { return static_cast<LVTermsGate *>(window.centralWidget()); }
+    static int callsTo(const char *function)
+    {
+        int count = 0;
+        for (const QJsonValue &entry : cloud->requests())
+            count += entry[QStringLiteral("path")].toString() == QStringLiteral("/functions/") + QString::fromLatin1(function);
+        return count;
+    }
 };
 
 TEST_F(ConsentRoad, ANewUserAgreesOnceAndASecondUserIsAskedAgain)
