@@ -79,6 +79,8 @@ ConsentScreen::ConsentScreen(ConsentServices services, QWidget *parent)
     signOut->setFont(BrandFonts::subheadline());
     signOut->setColors(BrandColor::paper(), BrandColor::muted());
     signOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Room beyond the label's exact width, which the button's eliding would cut.
+    signOut->setMinimumWidth(signOut->sizeHint().width() + 2 * kSpacing);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

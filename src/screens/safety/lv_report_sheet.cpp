@@ -123,7 +123,12 @@ LVReportSheet::LVReportSheet(SafetyCalls &safety, LVReportTarget target, QWidget
                         BrandColor::ink(), Qt::AlignCenter);
     title->setObjectName(QStringLiteral("reportTitle"));
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(kPageMargin, 18, kPageMargin + 40, 0); // room for the frame's close button
+    // The title stays centred when "Cancel" goes; the frame's close button
+    // sits in the slot that balances it.
+    QSizePolicy keepsPlace = m_cancel->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    m_cancel->setSizePolicy(keepsPlace);
+    bar->setContentsMargins(kPageMargin, 18, kPageMargin, 0);
     bar->addWidget(m_cancel);
     bar->addWidget(title, 1);
     bar->addSpacing(m_cancel->sizeHint().width());
