@@ -37,6 +37,13 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_invites(m_database, m_platform.clock)
     , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
     , m_safety(m_http, m_platform.config.functionsUrl, m_auth)
+    , m_terms(TermsGate::Dependencies{
+          .session = m_auth,
+          .safety = m_safety,
+          .blocks = m_blocks,
+          .defaults = m_platform.defaults,
+          .termsVersion = m_platform.config.termsVersion,
+      })
     , m_drive(m_http, m_functions, m_platform.application, m_platform.config)
     , m_archives(m_platform.defaults, m_invites)
     , m_history(m_platform.defaults)
@@ -71,6 +78,12 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     connect(&m_auth, &GoogleAuthService::isSignedInChanged, this, &LVAppRoot::handleSignInChange);
     connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, &LVAppRoot::followSession);
     connect(&m_commands, &MenuCommands::command, this, &LVAppRoot::handleCommand);
+    // Every sign-in, sign-out and account switch (the restore's too) checks
+    // the terms again and refreshes or empties the block list.
+    connect(&m_auth, &GoogleAuthService::sessionNumberChanged, &m_terms, &TermsGate::followSession);
+    connect(&m_terms, &TermsGate::consentShownChanged, this,
+            [this] { m_commands.setSignOutOnly(m_terms.consentShown()); });
+    connect(&m_terms, &TermsGate::signOutRequested, this, [this] { m_commands.post(QStringLiteral("signout")); });
 }
 
 LVAppRoot::~LVAppRoot() = default;
@@ -119,6 +132,16 @@ MacArchiveServices LVAppRoot::archiveScreenServices()
         .upload = UploadScreenServices{m_auth, m_drive, m_archives, m_history, m_uploads, m_betaGate, m_database,
                                        m_platform.defaults, m_platform.clock},
         .application = m_platform.application,
+    };
+}
+
+ConsentServices LVAppRoot::consentServices()
+{
+    return {
+        .gate = m_terms,
+        .application = m_platform.application,
+        .termsUrl = m_platform.config.termsUrl,
+        .privacyUrl = m_platform.config.privacyUrl,
     };
 }
 

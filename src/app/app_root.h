@@ -11,12 +11,15 @@
 #include "gates/beta_gate.h"
 #include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
+#include "gates/terms_gate.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
 #include "mac_archive/mac_archive_services.h"
+#include "screens/safety/consent_screen.h"
+#include "screens/safety/safety_services.h"
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
 #include "platform/database_client.h"
@@ -78,6 +81,8 @@ public:
     MacSources &sources() { return m_sources; }
     MacArchiveStore &archiveStore() { return m_archiveStore; }
     SafetyCalls &safety() { return m_safety; }
+    LVBlockList &blocks() { return m_blocks; }
+    TermsGate &termsGate() { return m_terms; }
     MenuCommands &commands() { return m_commands; }
     const AppConfig &config() const { return m_platform.config; }
     UserDefaults &defaults() { return m_platform.defaults; }
@@ -93,6 +98,10 @@ public:
     QCoro::Task<> windDown();
     // What an archive's search screen takes from the window and the services.
     MacArchiveServices archiveScreenServices();
+    // What the consent screen over the window's content takes.
+    ConsentServices consentServices();
+    // What the report sheet and the block confirmation take.
+    SafetyServices safetyServices() { return {m_safety, m_blocks}; }
 
     // Restores the saved sign-in and, for a signed-in user, runs the start-up
     // work; `launchRefreshed` tells when its refresh has ended.
@@ -118,6 +127,7 @@ private:
     LVBlockList m_blocks;
     GoogleAuthService m_auth;
     SafetyCalls m_safety;
+    TermsGate m_terms;
     GoogleDriveService m_drive;
     ArchiveManager m_archives;
     UploadHistory m_history;

@@ -9,6 +9,7 @@
 #include "platform/secret_service_keychain.h"
 #include "platform/ui_application.h"
 #include "platform/user_defaults.h"
+#include "screens/safety/lv_terms_gate.h"
 #include "sources/folder_picker.h"
 
 #include <QCoroTask>
@@ -52,7 +53,7 @@ int LoomvaleMacApp::run()
     });
 
     m_window = std::make_unique<MainWindow>();
-    m_window->setCentralWidget(new MacShell(*m_root));
+    m_window->setCentralWidget(new LVTermsGate(m_root->consentServices(), new MacShell(*m_root)));
     m_window->guardWorkOf(*m_root);
     m_window->restoreGeometryFrom(*m_defaults);
     connect(m_instance.get(), &SingleInstance::activationRequested, m_window.get(), &MainWindow::bringForward);

@@ -14,7 +14,14 @@ public:
     // Emits `command` in a later turn of the event loop, so a pane change made
     // just before has landed when the handler runs.
     void post(const QString &word);
+    // While set, every word but "signout" is dropped: the consent screen
+    // leaves the user only signing out (quitting is the window's own).
+    void setSignOutOnly(bool only);
+    bool signOutOnly() const { return m_signOutOnly; }
 
 Q_SIGNALS:
     void command(const QString &word);
+
+private:
+    bool m_signOutOnly = false;
 };

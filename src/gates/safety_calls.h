@@ -30,6 +30,10 @@ public:
     // a reply without a readable "allowed" all allow. Never throws.
     QCoro::Task<bool> isContributionAllowed(QString code);
 
+    // Whom the calls act for, so a caller can tell whether the session it
+    // started in is still the signed-in one.
+    AccountSession &session() const { return m_session; }
+
     // A reply's Boolean: JSON true or 1, false or 0; anything else is none.
     static std::optional<bool> readBoolean(const QJsonValue &value);
 

@@ -48,6 +48,8 @@ AppConfig AppConfig::fromEnvironment()
     config.oauthClientId = LV_SETTING(LOOMVALE_OAUTH_CLIENT_ID);
     config.oauthRedirectScheme = LV_SETTING(LOOMVALE_OAUTH_REDIRECT_SCHEME);
     config.termsVersion = LV_SETTING(LOOMVALE_TERMS_VERSION);
+    config.termsUrl = LV_URL_SETTING(LOOMVALE_TERMS_URL);
+    config.privacyUrl = LV_URL_SETTING(LOOMVALE_PRIVACY_URL);
     config.adminEmails = emailSet(LV_SETTING(LOOMVALE_ADMIN_EMAILS));
     config.siteUrl = LV_URL_SETTING(LOOMVALE_SITE_URL);
     config.webAppUrl = LV_URL_SETTING(LOOMVALE_WEB_APP_URL);

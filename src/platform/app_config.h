@@ -25,6 +25,8 @@ struct AppConfig {
     QString oauthClientId;
     QString oauthRedirectScheme;
     QString termsVersion;
+    QUrl termsUrl;
+    QUrl privacyUrl;
     QSet<QString> adminEmails; // lower case
     QUrl siteUrl;
     QUrl webAppUrl;

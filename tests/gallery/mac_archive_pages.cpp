@@ -1,6 +1,7 @@
 // Gallery pages of an archive's search screen: loading, refused, a failed
 // schedule read, event picking flat and by year, where to search, and a
 // search listing folders and checking files.
+#include "canned_server.h"
 #include "gallery_registry.h"
 
 #include "app/app_root.h"
@@ -23,8 +24,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -38,35 +37,6 @@ namespace {
 constexpr double venueLat = 40.7505;
 constexpr double venueLon = -73.9934;
 const QSize screenSize(1100, 860);
-
-// Answers every request with one canned reply, or never answers at all, so a
-// page can be drawn while the screen waits on the network or after a reply.
-class CannedServer : public QTcpServer {
-public:
-    explicit CannedServer(std::optional<QByteArray> reply)
-        : m_reply(std::move(reply))
-    {
-        listen(QHostAddress::LocalHost);
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto *socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(handle);
-        if (!m_reply)
-            return;
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, reply = *m_reply] {
-            socket->readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                          + QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
-        });
-    }
-
-private:
-    std::optional<QByteArray> m_reply;
-};
 
 // Moves a second on at every steady reading, from any thread, and tells the
 // same time as an instant, so a running search has an elapsed time and an

@@ -4,6 +4,7 @@
 #include "credential_store.h"
 #include "database_keys.h"
 #include "http_replies.h"
+#include "social_rules.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -16,6 +17,11 @@
 namespace {
 
 constexpr size_t kLargestBody = 10 * 1024 * 1024;
+// A report's reason is one of a short list, its note a few paragraphs, and
+// each target field an id or a name; nothing longer is kept.
+constexpr qsizetype kLongestReason = 200;
+constexpr qsizetype kLongestNote = 4000;
+constexpr qsizetype kLongestTargetField = 300;
 
 void refuse(httplib::Response &response, int status, const QString &code)
 {
@@ -92,21 +98,51 @@ void setBlock(const SafetyCall &call)
         refuse(call.response, 400, QStringLiteral("bad_request"));
         return;
     }
-    call.write(backendPath(QStringLiteral("blocks"), call.caller.uid) + QStringList{target},
-               blocked.toBool() ? QJsonValue(true) : QJsonValue());
+    call.write(SocialRules::blockPath(call.caller.uid, target), blocked.toBool() ? QJsonValue(true) : QJsonValue());
     ok(call.response);
+}
+
+// A report names what exists: an archive by its invite code, a person by
+// their user record; its texts are capped, and the fields are all text.
+bool reportIsSound(const SafetyCall &call, const QString &kind, const QString &reason, const QJsonValue &note,
+                   const QJsonValue &target)
+{
+    static const QStringList kinds{QStringLiteral("archive"), QStringLiteral("person"), QStringLiteral("photo")};
+    if (!kinds.contains(kind) || reason.isEmpty() || DatabaseKeys::utf8Size(reason) > kLongestReason)
+        return false;
+    if (!note.isString() || DatabaseKeys::utf8Size(note.toString()) > kLongestNote || !target.isObject())
+        return false;
+    const QJsonObject fields = target.toObject();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (!it.value().isString() || DatabaseKeys::utf8Size(it.value().toString()) > kLongestTargetField)
+            return false;
+    }
+    const QString code = fields.value(QStringLiteral("code")).toString();
+    if (fields.contains(QStringLiteral("code"))
+        && (!DatabaseKeys::isValid(code) || call.read({QStringLiteral("invites"), code}).isNull()))
+        return false;
+    const QString uid = fields.value(QStringLiteral("uid")).toString();
+    if (fields.contains(QStringLiteral("uid"))
+        && (!DatabaseKeys::isValid(uid) || call.read({QStringLiteral("users"), uid}).isNull()))
+        return false;
+    return true;
 }
 
 void reportContent(const SafetyCall &call)
 {
     const QString kind = call.body.value(QStringLiteral("kind")).toString();
     const QString reason = call.body.value(QStringLiteral("reason")).toString();
-    if (kind.isEmpty() || reason.isEmpty() || !call.body.value(QStringLiteral("target")).isObject()) {
+    const QJsonValue note = call.body.value(QStringLiteral("note")).isUndefined() ? QJsonValue(QString())
+                                                                                  : call.body.value(QStringLiteral("note"));
+    const QJsonValue target = call.body.value(QStringLiteral("target"));
+    if (!reportIsSound(call, kind, reason, note, target)) {
         refuse(call.response, 400, QStringLiteral("bad_request"));
         return;
     }
-    QJsonObject report = call.body;
-    report.remove(QStringLiteral("token"));
+    QJsonObject report{{QStringLiteral("kind"), kind},
+                       {QStringLiteral("reason"), reason},
+                       {QStringLiteral("note"), note},
+                       {QStringLiteral("target"), target}};
     report.insert(QStringLiteral("reporterUid"), call.caller.uid);
     report.insert(QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     call.write({QStringLiteral("backend"), QStringLiteral("reports"), DatabaseTree::pushKey()}, report);

@@ -1,5 +1,6 @@
 #include "social_rules.h"
 
+#include "database_keys.h"
 #include "database_tree.h"
 
 #include <QDateTime>
@@ -56,7 +57,19 @@ qint64 counterValue(const QJsonValue &value)
     return value.toInteger();
 }
 
+// The client's block list fails open when it can't be read, so the server
+// is what keeps a blocked user's requests and notices out.
+bool hasBlocked(const DatabaseRules::WriteContext &w, const QString &blocker, const QString &target)
+{
+    return !rootAt(w, blockPath(blocker, target)).isNull();
+}
+
 } // namespace
+
+QStringList blockPath(const QString &blocker, const QString &target)
+{
+    return {QStringLiteral("backend"), QStringLiteral("blocks"), DatabaseKeys::safeKey(blocker), target};
+}
 
 bool usernameWrite(const DatabaseRules::WriteContext &w)
 {
@@ -99,7 +112,11 @@ bool stampNameHolds(QList<TreeWrite> &writes, const QDateTime &now)
 
 bool incomingRequestWrite(const DatabaseRules::WriteContext &w)
 {
-    return isCaller(w, var(w, "$other")) && var(w, "$other") != var(w, "$uid");
+    const QString recipient = var(w, "$uid");
+    const QString sender = var(w, "$other");
+    if (!isCaller(w, sender) || sender == recipient)
+        return false;
+    return w.after.isNull() || !hasBlocked(w, recipient, sender);
 }
 
 bool outgoingRequestWrite(const DatabaseRules::WriteContext &w)
@@ -129,7 +146,7 @@ bool noticeWrite(const DatabaseRules::WriteContext &w)
     if (w.caller.uid == var(w, "$recipient"))
         return !w.before.isNull();
     const QJsonValue sender = w.after.toObject().value(QStringLiteral("metadata")).toObject().value(QStringLiteral("senderUid"));
-    return w.before.isNull() && sender.toString() == w.caller.uid;
+    return w.before.isNull() && sender.toString() == w.caller.uid && !hasBlocked(w, var(w, "$recipient"), w.caller.uid);
 }
 
 bool counterIncrement(const DatabaseRules::WriteContext &w)

@@ -21,8 +21,11 @@ bool releasedUsernameWrite(const DatabaseRules::WriteContext &w);
 // Sets the time of every name hold among the writes to the server's, so no
 // hold is dated ahead to keep a name for ever; whether any was set.
 bool stampNameHolds(QList<TreeWrite> &writes, const QDateTime &now);
+// Where the backend keeps that `blocker` blocked `target` (only the safety
+// functions write it, and no client reads it).
+QStringList blockPath(const QString &blocker, const QString &target);
 // "users/$uid/friend_requests/incoming/$other": the sender ($other) writes or
-// withdraws their own request.
+// withdraws their own request; while $uid has blocked them, only withdraws.
 bool incomingRequestWrite(const DatabaseRules::WriteContext &w);
 // "users/$uid/friend_requests/outgoing/$other": the recipient ($other) only
 // removes the request they answered.
@@ -30,8 +33,9 @@ bool outgoingRequestWrite(const DatabaseRules::WriteContext &w);
 // "users/$uid/friends/$other": $other adds themselves only while $uid has
 // asked them (the request in $uid's outbox), and may always remove themselves.
 bool friendWrite(const DatabaseRules::WriteContext &w);
-// "notification_ledger/$recipient/$id": a sender creates a notice that names
-// them as its sender; the recipient changes only the notices they hold.
+// "notification_ledger/$recipient/$id": a sender whom the recipient hasn't
+// blocked creates a notice that names them as its sender; the recipient
+// changes only the notices they hold.
 bool noticeWrite(const DatabaseRules::WriteContext &w);
 // "notification_stats/...": a signed-in caller adds exactly one.
 bool counterIncrement(const DatabaseRules::WriteContext &w);
