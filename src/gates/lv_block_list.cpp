@@ -13,13 +13,6 @@ LVBlockList::LVBlockList(QObject *parent)
 {
 }
 
-LVBlockList &LVBlockList::shared()
-{
-    // Made by the root on the GUI thread, and kept to the end of the run.
-    static auto *instance = new LVBlockList;
-    return *instance;
-}
-
 void LVBlockList::publish(const QHash<QString, QString> &blocked)
 {
     {

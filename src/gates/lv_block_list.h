@@ -27,9 +27,6 @@ class LVBlockList : public QObject {
 public:
     explicit LVBlockList(QObject *parent = nullptr);
 
-    // The one instance the application shares, made on first use.
-    static LVBlockList &shared();
-
     QHash<QString, QString> blocked() const { return m_blocked; }
 
     // Replaces the snapshot at once and the published map on the GUI
