@@ -135,6 +135,24 @@ MacArchiveServices LVAppRoot::archiveScreenServices()
     };
 }
 
+MacShell::Services LVAppRoot::shellServices()
+{
+    const auto newSearch = [this] { return newPhotoSearch(); };
+    return {
+        .menu = {m_auth, m_archives, m_friends, m_usernames, m_ledger, m_platform.config.adminEmails},
+        .hub = {.archives = m_archives, .newPhotoSearch = newSearch, .archiveScreen = archiveScreenServices()},
+        .settings = {.newPhotoSearch = newSearch,
+                     .sources = m_sources,
+                     .auth = m_auth,
+                     .defaults = m_platform.defaults,
+                     .config = m_platform.config},
+        .auth = m_auth,
+        .archiveStore = m_archiveStore,
+        .commands = m_commands,
+        .application = m_platform.application,
+    };
+}
+
 ConsentServices LVAppRoot::consentServices()
 {
     return {

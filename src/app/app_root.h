@@ -5,6 +5,7 @@
 #include "account/telemetry.h"
 #include "account/user_account_service.h"
 #include "account/username_service.h"
+#include "app/mac_shell.h"
 #include "app/menu_commands.h"
 #include "gates/contributor_seats.h"
 #include "gates/gate_records.h"
@@ -98,6 +99,8 @@ public:
     QCoro::Task<> windDown();
     // What an archive's search screen takes from the window and the services.
     MacArchiveServices archiveScreenServices();
+    // What the window's shell and its panes take.
+    MacShell::Services shellServices();
     // What the consent screen over the window's content takes.
     ConsentServices consentServices();
     // What the report sheet and the block confirmation take.

@@ -21,13 +21,20 @@ QFont detailFont() { return BrandFonts::spaceMono(11); }
 
 ArchiveCard::ArchiveCard(const Archive &archive, QWidget *parent)
     : QAbstractButton(parent)
-    , m_detail(HubRules::cardDetail(archive))
 {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setArchive(archive);
+}
+
+void ArchiveCard::setArchive(const Archive &archive)
+{
+    m_detail = HubRules::cardDetail(archive);
     setText(archive.name);
     setAccessibleName(archive.name);
     setToolTip(plainToolTip(isolatedText(archive.name)));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    updateGeometry();
+    update();
 }
 
 QSize ArchiveCard::sizeHint() const

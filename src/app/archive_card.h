@@ -11,6 +11,8 @@ class ArchiveCard : public QAbstractButton {
 public:
     explicit ArchiveCard(const Archive &archive, QWidget *parent = nullptr);
 
+    void setArchive(const Archive &archive);
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

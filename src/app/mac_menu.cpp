@@ -9,6 +9,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/elided_label.h"
+#include "kit/keyed_row_list.h"
 #include "kit/loomvale_mark.h"
 #include "kit/page_text.h"
 #include "model/archive_manager.h"
@@ -29,6 +30,22 @@ QLabel *sectionHeader(const QString &title)
     if (title.isEmpty())
         label->setFixedHeight(10);
     return label;
+}
+
+// Sections by their title, rows by their pane or command; of two rows that
+// run one command ("Friends", "Friend Requests") the second gets a mark.
+QStringList rowKeys(const QList<MenuRow> &rows)
+{
+    QStringList keys;
+    for (const MenuRow &row : rows) {
+        if (row.kind == MenuRow::Kind::Section)
+            keys << QStringLiteral("section:") + row.title;
+        else if (row.pane)
+            keys << QStringLiteral("pane:%1").arg(int(*row.pane));
+        else
+            keys << row.command;
+    }
+    return KeyedRows::uniqueIds(keys);
 }
 } // namespace
 
@@ -78,10 +95,33 @@ MacMenu::MacMenu(Services services, QWidget *parent)
     headerLayout->addLayout(names, 1);
     listLayout->addWidget(header);
 
-    m_rows = new QVBoxLayout;
+    m_rows = new KeyedRowList({.create = [this](const QString &key) -> QWidget * {
+                                   const MenuRow row = m_shown.value(key);
+                                   if (row.kind == MenuRow::Kind::Section) {
+                                       QLabel *header = sectionHeader(row.title);
+                                       header->setContentsMargins(8, header->contentsMargins().top(), 8, 4);
+                                       return header;
+                                   }
+                                   auto *button = new MenuRowButton(row);
+                                   button->setObjectName(QStringLiteral("menuRow_")
+                                                         + (row.command.isEmpty() ? row.title : row.command));
+                                   connect(button, &QAbstractButton::clicked, this, [this, button] {
+                                       const MenuRow shown = button->row(); // a copy: the choice updates the row
+                                       if (shown.pane)
+                                           Q_EMIT paneChosen(*shown.pane);
+                                       else
+                                           Q_EMIT commandChosen(shown.command);
+                                   });
+                                   return button;
+                               },
+                               .update = [this](QWidget *widget, const QString &key) {
+                                   // A section's key holds all it shows.
+                                   if (auto *button = qobject_cast<MenuRowButton *>(widget))
+                                       button->setRow(m_shown.value(key));
+                               }},
+                              2);
     m_rows->setContentsMargins(6, 0, 6, 0);
-    m_rows->setSpacing(2);
-    listLayout->addLayout(m_rows);
+    listLayout->addWidget(m_rows);
     listLayout->addStretch();
     scroll->setWidget(list);
     outer->addWidget(scroll, 1);
@@ -110,14 +150,14 @@ MacMenu::MacMenu(Services services, QWidget *parent)
 
     auto &s = m_services;
     for (auto signal : {&GoogleAuthService::isSignedInChanged, &GoogleAuthService::userEmailChanged})
-        connect(&s.auth, signal, this, &MacMenu::rebuild);
-    connect(&s.archives, &ArchiveManager::myArchivesChanged, this, &MacMenu::rebuild);
-    connect(&s.archives, &ArchiveManager::joinedArchivesChanged, this, &MacMenu::rebuild);
-    connect(&s.friends, &FriendsService::friendsChanged, this, &MacMenu::rebuild);
-    connect(&s.friends, &FriendsService::incomingRequestsChanged, this, &MacMenu::rebuild);
-    connect(&s.usernames, &UsernameService::currentUsernameChanged, this, &MacMenu::rebuild);
-    connect(&s.ledger, &NotificationLedger::unreadCountChanged, this, &MacMenu::rebuild);
-    rebuild();
+        connect(&s.auth, signal, this, &MacMenu::refresh);
+    connect(&s.archives, &ArchiveManager::myArchivesChanged, this, &MacMenu::refresh);
+    connect(&s.archives, &ArchiveManager::joinedArchivesChanged, this, &MacMenu::refresh);
+    connect(&s.friends, &FriendsService::friendsChanged, this, &MacMenu::refresh);
+    connect(&s.friends, &FriendsService::incomingRequestsChanged, this, &MacMenu::refresh);
+    connect(&s.usernames, &UsernameService::currentUsernameChanged, this, &MacMenu::refresh);
+    connect(&s.ledger, &NotificationLedger::unreadCountChanged, this, &MacMenu::refresh);
+    refresh();
 }
 
 void MacMenu::setPane(MacPane pane)
@@ -125,7 +165,7 @@ void MacMenu::setPane(MacPane pane)
     if (pane == m_pane)
         return;
     m_pane = pane;
-    rebuild();
+    refresh();
 }
 
 void MacMenu::setPendingRequests(int count)
@@ -133,10 +173,10 @@ void MacMenu::setPendingRequests(int count)
     if (count == m_pendingRequests)
         return;
     m_pendingRequests = count;
-    rebuild();
+    refresh();
 }
 
-void MacMenu::rebuild()
+void MacMenu::refresh()
 {
     auto &s = m_services;
     m_email->setFullText(s.auth.userEmail().value_or(QString()));
@@ -154,29 +194,10 @@ void MacMenu::rebuild()
     state.pendingRequests = m_pendingRequests;
     state.pane = m_pane;
 
-    // Deleted later: the row whose click led here is still in its handler.
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    for (const MenuRow &row : MenuRows::build(state, s.adminEmails)) {
-        if (row.kind == MenuRow::Kind::Section) {
-            QLabel *header = sectionHeader(row.title);
-            header->setContentsMargins(8, header->contentsMargins().top(), 8, 4);
-            m_rows->addWidget(header);
-            continue;
-        }
-        auto *button = new MenuRowButton(row);
-        button->setObjectName(QStringLiteral("menuRow_") + (row.command.isEmpty() ? row.title : row.command));
-        connect(button, &QAbstractButton::clicked, this, [this, row] {
-            if (row.pane)
-                Q_EMIT paneChosen(*row.pane);
-            else
-                Q_EMIT commandChosen(row.command);
-        });
-        m_rows->addWidget(button);
-    }
+    const QList<MenuRow> rows = MenuRows::build(state, s.adminEmails);
+    const QStringList keys = rowKeys(rows);
+    m_shown.clear();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_shown.insert(keys[i], rows[i]);
+    m_rows->setIds(keys);
 }

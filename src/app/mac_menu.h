@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/mac_pane.h"
+#include "app/menu_rows.h"
 
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -9,13 +11,14 @@ class ArchiveManager;
 class ElidedLabel;
 class FriendsService;
 class GoogleAuthService;
+class KeyedRowList;
 class NotificationLedger;
-class QVBoxLayout;
 class UsernameService;
 
 // The sidebar: the brand header, the rows MenuRows lists for the current
-// state, and the Sign Out row pinned below the scrolling list. It redraws on
-// every change of the state it reads, and writes only the pane and commands.
+// state, and the Sign Out row pinned below the scrolling list. Its rows follow
+// every change of the state it reads, updated in place, and it writes only
+// the pane and commands.
 class MacMenu : public QWidget {
     Q_OBJECT
 public:
@@ -38,11 +41,13 @@ Q_SIGNALS:
     void commandChosen(const QString &word);
 
 private:
-    void rebuild();
+    void refresh();
 
     Services m_services;
     MacPane m_pane = MacPane::Home;
     int m_pendingRequests = 0;
     ElidedLabel *m_email = nullptr;
-    QVBoxLayout *m_rows = nullptr;
+    // The rows shown, by the key each has in the list.
+    QHash<QString, MenuRow> m_shown;
+    KeyedRowList *m_rows = nullptr;
 };

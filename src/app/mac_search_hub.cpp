@@ -1,6 +1,5 @@
 #include "app/mac_search_hub.h"
 
-#include "app/app_root.h"
 #include "app/archive_card.h"
 #include "app/hub_rules.h"
 #include "kit/page_text.h"
@@ -22,10 +21,24 @@ constexpr int cardMinimum = 260;
 constexpr int cardGap = 12;
 } // namespace
 
-MacSearchHub::MacSearchHub(LVAppRoot &root, std::optional<QUuid> selected, QWidget *parent)
+MacSearchHub::MacSearchHub(Services services, std::optional<QUuid> selected, QWidget *parent)
     : QWidget(parent)
-    , m_root(root)
+    , m_services(std::move(services))
     , m_selected(selected)
+    , m_cards({.create = [this](const QString &id) -> QWidget * {
+                   const Archive archive = m_archives.value(id);
+                   auto *card = new ArchiveCard(archive);
+                   card->setObjectName(QStringLiteral("hubCard_") + archive.id.toString(QUuid::WithoutBraces).toUpper());
+                   const QUuid archiveId = archive.id;
+                   connect(card, &QAbstractButton::clicked, this, [this, archiveId] {
+                       setSelected(archiveId);
+                       Q_EMIT selectedChanged(archiveId);
+                   });
+                   return card;
+               },
+               .update = [this](QWidget *card, const QString &id) {
+                   static_cast<ArchiveCard *>(card)->setArchive(m_archives.value(id));
+               }})
 {
     setObjectName(QStringLiteral("macSearchHub"));
     BrandColor::paintPaper(this);
@@ -55,8 +68,8 @@ MacSearchHub::MacSearchHub(LVAppRoot &root, std::optional<QUuid> selected, QWidg
     scroll->setWidget(m_list);
     m_pages->addWidget(scroll);
 
-    connect(&m_root.archives(), &ArchiveManager::myArchivesChanged, this, &MacSearchHub::refresh);
-    connect(&m_root.archives(), &ArchiveManager::joinedArchivesChanged, this, &MacSearchHub::refresh);
+    connect(&m_services.archives, &ArchiveManager::myArchivesChanged, this, &MacSearchHub::refresh);
+    connect(&m_services.archives, &ArchiveManager::joinedArchivesChanged, this, &MacSearchHub::refresh);
     refresh();
 }
 
@@ -71,31 +84,22 @@ void MacSearchHub::setSelected(std::optional<QUuid> selected)
 void MacSearchHub::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    layOutCards();
+    layOutCards(false);
 }
 
 void MacSearchHub::refresh()
 {
-    const QList<Archive> all = m_root.archives().allArchives();
+    const QList<Archive> all = m_services.archives.allArchives();
     m_empty->setVisible(all.isEmpty());
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    for (const Archive &archive : all) {
-        auto *card = new ArchiveCard(archive);
-        card->setObjectName(QStringLiteral("hubCard_") + archive.id.toString(QUuid::WithoutBraces).toUpper());
-        connect(card, &QAbstractButton::clicked, this, [this, id = archive.id] {
-            setSelected(id);
-            Q_EMIT selectedChanged(id);
-        });
-        m_grid->addWidget(card);
-    }
-    m_columns = 0;
-    layOutCards();
+    QStringList ids;
+    for (const Archive &archive : all)
+        ids << archive.id.toString();
+    // An archive listed twice (owned and joined) gets a card each.
+    ids = KeyedRows::uniqueIds(ids);
+    m_archives.clear();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        m_archives.insert(ids[i], all[i]);
+    layOutCards(m_cards.setIds(ids));
 
     const std::optional<Archive> picked = HubRules::pickedArchive(all, m_selected);
     if (!picked) {
@@ -116,18 +120,16 @@ void MacSearchHub::refresh()
     m_pages->setCurrentWidget(m_archivePage);
 }
 
-void MacSearchHub::layOutCards()
+void MacSearchHub::layOutCards(bool force)
 {
     const int available = std::max(cardMinimum, width() - 2 * pageInset);
     const int columns = std::max(1, (available + cardGap) / (cardMinimum + cardGap));
-    if (columns == m_columns)
+    if (columns == m_columns && !force)
         return;
     m_columns = columns;
-    QList<QWidget *> cards;
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        cards << item->widget();
-        delete item;
-    }
+    const QList<QWidget *> cards = m_cards.rows();
+    for (QWidget *card : cards)
+        m_grid->removeWidget(card);
     for (int i = 0; i < cards.size(); ++i)
         m_grid->addWidget(cards[i], i / columns, i % columns, Qt::AlignTop);
     for (int c = 0; c < 8; ++c)
@@ -159,7 +161,7 @@ QWidget *MacSearchHub::buildArchivePage(const Archive &archive)
         setSelected(std::nullopt);
         Q_EMIT selectedChanged(std::nullopt);
     });
-    auto *view = new MacArchiveView(MacArchive::from(archive), m_root.newPhotoSearch(), m_root.archiveScreenServices());
+    auto *view = new MacArchiveView(MacArchive::from(archive), m_services.newPhotoSearch(), m_services.archiveScreen);
     connect(view, &MacArchiveView::leavingRequested, this, &MacSearchHub::leaving);
     connect(view, &MacArchiveView::settingsRequested, this, &MacSearchHub::settingsRequested);
     column->addWidget(view, 1);

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "kit/keyed_rows.h"
+#include "mac_archive/mac_archive_services.h"
+#include "model/archive.h"
+
+#include <QHash>
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
-struct Archive;
-class LVAppRoot;
+class ArchiveManager;
+class MacPhotoSearch;
 class QGridLayout;
 class QStackedLayout;
 
@@ -17,7 +24,14 @@ class QStackedLayout;
 class MacSearchHub : public QWidget {
     Q_OBJECT
 public:
-    MacSearchHub(LVAppRoot &root, std::optional<QUuid> selected, QWidget *parent = nullptr);
+    struct Services {
+        ArchiveManager &archives;
+        // Each archive's search screen gets a search of its own.
+        std::function<std::unique_ptr<MacPhotoSearch>()> newPhotoSearch;
+        MacArchiveServices archiveScreen;
+    };
+
+    MacSearchHub(Services services, std::optional<QUuid> selected, QWidget *parent = nullptr);
 
     void setSelected(std::optional<QUuid> selected);
 
@@ -31,15 +45,19 @@ protected:
 
 private:
     void refresh();
-    void layOutCards();
+    // Places the cards in as many columns as fit; `force` places them again
+    // after the cards or their order changed.
+    void layOutCards(bool force);
     QWidget *buildArchivePage(const Archive &archive);
 
-    LVAppRoot &m_root;
+    Services m_services;
     std::optional<QUuid> m_selected;
     QStackedLayout *m_pages = nullptr;
     QWidget *m_list = nullptr;
     QWidget *m_empty = nullptr;
     QGridLayout *m_grid = nullptr;
+    QHash<QString, Archive> m_archives;
+    KeyedRows m_cards;
     QWidget *m_archivePage = nullptr;
     std::optional<QUuid> m_archivePageId;
     int m_columns = 0;

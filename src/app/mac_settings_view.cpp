@@ -1,20 +1,22 @@
 #include "app/mac_settings_view.h"
 
-#include "app/app_root.h"
-#include "kit/page_text.h"
 #include "app/prep_control.h"
 #include "app/settings_text.h"
-#include "kit/source_text.h"
-#include "app/source_row.h"
+#include "google/google_auth_service.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
+#include "kit/folder_row.h"
+#include "kit/keyed_row_list.h"
 #include "kit/loomvale_mark.h"
 #include "kit/nested_folder_note.h"
+#include "kit/page_text.h"
+#include "kit/source_text.h"
 #include "platform/app_config.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
+#include "sources/mac_sources.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -64,10 +66,10 @@ BrandButton *linkButton(const QString &title, const QString &name)
 }
 } // namespace
 
-MacSettingsView::MacSettingsView(LVAppRoot &root, QWidget *parent)
+MacSettingsView::MacSettingsView(Services services, QWidget *parent)
     : QWidget(parent)
-    , m_root(root)
-    , m_photos(root.newPhotoSearch())
+    , m_services(std::move(services))
+    , m_photos(m_services.newPhotoSearch())
 {
     setObjectName(QStringLiteral("macSettings"));
     BrandColor::paintPaper(this);
@@ -105,9 +107,9 @@ MacSettingsView::MacSettingsView(LVAppRoot &root, QWidget *parent)
 
     connect(m_photos.get(), &MacPhotoSearch::accessChanged, this, &MacSettingsView::refreshLibraryRow);
     connect(m_photos.get(), &MacPhotoSearch::libraryCountChanged, this, &MacSettingsView::refreshLibraryRow);
-    connect(&m_root.sources(), &MacSources::foldersChanged, this, &MacSettingsView::refreshFolders);
-    connect(&m_root.auth(), &GoogleAuthService::isSignedInChanged, this, &MacSettingsView::refreshAccount);
-    connect(&m_root.auth(), &GoogleAuthService::userEmailChanged, this, &MacSettingsView::refreshAccount);
+    connect(&m_services.sources, &MacSources::foldersChanged, this, &MacSettingsView::refreshFolders);
+    connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacSettingsView::refreshAccount);
+    connect(&m_services.auth, &GoogleAuthService::userEmailChanged, this, &MacSettingsView::refreshAccount);
     m_photos->refreshAccess();
     refreshLibraryRow();
     refreshFolders();
@@ -125,25 +127,38 @@ QWidget *MacSettingsView::whereToSearchCard()
     column->addWidget(wrapped(pageText(QStringLiteral("These are used for every archive. On each archive's page, tick the ones to search."),
                                        BrandFonts::archivo(13), BrandColor::muted())));
 
-    auto *library = new SourceRow(QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
-    library->setObjectName(QStringLiteral("libraryRow"));
-    m_librarySubtitle = library->subtitle();
+    m_library = new FolderRow(FolderRow::Kind::Listed, QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
+    m_library->setObjectName(QStringLiteral("libraryRow"));
     m_libraryReady = pageText(QStringLiteral("✓"), BrandFonts::archivo(18, QFont::Bold), BrandColor::brandGreen());
-    library->addTrailing(m_libraryReady);
-    column->addWidget(library);
+    m_library->addTrailing(m_libraryReady);
+    column->addWidget(m_library);
     m_libraryWarning = wrapped(pageText(QString(), BrandFonts::archivo(13), BrandColor::ink()));
     m_libraryWarning->setObjectName(QStringLiteral("libraryWarning"));
     column->addWidget(m_libraryWarning);
 
-    m_folderRows = new QVBoxLayout;
-    m_folderRows->setSpacing(10);
-    column->addLayout(m_folderRows);
+    m_folderRows = new KeyedRowList({.create = [this](const QString &id) {
+                                         auto *row = new FolderRow(FolderRow::Kind::Listed, QString(), QString());
+                                         row->setObjectName(QStringLiteral("folderRow"));
+                                         row->setProperty("folderId", id);
+                                         row->addTrailing(new MacPrepControl(m_services.sources, id));
+                                         auto *remove = new BrandButton(BrandButton::Style::Link, QStringLiteral("Remove"));
+                                         remove->setObjectName(QStringLiteral("removeFolder"));
+                                         connect(remove, &QPushButton::clicked, this,
+                                                 [this, id] { m_services.sources.removeFolder(id); });
+                                         row->addTrailing(remove);
+                                         return row;
+                                     },
+                                     .update = [this](QWidget *row, const QString &id) {
+                                         static_cast<FolderRow *>(row)->showFolder(m_folders.value(id));
+                                     }},
+                                    10);
+    column->addWidget(m_folderRows);
 
     auto *add = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("+  Add a folder or drive"));
     add->setObjectName(QStringLiteral("addFolder"));
-    connect(add, &QPushButton::clicked, this, [this] { m_root.sources().addFolder(); });
+    connect(add, &QPushButton::clicked, this, [this] { m_services.sources.addFolder(); });
     column->addWidget(add);
-    column->addWidget(nestedFolderNote(m_root.sources(), *add));
+    column->addWidget(nestedFolderNote(m_services.sources, *add));
 
     m_prepCaption = wrapped(pageText(QStringLiteral("Get ready reads a drive ahead of time, so searches on it are fast. Keep the app open while it runs."),
                                      BrandFonts::archivo(12), BrandColor::muted()));
@@ -167,7 +182,7 @@ QWidget *MacSettingsView::photoSizeCard()
     slider->setObjectName(QStringLiteral("tileSize"));
     slider->setRange(90, 340);
     slider->setMaximumWidth(320);
-    UserDefaults &defaults = m_root.defaults();
+    UserDefaults &defaults = m_services.defaults;
     slider->setValue(int(defaults.number(tileSizeKey).value_or(defaultTileSize)));
     connect(slider, &QSlider::valueChanged, this,
             [&defaults](int value) { defaults.setNumber(tileSizeKey, value); });
@@ -180,7 +195,7 @@ QWidget *MacSettingsView::photoSizeCard()
 
 QWidget *MacSettingsView::helpCard()
 {
-    const AppConfig &config = m_root.config();
+    const AppConfig &config = m_services.config;
     auto *card = new CardFrame(14);
     QVBoxLayout *column = cardColumn(card);
     const auto addLink = [&](const QString &title, const QString &name, const QUrl &url) {
@@ -222,8 +237,26 @@ QWidget *MacSettingsView::accountCard()
     auto *card = new CardFrame(14);
     QVBoxLayout *column = cardColumn(card);
     column->addWidget(cardTitle(QStringLiteral("Account")));
-    m_account = new QVBoxLayout;
-    column->addLayout(m_account);
+    m_signedOut = pageText(QStringLiteral("Not signed in."), BrandFonts::archivo(13), BrandColor::muted());
+    column->addWidget(m_signedOut);
+
+    m_signedIn = new QWidget;
+    auto *row = new QHBoxLayout(m_signedIn);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_accountEmail = pageText(QString(), BrandFonts::archivo(14, QFont::DemiBold), BrandColor::ink());
+    m_accountEmail->setObjectName(QStringLiteral("accountEmail"));
+    texts->addWidget(m_accountEmail);
+    m_accountProvider = pageText(QString(), BrandFonts::spaceMono(11), BrandColor::muted());
+    texts->addWidget(m_accountProvider);
+    row->addLayout(texts);
+    row->addStretch();
+    auto *signOut = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("Sign Out"));
+    signOut->setObjectName(QStringLiteral("accountSignOut"));
+    connect(signOut, &QPushButton::clicked, this, [this] { Q_EMIT commandChosen(QStringLiteral("signout")); });
+    row->addWidget(signOut);
+    column->addWidget(m_signedIn);
     return card;
 }
 
@@ -232,75 +265,28 @@ void MacSettingsView::refreshLibraryRow()
     const bool readable = m_photos->canReadLibrary();
     m_libraryReady->setVisible(readable);
     const std::optional<int> count = m_photos->libraryCount();
-    m_librarySubtitle->setVisible(readable && count.has_value());
-    if (count)
-        m_librarySubtitle->setText(SourceText::libraryCount(*count));
+    m_library->setSubtitle(readable && count ? SourceText::libraryCount(*count) : QString());
     m_libraryWarning->setVisible(!readable);
     m_libraryWarning->setText(QStringLiteral("Loomvale can't read your Pictures folder. Check that it exists and that you may open it."));
 }
 
 void MacSettingsView::refreshFolders()
 {
-    while (QLayoutItem *item = m_folderRows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
+    m_folders.clear();
+    QStringList ids;
+    for (const MacFolderSource &folder : m_services.sources.folders()) {
+        m_folders.insert(folder.id, folder);
+        ids << folder.id;
     }
-    const QList<MacFolderSource> folders = m_root.sources().folders();
-    for (const MacFolderSource &folder : folders) {
-        auto *row = new SourceRow(folder.isDrive ? QStringLiteral("⛁") : QStringLiteral("▰"), folder.name);
-        row->setObjectName(QStringLiteral("folderRow"));
-        row->setProperty("folderId", folder.id);
-        row->subtitle()->setText(SourceText::folderSubtitle(folder));
-        row->subtitle()->show();
-        row->addTrailing(new MacPrepControl(m_root.sources(), folder.id));
-        auto *remove = new BrandButton(BrandButton::Style::Link, QStringLiteral("Remove"));
-        remove->setObjectName(QStringLiteral("removeFolder"));
-        connect(remove, &QPushButton::clicked, this, [this, id = folder.id] { m_root.sources().removeFolder(id); });
-        row->addTrailing(remove);
-        m_folderRows->addWidget(row);
-    }
-    m_prepCaption->setVisible(!folders.isEmpty());
+    m_folderRows->setIds(ids);
+    m_prepCaption->setVisible(!ids.isEmpty());
 }
 
 void MacSettingsView::refreshAccount()
 {
-    while (QLayoutItem *item = m_account->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout *layout = item->layout()) {
-            while (QLayoutItem *inner = layout->takeAt(0)) {
-                if (QWidget *widget = inner->widget()) {
-                    widget->hide();
-                    widget->deleteLater();
-                }
-                delete inner;
-            }
-        }
-        delete item;
-    }
-    GoogleAuthService &auth = m_root.auth();
-    if (!auth.isSignedIn()) {
-        m_account->addWidget(pageText(QStringLiteral("Not signed in."), BrandFonts::archivo(13), BrandColor::muted()));
-        return;
-    }
-    auto *row = new QHBoxLayout;
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel *email = pageText(auth.userEmail().value_or(QString()), BrandFonts::archivo(14, QFont::DemiBold), BrandColor::ink());
-    email->setObjectName(QStringLiteral("accountEmail"));
-    texts->addWidget(email);
-    texts->addWidget(pageText(auth.appleMode() ? QStringLiteral("From Apple") : QStringLiteral("From Google"),
-                              BrandFonts::spaceMono(11), BrandColor::muted()));
-    row->addLayout(texts);
-    row->addStretch();
-    auto *signOut = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("Sign Out"));
-    signOut->setObjectName(QStringLiteral("accountSignOut"));
-    connect(signOut, &QPushButton::clicked, this, [this] { Q_EMIT commandChosen(QStringLiteral("signout")); });
-    row->addWidget(signOut);
-    m_account->addLayout(row);
+    GoogleAuthService &auth = m_services.auth;
+    m_signedOut->setVisible(!auth.isSignedIn());
+    m_signedIn->setVisible(auth.isSignedIn());
+    m_accountEmail->setText(auth.userEmail().value_or(QString()));
+    m_accountProvider->setText(auth.appleMode() ? QStringLiteral("From Apple") : QStringLiteral("From Google"));
 }

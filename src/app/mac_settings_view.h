@@ -1,14 +1,22 @@
 #pragma once
 
+#include "sources/mac_folder_source.h"
+
+#include <QHash>
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class LVAppRoot;
+class FolderRow;
+class GoogleAuthService;
+class KeyedRowList;
 class MacPhotoSearch;
-class QVBoxLayout;
+class MacSources;
 class QLabel;
+class UserDefaults;
+struct AppConfig;
 
 // The settings pane: where the search looks (the picture library and the
 // added folders and drives with their get-ready controls), the search's tile
@@ -21,7 +29,16 @@ public:
     static inline const QString tileSizeKey = QStringLiteral("LVMac_TileSize");
     static constexpr double defaultTileSize = 150;
 
-    explicit MacSettingsView(LVAppRoot &root, QWidget *parent = nullptr);
+    struct Services {
+        // A search of its own, for the picture library's access and count.
+        std::function<std::unique_ptr<MacPhotoSearch>()> newPhotoSearch;
+        MacSources &sources;
+        GoogleAuthService &auth;
+        UserDefaults &defaults; // the tile size
+        const AppConfig &config; // the help links and the version line
+    };
+
+    explicit MacSettingsView(Services services, QWidget *parent = nullptr);
     ~MacSettingsView() override;
 
 Q_SIGNALS:
@@ -39,12 +56,16 @@ private:
     void refreshFolders();
     void refreshAccount();
 
-    LVAppRoot &m_root;
+    Services m_services;
     std::unique_ptr<MacPhotoSearch> m_photos;
-    QLabel *m_librarySubtitle = nullptr;
+    FolderRow *m_library = nullptr;
     QLabel *m_libraryWarning = nullptr;
     QLabel *m_libraryReady = nullptr;
-    QVBoxLayout *m_folderRows = nullptr;
+    KeyedRowList *m_folderRows = nullptr;
+    QHash<QString, MacFolderSource> m_folders;
     QLabel *m_prepCaption = nullptr;
-    QVBoxLayout *m_account = nullptr;
+    QLabel *m_signedOut = nullptr;
+    QWidget *m_signedIn = nullptr;
+    QLabel *m_accountEmail = nullptr;
+    QLabel *m_accountProvider = nullptr;
 };

@@ -1,12 +1,10 @@
 #include "app/mac_shell.h"
 
-#include "app/app_root.h"
 #include "app/leaving_page.h"
-#include "app/mac_menu.h"
-#include "app/mac_search_hub.h"
-#include "app/mac_settings_view.h"
+#include "app/menu_commands.h"
 #include "app/welcome_pane.h"
-#include "platform/app_config.h"
+#include "google/google_auth_service.h"
+#include "invites/mac_archive_store.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -20,9 +18,9 @@ constexpr int sidebarIdeal = 280;
 constexpr int sidebarMaximum = 340;
 } // namespace
 
-MacShell::MacShell(LVAppRoot &root, QWidget *parent)
+MacShell::MacShell(Services services, QWidget *parent)
     : QWidget(parent)
-    , m_root(root)
+    , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("macShell"));
     auto *layout = new QHBoxLayout(this);
@@ -32,14 +30,13 @@ MacShell::MacShell(LVAppRoot &root, QWidget *parent)
     m_split->setHandleWidth(1);
     layout->addWidget(m_split);
 
-    m_menu = new MacMenu({root.auth(), root.archives(), root.friends(), root.usernames(), root.ledger(),
-                          root.config().adminEmails});
+    m_menu = new MacMenu(m_services.menu);
     m_menu->setMinimumWidth(sidebarMinimum);
     m_menu->setMaximumWidth(sidebarMaximum);
     m_split->addWidget(m_menu);
     m_detail = new QStackedWidget;
     m_detail->setObjectName(QStringLiteral("shellDetail"));
-    m_home = new WelcomePane(root.auth());
+    m_home = new WelcomePane(m_services.auth);
     m_detail->addWidget(m_home);
     m_split->addWidget(m_detail);
     m_split->setStretchFactor(1, 1);
@@ -47,16 +44,15 @@ MacShell::MacShell(LVAppRoot &root, QWidget *parent)
 
     connect(m_menu, &MacMenu::paneChosen, this, &MacShell::setPane);
     connect(m_menu, &MacMenu::commandChosen, this, &MacShell::runCommand);
-    connect(&root.auth(), &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
+    connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
 
     // The home pane is the sign-in until the main screen lands, so a
     // signed-in user starts on the search hub.
-    const bool signedIn = root.auth().isSignedIn();
+    const bool signedIn = m_services.auth.isSignedIn();
     m_menu->setVisible(signedIn);
     setPane(signedIn ? MacPane::SearchMac : MacPane::Home);
 
-    MacArchiveStore &store = root.archiveStore();
-    QCoro::connect(store.loadFeaturedPaths(), this, [] {});
+    QCoro::connect(m_services.archiveStore.loadFeaturedPaths(), this, [] {});
 }
 
 bool MacShell::sidebarShown() const
@@ -85,7 +81,7 @@ void MacShell::setPane(MacPane pane)
         break;
     case MacPane::SearchMac:
         if (!m_hub) {
-            m_hub = new MacSearchHub(m_root, m_searchArchiveId);
+            m_hub = new MacSearchHub(m_services.hub, m_searchArchiveId);
             connect(m_hub, &MacSearchHub::selectedChanged, this,
                     [this](std::optional<QUuid> id) { m_searchArchiveId = id; });
             connect(m_hub, &MacSearchHub::leaving, this, &MacShell::openOutside);
@@ -98,7 +94,7 @@ void MacShell::setPane(MacPane pane)
         break;
     case MacPane::Settings:
         if (!m_settings) {
-            m_settings = new MacSettingsView(m_root);
+            m_settings = new MacSettingsView(m_services.settings);
             connect(m_settings, &MacSettingsView::commandChosen, this, &MacShell::runCommand);
             connect(m_settings, &MacSettingsView::leaving, this, &MacShell::openOutside);
             m_detail->addWidget(m_settings);
@@ -111,12 +107,12 @@ void MacShell::setPane(MacPane pane)
 void MacShell::runCommand(const QString &word)
 {
     setPane(MacPane::Home);
-    m_root.commands().post(word);
+    m_services.commands.post(word);
 }
 
 void MacShell::handleSignInChange()
 {
-    const bool signedIn = m_root.auth().isSignedIn();
+    const bool signedIn = m_services.auth.isSignedIn();
     m_menu->setVisible(signedIn);
     if (!signedIn)
         setPane(MacPane::Home);
@@ -129,5 +125,5 @@ void MacShell::openOutside(const QString &name, const QUrl &url)
     LeavingPage page;
     page.name = name;
     page.url = url;
-    confirmLeaving(window(), page, m_root.application());
+    confirmLeaving(window(), page, m_services.application);
 }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "app/mac_menu.h"
 #include "app/mac_pane.h"
+#include "app/mac_search_hub.h"
+#include "app/mac_settings_view.h"
 
 #include <QUuid>
 #include <QWidget>
 
 #include <optional>
 
-class LVAppRoot;
-class MacMenu;
-class MacSearchHub;
-class MacSettingsView;
+class GoogleAuthService;
+class MacArchiveStore;
+class MenuCommands;
 class QSplitter;
 class QStackedWidget;
+class UIApplication;
 class WelcomePane;
 
 // The window's content: the sidebar beside a detail area of three panes
@@ -22,7 +25,18 @@ class WelcomePane;
 class MacShell : public QWidget {
     Q_OBJECT
 public:
-    explicit MacShell(LVAppRoot &root, QWidget *parent = nullptr);
+    // What the shell and the panes it hosts use; the composition root makes it.
+    struct Services {
+        MacMenu::Services menu;
+        MacSearchHub::Services hub;
+        MacSettingsView::Services settings;
+        GoogleAuthService &auth;
+        MacArchiveStore &archiveStore; // the featured pages, read once at start
+        MenuCommands &commands;        // where sidebar and settings commands go
+        UIApplication &application;    // opens the outside pages
+    };
+
+    explicit MacShell(Services services, QWidget *parent = nullptr);
 
     MacPane pane() const { return m_pane; }
     void setPane(MacPane pane);
@@ -34,7 +48,7 @@ private:
     void handleSignInChange();
     void openOutside(const QString &name, const QUrl &url);
 
-    LVAppRoot &m_root;
+    Services m_services;
     MacPane m_pane = MacPane::Home;
     std::optional<QUuid> m_searchArchiveId;
     QSplitter *m_split = nullptr;

@@ -51,6 +51,18 @@ MenuRowButton::MenuRowButton(const MenuRow &row, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void MenuRowButton::setRow(const MenuRow &row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    setText(row.title);
+    setAccessibleName(row.title);
+    updateToolTip();
+    updateGeometry();
+    update();
+}
+
 QSize MenuRowButton::sizeHint() const
 {
     const int titleHeight = QFontMetrics(titleFont(m_row.selected)).height();
@@ -110,6 +122,11 @@ void MenuRowButton::paintEvent(QPaintEvent *)
 void MenuRowButton::resizeEvent(QResizeEvent *event)
 {
     QAbstractButton::resizeEvent(event);
+    updateToolTip();
+}
+
+void MenuRowButton::updateToolTip()
+{
     const bool cut = QFontMetrics(titleFont(m_row.selected)).horizontalAdvance(isolatedText(m_row.title)) > textWidth();
     setToolTip(cut ? plainToolTip(isolatedText(m_row.title)) : QString());
 }

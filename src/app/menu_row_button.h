@@ -13,6 +13,7 @@ public:
     explicit MenuRowButton(const MenuRow &row, QWidget *parent = nullptr);
 
     const MenuRow &row() const { return m_row; }
+    void setRow(const MenuRow &row);
     QSize sizeHint() const override;
 
 protected:
@@ -22,6 +23,8 @@ protected:
 private:
     // Room for the title and subtitle, between the icon and the count capsule.
     int textWidth() const;
+    // The whole title as a tool tip when the row cuts it.
+    void updateToolTip();
 
     MenuRow m_row;
 };

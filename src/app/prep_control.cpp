@@ -16,9 +16,32 @@ MacPrepControl::MacPrepControl(MacSources &sources, QString folderId, QWidget *p
     , m_folderId(std::move(folderId))
 {
     setObjectName(QStringLiteral("prepControl"));
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(8);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    m_spinner = new QProgressBar;
+    m_spinner->setRange(0, 0);
+    m_spinner->setTextVisible(false);
+    m_spinner->setFixedSize(40, 6);
+    row->addWidget(m_spinner);
+    m_progress = pageText(QString(), BrandFonts::spaceMono(11), BrandColor::ink());
+    m_progress->setObjectName(QStringLiteral("prepProgress"));
+    row->addWidget(m_progress);
+    m_stop = new BrandButton(BrandButton::Style::Link, QStringLiteral("Stop"));
+    m_stop->setObjectName(QStringLiteral("prepStop"));
+    // Clears only this folder's job: the sources drop its entry and stop
+    // its scan, and the stopped scan later removes nothing of another job.
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_sources.cancelPrep({m_folderId}); });
+    row->addWidget(m_stop);
+    m_start = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("Get ready"));
+    m_start->setObjectName(QStringLiteral("prepStart"));
+    connect(m_start, &QPushButton::clicked, this, [this] { m_sources.startPrep(m_folderId); });
+    row->addWidget(m_start);
+    m_ready = pageText(QStringLiteral("⚡ Ready"), BrandFonts::spaceMono(11, QFont::Bold), BrandColor::brandGreen());
+    m_ready->setObjectName(QStringLiteral("prepReady"));
+    row->addWidget(m_ready);
+
     connect(&m_sources, &MacSources::prepChanged, this, &MacPrepControl::refresh);
     connect(&m_sources, &MacSources::foldersChanged, this, &MacPrepControl::refresh);
     refresh();
@@ -26,54 +49,20 @@ MacPrepControl::MacPrepControl(MacSources &sources, QString folderId, QWidget *p
 
 void MacPrepControl::refresh()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     const QList<MacFolderSource> folders = m_sources.folders();
     const auto folder = std::find_if(folders.begin(), folders.end(),
                                      [&](const MacFolderSource &f) { return f.id == m_folderId; });
-    if (folder == folders.end())
-        return;
     const QHash<QString, MacSources::Prep> prep = m_sources.prep();
     const std::optional<MacSources::Prep> entry =
         prep.contains(m_folderId) ? std::optional(prep.value(m_folderId)) : std::nullopt;
+    const PrepView::Show show = folder == folders.end() ? PrepView::Show::Nothing : PrepView::control(entry, *folder);
 
-    switch (PrepView::control(entry, *folder)) {
-    case PrepView::Show::Progress: {
-        auto *spinner = new QProgressBar;
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(40, 6);
-        m_row->addWidget(spinner);
-        QLabel *text = pageText(PrepView::progressText(*entry), BrandFonts::spaceMono(11), BrandColor::ink());
-        text->setObjectName(QStringLiteral("prepProgress"));
-        m_row->addWidget(text);
-        auto *stop = new BrandButton(BrandButton::Style::Link, QStringLiteral("Stop"));
-        stop->setObjectName(QStringLiteral("prepStop"));
-        // Clears only this folder's job: the sources drop its entry and stop
-        // its scan, and the stopped scan later removes nothing of another job.
-        connect(stop, &QPushButton::clicked, this, [this] { m_sources.cancelPrep({m_folderId}); });
-        m_row->addWidget(stop);
-        break;
-    }
-    case PrepView::Show::GetReady: {
-        auto *start = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("Get ready"));
-        start->setObjectName(QStringLiteral("prepStart"));
-        connect(start, &QPushButton::clicked, this, [this] { m_sources.startPrep(m_folderId); });
-        m_row->addWidget(start);
-        break;
-    }
-    case PrepView::Show::Ready: {
-        QLabel *ready = pageText(QStringLiteral("⚡ Ready"), BrandFonts::spaceMono(11, QFont::Bold), BrandColor::brandGreen());
-        ready->setObjectName(QStringLiteral("prepReady"));
-        m_row->addWidget(ready);
-        break;
-    }
-    case PrepView::Show::Nothing:
-        break;
-    }
+    const bool inProgress = show == PrepView::Show::Progress;
+    if (inProgress)
+        m_progress->setText(PrepView::progressText(*entry));
+    m_spinner->setVisible(inProgress);
+    m_progress->setVisible(inProgress);
+    m_stop->setVisible(inProgress);
+    m_start->setVisible(show == PrepView::Show::GetReady);
+    m_ready->setVisible(show == PrepView::Show::Ready);
 }

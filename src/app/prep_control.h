@@ -4,11 +4,14 @@
 #include <QWidget>
 
 class MacSources;
-class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
 
 // A folder's get-ready control on the settings page: progress with Stop
 // while the job runs, "Get ready" before the first finished job, "Ready"
-// after, nothing while the folder is offline.
+// after, nothing while the folder is offline. Its controls are made once and
+// only shown or hidden as the state changes.
 class MacPrepControl : public QWidget {
     Q_OBJECT
 public:
@@ -19,5 +22,9 @@ private:
 
     MacSources &m_sources;
     QString m_folderId;
-    QHBoxLayout *m_row = nullptr;
+    QProgressBar *m_spinner = nullptr;
+    QLabel *m_progress = nullptr;
+    QPushButton *m_stop = nullptr;
+    QPushButton *m_start = nullptr;
+    QLabel *m_ready = nullptr;
 };

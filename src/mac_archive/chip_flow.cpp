@@ -11,8 +11,7 @@ ChipFlow::ChipFlow(int spacing, QWidget *parent)
 
 ChipFlow::~ChipFlow()
 {
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
+    qDeleteAll(m_items);
 }
 
 void ChipFlow::addItem(QLayoutItem *item)

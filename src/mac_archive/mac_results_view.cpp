@@ -27,6 +27,19 @@ MacResultsView::MacResultsView(MacPhotoSearch &search, const MacArchive &archive
     , m_defaults(defaults)
     , m_loader(loader)
     , m_tileSize(int(ResultRules::tileSideFrom(defaults.number(ResultRules::tileSizeKey))))
+    , m_chips({.create = [this](const QString &id) -> QWidget * {
+                   const std::optional<QString> year = id == u"all" ? std::nullopt : std::optional(id.mid(5));
+                   auto *chip = new FilterChip(QString());
+                   connect(chip, &QAbstractButton::clicked, this, [this, year] { setYearFilter(year); });
+                   return chip;
+               },
+               .update = [this](QWidget *widget, const QString &id) {
+                   auto *chip = static_cast<FilterChip *>(widget);
+                   const std::optional<QString> year = id == u"all" ? std::nullopt : std::optional(id.mid(5));
+                   chip->setText(year ? *year
+                                      : ResultRules::allYearsTitle(int(m_years.size()), int(m_search.matches().size())));
+                   chip->setChosen(m_yearFilter == year);
+               }})
 {
     setAccessibleName(QStringLiteral("Results for %1").arg(archive.name));
     auto *column = new QVBoxLayout(this);
@@ -35,9 +48,16 @@ MacResultsView::MacResultsView(MacPhotoSearch &search, const MacArchive &archive
     column->addWidget(buildHeader());
     column->addWidget(buildSearchAgainRow());
     column->addWidget(buildNoMatchesCard());
-    m_cardColumn = new QVBoxLayout;
-    m_cardColumn->setSpacing(16);
-    column->addLayout(m_cardColumn);
+    m_cards = new KeyedRowList({.create = [this](const QString &id) -> QWidget * {
+                                    auto *card = new EventMatchesCard(m_search, m_groups.value(id), m_loader, m_tileSize);
+                                    connect(card, &EventMatchesCard::viewerRequested, this,
+                                            &MacResultsView::viewerRequested);
+                                    return card;
+                                },
+                                // A card's id holds all it shows; the tile side follows `setTileSize`.
+                                .update = [](QWidget *, const QString &) {}},
+                               16);
+    column->addWidget(m_cards);
     m_partials = new PartialMatchesCard(m_search, m_loader, m_tileSize);
     column->addWidget(m_partials);
     column->addStretch(1);
@@ -140,7 +160,7 @@ void MacResultsView::setTileSize(int side)
     m_tileSize = side;
     m_defaults.setNumber(ResultRules::tileSizeKey, side);
     m_slider->setValue(side);
-    for (EventMatchesCard *card : std::as_const(m_cards))
+    for (EventMatchesCard *card : eventCards())
         card->grid()->setSide(side);
     m_partials->setTileSide(side);
 }
@@ -161,23 +181,17 @@ void MacResultsView::takeMatches()
 
 void MacResultsView::showChips()
 {
-    // Pressing a chip may rebuild the row, so the chips go on the next turn.
-    for (FilterChip *chip : std::as_const(m_chips)) {
-        chip->hide();
-        m_chipRow->removeWidget(chip);
-        chip->deleteLater();
-    }
-    m_chips.clear();
-    const auto addChip = [this](const QString &text, const std::optional<QString> &year) {
-        auto *chip = new FilterChip(text);
-        chip->setChosen(m_yearFilter == year);
-        connect(chip, &QAbstractButton::clicked, this, [this, year] { setYearFilter(year); });
-        m_chipRow->addWidget(chip);
-        m_chips.append(chip);
-    };
-    addChip(ResultRules::allYearsTitle(int(m_years.size()), int(m_search.matches().size())), std::nullopt);
+    QStringList ids{QStringLiteral("all")};
     for (const QString &year : std::as_const(m_years))
-        addChip(year, year);
+        ids << QStringLiteral("year:") + year;
+    if (m_chips.setIds(ids)) {
+        // Placed again in the new order; the chips themselves stay.
+        const QList<QWidget *> chips = m_chips.rows();
+        for (QWidget *chip : chips)
+            m_chipRow->removeWidget(chip);
+        for (QWidget *chip : chips)
+            m_chipRow->addWidget(chip);
+    }
     orderTabs();
 }
 
@@ -191,29 +205,40 @@ void MacResultsView::showNoMatches()
     m_noMatchesHint->setVisible(hint.has_value());
 }
 
+QList<EventMatchesCard *> MacResultsView::eventCards() const
+{
+    QList<EventMatchesCard *> cards;
+    for (QWidget *card : m_cards->rows())
+        cards << static_cast<EventMatchesCard *>(card);
+    return cards;
+}
+
 void MacResultsView::showEventCards()
 {
-    qDeleteAll(m_cards);
-    m_cards.clear();
+    m_groups.clear();
+    QStringList ids;
     for (const ResultRules::EventGroup &group : ResultRules::eventGroups(m_search.matches(), m_yearFilter)) {
-        auto *card = new EventMatchesCard(m_search, group, m_loader, m_tileSize);
-        connect(card, &EventMatchesCard::viewerRequested, this, &MacResultsView::viewerRequested);
-        m_cardColumn->addWidget(card);
-        m_cards.append(card);
+        // The event and a digest of its matches: new matches make a new card.
+        QStringList matchIds;
+        for (const MacMatch &match : group.items)
+            matchIds << match.id;
+        const QString id = group.event.id + QLatin1Char(':') + QString::number(qHash(matchIds), 16);
+        m_groups.insert(id, group);
+        ids << id;
     }
+    m_cards->setIds(ids);
     orderTabs();
 }
 
 void MacResultsView::orderTabs()
 {
-    // Cards and chips are made again as results and filters change; the Tab
-    // key still goes through the page from top to bottom.
+    // Cards and chips come and go as results and filters change; the Tab key
+    // still goes through the page from top to bottom.
     QList<QWidget *> chain;
-    for (FilterChip *chip : std::as_const(m_chips))
-        chain.append(chip);
+    chain.append(m_chips.rows());
     chain.append(m_slider);
     chain.append(m_searchAgain);
-    for (EventMatchesCard *card : std::as_const(m_cards)) {
+    for (EventMatchesCard *card : eventCards()) {
         for (QAbstractButton *button : card->findChildren<QAbstractButton *>())
             chain.append(button);
         chain.append(card->grid());

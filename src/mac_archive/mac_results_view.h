@@ -1,8 +1,11 @@
 #pragma once
 
+#include "kit/keyed_row_list.h"
 #include "mac_archive/mac_viewer_state.h"
+#include "mac_archive/result_rules.h"
 #include "media/thumbnail_loader.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -10,12 +13,10 @@
 
 class ChipFlow;
 class EventMatchesCard;
-class FilterChip;
 class MacPhotoSearch;
 class PartialMatchesCard;
 class QLabel;
 class QSlider;
-class QVBoxLayout;
 class UserDefaults;
 struct MacArchive;
 
@@ -41,7 +42,7 @@ public:
     // A new search starts: every year, partial matches folded.
     void resetForNewSearch();
 
-    QList<EventMatchesCard *> eventCards() const { return m_cards; }
+    QList<EventMatchesCard *> eventCards() const;
     PartialMatchesCard *partialCard() const { return m_partials; }
 
 signals:
@@ -68,14 +69,17 @@ private:
     QStringList m_years;
 
     ChipFlow *m_chipRow = nullptr;
-    QList<FilterChip *> m_chips;
+    // "All years" first (id "all"), then one chip per year (its text).
+    KeyedRows m_chips;
     QSlider *m_slider = nullptr;
     QWidget *m_searchAgain = nullptr;
     QLabel *m_seconds = nullptr;
     QWidget *m_noMatches = nullptr;
     QLabel *m_noMatchesReason = nullptr;
     QLabel *m_noMatchesHint = nullptr;
-    QVBoxLayout *m_cardColumn = nullptr;
-    QList<EventMatchesCard *> m_cards;
+    // One card per event and its matches: a card whose matches change is
+    // made anew, the others stay as the filter and results change.
+    QHash<QString, ResultRules::EventGroup> m_groups;
+    KeyedRowList *m_cards = nullptr;
     PartialMatchesCard *m_partials = nullptr;
 };

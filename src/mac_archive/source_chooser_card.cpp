@@ -3,11 +3,12 @@
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/folder_row.h"
+#include "kit/keyed_row_list.h"
 #include "kit/nested_folder_note.h"
 #include "kit/page_text.h"
 #include "kit/source_text.h"
 #include "mac_archive/mac_prep_status.h"
-#include "mac_archive/source_toggle_row.h"
 #include "search/mac_photo_search.h"
 #include "sources/mac_sources.h"
 
@@ -72,7 +73,7 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     column->addWidget(pageText(QStringLiteral("Where should we search?"), BrandFonts::archivo(17, QFont::Bold),
                                BrandColor::ink()));
 
-    m_library = new SourceToggleRow(QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
+    m_library = new FolderRow(FolderRow::Kind::Toggle, QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
     m_library->setObjectName(QStringLiteral("libraryToggle"));
     connect(m_library, &QAbstractButton::clicked, this, [this] {
         m_sources.setPhotosOn(!m_sources.photosOn());
@@ -96,9 +97,24 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     notice->addWidget(openSettings);
     column->addWidget(m_libraryNotice);
 
-    m_folderRows = new QVBoxLayout;
-    m_folderRows->setSpacing(10);
-    column->addLayout(m_folderRows);
+    m_folderRows = new KeyedRowList({.create = [this](const QString &id) {
+                                         auto *row = new FolderRow(FolderRow::Kind::Toggle, QString(), QString());
+                                         row->setObjectName(QStringLiteral("folderToggle"));
+                                         row->setProperty("folderId", id);
+                                         row->addBesideTitle(new MacPrepStatus(m_sources, id));
+                                         connect(row, &QAbstractButton::clicked, this,
+                                                 [this, id] { m_sources.toggleFolder(id); });
+                                         return row;
+                                     },
+                                     .update = [this](QWidget *widget, const QString &id) {
+                                         const MacFolderSource folder = m_folders.value(id);
+                                         auto *row = static_cast<FolderRow *>(widget);
+                                         row->showFolder(folder);
+                                         row->setSelected(folder.on && folder.connected);
+                                         row->setEnabled(folder.connected);
+                                     }},
+                                    10);
+    column->addWidget(m_folderRows);
 
     auto *addRow = new QHBoxLayout;
     addRow->setSpacing(14);
@@ -119,13 +135,13 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     connect(&m_sources, &MacSources::photosOnChanged, this, &SourceChooserCard::refreshLibrary);
     connect(&m_search, &MacPhotoSearch::accessChanged, this, &SourceChooserCard::refreshLibrary);
     connect(&m_search, &MacPhotoSearch::libraryCountChanged, this, &SourceChooserCard::refreshLibrary);
-    connect(&m_sources, &MacSources::foldersChanged, this, &SourceChooserCard::rebuildFolders);
+    connect(&m_sources, &MacSources::foldersChanged, this, &SourceChooserCard::refreshFolders);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             m_search.refreshAccess();
     });
     refreshLibrary();
-    rebuildFolders();
+    refreshFolders();
 }
 
 void SourceChooserCard::refreshLibrary()
@@ -138,25 +154,13 @@ void SourceChooserCard::refreshLibrary()
     m_libraryNotice->setVisible(!readable);
 }
 
-void SourceChooserCard::rebuildFolders()
+void SourceChooserCard::refreshFolders()
 {
-    while (QLayoutItem *item = m_folderRows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
+    m_folders.clear();
+    QStringList ids;
+    for (const MacFolderSource &folder : m_sources.folders()) {
+        m_folders.insert(folder.id, folder);
+        ids << folder.id;
     }
-    const QList<MacFolderSource> folders = m_sources.folders();
-    for (const MacFolderSource &folder : folders) {
-        auto *row = new SourceToggleRow(folder.isDrive ? QStringLiteral("⛁") : QStringLiteral("▰"), folder.name);
-        row->setObjectName(QStringLiteral("folderToggle"));
-        row->setProperty("folderId", folder.id);
-        row->setSelected(folder.on && folder.connected);
-        row->setEnabled(folder.connected);
-        row->setSubtitle(SourceText::folderSubtitle(folder));
-        row->addTrailing(new MacPrepStatus(m_sources, folder.id));
-        connect(row, &QAbstractButton::clicked, this, [this, id = folder.id] { m_sources.toggleFolder(id); });
-        m_folderRows->addWidget(row);
-    }
+    m_folderRows->setIds(ids);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "kit/card_frame.h"
+#include "sources/mac_folder_source.h"
 
+#include <QHash>
+
+class FolderRow;
+class KeyedRowList;
 class MacPhotoSearch;
 class MacSources;
-class QLabel;
-class QVBoxLayout;
-class SourceToggleRow;
 
 // "Where should we search?": the picture library and every folder or drive
 // the user added, each switched on or off here. Keeps no state of its own:
@@ -23,11 +25,12 @@ signals:
 
 private:
     void refreshLibrary();
-    void rebuildFolders();
+    void refreshFolders();
 
     MacSources &m_sources;
     MacPhotoSearch &m_search;
-    SourceToggleRow *m_library = nullptr;
+    FolderRow *m_library = nullptr;
     QWidget *m_libraryNotice = nullptr;
-    QVBoxLayout *m_folderRows = nullptr;
+    KeyedRowList *m_folderRows = nullptr;
+    QHash<QString, MacFolderSource> m_folders;
 };

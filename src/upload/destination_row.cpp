@@ -85,6 +85,17 @@ DestinationRow::DestinationRow(Kind kind, Place place, QString title, QString su
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void DestinationRow::setTexts(const QString &title, const QString &subtitle)
+{
+    if (title == m_title && subtitle == m_subtitle)
+        return;
+    m_title = title;
+    m_subtitle = subtitle;
+    setAccessibleName(m_title);
+    setToolTip(plainToolTip(isolatedText(m_title)));
+    update();
+}
+
 QSize DestinationRow::sizeHint() const
 {
     const int text = QFontMetrics(UploadType::subheadline(QFont::Bold)).height() + QFontMetrics(UploadType::caption2()).height() + 2;

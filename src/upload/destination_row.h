@@ -16,6 +16,7 @@ public:
 
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
+    void setTexts(const QString &title, const QString &subtitle);
 
     QSize sizeHint() const override;
 

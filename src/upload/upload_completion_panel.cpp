@@ -34,18 +34,26 @@ QLabel *centred(QLabel *label, const char *name)
     return label;
 }
 
-void clear(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 } // namespace
 
 UploadCompletionPanel::UploadCompletionPanel(QWidget *parent)
     : QWidget(parent)
+    // A label is known by its text, so a row never changes what it shows.
+    , m_labels({.create = [this](const QString &id) -> QWidget * {
+                    return centred(pageText(QStringLiteral("→ ") + shownName(m_labelsById.value(id)), UploadType::caption(),
+                                            BrandColor::brandBlue()),
+                                   "destinationLabel");
+                },
+                .update = [](QWidget *, const QString &) {}})
+    , m_links({.create = [this](const QString &id) -> QWidget * {
+                   auto *button = new DriveLinkButton(m_linksById.value(id).text);
+                   button->setObjectName(QStringLiteral("driveLink"));
+                   connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT linkTapped(m_linksById.value(id)); });
+                   return button;
+               },
+               .update = [this](QWidget *button, const QString &id) {
+                   static_cast<DriveLinkButton *>(button)->setText(m_linksById.value(id).text);
+               }})
 {
     setObjectName(QStringLiteral("uploadCompletion"));
     auto *column = new QVBoxLayout(this);
@@ -68,18 +76,18 @@ UploadCompletionPanel::UploadCompletionPanel(QWidget *parent)
     m_waiting = centred(pageText(QString(), UploadType::caption(), BrandColor::muted()), "stillWaiting");
     m_waiting->setContentsMargins(0, 4, 0, 0);
     counts->addWidget(m_waiting);
-    m_labels = new QVBoxLayout;
-    m_labels->setSpacing(4);
-    counts->addLayout(m_labels);
+    m_labelColumn = new QVBoxLayout;
+    m_labelColumn->setSpacing(4);
+    counts->addLayout(m_labelColumn);
     column->addLayout(counts);
 
     m_notesSlot = new QVBoxLayout;
     m_notesSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_notesSlot);
 
-    m_links = new QVBoxLayout;
-    m_links->setSpacing(8);
-    column->addLayout(m_links);
+    m_linkColumn = new QVBoxLayout;
+    m_linkColumn->setSpacing(8);
+    column->addLayout(m_linkColumn);
 
     column->addWidget(centred(pageText(QStringLiteral("📌 Recap videos coming in a future update"), UploadType::caption2(),
                                        BrandColor::withOpacity(BrandColor::brandBlue(), 0.6)),
@@ -99,19 +107,22 @@ void UploadCompletionPanel::display(const Model &model)
     m_waiting->setVisible(model.stillWaiting.has_value());
     m_waiting->setText(model.stillWaiting.value_or(QString()));
 
-    clear(m_labels);
-    for (const QString &label : model.destinationLabels) {
-        QLabel *line = centred(pageText(QStringLiteral("→ ") + shownName(label), UploadType::caption(), BrandColor::brandBlue()),
-                               "destinationLabel");
-        m_labels->addWidget(line);
-    }
-    clear(m_links);
-    for (const CompletionText::DriveLink &link : model.links) {
-        auto *button = new DriveLinkButton(link.text);
-        button->setObjectName(QStringLiteral("driveLink"));
-        connect(button, &QPushButton::clicked, this, [this, link] { Q_EMIT linkTapped(link); });
-        m_links->addWidget(button);
-    }
+    const QStringList labelIds = KeyedRows::uniqueIds(model.destinationLabels);
+    m_labelsById.clear();
+    for (qsizetype i = 0; i < labelIds.size(); ++i)
+        m_labelsById.insert(labelIds[i], model.destinationLabels[i]);
+    if (m_labels.setIds(labelIds))
+        m_labels.placeIn(*m_labelColumn);
+    // A link is its folder, or the search for the program's own folder.
+    QStringList linkIds;
+    for (const CompletionText::DriveLink &link : model.links)
+        linkIds << link.folderId.value_or(QStringLiteral("search:") + link.text);
+    linkIds = KeyedRows::uniqueIds(linkIds);
+    m_linksById.clear();
+    for (qsizetype i = 0; i < model.links.size(); ++i)
+        m_linksById.insert(linkIds[i], model.links[i]);
+    if (m_links.setIds(linkIds))
+        m_links.placeIn(*m_linkColumn);
     m_shown = model;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kit/keyed_rows.h"
 #include "upload/completion_text.h"
 #include "upload/upload_manager.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,10 +47,14 @@ private:
     QLabel *m_unreadable;
     QLabel *m_skipped;
     QLabel *m_waiting;
-    QVBoxLayout *m_labels;
+    QVBoxLayout *m_labelColumn;
+    QHash<QString, QString> m_labelsById;
+    KeyedRows m_labels;
     QVBoxLayout *m_notesSlot;
     QWidget *m_notes = nullptr;
     QList<UploadManager::ThankYouNote> m_shownNotes;
-    QVBoxLayout *m_links;
+    QVBoxLayout *m_linkColumn;
+    QHash<QString, CompletionText::DriveLink> m_linksById;
+    KeyedRows m_links;
     std::optional<Model> m_shown;
 };

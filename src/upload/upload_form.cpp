@@ -2,6 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "kit/card_frame.h"
+#include "kit/keyed_row_list.h"
 #include "kit/page_text.h"
 #include "upload/destination_row.h"
 #include "kit/fill_button.h"
@@ -164,9 +165,34 @@ QWidget *UploadForm::destinationsCard()
     m_destinationsNote = named(wrapped(pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7))),
                                "destinationsNote");
     column->addWidget(m_destinationsNote);
-    m_destinationRows = new QVBoxLayout;
-    m_destinationRows->setSpacing(6);
-    column->addLayout(m_destinationRows);
+    m_destinationRows = new KeyedRowList({.create = [this](const QString &key) -> QWidget * {
+                                              const Destination destination = m_destinationsById.value(key);
+                                              const bool personal = destination.id.isNull();
+                                              auto *row = new DestinationRow(
+                                                  m_shownKind == DestinationsKind::locked ? DestinationRow::Kind::locked
+                                                                                          : DestinationRow::Kind::choice,
+                                                  personal ? DestinationRow::Place::personal : DestinationRow::Place::archive,
+                                                  destination.title, destination.subtitle);
+                                              row->setObjectName(personal ? QStringLiteral("destination-personal")
+                                                                          : QStringLiteral("destination-")
+                                                                                + destination.id.toString(QUuid::WithoutBraces));
+                                              connect(row, &QAbstractButton::clicked, this, [this, id = destination.id] {
+                                                  if (id.isNull())
+                                                      Q_EMIT personalToggled();
+                                                  else
+                                                      Q_EMIT archiveToggled(id);
+                                              });
+                                              return row;
+                                          },
+                                          .update = [this](QWidget *widget, const QString &key) {
+                                              const Destination destination = m_destinationsById.value(key);
+                                              auto *row = static_cast<DestinationRow *>(widget);
+                                              row->setTexts(destination.title, destination.subtitle);
+                                              if (row->isCheckable())
+                                                  row->setChecked(destination.on);
+                                          }},
+                                         6);
+    column->addWidget(m_destinationRows);
     m_noArchives = named(wrapped(pageText(QStringLiteral("ⓘ  No archives yet. Create or join one from the ☰ menu."),
                                           UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5))),
                          "noArchives");
@@ -249,39 +275,18 @@ void UploadForm::showDestinations(const Model &model)
 
     if (m_shownKind == model.kind && m_shownDestinations == model.destinations)
         return;
-    // Rows are made again only when what they show changed; a tick changes one row.
-    const bool sameRows = m_shownKind == model.kind && m_shownDestinations.size() == model.destinations.size()
-        && std::equal(model.destinations.begin(), model.destinations.end(), m_shownDestinations.begin(),
-                      [](const Destination &a, const Destination &b) {
-                          return a.id == b.id && a.title == b.title && a.subtitle == b.subtitle;
-                      });
-    if (!sameRows) {
-        while (QLayoutItem *item = m_destinationRows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const Destination &destination : model.destinations) {
-            const auto place = destination.id.isNull() ? DestinationRow::Place::personal : DestinationRow::Place::archive;
-            auto *row = new DestinationRow(locked ? DestinationRow::Kind::locked : DestinationRow::Kind::choice, place,
-                                           destination.title, destination.subtitle);
-            row->setObjectName(destination.id.isNull() ? QStringLiteral("destination-personal")
-                                                       : QStringLiteral("destination-") + destination.id.toString(QUuid::WithoutBraces));
-            const QUuid id = destination.id;
-            connect(row, &QAbstractButton::clicked, this, [this, id] {
-                if (id.isNull())
-                    Q_EMIT personalToggled();
-                else
-                    Q_EMIT archiveToggled(id);
-            });
-            m_destinationRows->addWidget(row);
-        }
-    }
-    for (qsizetype i = 0; i < model.destinations.size(); ++i) {
-        auto *row = static_cast<DestinationRow *>(m_destinationRows->itemAt(int(i))->widget());
-        if (row->isCheckable())
-            row->setChecked(model.destinations[i].on);
-    }
+    // Keyed by kind and place: a change of kind makes the rows anew, a tick
+    // or a new name updates its row.
     m_shownKind = model.kind;
+    m_destinationsById.clear();
+    QStringList keys;
+    for (const Destination &destination : model.destinations) {
+        const QString key = (locked ? QStringLiteral("locked:") : QStringLiteral("choice:"))
+            + (destination.id.isNull() ? QStringLiteral("personal") : destination.id.toString());
+        m_destinationsById.insert(key, destination);
+        keys << key;
+    }
+    m_destinationRows->setIds(keys);
     m_shownDestinations = model.destinations;
 }
 

@@ -3,6 +3,7 @@
 #include "google/upload_records.h"
 #include "upload/upload_form_text.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -12,6 +13,7 @@
 
 class DestinationRow;
 class FillButton;
+class KeyedRowList;
 class QButtonGroup;
 class QAbstractButton;
 class QLabel;
@@ -79,10 +81,11 @@ private:
     QLabel *m_signedInAs = nullptr;
     QLabel *m_destinationsTitle = nullptr;
     QLabel *m_destinationsNote = nullptr;
-    QVBoxLayout *m_destinationRows = nullptr;
+    KeyedRowList *m_destinationRows = nullptr;
     QLabel *m_noArchives = nullptr;
     QList<Destination> m_shownDestinations;
     std::optional<DestinationsKind> m_shownKind;
+    QHash<QString, Destination> m_destinationsById;
     QWidget *m_skipCard = nullptr;
     QLabel *m_alreadyUploaded = nullptr;
     QAbstractButton *m_skip = nullptr;

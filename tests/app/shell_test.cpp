@@ -28,11 +28,30 @@ T *child(QWidget &parent, const QString &name)
     return parent.findChild<T *>(name);
 }
 
+// The controls of that name that show; a get-ready control keeps the ones of
+// its other states hidden.
+template<typename T = QAbstractButton>
+QList<T *> shown(QWidget &parent, const QString &name)
+{
+    QList<T *> visible;
+    for (T *widget : parent.findChildren<T *>(name))
+        if (widget->isVisibleTo(&parent))
+            visible << widget;
+    return visible;
+}
+
 void click(QWidget &parent, const QString &name)
 {
     QAbstractButton *button = child(parent, name);
     ASSERT_NE(button, nullptr) << name.toStdString();
     button->click();
+}
+
+void clickShown(QWidget &parent, const QString &name)
+{
+    const QList<QAbstractButton *> buttons = shown(parent, name);
+    ASSERT_EQ(buttons.size(), 1) << name.toStdString();
+    buttons.first()->click();
 }
 
 QString currentPane(MacShell &shell)
@@ -49,7 +68,7 @@ TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
     seedDemoArchive();
     LVAppRoot &r = makeRoot();
     runTask(r.start());
-    MacShell shell(r);
+    MacShell shell(r.shellServices());
     shell.resize(1380, 900);
     shell.show();
     EXPECT_FALSE(shell.sidebarShown());
@@ -74,7 +93,7 @@ TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
 TEST_F(ShellTest, ACommandShowsTheHomePaneBeforeItIsDelivered)
 {
     LVAppRoot &r = makeRoot();
-    MacShell shell(r);
+    MacShell shell(r.shellServices());
     shell.setPane(MacPane::SearchMac);
     std::optional<MacPane> paneWhenDelivered;
     QObject::connect(&r.commands(), &MenuCommands::command, &shell,
@@ -98,7 +117,7 @@ TEST_F(ShellTest, HubOpensThePickedArchiveAndComesBack)
     archive.name = QStringLiteral("Harbour Lights");
     archive.isOwner = true;
     r.archives().setMyArchives({archive});
-    MacShell shell(r);
+    MacShell shell(r.shellServices());
     shell.setPane(MacPane::SearchMac);
     shell.show();
     EXPECT_TRUE(child<QLabel>(shell, QStringLiteral("hubNoArchives"))->isHidden());
@@ -126,18 +145,18 @@ TEST_F(ShellTest, SettingsAddsAFolderGetsItReadyAndRemovesIt)
     }
     pickedFolders = {photos.path()};
     LVAppRoot &r = makeRoot();
-    MacShell shell(r);
+    MacShell shell(r.shellServices());
     shell.setPane(MacPane::Settings);
     shell.show();
     EXPECT_EQ(child<QLabel>(shell, QStringLiteral("versionLine"))->text(), u"Version 2.3 (41)");
     EXPECT_TRUE(child<QLabel>(shell, QStringLiteral("prepCaption"))->isHidden());
 
     click(shell, QStringLiteral("addFolder"));
-    ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("prepStart")); }));
+    ASSERT_TRUE(waitUntil([&] { return !shown(shell, QStringLiteral("prepStart")).isEmpty(); }));
     EXPECT_FALSE(child<QLabel>(shell, QStringLiteral("prepCaption"))->isHidden());
-    click(shell, QStringLiteral("prepStart"));
+    clickShown(shell, QStringLiteral("prepStart"));
     r.sources().waitForJobs();
-    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(shell, QStringLiteral("prepReady")); }));
+    ASSERT_TRUE(waitUntil([&] { return !shown<QLabel>(shell, QStringLiteral("prepReady")).isEmpty(); }));
     EXPECT_TRUE(r.sources().folders().value(0).readyAt.has_value());
 
     click(shell, QStringLiteral("removeFolder"));
@@ -163,18 +182,17 @@ TEST_F(ShellTest, StoppingOneFoldersJobLeavesTheOtherRunning)
     }
     pickedFolders = {first.path(), second.path()};
     LVAppRoot &r = makeRoot();
-    MacShell shell(r);
+    MacShell shell(r.shellServices());
     shell.setPane(MacPane::Settings);
     shell.show();
     click(shell, QStringLiteral("addFolder"));
-    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<QAbstractButton *>(QStringLiteral("prepStart")).size() == 2; }));
-    for (QAbstractButton *start : shell.findChildren<QAbstractButton *>(QStringLiteral("prepStart")))
+    ASSERT_TRUE(waitUntil([&] { return shown(shell, QStringLiteral("prepStart")).size() == 2; }));
+    for (QAbstractButton *start : shown(shell, QStringLiteral("prepStart")))
         start->click();
-    ASSERT_TRUE(waitUntil([&] { return shell.findChildren<QLabel *>(QStringLiteral("prepProgress")).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return shown<QLabel>(shell, QStringLiteral("prepProgress")).size() == 2; }));
 
     const QString firstId = r.sources().folders().value(0).id;
     const QString secondId = r.sources().folders().value(1).id;
-    // Rows are rebuilt when the folder list changes, so each is looked up afresh.
     const auto rowOf = [&](const QString &id) -> QWidget * {
         for (QWidget *row : shell.findChildren<QWidget *>(QStringLiteral("folderRow")))
             if (row->property("folderId") == id && row->isVisible())
@@ -182,23 +200,25 @@ TEST_F(ShellTest, StoppingOneFoldersJobLeavesTheOtherRunning)
         return nullptr;
     };
     ASSERT_NE(rowOf(firstId), nullptr);
-    click(*rowOf(firstId), QStringLiteral("prepStop"));
+    clickShown(*rowOf(firstId), QStringLiteral("prepStop"));
     EXPECT_FALSE(r.sources().prep().contains(firstId));
     EXPECT_TRUE(r.sources().prep().contains(secondId));
 
     *released = true;
     r.sources().waitForJobs();
-    ASSERT_TRUE(waitUntil([&] { return !r.sources().prep().contains(secondId) && child<QLabel>(shell, QStringLiteral("prepReady")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !r.sources().prep().contains(secondId) && !shown<QLabel>(shell, QStringLiteral("prepReady")).isEmpty();
+    }));
     EXPECT_FALSE(r.sources().folders().value(0).readyAt.has_value());
     EXPECT_TRUE(r.sources().folders().value(1).readyAt.has_value());
     ASSERT_NE(rowOf(firstId), nullptr);
-    EXPECT_NE(child(*rowOf(firstId), QStringLiteral("prepStart")), nullptr);
+    EXPECT_EQ(shown(*rowOf(firstId), QStringLiteral("prepStart")).size(), 1);
 }
 
 TEST_F(ShellTest, TileSizeIsKeptAsTheSliderMoves)
 {
     LVAppRoot &r = makeRoot();
-    MacShell shell(r);
+    MacShell shell(r.shellServices());
     shell.setPane(MacPane::Settings);
     auto *slider = child<QSlider>(shell, QStringLiteral("tileSize"));
     EXPECT_EQ(slider->value(), 150);

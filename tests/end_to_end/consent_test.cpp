@@ -20,7 +20,7 @@ protected:
     std::unique_ptr<MainWindow> openWindow(LVAppRoot &r)
     {
         auto window = std::make_unique<MainWindow>();
-        window->setCentralWidget(new LVTermsGate(r.consentServices(), new MacShell(r)));
+        window->setCentralWidget(new LVTermsGate(r.consentServices(), new MacShell(r.shellServices())));
         window->show();
         return window;
     }

@@ -116,7 +116,7 @@ TEST_F(EventChoice, APhotoInsideTwoChosenEventsIsSentWithTheEarlierAndItsDistanc
 
     LVAppRoot &r = makeRoot();
     MainWindow window;
-    window.setCentralWidget(new MacShell(r));
+    window.setCentralWidget(new MacShell(r.shellServices()));
     window.show();
     runTask(r.start());
     ASSERT_TRUE(click(window, QStringLiteral("signInButton")));

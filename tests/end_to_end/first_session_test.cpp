@@ -31,7 +31,7 @@ TEST_F(FirstSession, SignInSeeTheArchivesAndGetAFolderReady)
 
     LVAppRoot &r = makeRoot();
     MainWindow window;
-    auto *shell = new MacShell(r);
+    auto *shell = new MacShell(r.shellServices());
     window.setCentralWidget(shell);
     window.show();
     runTask(r.start());

@@ -144,7 +144,7 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
 
     LVAppRoot &r = makeRoot();
     MainWindow window;
-    window.setCentralWidget(new MacShell(r));
+    window.setCentralWidget(new MacShell(r.shellServices()));
     window.show();
     runTask(r.start());
 
@@ -305,7 +305,7 @@ TEST_F(SearchAndSend, QuittingMidwayKeepsWhatArrivedAndSendingAgainSendsOnlyTheR
 
     LVAppRoot &r = makeRoot();
     MainWindow window;
-    window.setCentralWidget(new MacShell(r));
+    window.setCentralWidget(new MacShell(r.shellServices()));
     window.guardWorkOf(r);
     window.show();
     runTask(r.start());

@@ -19,7 +19,7 @@ namespace {
 QWidget *shellOn(MacPane pane, bool signedIn, QStringList folders = {})
 {
     auto root = std::make_shared<GalleryRoot>(signedIn, folders);
-    auto *shell = new MacShell(*root->root);
+    auto *shell = new MacShell(root->root->shellServices());
     shell->setPane(pane);
     QCoreApplication::sendPostedEvents();
     return holding(root, shell);

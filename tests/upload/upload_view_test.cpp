@@ -325,6 +325,7 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
         settle();
         return view->findChild<QWidget *>(QStringLiteral("thankYouNotes")) != nullptr;
     }));
+    settle(); // a widget added to a shown layout shows on the next turn
     EXPECT_TRUE(visible("thankYouNotes"));
 
     // Done clears the manager; the next visit finds everything already sent.

@@ -87,6 +87,64 @@ private:
     bool m_expanded = false;
 };
 
+// One capture day: its heading over its tiles, three to a line. Tiles are
+// keyed by photo and kept across updates.
+class DayBlock : public QWidget {
+public:
+    DayBlock(PhotoScanner &scanner, ThumbnailLoader &loader, PartialMatchesSection &section)
+        : m_tiles({.create = [this, &scanner, &loader, &section](const QString &id) -> QWidget * {
+                       auto *tile = new PartialMatchTile(m_photos.value(id), loader, this);
+                       QObject::connect(tile, &PartialMatchTile::clicked, &section,
+                                        [&scanner, id] { scanner.toggleSelection(id); });
+                       QObject::connect(tile, &PartialMatchTile::longPressed, &section, [this, &section, id] {
+                           Q_EMIT section.previewRequested(m_day.photos, int(m_tiles.ids().indexOf(id)));
+                       });
+                       return tile;
+                   },
+                   .update = [this](QWidget *tile, const QString &id) {
+                       static_cast<PartialMatchTile *>(tile)->setSelected(m_photos.value(id).isSelected);
+                   }})
+    {
+        auto *blockLayout = new QVBoxLayout(this);
+        blockLayout->setContentsMargins(0, 6, 0, 0);
+        blockLayout->setSpacing(4);
+        m_heading = pageText(QString(), caption2(true), BrandColor::withOpacity(BrandColor::muted(), 0.9), this);
+        m_heading->setObjectName(QStringLiteral("partialDay"));
+        blockLayout->addWidget(m_heading);
+        m_grid = new QGridLayout;
+        m_grid->setSpacing(4);
+        for (int column = 0; column < 3; ++column)
+            m_grid->setColumnStretch(column, 1);
+        blockLayout->addLayout(m_grid);
+    }
+
+    void showDay(const PartialDay &day)
+    {
+        m_day = day;
+        m_heading->setText(PartialSectionText::dayHeading(day.label, int(day.photos.size())));
+        m_photos.clear();
+        QStringList ids;
+        for (const MatchedPhoto &photo : day.photos) {
+            m_photos.insert(photo.id, photo);
+            ids << photo.id;
+        }
+        if (!m_tiles.setIds(ids))
+            return;
+        const QList<QWidget *> tiles = m_tiles.rows();
+        for (QWidget *tile : tiles)
+            m_grid->removeWidget(tile);
+        for (int i = 0; i < tiles.size(); ++i)
+            m_grid->addWidget(tiles[i], i / 3, i % 3);
+    }
+
+private:
+    PartialDay m_day;
+    QHash<QString, MatchedPhoto> m_photos;
+    QLabel *m_heading = nullptr;
+    QGridLayout *m_grid = nullptr;
+    KeyedRows m_tiles;
+};
+
 } // namespace
 
 PartialMatchesSection::PartialMatchesSection(PhotoScanner &scanner, bool mentionsApproval, ThumbnailLoader &loader,
@@ -97,14 +155,17 @@ PartialMatchesSection::PartialMatchesSection(PhotoScanner &scanner, bool mention
     , m_mentionsApproval(mentionsApproval)
     , m_header(new SectionHeader(this))
     , m_explanation(pageText({}, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.9), this))
-    , m_days(new QWidget(this))
-    , m_daysLayout(new QVBoxLayout(m_days))
+    , m_days(new KeyedRowList({.create = [this](const QString &) -> QWidget * {
+                                     return new DayBlock(m_scanner, m_loader, *this);
+                                 },
+                                 .update = [this](QWidget *block, const QString &id) {
+                                     static_cast<DayBlock *>(block)->showDay(m_dayById.value(id));
+                                 }},
+                                10, this))
 {
     setObjectName(QStringLiteral("partialMatches"));
     m_explanation->setObjectName(QStringLiteral("partialExplanation"));
     m_explanation->setWordWrap(true);
-    m_daysLayout->setContentsMargins(0, 0, 0, 0);
-    m_daysLayout->setSpacing(10);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -136,53 +197,13 @@ void PartialMatchesSection::refresh()
     if (!m_expanded)
         return;
 
-    QStringList ids;
-    for (const MatchedPhoto &photo : photos)
-        ids << photo.id;
-    if (ids != m_shownIds) {
-        m_shownIds = ids;
-        rebuildDays(photos);
-        return;
-    }
-    for (const MatchedPhoto &photo : photos) {
-        if (PartialMatchTile *tile = m_tiles.value(photo.id))
-            tile->setSelected(photo.isSelected);
-    }
-}
-
-void PartialMatchesSection::rebuildDays(const QList<MatchedPhoto> &photos)
-{
-    m_tiles.clear();
-    while (QLayoutItem *item = m_daysLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_dayById.clear();
+    QStringList dayIds;
     for (const PartialDay &day : partialDays(photos)) {
-        auto *block = new QWidget(m_days);
-        auto *blockLayout = new QVBoxLayout(block);
-        blockLayout->setContentsMargins(0, 6, 0, 0);
-        blockLayout->setSpacing(4);
-        QLabel *heading =
-            pageText(PartialSectionText::dayHeading(day.label, int(day.photos.size())), caption2(true),
-                      BrandColor::withOpacity(BrandColor::muted(), 0.9), block);
-        heading->setObjectName(QStringLiteral("partialDay"));
-        blockLayout->addWidget(heading);
-        auto *grid = new QGridLayout;
-        grid->setSpacing(4);
-        for (int column = 0; column < 3; ++column)
-            grid->setColumnStretch(column, 1);
-        for (int i = 0; i < day.photos.size(); ++i) {
-            auto *tile = new PartialMatchTile(day.photos[i], m_loader, block);
-            grid->addWidget(tile, i / 3, i % 3);
-            m_tiles.insert(day.photos[i].id, tile);
-            const QString id = day.photos[i].id;
-            connect(tile, &PartialMatchTile::clicked, this, [this, id] { m_scanner.toggleSelection(id); });
-            connect(tile, &PartialMatchTile::longPressed, this,
-                    [this, photos = day.photos, i] { Q_EMIT previewRequested(photos, i); });
-        }
-        blockLayout->addLayout(grid);
-        m_daysLayout->addWidget(block);
+        m_dayById.insert(day.id, day);
+        dayIds << day.id;
     }
+    m_days->setIds(dayIds);
 }
 
 void PartialMatchesSection::paintEvent(QPaintEvent *)

@@ -1,23 +1,23 @@
 #pragma once
 
+#include "kit/keyed_row_list.h"
 #include "model/matched_photo.h"
+#include "screens/scanning/partial_days.h"
 
 #include <QHash>
 #include <QList>
 #include <QWidget>
 
-class PartialMatchTile;
 class PhotoScanner;
 class QAbstractButton;
 class QLabel;
-class QVBoxLayout;
 class ThumbnailLoader;
 
 // The collapsible card of the scanner's partial matches, grouped by capture
 // day. A click on a tile toggles its selection in the scanner; a long press
 // asks the host to preview that day's items from the tile's position.
-// Redrawn from the scanner's published partial matches; a change of
-// selection alone only restyles the tiles.
+// Follows the scanner's published partial matches: days and tiles are keyed
+// by id and updated in place, so a change of selection only restyles tiles.
 class PartialMatchesSection : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +35,6 @@ protected:
 
 private:
     void refresh();
-    void rebuildDays(const QList<MatchedPhoto> &photos);
 
     PhotoScanner &m_scanner;
     ThumbnailLoader &m_loader;
@@ -43,8 +42,6 @@ private:
     bool m_expanded = false;
     QAbstractButton *m_header;
     QLabel *m_explanation;
-    QWidget *m_days;
-    QVBoxLayout *m_daysLayout;
-    QStringList m_shownIds;
-    QHash<QString, PartialMatchTile *> m_tiles;
+    QHash<QString, PartialDay> m_dayById;
+    KeyedRowList *m_days;
 };

@@ -1,8 +1,9 @@
-#include "mac_archive/source_toggle_row.h"
+#include "kit/folder_row.h"
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/page_text.h"
+#include "kit/source_text.h"
 #include "kit/symbols.h"
 
 #include <QEvent>
@@ -44,8 +45,9 @@ private:
 };
 } // namespace
 
-SourceToggleRow::SourceToggleRow(const QString &glyph, const QString &title, QWidget *parent)
+FolderRow::FolderRow(Kind kind, const QString &glyph, const QString &title, QWidget *parent)
     : QAbstractButton(parent)
+    , m_kind(kind)
 {
     setText(title);
     setAccessibleName(title);
@@ -53,21 +55,30 @@ SourceToggleRow::SourceToggleRow(const QString &glyph, const QString &title, QWi
     // colour instead of its own.
     setBackgroundRole(QPalette::Window);
     setForegroundRole(QPalette::WindowText);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    if (m_kind == Kind::Toggle) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    } else {
+        // A listed row is a plain panel: its buttons take the clicks and the focus.
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(12, 12, 12, 12);
     m_row->setSpacing(12);
-    m_check = new CheckMark(m_selected);
-    m_row->addWidget(m_check);
-    QLabel *icon = pageText(glyph, BrandFonts::archivo(18, QFont::Bold), BrandColor::brandBlue());
-    icon->setFixedWidth(24);
-    icon->setAlignment(Qt::AlignCenter);
-    m_row->addWidget(icon);
+    if (m_kind == Kind::Toggle) {
+        m_check = new CheckMark(m_selected);
+        m_row->addWidget(m_check);
+    }
+    m_glyph = pageText(glyph, BrandFonts::archivo(18, QFont::Bold), BrandColor::brandBlue());
+    m_glyph->setFixedWidth(24);
+    m_glyph->setAlignment(Qt::AlignCenter);
+    m_row->addWidget(m_glyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *titleLabel = pageText(title, BrandFonts::archivo(14, QFont::DemiBold), BrandColor::ink());
-    texts->addWidget(titleLabel);
+    m_title = pageText(title, BrandFonts::archivo(14, QFont::DemiBold), BrandColor::ink());
+    m_title->setObjectName(QStringLiteral("sourceTitle"));
+    texts->addWidget(m_title);
     m_subtitle = pageText(QString(), BrandFonts::spaceMono(11), BrandColor::muted());
     m_subtitle->setObjectName(QStringLiteral("sourceSubtitle"));
     m_subtitle->hide();
@@ -76,44 +87,64 @@ SourceToggleRow::SourceToggleRow(const QString &glyph, const QString &title, QWi
     m_row->addStretch();
 }
 
-void SourceToggleRow::setSelected(bool selected)
+void FolderRow::showFolder(const MacFolderSource &folder)
 {
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
-    m_check->update();
+    m_glyph->setText(folder.isDrive ? QStringLiteral("⛁") : QStringLiteral("▰"));
+    setTitle(folder.name);
+    setSubtitle(SourceText::folderSubtitle(folder));
 }
 
-void SourceToggleRow::setSubtitle(const QString &subtitle)
+void FolderRow::setTitle(const QString &title)
+{
+    setText(title);
+    setAccessibleName(title);
+    m_title->setText(title);
+}
+
+void FolderRow::setSubtitle(const QString &subtitle)
 {
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
-QString SourceToggleRow::subtitle() const
+QString FolderRow::subtitle() const
 {
     return m_subtitle->text();
 }
 
-void SourceToggleRow::addTrailing(QWidget *widget)
+void FolderRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+    if (m_check)
+        m_check->update();
+}
+
+void FolderRow::addBesideTitle(QWidget *widget)
 {
     m_row->insertWidget(m_row->count() - 1, widget);
 }
 
-QSize SourceToggleRow::sizeHint() const
+void FolderRow::addTrailing(QWidget *widget)
+{
+    m_row->addWidget(widget);
+}
+
+QSize FolderRow::sizeHint() const
 {
     return m_row->sizeHint();
 }
 
-void SourceToggleRow::changeEvent(QEvent *event)
+void FolderRow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange)
         update();
     QAbstractButton::changeEvent(event);
 }
 
-void SourceToggleRow::paintEvent(QPaintEvent *)
+void FolderRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
