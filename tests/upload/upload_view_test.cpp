@@ -214,12 +214,13 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     EXPECT_FALSE(visible("skippedLine"));
     EXPECT_EQ(find<QLabel>("destinationLabel")->text(), QStringLiteral("→ ") + isolatedText(QStringLiteral("Open Air")));
     EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("driveLink"))) << "a contributor gets no Drive link";
-    // The owner's note arrives after the panel and shows below the counts.
-    ASSERT_TRUE(waitUntil([&] {
+    // The owner's note arrives after the panel and shows below the counts
+    // (a widget added to a shown layout is shown on a later turn).
+    EXPECT_TRUE(waitUntil([&] {
         settle();
-        return view->findChild<QWidget *>(QStringLiteral("thankYouNotes")) != nullptr;
+        const QWidget *notes = view->findChild<QWidget *>(QStringLiteral("thankYouNotes"));
+        return notes && notes->isVisibleTo(view.get());
     }));
-    EXPECT_TRUE(visible("thankYouNotes"));
 
     // Done clears the manager; the next visit finds everything already sent.
     find<QPushButton>("uploadClose")->click();
