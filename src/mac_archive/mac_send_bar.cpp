@@ -13,6 +13,7 @@
 #include "search/mac_photo_search.h"
 #include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
+#include "upload/upload_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

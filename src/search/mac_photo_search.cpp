@@ -1,5 +1,6 @@
 #include "search/mac_photo_search.h"
 
+#include "platform/pick_set.h"
 #include "search/finished_search.h"
 #include "search/mac_matcher.h"
 #include "search/match_slices.h"
@@ -291,27 +292,20 @@ void MacPhotoSearch::reset()
 
 void MacPhotoSearch::toggleSelection(const QString &matchId)
 {
-    // A toggle always changes the set, so it is changed in place: copying and
-    // comparing a set of hundreds of thousands of ids would cost a frame.
-    if (!m_selected.remove(matchId))
-        m_selected.insert(matchId);
+    // Changed in place: copying and comparing a set of hundreds of thousands
+    // of ids would cost a frame.
+    PickSet::toggle(m_selected, matchId);
     emit selectedChanged();
 }
 
 void MacPhotoSearch::select(const QStringList &matchIds)
 {
-    QSet<QString> selected = m_selected;
-    for (const QString &id : matchIds)
-        selected.insert(id);
-    setSelected(selected);
+    setSelected(PickSet::withAll(m_selected, matchIds));
 }
 
 void MacPhotoSearch::deselect(const QStringList &matchIds)
 {
-    QSet<QString> selected = m_selected;
-    for (const QString &id : matchIds)
-        selected.remove(id);
-    setSelected(selected);
+    setSelected(PickSet::withoutAll(m_selected, matchIds));
 }
 
 void MacPhotoSearch::setAccess(PictureLibrary::Authorization access)

@@ -10,6 +10,7 @@
 
 #include "app/mac_shell.h"
 #include "app/main_window.h"
+#include "mac_archive/mac_archive_controller.h"
 #include "mac_archive/mac_archive_view.h"
 #include "platform/geo_distance.h"
 #include "platform/picture_library.h"
@@ -130,15 +131,15 @@ TEST_F(EventChoice, APhotoInsideTwoChosenEventsIsSentWithTheEarlierAndItsDistanc
     MacArchiveView *screen = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         screen = find<MacArchiveView>(window, QStringLiteral("macArchiveView"));
-        return screen && screen->recordChecked();
+        return screen && screen->controller().recordChecked();
     }));
-    ASSERT_EQ(screen->events().size(), 2);
-    EXPECT_EQ(screen->events().first().id, closingId);
-    EXPECT_EQ(screen->picked(), (QSet<QString>{openingId, closingId}));
+    ASSERT_EQ(screen->controller().events().size(), 2);
+    EXPECT_EQ(screen->controller().events().first().id, closingId);
+    EXPECT_EQ(screen->controller().picked(), (QSet<QString>{openingId, closingId}));
 
     ASSERT_TRUE(click(window, QStringLiteral("addFolder")));
     ASSERT_TRUE(waitUntil([&] { return find(window, QStringLiteral("folderToggle")); }));
-    MacPhotoSearch &search = screen->search();
+    MacPhotoSearch &search = screen->controller().search();
     ASSERT_TRUE(click(window, QStringLiteral("searchButton")));
     ASSERT_TRUE(waitUntil([&] { return search.phase().kind == SearchPhase::Kind::done; }));
 

@@ -12,6 +12,7 @@
 #include "kit/others_text.h"
 #include "kit/year_grouped_list.h"
 #include "kit/year_grouped_model.h"
+#include "mac_archive/mac_archive_controller.h"
 #include "mac_archive/mac_archive_view.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
@@ -103,7 +104,7 @@ protected:
         MacArchiveView *screen = nullptr;
         waitUntil([&] {
             screen = find<MacArchiveView>(window, QStringLiteral("macArchiveView"));
-            return screen && screen->recordChecked();
+            return screen && screen->controller().recordChecked();
         });
         return screen;
     }
@@ -154,14 +155,14 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
     ASSERT_NE(screen, nullptr);
     const Archive demo = r.archives().myArchives().first();
     ASSERT_EQ(demo.name, u"Demo Summer Series");
-    ASSERT_FALSE(screen->recordFailed());
-    ASSERT_EQ(screen->events().size(), 2);
+    ASSERT_FALSE(screen->controller().recordFailed());
+    ASSERT_EQ(screen->controller().events().size(), 2);
     auto *searchButton = find(window, QStringLiteral("searchButton"));
     ASSERT_NE(searchButton, nullptr);
     EXPECT_EQ(searchButton->text(), u"Search for matches (2 events)");
     clickEvent(window, QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D02"));
     EXPECT_EQ(searchButton->text(), u"Search for matches (1 event)");
-    EXPECT_EQ(screen->picked(), QSet<QString>{"6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01"});
+    EXPECT_EQ(screen->controller().picked(), QSet<QString>{"6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01"});
 
     // Where to search: the photo folder, added through the folder dialog.
     ASSERT_TRUE(click(window, QStringLiteral("addFolder")));
@@ -169,7 +170,7 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
     ASSERT_TRUE(searchButton->isEnabled());
 
     // Search: the three photos from the show match and stay selected.
-    MacPhotoSearch &search = screen->search();
+    MacPhotoSearch &search = screen->controller().search();
     searchButton->click();
     ASSERT_TRUE(waitUntil([&] { return search.phase().kind == SearchPhase::Kind::done; }));
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>(window, QStringLiteral("resultsView")); }));
@@ -314,7 +315,7 @@ TEST_F(SearchAndSend, QuittingMidwayKeepsWhatArrivedAndSendingAgainSendsOnlyTheR
     clickEvent(window, QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D02"));
     ASSERT_TRUE(click(window, QStringLiteral("addFolder")));
     ASSERT_TRUE(waitUntil([&] { return find(window, QStringLiteral("folderToggle")); }));
-    MacPhotoSearch &search = screen->search();
+    MacPhotoSearch &search = screen->controller().search();
     ASSERT_TRUE(click(window, QStringLiteral("searchButton")));
     ASSERT_TRUE(waitUntil([&] { return search.phase().kind == SearchPhase::Kind::done; }));
     ASSERT_EQ(search.selected().size(), 3);

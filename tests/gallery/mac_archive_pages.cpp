@@ -8,6 +8,7 @@
 #include "google/session_storage.h"
 #include "kit/brand_color.h"
 #include "kit/year_grouped_list.h"
+#include "mac_archive/mac_archive_controller.h"
 #include "mac_archive/mac_archive_view.h"
 #include "mac_archive/search_progress_panel.h"
 #include "model/capture_calendar.h"
@@ -206,7 +207,7 @@ MacArchiveView *screen(const std::shared_ptr<PageRoot> &root, const MacArchive &
     view->resize(screenSize);
     bool ended = false;
     const QMetaObject::Connection ending =
-        QObject::connect(view, &MacArchiveView::startUpEnded, view, [&ended] { ended = true; });
+        QObject::connect(&view->controller(), &MacArchiveController::startUpEnded, view, [&ended] { ended = true; });
     view->show();
     if (waitForStartUp)
         pumpUntil([&] { return ended; });
@@ -257,8 +258,8 @@ const GalleryPage pickingFlat("mac_archive/event-picking", QSize(1100, 1180), []
     auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
     const MacArchive shown = archive(summerShows());
     MacArchiveView *view = screen(root, shown);
-    view->togglePick(shown.events.value(2).id);
-    view->togglePick(shown.events.value(5).id);
+    view->controller().togglePick(shown.events.value(2).id);
+    view->controller().togglePick(shown.events.value(5).id);
     return view;
 });
 
@@ -267,9 +268,9 @@ const GalleryPage pickingYears("mac_archive/event-picking-years", QSize(1100, 11
     const MacArchive shown = archive(yearsOfShows());
     MacArchiveView *view = screen(root, shown);
     view->findChild<YearGroupedList *>(QStringLiteral("pickerList"))->toggleSection(QStringLiteral("2025"));
-    view->togglePick(shown.events.value(0).id);
-    view->togglePick(shown.events.value(1).id);
-    view->togglePick(shown.events.value(8).id);
+    view->controller().togglePick(shown.events.value(0).id);
+    view->controller().togglePick(shown.events.value(1).id);
+    view->controller().togglePick(shown.events.value(8).id);
     return view;
 });
 
@@ -302,8 +303,8 @@ const GalleryPage searching("mac_archive/searching", QSize(1100, 420), [] {
     MacArchiveView *view = screen(root, archive(summerShows()));
     view->findChild<QAbstractButton *>(QStringLiteral("searchButton"))->click();
     pumpUntil([&] {
-        const SearchPhase phase = view->search().phase();
-        return phase.kind == SearchPhase::Kind::searching && phase.checked > 0 && view->search().secondsLeft();
+        const SearchPhase phase = view->controller().search().phase();
+        return phase.kind == SearchPhase::Kind::searching && phase.checked > 0 && view->controller().search().secondsLeft();
     });
     return view;
 });
@@ -313,7 +314,7 @@ const GalleryPage done("mac_archive/done", QSize(1100, 860), [] {
     root->root->sources().setPhotosOn(false);
     MacArchiveView *view = screen(root, archive(summerShows()));
     view->findChild<QAbstractButton *>(QStringLiteral("searchButton"))->click();
-    pumpUntil([&] { return view->search().phase().kind == SearchPhase::Kind::done; });
+    pumpUntil([&] { return view->controller().search().phase().kind == SearchPhase::Kind::done; });
     return view;
 });
 

@@ -11,6 +11,7 @@
 #include "search/mac_photo_search.h"
 #include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
+#include "upload/upload_view.h"
 
 #include "support/media_fixtures.h"
 #include "support/run_task.h"

@@ -1,83 +1,34 @@
-// The upload screen driven through its widgets (offscreen) against the
-// stand-in: the trust statement, the credit saved before anything is sent,
-// the original-quality right, and the panels an upload passes through.
+// The upload screen clicked through its widgets (offscreen) against the
+// stand-in: the trust statement, the credit card, the quality lock and the
+// panels an upload passes through. The flows behind them are tested through
+// the controller (upload_controller_test.cpp).
 #include "kit/others_text.h"
 #include "upload/upload_view.h"
 
 #include "account/credit_store.h"
-#include "gates/beta_gate.h"
-#include "model/archive_manager.h"
-#include "scanning/photo_scanner.h"
 #include "upload/destination_row.h"
 #include "upload/trust_sheet.h"
 #include "upload/upload_form_text.h"
-#include "support/media_fixtures.h"
-#include "upload_fixture.h"
+#include "upload_screen_fixture.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 
-class UploadViewTest : public UploadFixture {
+class UploadViewTest : public UploadScreenFixture {
 protected:
-    static inline const QUuid kOpenAirId = QUuid::fromString(openAir().key);
-    static inline const QUuid kMarketId = QUuid::fromString(QStringLiteral("{6F0C1C2A-0000-4000-8000-000000000002}"));
-    static inline const QUuid kMineId = QUuid::fromString(QStringLiteral("{6F0C1C2A-0000-4000-8000-000000000003}"));
-
-    void SetUp() override
-    {
-        UploadFixture::SetUp();
-        archives.setJoinedArchives({joined(kOpenAirId, QStringLiteral("Open Air"), kOpenCode, kOpenFolder),
-                                    joined(kMarketId, QStringLiteral("<a href=\"https://x.test\">Night</a> Market"),
-                                           QStringLiteral("TAVR-MARK-0002"), QStringLiteral("folderMarket"))});
-        Archive mine;
-        mine.id = kMineId;
-        mine.name = QStringLiteral("My Tour");
-        mine.ownerEmail = kAlice;
-        mine.isOwner = true;
-        archives.setMyArchives({mine});
-        show = event(QStringLiteral("Open Air"), 1);
-        scanner.setMatchedPhotos({photo(QStringLiteral("a.jpg")), photo(QStringLiteral("b.jpg"))});
-    }
-
     void TearDown() override
     {
         view.reset();
-        if (manager->phase().kind == Phase::Kind::uploading)
-            waitForEnd();
-        UploadFixture::TearDown();
-    }
-
-    // A chosen photo of the event whose file is a real JPEG, so it can be shrunk.
-    MatchedPhoto photo(const QString &name)
-    {
-        MatchedPhoto chosen = item(name, show);
-        QFile file(QFile::decodeName(chosen.file->path));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(MediaFixtures::tinyJpeg());
-        return chosen;
-    }
-
-    static Archive joined(const QUuid &id, const QString &name, const QString &code, const QString &folder)
-    {
-        Archive archive;
-        archive.id = id;
-        archive.name = name;
-        archive.ownerEmail = QStringLiteral("olga@loomvale.test");
-        archive.inviteCode = code;
-        archive.driveFolderId = folder;
-        return archive;
+        UploadScreenFixture::TearDown();
     }
 
     UploadView &open(std::optional<QUuid> locked = {}, bool lockedPersonal = false)
     {
-        view = std::make_unique<UploadView>(UploadScreenServices{*auth, *drive, archives, history, *manager, gate,
-                                                                 database, defaults.defaults(), clock},
-                                            scanner, locked, lockedPersonal);
+        view = std::make_unique<UploadView>(services(), scanner, locked, lockedPersonal);
         view->resize(900, 1000);
         view->show();
         settle();
@@ -110,19 +61,10 @@ protected:
         return sheet ? sheet->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     }
 
-    bool waitUntil(const std::function<bool()> &done) { return QTest::qWaitFor(done, 60000); }
-
-    ArchiveManager archives{defaults.defaults(), invites};
-    BetaGate gate{gateRecords, {kAdmin}, QStringLiteral("41"), clock};
-    PhotoScanner scanner{PhotoScanner::Dependencies{
-        .access = [] { return PictureLibrary::Authorization::authorized; },
-        .readLibrary = [](std::stop_token) { return QList<LibraryAsset>(); },
-    }};
-    ConcertShow show;
     std::unique_ptr<UploadView> view;
 };
 
-TEST_F(UploadViewTest, TheTrustStatementNamesEveryUnconfirmedArchiveOnceForEachUser)
+TEST_F(UploadViewTest, TheTrustStatementOpensOnStartAndAgreeingStartsTheUpload)
 {
     open();
     // The own Drive off, both shared archives and the owned one on.
@@ -145,7 +87,7 @@ TEST_F(UploadViewTest, TheTrustStatementNamesEveryUnconfirmedArchiveOnceForEachU
                                     + QStringLiteral("</b>."));
     EXPECT_FALSE(inSheet("trustAgree")->isEnabled());
 
-    // Cancel stores nothing and sends nothing; the next press asks again, unticked.
+    // Cancel closes it; the next press asks again, unticked.
     inSheet("trustCancel")->click();
     settle();
     EXPECT_FALSE(view->trustSheet());
@@ -160,31 +102,11 @@ TEST_F(UploadViewTest, TheTrustStatementNamesEveryUnconfirmedArchiveOnceForEachU
     inSheet("trustAgree")->click();
     settle();
     EXPECT_FALSE(view->trustSheet());
-    TrustFlags flags(defaults.defaults());
-    EXPECT_TRUE(flags.hasAgreed(kOpenAirId, QStringLiteral("uid-alice")));
-    EXPECT_TRUE(flags.hasAgreed(kMarketId, QStringLiteral("uid-alice")));
-    EXPECT_FALSE(flags.hasAgreed(kMineId, QStringLiteral("uid-alice")));
     EXPECT_NE(manager->phase().kind, Phase::Kind::idle) << "agreeing starts the upload";
     ASSERT_TRUE(waitForEnd());
-    const QList<Destination> sent = manager->destinations();
-    ASSERT_EQ(sent.size(), 3);
-    EXPECT_EQ(sent[0].label, u"My Tour");
-    EXPECT_TRUE(sent[0].isOwner);
-
-    // Another account on this computer is asked for itself.
-    find<QPushButton>("uploadClose")->click();
-    runTask(auth->signOut());
-    cloud->setOAuth(QJsonObject{{QStringLiteral("account"), bob}});
-    ASSERT_TRUE(signIn());
-    open(kOpenAirId);
-    start()->click();
-    settle();
-    ASSERT_TRUE(view->trustSheet());
-    EXPECT_TRUE(view->trustSheet()->findChild<QLabel *>(QStringLiteral("trustSentence"))->text().contains(
-        QStringLiteral("<b>") + isolatedText(QStringLiteral("Open Air")) + QStringLiteral("</b>")));
 }
 
-TEST_F(UploadViewTest, TheCreditIsSavedFirstAndTheUploadStartsOnlyForTheSameSignedInUser)
+TEST_F(UploadViewTest, TheCreditCardHoldsTheStartWhileItSavesAndGoesWithTheAccount)
 {
     open(kMineId);
     auto *name = find<QLineEdit>("creditName");
@@ -194,19 +116,18 @@ TEST_F(UploadViewTest, TheCreditIsSavedFirstAndTheUploadStartsOnlyForTheSameSign
     EXPECT_EQ(text("creditLine"), u"📸 Credited as Alice A.");
 
     start()->click();
-    EXPECT_TRUE(view->creditStore().saving());
+    EXPECT_TRUE(view->controller().creditStore().saving());
     EXPECT_FALSE(start()->isEnabled()) << "no second start while the credit is saved";
     // The account changes while the save is on its way.
     runTask(auth->signOut());
-    ASSERT_TRUE(waitUntil([&] { return view->errorMessage().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return view->controller().errorMessage().has_value(); }));
     settle();
-    EXPECT_EQ(cloud->databaseAt(QStringLiteral("credit_profiles/uid_alice/name")), QJsonValue(QStringLiteral("Alice A.")));
     EXPECT_EQ(manager->phase().kind, Phase::Kind::idle) << "nothing goes out under another session";
-    EXPECT_EQ(view->errorMessage(), UploadFormText::accountChangedError);
     EXPECT_TRUE(visible("signInCard"));
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("creditChoiceCard"))) << "the card went with the account";
 }
 
-TEST_F(UploadViewTest, AFailedCreditSaveStartsNothing)
+TEST_F(UploadViewTest, AFailedCreditSaveShowsWhyAndStartsNothing)
 {
     open(kMineId);
     auto *name = find<QLineEdit>("creditName");
@@ -218,21 +139,17 @@ TEST_F(UploadViewTest, AFailedCreditSaveStartsNothing)
     EXPECT_EQ(manager->phase().kind, Phase::Kind::idle);
 }
 
-TEST_F(UploadViewTest, ArchivesThatNoLongerResolveGiveAnErrorInsteadOfNothing)
+TEST_F(UploadViewTest, TheScreensErrorShowsUnderTheButton)
 {
-    const QUuid gone = QUuid::createUuid();
-    open(gone);
+    open(QUuid::createUuid());
     EXPECT_EQ(text("destinationsNote"),
               u"Check all the places you want to send these photos — personal Drive, an archive, or both.");
-    ASSERT_TRUE(start()->isEnabled()) << "the locked archive is still chosen";
     start()->click();
     settle();
-    EXPECT_EQ(view->errorMessage(), UploadFormText::archivesGoneError);
     EXPECT_EQ(text("errorLine"), UploadFormText::archivesGoneError);
-    EXPECT_EQ(manager->phase().kind, Phase::Kind::idle);
 }
 
-TEST_F(UploadViewTest, TheFormWaitsForTheArchiveListsToLoad)
+TEST_F(UploadViewTest, TheLoadingCardGivesWayToTheForm)
 {
     // Stored lists this large load on a worker thread.
     Archive big = joined(kMarketId, QStringLiteral("Night Market"), QStringLiteral("TAVR-MARK-0002"),
@@ -245,9 +162,7 @@ TEST_F(UploadViewTest, TheFormWaitsForTheArchiveListsToLoad)
     ArchiveManager loading{stored.defaults(), invites};
     ASSERT_FALSE(loading.isLoaded());
 
-    view = std::make_unique<UploadView>(UploadScreenServices{*auth, *drive, loading, history, *manager, gate, database,
-                                                             defaults.defaults(), clock},
-                                        scanner, kMarketId);
+    view = std::make_unique<UploadView>(services(loading), scanner, kMarketId);
     view->show();
     EXPECT_TRUE(visible("loadingCard"));
     EXPECT_FALSE(visible("uploadForm"));
@@ -257,40 +172,20 @@ TEST_F(UploadViewTest, TheFormWaitsForTheArchiveListsToLoad)
     }));
     settle();
     EXPECT_TRUE(visible("uploadForm"));
-    EXPECT_EQ(view->findChildren<DestinationRow *>().size(), 1) << "locked to the archive the lists now hold";
+    EXPECT_EQ(view->findChildren<DestinationRow *>().size(), 1);
     EXPECT_EQ(view->findChildren<DestinationRow *>().value(0)->title(), u"Night Market");
 }
 
-TEST_F(UploadViewTest, OriginalQualityIsGrantedOnlyByAnAnswerThatSaysSo)
+TEST_F(UploadViewTest, TheLockedOriginalQualityCanBeClickedButNeverStaysChosen)
 {
-    struct Case {
-        const char *name;
-        std::optional<Fault> fault;
-        bool listed;
-        bool granted;
-    };
     const QString entry = QStringLiteral("/beta_config/allowed_owners/alice_example_com.json");
-    const Case cases[] = {
-        {"listed", std::nullopt, true, true},
-        {"not listed", std::nullopt, false, false},
-        {"the check failed", Fault::reply(entry, 503), true, false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        cloud->seed(c.listed ? json(R"({"beta_config": {"allowed_owners": {"alice_example_com": "alice@example.com"}}})")
-                             : json("{}"));
-        if (c.fault)
-            cloud->injectFault(*c.fault);
-        cloud->clearRequests();
-        open();
-        ASSERT_TRUE(waitUntil([&] { return !requestsOn(QStringLiteral("GET"), entry).isEmpty(); }));
-        settle();
-        ASSERT_TRUE(waitUntil([&] { return view->canUseOriginal() == c.granted; }));
-        find<QPushButton>("qualityOriginal")->click();
-        EXPECT_EQ(view->quality(), c.granted ? UploadQuality::original : UploadQuality::high);
-        EXPECT_EQ(find<QPushButton>("qualityOriginal")->text(), c.granted ? u"Original" : u"Original 🔒");
-        cloud->clearFaults();
-    }
+    cloud->clearRequests();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !requestsOn(QStringLiteral("GET"), entry).isEmpty(); }));
+    settle();
+    EXPECT_EQ(find<QPushButton>("qualityOriginal")->text(), u"Original 🔒");
+    find<QPushButton>("qualityOriginal")->click();
+    EXPECT_EQ(view->controller().quality(), UploadQuality::high);
 }
 
 TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
@@ -317,16 +212,15 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     EXPECT_EQ(text("completionHeading"), QStringLiteral("Thank you for contributing to ") + isolatedText(QStringLiteral("Open Air")));
     EXPECT_EQ(text("uploadedLine"), u"2 photos uploaded");
     EXPECT_FALSE(visible("skippedLine"));
-    EXPECT_EQ(text("stillWaiting"), u"That's 2 of the 2 photos and videos we found on this phone. Nothing left waiting.");
     EXPECT_EQ(find<QLabel>("destinationLabel")->text(), QStringLiteral("→ ") + isolatedText(QStringLiteral("Open Air")));
     EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("driveLink"))) << "a contributor gets no Drive link";
-    // The owner's note arrives after the panel and shows below the counts.
-    ASSERT_TRUE(waitUntil([&] {
+    // The owner's note arrives after the panel and shows below the counts
+    // (a widget added to a shown layout is shown on a later turn).
+    EXPECT_TRUE(waitUntil([&] {
         settle();
-        return view->findChild<QWidget *>(QStringLiteral("thankYouNotes")) != nullptr;
+        const QWidget *notes = view->findChild<QWidget *>(QStringLiteral("thankYouNotes"));
+        return notes && notes->isVisibleTo(view.get());
     }));
-    settle(); // a widget added to a shown layout shows on the next turn
-    EXPECT_TRUE(visible("thankYouNotes"));
 
     // Done clears the manager; the next visit finds everything already sent.
     find<QPushButton>("uploadClose")->click();
@@ -350,16 +244,13 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     EXPECT_EQ(text("failureLine"), u"Last upload failed: \"\u2068Open Air\u2069\": This archive is no longer accepting submissions.");
 }
 
-TEST_F(UploadViewTest, TheOwnDriveAloneAsksNoStatementAndNoCreditAndLinksToTheDrive)
+TEST_F(UploadViewTest, TheOwnDriveLinkOpensFromTheCompletion)
 {
     open(std::nullopt, true);
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("creditChoiceCard")));
     start()->click();
-    settle();
-    EXPECT_FALSE(view->trustSheet());
     ASSERT_TRUE(waitForEnd());
     settle();
-    ASSERT_EQ(manager->phase().kind, Phase::Kind::complete) << manager->phase().failureText.toStdString();
     EXPECT_EQ(text("completionHeading"), u"Upload Complete!");
     EXPECT_EQ(find<QPushButton>("driveLink")->text(), u"Open My Drive Folder");
 }
