@@ -5,6 +5,7 @@
 
 #include "gates/gate_keys.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -377,4 +378,63 @@ TEST_F(UploadRunTest, AStoppedRunRecordsAndConfirmsWhatArrivedAndSaysSo)
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.first()[u"driveFileId"].toString(), sent.first());
     EXPECT_FALSE(UIApplication::shared().isKeepingAwake());
+}
+
+TEST_F(UploadRunTest, WhatAKilledRunLeftIsConfirmedAtTheNextStartOnce)
+{
+    // The first pass is answered only after a long wait, so the run is under
+    // way with the other two files in Drive.
+    Fault slowPass;
+    slowPass.pathPattern = kPassFunction;
+    slowPass.action = Fault::Action::Delay;
+    slowPass.delayMs = 15000; // far beyond the test; the stand-in is killed at the suite's end
+    slowPass.remaining = 1;
+    cloud->injectFault(slowPass);
+    const QString uid = auth->userId().value();
+    const QString journal = arrivals.filePath(uid);
+    const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+    manager->startUpload({item(QStringLiteral("a.jpg"), show), item(QStringLiteral("b.jpg"), show),
+                          item(QStringLiteral("c.jpg"), show)},
+                         {openAir()}, 0, kAlice, UploadQuality::original);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return history.uploadedSet().size() == 2; }, 20000));
+    // What a kill now leaves on disk: the run never reaches its batch's end.
+    const QByteArray killed = contentOf(journal);
+    ASSERT_FALSE(killed.isEmpty());
+    EXPECT_EQ(QFileInfo(journal).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    manager->stopUpload();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "a batch that told its owner leaves nothing behind";
+    QSet<QString> arrived;
+    for (const QJsonValue &file : cloud->driveFiles()) {
+        if (file[u"name"].toString().endsWith(u".jpg"))
+            arrived.insert(file[u"id"].toString());
+    }
+    ASSERT_EQ(arrived.size(), 2);
+
+    // The next start, after the kill: a journal as the killed run left it.
+    QFile restored(journal);
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(killed);
+    restored.close();
+    clock.advance(60);
+    cloud->clearRequests();
+    const auto startAgain = [&] {
+        ArrivalJournal journalAtStart(dataDir.path());
+        UploadBatch batchAtStart(*drive, database, clock, *temp, journalAtStart);
+        return runTask(batchAtStart.confirmArrivals(uid, [] { return true; }));
+    };
+    EXPECT_EQ(startAgain(), 1);
+    const QJsonArray confirmations = requestsOn(QStringLiteral("POST"), QStringLiteral("/functions/confirmUpload"));
+    ASSERT_EQ(confirmations.size(), 1);
+    QSet<QString> confirmed;
+    for (const QJsonValue &record : confirmations.first()[u"body"][u"manifest"][u"files"].toArray())
+        confirmed.insert(record[u"driveFileId"].toString());
+    EXPECT_EQ(confirmed, arrived);
+    const QJsonObject ledger = cloud->databaseAt(QStringLiteral("manifest_ledger/folderOpen1")).toObject();
+    EXPECT_EQ(ledger.size(), 2) << "the stopped run's entry and the one confirmed at the start";
+    EXPECT_FALSE(QFileInfo::exists(journal));
+
+    // A second start finds nothing left to confirm.
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_EQ(requestsOn(QStringLiteral("POST"), QStringLiteral("/functions/confirmUpload")).size(), 1);
 }
