@@ -4,6 +4,7 @@
 #include "upload_fixture.h"
 
 #include "gates/gate_keys.h"
+#include "invites/invite_error.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -437,4 +438,65 @@ TEST_F(UploadRunTest, WhatAKilledRunLeftIsConfirmedAtTheNextStartOnce)
     // A second start finds nothing left to confirm.
     EXPECT_EQ(startAgain(), 0);
     EXPECT_EQ(requestsOn(QStringLiteral("POST"), QStringLiteral("/functions/confirmUpload")).size(), 1);
+}
+
+TEST_F(UploadRunTest, TheArchiveRecordDecidesWhereTheFilesGoBeforeAnythingIsSent)
+{
+    const QString openRecord = QStringLiteral("invites/") + kOpenCode;
+    const QString notSetUp = QStringLiteral("\"\u2068Open Air\u2069\" isn't set up for uploads yet. Its owner still "
+                                            "needs to finish setting it up.");
+    Destination withoutFolder = openAir();
+    withoutFolder.archiveFolderId = QString();
+    Destination direct = openAir();
+    direct.privateUploads = false;
+
+    struct Case {
+        const char *name;
+        QJsonObject seed;
+        std::optional<Fault> fault;
+        Destination destination;
+        std::optional<QString> failure; // the run's text; none: it completes
+        QString folder = kOpenFolder;   // where the files went
+    };
+    const Fault lookupFails = Fault::reply(QStringLiteral("/invites/") + kOpenCode + QStringLiteral(".json"), 503);
+    const Case cases[] = {
+        {"a failed look-up keeps the stored folder", {}, lookupFails, openAir(), std::nullopt},
+        {"a failed look-up without a stored folder stops", {}, lookupFails, withoutFolder, notSetUp},
+        {"the record's folder replaces the stored one", {{openRecord + QStringLiteral("/driveFolderId"), "folderMoved"}},
+         std::nullopt, openAir(), std::nullopt, QStringLiteral("folderMoved")},
+        {"an archive still being set up",
+         {{openRecord + QStringLiteral("/driveFolderId"), ""}, {openRecord + QStringLiteral("/provisioned"), true}},
+         std::nullopt, openAir(), notSetUp},
+        {"a retired archive", {{openRecord + QStringLiteral("/status"), "retired"}}, std::nullopt, openAir(),
+         QStringLiteral("\"\u2068Open Air\u2069\": ") + InviteError(InviteError::Code::archiveRetired).description()},
+        {"a lapsed archive", {{openRecord + QStringLiteral("/status"), "lapsed"}}, std::nullopt, openAir(),
+         QStringLiteral("\"\u2068Open Air\u2069\": ") + InviteError(InviteError::Code::archiveLapsed).description()},
+        // The screen's copy predates the owner's switch to uploads through passes.
+        {"private uploads the record turned on", {}, std::nullopt, direct, std::nullopt},
+        {"a record that doesn't say so leaves private uploads on",
+         {{openRecord + QStringLiteral("/privateUploads"), false}}, std::nullopt, openAir(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seedWith(c.seed);
+        if (c.fault)
+            cloud->injectFault(*c.fault);
+        history.setUploadedSet({});
+        cloud->clearRequests();
+
+        const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+        ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), show)}, {c.destination}));
+
+        if (c.failure) {
+            EXPECT_EQ(manager->phase(), (Phase{Phase::Kind::failed, *c.failure}));
+            EXPECT_TRUE(requestsOn(QStringLiteral("POST"), kPassFunction).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(manager->phase().kind, Phase::Kind::complete) << manager->phase().failureText.toStdString();
+        ASSERT_EQ(manager->destinations().size(), 1);
+        EXPECT_EQ(manager->destinations().first().archiveFolderId, c.folder);
+        EXPECT_TRUE(manager->destinations().first().privateUploads);
+        // Every case that completes sends through the backend's pass.
+        EXPECT_EQ(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 1);
+    }
 }
