@@ -103,12 +103,14 @@ void UploadCompletionPanel::display(const Model &model)
     for (const QString &label : model.destinationLabels) {
         QLabel *line = centred(pageText(QStringLiteral("→ ") + shownName(label), UploadType::caption(), BrandColor::brandBlue()),
                                "destinationLabel");
+        line->setToolTip(shownNameToolTip(label));
         m_labels->addWidget(line);
     }
     clear(m_links);
     for (const CompletionText::DriveLink &link : model.links) {
         auto *button = new DriveLinkButton(link.text);
         button->setObjectName(QStringLiteral("driveLink"));
+        button->setToolTip(link.toolTip);
         connect(button, &QPushButton::clicked, this, [this, link] { Q_EMIT linkTapped(link); });
         m_links->addWidget(button);
     }
