@@ -67,10 +67,13 @@ void UploadBatch::noteArrival(const BatchDelivery &delivery, const BatchRequest 
 QCoro::Task<int> UploadBatch::confirmArrivals(QString uid, std::function<bool()> stillCurrent)
 {
     int told = 0;
-    for (const BatchDelivery &delivery : m_journal.pending(uid)) {
+    const QList<BatchDelivery> pending = m_journal.pending(uid);
+    if (pending.isEmpty())
+        co_return told;
+    for (const BatchDelivery &delivery : pending) {
         if (!stillCurrent())
             co_return told;
-        // A batch under way in this run tells its owner itself.
+        // A batch still under way in this process tells its owner itself.
         if (m_underWay.contains(delivery.batchId))
             continue;
         try {
