@@ -351,13 +351,16 @@ TEST_F(UploadRunTest, AStoppedRunRecordsAndConfirmsWhatArrivedAndSaysSo)
     slowPass.delayMs = 15000; // far beyond the test; the stand-in is killed at the suite's end
     slowPass.remaining = 2;
     cloud->injectFault(slowPass);
-    const auto driveIds = [] {
+    // The photos in Drive; earlier tests of the suite left theirs.
+    const auto photoIds = [] {
         QSet<QString> ids;
-        for (const QJsonValue &file : cloud->driveFiles())
-            ids.insert(file[u"id"].toString());
+        for (const QJsonValue &file : cloud->driveFiles()) {
+            if (file[u"name"].toString().endsWith(u".jpg"))
+                ids.insert(file[u"id"].toString());
+        }
         return ids;
     };
-    const QSet<QString> before = driveIds();
+    const QSet<QString> before = photoIds();
     const ConcertShow show = event(QStringLiteral("Open Air"), 1);
     manager->startUpload({item(QStringLiteral("a.jpg"), show), item(QStringLiteral("b.jpg"), show),
                           item(QStringLiteral("c.jpg"), show)},
@@ -393,6 +396,16 @@ TEST_F(UploadRunTest, WhatAKilledRunLeftIsConfirmedAtTheNextStartOnce)
     cloud->injectFault(slowPass);
     const QString uid = auth->userId().value();
     const QString journal = arrivals.filePath(uid);
+    // The photos in Drive; earlier tests of the suite left theirs.
+    const auto photoIds = [] {
+        QSet<QString> ids;
+        for (const QJsonValue &file : cloud->driveFiles()) {
+            if (file[u"name"].toString().endsWith(u".jpg"))
+                ids.insert(file[u"id"].toString());
+        }
+        return ids;
+    };
+    const QSet<QString> before = photoIds();
     const ConcertShow show = event(QStringLiteral("Open Air"), 1);
     manager->startUpload({item(QStringLiteral("a.jpg"), show), item(QStringLiteral("b.jpg"), show),
                           item(QStringLiteral("c.jpg"), show)},
@@ -405,11 +418,7 @@ TEST_F(UploadRunTest, WhatAKilledRunLeftIsConfirmedAtTheNextStartOnce)
     manager->stopUpload();
     ASSERT_TRUE(waitForEnd());
     EXPECT_FALSE(QFileInfo::exists(journal)) << "a batch that told its owner leaves nothing behind";
-    QSet<QString> arrived;
-    for (const QJsonValue &file : cloud->driveFiles()) {
-        if (file[u"name"].toString().endsWith(u".jpg"))
-            arrived.insert(file[u"id"].toString());
-    }
+    const QSet<QString> arrived = photoIds() - before;
     ASSERT_EQ(arrived.size(), 2);
 
     // The next start, after the kill: a journal as the killed run left it.
