@@ -351,16 +351,13 @@ TEST_F(UploadRunTest, AStoppedRunRecordsAndConfirmsWhatArrivedAndSaysSo)
     slowPass.delayMs = 15000; // far beyond the test; the stand-in is killed at the suite's end
     slowPass.remaining = 2;
     cloud->injectFault(slowPass);
-    // The photos in Drive; earlier tests of the suite left theirs.
-    const auto photoIds = [] {
+    const auto driveIds = [] {
         QSet<QString> ids;
-        for (const QJsonValue &file : cloud->driveFiles()) {
-            if (file[u"name"].toString().endsWith(u".jpg"))
-                ids.insert(file[u"id"].toString());
-        }
+        for (const QJsonValue &file : cloud->driveFiles())
+            ids.insert(file[u"id"].toString());
         return ids;
     };
-    const QSet<QString> before = photoIds();
+    const QSet<QString> before = driveIds();
     const ConcertShow show = event(QStringLiteral("Open Air"), 1);
     manager->startUpload({item(QStringLiteral("a.jpg"), show), item(QStringLiteral("b.jpg"), show),
                           item(QStringLiteral("c.jpg"), show)},
