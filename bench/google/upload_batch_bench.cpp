@@ -6,6 +6,7 @@
 // Run: scripts/bench.sh upload_batch_bench [--count N] [--kb N]
 
 #include "google/google_drive_service.h"
+#include "google/arrival_journal.h"
 #include "google/upload_batch.h"
 #include "platform/app_config.h"
 #include "platform/clock.h"
@@ -123,7 +124,8 @@ int main(int argc, char **argv)
     double batchSeconds = 0;
     {
         Rig rig;
-        UploadBatch batch(*rig.drive, *rig.database, SystemClock::instance(), *folder);
+        ArrivalJournal journal(folder->path());
+        UploadBatch batch(*rig.drive, *rig.database, SystemClock::instance(), *folder, journal);
         BatchRequest request;
         request.event = event;
         request.contributorEmail = kEmail;

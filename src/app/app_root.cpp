@@ -56,7 +56,8 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_betaGate(m_gateRecords, m_platform.config.adminEmails, m_platform.config.buildNumber, m_platform.clock)
     , m_seats(m_gateRecords, m_platform.config.adminEmails)
     , m_uploadTemp(privateTempFolder())
-    , m_batch(m_drive, m_database, m_platform.clock, *m_uploadTemp)
+    , m_arrivals(m_platform.dataBaseDir)
+    , m_batch(m_drive, m_database, m_platform.clock, *m_uploadTemp, m_arrivals)
     , m_uploads(UploadManager::Dependencies{
           .session = m_auth,
           .drive = m_drive,
@@ -193,6 +194,12 @@ QCoro::Task<> LVAppRoot::signedInWork()
 
     m_telemetry.updateProfilePresence(*uid);
     m_telemetry.logEvent(QStringLiteral("launch"), email);
+    // Files a killed run put into Drive are in the upload history already;
+    // their owners are told now, as the run's batches would have at their end.
+    const quint64 session = m_auth.sessionNumber();
+    co_await m_batch.confirmArrivals(*uid, [&] { return self && m_auth.sessionNumber() == session; });
+    if (!self)
+        co_return;
     co_await launchRefresh(*email);
     if (self)
         Q_EMIT launchRefreshed();

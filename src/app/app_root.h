@@ -13,6 +13,7 @@
 #include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
+#include "google/arrival_journal.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "google/upload_batch.h"
@@ -35,6 +36,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <QCoroTask>
 
@@ -55,6 +57,8 @@ struct RootPlatform {
     UIApplication &application;
     Clock &clock;
     MacSources::Dependencies sources;
+    // The system's data folder (XDG), under which the program keeps its upload journal.
+    QString dataBaseDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 };
 
 // The composition root: makes the network clients and every long-lived
@@ -143,6 +147,7 @@ private:
     BetaGate m_betaGate;
     ContributorSeats m_seats;
     std::unique_ptr<PrivateTempFolder> m_uploadTemp; // the shrunk copies of uploads
+    ArrivalJournal m_arrivals;
     UploadBatch m_batch;
     UploadManager m_uploads;
     MacSources m_sources;

@@ -35,6 +35,22 @@ ManifestDelivery::ManifestDelivery(GoogleDriveService &drive, DatabaseClient &da
 {
 }
 
+QCoro::Task<> ManifestDelivery::deliver(BatchDelivery delivery)
+{
+    if (delivery.inviteCode) {
+        const PassUploadContext pass{*delivery.inviteCode, delivery.uploaderEmail, delivery.uploaderUid};
+        co_await confirmUpload(delivery.records, delivery.event, pass, delivery.folderId, delivery.original);
+        co_return;
+    }
+    Direct direct;
+    direct.uploaderEmail = delivery.uploaderEmail;
+    direct.uploaderUid = delivery.uploaderUid;
+    direct.archiveFolder = delivery.archiveFolder;
+    direct.manifestParent = delivery.folderId;
+    direct.original = delivery.original;
+    co_await writeManifest(delivery.records, delivery.event, direct);
+}
+
 QCoro::Task<std::optional<QString>> ManifestDelivery::freeStamp(QString archiveKey, QString uploaderEmail,
                                                                QString uploaderUid)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "google/batch_delivery.h"
 #include "google/upload_manifest.h"
 
 #include <QJsonArray>
@@ -20,6 +21,10 @@ class GoogleDriveService;
 class ManifestDelivery {
 public:
     ManifestDelivery(GoogleDriveService &drive, DatabaseClient &database, const Clock &clock);
+
+    // The backend's confirmation when the delivery names an invite code, else
+    // the manifest file and ledger entries; throws as those two do.
+    QCoro::Task<> deliver(BatchDelivery delivery);
 
     struct Direct {
         QString uploaderEmail;

@@ -1,6 +1,8 @@
 #include "google/upload_batch.h"
 
+#include "google/arrival_journal.h"
 #include "google/google_drive_service.h"
+#include "google/google_log.h"
 #include "google/upload_names.h"
 #include "google/upload_window.h"
 
@@ -30,11 +32,60 @@ QString countText(const QString &verb, int finished, int total)
 } // namespace
 
 UploadBatch::UploadBatch(GoogleDriveService &drive, DatabaseClient &database, const Clock &clock,
-                         const PrivateTempFolder &temp)
+                         const PrivateTempFolder &temp, ArrivalJournal &journal)
     : m_drive(drive)
     , m_items(drive, temp)
     , m_manifests(drive, database, clock)
+    , m_journal(journal)
 {
+}
+
+BatchDelivery UploadBatch::deliveryOf(const BatchRequest &request)
+{
+    BatchDelivery delivery;
+    delivery.batchId = QUuid::createUuid();
+    delivery.event = request.event;
+    delivery.uploaderEmail = request.contributorEmail;
+    delivery.uploaderUid = request.contributorUid;
+    delivery.original = request.quality == UploadQuality::original;
+    delivery.archiveFolder = request.archiveFolder;
+    if (request.pass)
+        delivery.inviteCode = request.pass->inviteCode;
+    return delivery;
+}
+
+void UploadBatch::noteArrival(const BatchDelivery &delivery, const BatchRequest &request, const UploadedItem &item)
+{
+    // The journal is the user's; without a uid there is no file to keep it in.
+    if (!delivery.uploaderUid.isEmpty())
+        m_journal.noteArrival(delivery, UploadManifest::record(item.photo, item.driveFileId, item.fileName,
+                                                               delivery.folderId, delivery.original, item.details));
+    if (request.arrived)
+        request.arrived(item);
+}
+
+QCoro::Task<int> UploadBatch::confirmArrivals(QString uid, std::function<bool()> stillCurrent)
+{
+    int told = 0;
+    const QList<BatchDelivery> pending = m_journal.pending(uid);
+    if (pending.isEmpty())
+        co_return told;
+    for (const BatchDelivery &delivery : pending) {
+        if (!stillCurrent())
+            co_return told;
+        // A batch still under way in this process tells its owner itself.
+        if (m_underWay.contains(delivery.batchId))
+            continue;
+        try {
+            co_await m_manifests.deliver(delivery);
+            ++told;
+        } catch (...) {
+            qCWarning(lcGoogle) << "journalled batch not confirmed:" << caughtErrorKind(std::current_exception());
+        }
+        m_journal.drop(uid, delivery.batchId);
+    }
+    qCInfo(lcGoogle) << "journalled batches confirmed:" << told;
+    co_return told;
 }
 
 void UploadBatch::report(const BatchRequest &request, const QString &status, double fraction)
@@ -94,9 +145,15 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
         const MatchedPhoto item = items.at(position);
         return uploads.upload(position, item, target, stop);
     };
-    const UploadWindow<ItemEnd>::Finished finished = [&request, total](const ItemEnd &end, int count) {
-        if (end.arrived && request.arrived)
-            request.arrived(*end.arrived);
+    BatchDelivery delivery = deliveryOf(request);
+    m_underWay.insert(delivery.batchId);
+    const UploadWindow<ItemEnd>::Finished finished = [this, &request, &delivery, &target, &box,
+                                                      total](const ItemEnd &end, int count) {
+        if (end.arrived) {
+            // A pass's subfolder is known once its first item arrived.
+            delivery.folderId = request.pass ? box.id : target.folderId;
+            noteArrival(delivery, request, *end.arrived);
+        }
         report(request, countText(QStringLiteral("Uploading"), count, total), double(count) / total);
     };
     WindowOutcome<ItemEnd> window =
@@ -115,33 +172,26 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
     outcome.failure = window.failure;
 
     // Whatever arrived is told to the owner, also when an item failed or the batch was stopped.
-    co_await deliverManifest(outcome, request, target.folderId);
+    delivery.folderId = outcome.folderId;
+    co_await deliverManifest(outcome, std::move(delivery));
     if (!outcome.failure && !request.stop.stop_requested())
         report(request, QStringLiteral("Upload complete!"), 1);
     co_return outcome;
 }
 
-QCoro::Task<> UploadBatch::deliverManifest(BatchResult &outcome, const BatchRequest &request,
-                                           std::optional<QString> manifestParent)
+QCoro::Task<> UploadBatch::deliverManifest(BatchResult &outcome, BatchDelivery delivery)
 {
-    const bool original = request.quality == UploadQuality::original;
-    const QJsonArray records = recordsOf(outcome.results, outcome.folderId, original);
+    delivery.records = recordsOf(outcome.results, delivery.folderId, delivery.original);
     try {
-        if (request.pass) {
-            co_await m_manifests.confirmUpload(records, request.event, *request.pass, outcome.folderId, original);
-        } else {
-            ManifestDelivery::Direct direct;
-            direct.uploaderEmail = request.contributorEmail;
-            direct.uploaderUid = request.contributorUid;
-            direct.archiveFolder = request.archiveFolder;
-            direct.manifestParent = manifestParent;
-            direct.original = original;
-            co_await m_manifests.writeManifest(records, request.event, direct);
-        }
+        co_await m_manifests.deliver(delivery);
     } catch (...) {
         if (!outcome.failure)
             outcome.failure = std::current_exception();
     }
+    // A failed delivery is the batch's error, which the user sees; the next start doesn't try it again.
+    if (!delivery.records.isEmpty() && !delivery.uploaderUid.isEmpty())
+        m_journal.drop(delivery.uploaderUid, delivery.batchId);
+    m_underWay.remove(delivery.batchId);
 }
 
 QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchRequest request)
@@ -162,9 +212,12 @@ QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchReq
         const UploadedItem item = earlier.at(position);
         return uploads.copy(position, item, folderId, email, stop);
     };
-    const UploadWindow<PlacedItem>::Finished finished = [&request, total](const PlacedItem &placed, int count) {
-        if (request.arrived)
-            request.arrived(placed.second);
+    BatchDelivery delivery = deliveryOf(request);
+    delivery.folderId = folderId;
+    m_underWay.insert(delivery.batchId);
+    const UploadWindow<PlacedItem>::Finished finished = [this, &request, &delivery, total](const PlacedItem &placed,
+                                                                                         int count) {
+        noteArrival(delivery, request, placed.second);
         report(request, countText(QStringLiteral("Copying"), count, total), double(count) / total);
     };
     WindowOutcome<PlacedItem> window =
@@ -176,6 +229,6 @@ QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchReq
     }
     outcome.folderId = folderId;
     outcome.failure = window.failure;
-    co_await deliverManifest(outcome, request, folderId);
+    co_await deliverManifest(outcome, std::move(delivery));
     co_return outcome;
 }

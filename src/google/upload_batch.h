@@ -4,6 +4,8 @@
 #include "google/manifest_delivery.h"
 
 #include <QList>
+#include <QSet>
+#include <QUuid>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,7 @@
 #include <optional>
 #include <stop_token>
 
+class ArrivalJournal;
 class Clock;
 class DatabaseClient;
 class GoogleDriveService;
@@ -28,8 +31,9 @@ struct BatchRequest {
     std::optional<QString> archiveFolder;   // none for the user's own Drive
     std::optional<PassUploadContext> pass;  // present: the archive takes uploads through the backend
     std::function<void(const QString &status, double fraction)> progress;
-    // Told of each item as soon as the destination holds it, before the batch
-    // goes on, so a batch that never finishes still leaves it recorded.
+    // Told of each item as soon as the destination holds it (and the arrival
+    // journal has it), before the batch goes on, so a batch that never
+    // finishes still leaves it recorded.
     std::function<void(const UploadedItem &arrived)> arrived;
     // A stop asked here ends the items under way (each asks its upload
     // session whether the file is complete) and starts no more; what arrived
@@ -60,13 +64,16 @@ struct BatchResult {
 // Sends the batches of an upload: at most three uploads or four copies at a
 // time, status texts in the order items finish, the first failure (or the
 // caller's stop) stopping the items under way and starting no more, files that
-// can't be read passed over, and the owner told of what arrived.
+// can't be read passed over, and the owner told of what arrived. Each arrival
+// goes into the user's `ArrivalJournal` until the owner was told, so what a
+// killed run leaves is told at the next start (`confirmArrivals`).
 class UploadBatch {
 public:
     static constexpr int uploadsAtOnce = 3;
     static constexpr int copiesAtOnce = 4;
 
-    UploadBatch(GoogleDriveService &drive, DatabaseClient &database, const Clock &clock, const PrivateTempFolder &temp);
+    UploadBatch(GoogleDriveService &drive, DatabaseClient &database, const Clock &clock, const PrivateTempFolder &temp,
+                ArrivalJournal &journal);
 
     // The selected items, from this computer.
     QCoro::Task<BatchResult> uploadMatches(QList<MatchedPhoto> items, BatchRequest request);
@@ -74,16 +81,30 @@ public:
     // destination: sent again through the backend, otherwise copied in Drive.
     QCoro::Task<BatchResult> uploadMatchesToArchives(QList<UploadedItem> earlier, BatchRequest request);
 
+    // Tells the owners of what the user's killed runs left in the journal,
+    // the way a batch's end does, and clears each entry once told; a failure
+    // is logged and the entry cleared too, as a batch's end would have.
+    // Asks `stillCurrent` before each entry and starts no more once it says
+    // no (the account changed). Gives the number of entries told.
+    QCoro::Task<int> confirmArrivals(QString uid, std::function<bool()> stillCurrent);
+
 private:
     QCoro::Task<BatchResult> send(QList<MatchedPhoto> items, BatchRequest request);
     QCoro::Task<BatchResult> copy(QList<UploadedItem> earlier, BatchRequest request);
     static void report(const BatchRequest &request, const QString &status, double fraction);
-    // Tells the owner of what arrived: the backend's confirmation for a pass
-    // batch, else the manifest file and ledger entries. A failure of either
-    // becomes the outcome's, unless it already has one.
-    QCoro::Task<> deliverManifest(BatchResult &outcome, const BatchRequest &request, std::optional<QString> manifestParent);
+    // What the batch will tell the owner, still without records or folder.
+    static BatchDelivery deliveryOf(const BatchRequest &request);
+    // Journals the item that arrived, then tells the caller.
+    void noteArrival(const BatchDelivery &delivery, const BatchRequest &request, const UploadedItem &item);
+    // Tells the owner of what arrived (the records in position order): the
+    // backend's confirmation for a pass batch, else the manifest file and
+    // ledger entries. A failure of either becomes the outcome's, unless it
+    // already has one. The journal's entry goes either way.
+    QCoro::Task<> deliverManifest(BatchResult &outcome, BatchDelivery delivery);
 
     GoogleDriveService &m_drive;
     ItemUpload m_items;
     ManifestDelivery m_manifests;
+    ArrivalJournal &m_journal;
+    QSet<QUuid> m_underWay; // batches of this process not yet told to their owner
 };

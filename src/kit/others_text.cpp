@@ -19,7 +19,7 @@ QString elidedIsolatedText(const QString &text, const QFontMetrics &metrics, int
 
 QString shownName(const QString &name)
 {
-    if (name.size() <= longestShownName)
+    if (!shownNameCuts(name))
         return isolatedText(name);
     qsizetype cut = longestShownName - 1;
     if (name.at(cut).isLowSurrogate())
@@ -50,4 +50,14 @@ QString wrappedIsolatedText(const QString &text, const QFont &font, int width, i
 QString plainToolTip(const QString &text)
 {
     return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+bool shownNameCuts(const QString &name)
+{
+    return name.size() > longestShownName;
+}
+
+QString shownNameToolTip(const QString &name)
+{
+    return shownNameCuts(name) ? plainToolTip(isolatedText(name)) : QString();
 }

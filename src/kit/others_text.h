@@ -29,7 +29,13 @@ QString wrappedIsolatedText(const QString &text, const QFont &font, int width, i
 // page whatever the name, and isolated.
 inline constexpr qsizetype longestShownName = 60;
 QString shownName(const QString &name);
+// Whether `shownName` cuts the name.
+bool shownNameCuts(const QString &name);
 
 // A tool tip showing `text` as typed: Qt reads a tool tip that looks like
 // markup as rich text, so it is escaped inside a paragraph of its own.
 QString plainToolTip(const QString &text);
+
+// The tool tip of a label holding `shownName(name)`: the whole name, isolated,
+// where `shownName` cut it; none where it shows whole.
+QString shownNameToolTip(const QString &name);

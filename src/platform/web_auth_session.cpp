@@ -106,11 +106,14 @@ void WebAuthSession::readRequest(QTcpSocket *socket)
         return;
     pending->append(socket->readAll());
     const qsizetype lineEnd = pending->indexOf("\r\n");
-    if (lineEnd < 0) {
-        if (pending->size() > maxRequestBytes)
-            answer(socket, 400, "Bad Request", QStringLiteral("This request could not be read."));
+    // The cap holds however the bytes were split into reads: a request line
+    // past it is refused also when its end came in the same read.
+    if (lineEnd > maxRequestBytes || (lineEnd < 0 && pending->size() > maxRequestBytes)) {
+        answer(socket, 400, "Bad Request", QStringLiteral("This request could not be read."));
         return;
     }
+    if (lineEnd < 0)
+        return;
 
     // "GET /oauthredirect?code=…&state=… HTTP/1.1". The query is never logged:
     // it carries the authorization code.

@@ -53,13 +53,14 @@ QList<DriveLink> driveLinks(bool toPersonal, const QSet<QUuid> &selected, const 
 {
     QList<DriveLink> links;
     if (toPersonal)
-        links.append(DriveLink{QStringLiteral("Open My Drive Folder"), std::nullopt});
+        links.append(DriveLink{QStringLiteral("Open My Drive Folder"), std::nullopt, {}});
     QList<QUuid> ids = selected.values();
     std::sort(ids.begin(), ids.end(),
               [](const QUuid &a, const QUuid &b) { return UploadSelection::archiveKey(a) < UploadSelection::archiveKey(b); });
     for (const Archive &archive : UploadSelection::resolveArchives(ids, allArchives)) {
         if (archive.isOwner)
-            links.append(DriveLink{QStringLiteral("Open ") + shownName(archive.name) + QStringLiteral(" in Drive"), archive.driveFolderId});
+            links.append(DriveLink{QStringLiteral("Open ") + shownName(archive.name) + QStringLiteral(" in Drive"),
+                                   archive.driveFolderId, shownNameToolTip(archive.name)});
     }
     return links;
 }

@@ -31,6 +31,7 @@ std::optional<QString> unreadableLine(const QStringList &names);
 struct DriveLink {
     QString text;
     std::optional<QString> folderId; // none: the search for the program's own folder
+    QString toolTip;                 // the archive's whole name where the text cut it
     friend bool operator==(const DriveLink &, const DriveLink &) = default;
 };
 // The own Drive when chosen, then each chosen archive the user owns, by id text.

@@ -56,6 +56,7 @@ ThankYouNoteCards::ThankYouNoteCards(const QList<UploadManager::ThankYouNote> &n
         if (const std::optional<QString> signature = UploadSheetText::noteSignature(note, notes.size())) {
             QLabel *label = pageText(*signature, caption2(), BrandColor::muted());
             label->setObjectName(QStringLiteral("noteSignature"));
+            label->setToolTip(shownNameToolTip(note.archiveLabel));
             lines->addWidget(label);
         }
         column->addWidget(card);

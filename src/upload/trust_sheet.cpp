@@ -135,6 +135,7 @@ TrustSheet::TrustSheet(QList<Archive> archives, QWidget *parent)
 
     m_check = new CheckRow(TrustStatement::checkboxHtml(m_archives));
     m_check->setObjectName(QStringLiteral("trustCheck"));
+    m_check->setToolTip(TrustStatement::checkboxToolTip(m_archives));
     connect(m_check, &QAbstractButton::toggled, this, &TrustSheet::refresh);
     column->addWidget(m_check);
 

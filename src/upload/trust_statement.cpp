@@ -31,6 +31,17 @@ QString checkboxHtml(const QList<Archive> &archives)
         + QStringLiteral("</b>.");
 }
 
+QString checkboxToolTip(const QList<Archive> &archives)
+{
+    QStringList whole;
+    bool cut = false;
+    for (const Archive &archive : archives) {
+        whole.append(isolatedText(archive.name));
+        cut = cut || shownNameCuts(archive.name);
+    }
+    return cut ? plainToolTip(UploadManager::naturalList(whole)) : QString();
+}
+
 } // namespace TrustStatement
 
 TrustFlags::TrustFlags(UserDefaults &defaults)

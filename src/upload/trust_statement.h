@@ -23,6 +23,8 @@ QString names(const QList<Archive> &archives);
 // owners, so they are escaped: only the sentence's own bold is markup, and
 // a name can't add links or formatting.
 QString checkboxHtml(const QList<Archive> &archives);
+// The whole names, as a plain tool tip, when the sentence cut any; none otherwise.
+QString checkboxToolTip(const QList<Archive> &archives);
 
 } // namespace TrustStatement
 

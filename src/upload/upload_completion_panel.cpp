@@ -40,9 +40,12 @@ UploadCompletionPanel::UploadCompletionPanel(QWidget *parent)
     : QWidget(parent)
     // A label is known by its text, so a row never changes what it shows.
     , m_labels({.create = [this](const QString &id) -> QWidget * {
-                    return centred(pageText(QStringLiteral("→ ") + shownName(m_labelsById.value(id)), UploadType::caption(),
-                                            BrandColor::brandBlue()),
-                                   "destinationLabel");
+                    const QString label = m_labelsById.value(id);
+                    QLabel *line = centred(pageText(QStringLiteral("→ ") + shownName(label), UploadType::caption(),
+                                                    BrandColor::brandBlue()),
+                                           "destinationLabel");
+                    line->setToolTip(shownNameToolTip(label));
+                    return line;
                 },
                 .update = [](QWidget *, const QString &) {}})
     , m_links({.create = [this](const QString &id) -> QWidget * {
@@ -52,7 +55,9 @@ UploadCompletionPanel::UploadCompletionPanel(QWidget *parent)
                    return button;
                },
                .update = [this](QWidget *button, const QString &id) {
-                   static_cast<DriveLinkButton *>(button)->setText(m_linksById.value(id).text);
+                   const CompletionText::DriveLink &link = m_linksById.value(id);
+                   static_cast<DriveLinkButton *>(button)->setText(link.text);
+                   button->setToolTip(link.toolTip);
                }})
 {
     setObjectName(QStringLiteral("uploadCompletion"));

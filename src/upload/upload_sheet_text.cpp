@@ -48,11 +48,12 @@ std::optional<QString> duplicatesLine(int skippedCount)
 DestinationRow destinationRow(const UploadManager::Destination &destination)
 {
     if (!destination.archiveFolderId)
-        return {DestinationRow::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}};
+        return {DestinationRow::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}, {}};
     if (destination.isOwner)
         return {DestinationRow::Kind::ownedArchive, QStringLiteral("Open ") + shownName(destination.label) + QStringLiteral(" in Drive"),
-                *destination.archiveFolderId};
-    return {DestinationRow::Kind::joinedArchive, QStringLiteral("\u2192 ") + shownName(destination.label), {}};
+                *destination.archiveFolderId, shownNameToolTip(destination.label)};
+    return {DestinationRow::Kind::joinedArchive, QStringLiteral("\u2192 ") + shownName(destination.label), {},
+            shownNameToolTip(destination.label)};
 }
 
 QString noteHeading(const QString &heading)

@@ -37,6 +37,7 @@ struct DestinationRow {
     Kind kind = Kind::myDrive;
     QString text;
     QString folderId; // the archive's folder, for an owned archive
+    QString toolTip;  // the archive's whole name where the text cut it
     friend bool operator==(const DestinationRow &, const DestinationRow &) = default;
 };
 DestinationRow destinationRow(const UploadManager::Destination &destination);

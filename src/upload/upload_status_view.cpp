@@ -1,5 +1,6 @@
 #include "upload/upload_status_view.h"
 
+#include "kit/others_text.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
@@ -241,8 +242,10 @@ QWidget *UploadStatusView::completePicture(const UploadSheetState &state)
     auto *picture = new QWidget;
     QVBoxLayout *column = pictureColumn(picture);
     column->addWidget(new SymbolMark(Symbol::CheckmarkCircleFill, 56, BrandColor::brandGreen()), 0, Qt::AlignHCenter);
-    column->addWidget(centredText(UploadSheetText::completeTitle(state.contributedArchiveName), title(17),
-                                  BrandColor::ink(), QStringLiteral("title")));
+    QLabel *heading = centredText(UploadSheetText::completeTitle(state.contributedArchiveName), title(17),
+                                  BrandColor::ink(), QStringLiteral("title"));
+    heading->setToolTip(shownNameToolTip(state.contributedArchiveName.value_or(QString())));
+    column->addWidget(heading);
     column->addWidget(centredText(UploadSheetText::uploadedLine(state.uploadedSummary), BrandFonts::subheadline(),
                                   BrandColor::muted(), QStringLiteral("uploadedLine")));
     if (const std::optional<QString> duplicates = UploadSheetText::duplicatesLine(state.skippedCount))
@@ -268,6 +271,7 @@ QWidget *UploadStatusView::completePicture(const UploadSheetState &state)
         case UploadSheetText::DestinationRow::Kind::ownedArchive: {
             auto *link = new DriveLinkButton(row.text);
             link->setObjectName(QStringLiteral("archiveLink"));
+            link->setToolTip(row.toolTip);
             connect(link, &QPushButton::clicked, this, [this, folder = row.folderId] { Q_EMIT openFolderClicked(folder); });
             rowColumn->addWidget(link);
             break;
@@ -275,6 +279,7 @@ QWidget *UploadStatusView::completePicture(const UploadSheetState &state)
         case UploadSheetText::DestinationRow::Kind::joinedArchive: {
             QLabel *name = pageText(row.text, BrandFonts::caption(), BrandColor::brandBlue());
             name->setObjectName(QStringLiteral("joinedArchive"));
+            name->setToolTip(row.toolTip);
             name->setAlignment(Qt::AlignHCenter);
             rowColumn->addWidget(name);
             break;

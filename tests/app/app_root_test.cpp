@@ -1,5 +1,6 @@
 #include "root_fixture.h"
 
+#include "google/arrival_journal.h"
 #include "platform/private_temp_folder.h"
 #include "platform/user_defaults.h"
 
@@ -32,7 +33,14 @@ Archive localArchive(const QString &name)
 
 } // namespace
 
-class AppRootTest : public RootFixture {};
+class AppRootTest : public RootFixture {
+protected:
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
 
 TEST_F(AppRootTest, StartWithoutSavedSignInDoesNothingButLinkDrive)
 {
@@ -138,4 +146,66 @@ TEST_F(AppRootTest, AStartRemovesTheTemporaryCopiesOfAKilledRunButNotARunningOne
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/shrunk.jpg")));
     QDir(running).removeRecursively();
+}
+
+TEST_F(AppRootTest, FilesAKilledRunLeftUnconfirmedAreToldToTheOwnerAtTheNextStartOnce)
+{
+    LVAppRoot &first = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    ConcertShow show;
+    show.id = QUuid::createUuid();
+    show.eventName = QStringLiteral("Opening Night");
+    show.date = QDateTime(QDate(2024, 6, 7), QTime(16, 0), Qt::UTC);
+    const QString eventFolder = runTask(first.drive().ensureEventFolder(show, std::nullopt));
+    root.reset();
+
+    // The journal a run killed after two files reached the user's Drive
+    // leaves, and another user's, which this user's start leaves alone.
+    const QString uid = demo["uid"].toString();
+    ArrivalJournal killed(memory.path());
+    BatchDelivery batch;
+    batch.batchId = QUuid::createUuid();
+    batch.event = show;
+    batch.uploaderEmail = demo["email"].toString();
+    batch.uploaderUid = uid;
+    batch.folderId = eventFolder;
+    for (const QString &name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")})
+        ASSERT_TRUE(killed.noteArrival(batch, QJsonObject{{QStringLiteral("fileName"), name}}));
+    BatchDelivery bobs = batch;
+    bobs.uploaderUid = QStringLiteral("uid-bob");
+    ASSERT_TRUE(killed.noteArrival(bobs, QJsonObject{{QStringLiteral("fileName"), QStringLiteral("c.jpg")}}));
+    const QByteArray bobsJournal = contentOf(killed.filePath(QStringLiteral("uid-bob")));
+
+    const auto start = [&] {
+        LVAppRoot &r = makeRoot();
+        QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
+        runTask(r.start());
+        EXPECT_TRUE(r.auth().isSignedIn());
+        EXPECT_TRUE(waitFor(refreshed));
+        root.reset();
+    };
+    const QString ledgerPath = QStringLiteral("manifest_ledger/personal_demo_loomvale_test");
+    const auto manifestFiles = [] {
+        int count = 0;
+        for (const QJsonValue &file : cloud->driveFiles())
+            count += file[u"name"].toString().startsWith(u"_loomvale_manifest_") ? 1 : 0;
+        return count;
+    };
+    start();
+    const QJsonObject ledger = cloud->databaseAt(ledgerPath).toObject();
+    ASSERT_EQ(ledger.size(), 1);
+    QStringList names;
+    for (const QJsonValue &record : ledger.begin().value()[u"files"].toArray())
+        names.append(record[u"fileName"].toString());
+    EXPECT_EQ(names, (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("user_ledger/") + uid).toObject().keys(), ledger.keys());
+    EXPECT_EQ(manifestFiles(), 1);
+    EXPECT_FALSE(QFileInfo::exists(killed.filePath(uid)));
+    EXPECT_EQ(contentOf(killed.filePath(QStringLiteral("uid-bob"))), bobsJournal);
+
+    // A second start finds nothing left to tell.
+    clock.advance(60);
+    start();
+    EXPECT_EQ(cloud->databaseAt(ledgerPath).toObject().keys(), ledger.keys());
+    EXPECT_EQ(manifestFiles(), 1);
 }

@@ -84,6 +84,7 @@ protected:
             .application = UIApplication::shared(),
             .clock = clock,
             .sources = sources,
+            .dataBaseDir = memory.path(),
         });
         root->auth().setBrowser(browser.opener());
         return *root;

@@ -156,7 +156,7 @@ const GalleryPage done("upload/screen-done", QSize(660, 470), [] {
                     QStringLiteral("That's 11 of the 14 photos and videos we found on this phone. 3 are still waiting — "
                                    "come back any time, anything you've already uploaded stays marked."),
                     {QStringLiteral("My Drive"), QStringLiteral("Harbour Lights Weekend")},
-                    {{QStringLiteral("Open My Drive Folder"), std::nullopt}}});
+                    {{QStringLiteral("Open My Drive Folder"), std::nullopt, {}}}});
     panel->setNotes({{QUuid::createUuid(), QStringLiteral("Harbour Lights Weekend"), QStringLiteral("HOST"),
                       QStringLiteral("Thank you for being part of the weekend — every photo helps us remember it.")}});
     return onPaper(panel);

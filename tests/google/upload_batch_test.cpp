@@ -1,5 +1,6 @@
 #include "drive_fixture.h"
 
+#include "google/arrival_journal.h"
 #include "google/upload_batch.h"
 #include "google/upload_manifest.h"
 #include "platform/database_client.h"
@@ -36,7 +37,7 @@ protected:
             co_return (co_await auth->validAccessToken()).value_or(QString());
         });
         ASSERT_TRUE(temp);
-        batch = std::make_unique<UploadBatch>(*drive, database, clock, *temp);
+        batch = std::make_unique<UploadBatch>(*drive, database, clock, *temp, arrivals);
         request.event.id = QUuid::createUuid();
         request.event.eventName = QStringLiteral("Open Air");
         request.event.venue = QStringLiteral("Harbour Field");
@@ -117,6 +118,8 @@ protected:
     DatabaseClient database{http, cloud->databaseUrl()};
     ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0), Qt::UTC)};
     std::unique_ptr<PrivateTempFolder> temp = PrivateTempFolder::create();
+    TempDir dataDir; // the program's data folder, for the arrival journal
+    ArrivalJournal arrivals{dataDir.path()};
     std::unique_ptr<UploadBatch> batch;
     BatchRequest request;
     QList<MatchedPhoto> items;
@@ -404,7 +407,7 @@ TEST_F(UploadBatchTest, AManifestThatFindsNoFreeLedgerEntryIsReportedOnTheBatch)
         mutable QDateTime m_now = QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0), Qt::UTC);
     };
     SteppingClock stepping;
-    UploadBatch stampedBatch(*drive, database, stepping, *temp);
+    UploadBatch stampedBatch(*drive, database, stepping, *temp, arrivals);
     // Every second of the next minute is already an entry of Alice's.
     QJsonObject taken;
     for (int second = 0; second <= 60; ++second) {

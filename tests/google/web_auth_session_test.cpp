@@ -2,6 +2,8 @@
 #include "platform/web_auth_session.h"
 #include "support/run_task.h"
 
+#include <QTcpSocket>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,20 @@ QCoro::Task<HttpResponse> visit(HttpClient &http, QUrl url)
     HttpRequest request;
     request.url = std::move(url);
     co_return co_await http.send(request);
+}
+// Sends raw bytes to the listener over a socket of its own and gives what came
+// back by the time the listener closed the connection.
+QByteArray exchange(const QString &redirectUri, const QByteArray &bytes)
+{
+    const QUrl address(redirectUri);
+    QTcpSocket socket;
+    QByteArray reply;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { reply += socket.readAll(); });
+    socket.connectToHost(address.host(), quint16(address.port()));
+    socket.write(bytes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 20000));
+    reply += socket.readAll();
+    return reply;
 }
 } // namespace
 
@@ -84,4 +100,39 @@ TEST(WebAuthSession, EndsWithTheReasonWhenNoRedirectComes)
             EXPECT_FALSE(error.description().isEmpty());
         }
     }
+}
+
+TEST(WebAuthSession, AnOversizedRequestIsRefusedAndTheSessionKeepsWaiting)
+{
+    QUrl opened;
+    WebAuthSession session([&](const QUrl &url) {
+        opened = url;
+        return true;
+    });
+    ASSERT_TRUE(session.listen());
+    QCoro::Task<QUrl> waiting = session.start(QUrl(QStringLiteral("https://accounts.example.com/auth")));
+    const QByteArray state = QUrlQuery(opened).queryItemValue(QStringLiteral("state")).toLatin1();
+    const QByteArray redirect = "GET /oauthredirect?state=" + state + "&code=";
+
+    struct Case {
+        const char *name;
+        QByteArray request;
+    };
+    const Case cases[] = {
+        {"bytes that never end a line", QByteArray(17 * 1024, 'A')},
+        // Its state is right, but no browser following the redirect sends this much.
+        {"a request line past the cap, ended", redirect + QByteArray(17 * 1024, 'c') + " HTTP/1.1\r\n\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray reply = exchange(session.redirectUri(), c.request);
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 400 ")) << reply.left(40).toStdString();
+        EXPECT_TRUE(reply.contains("This request could not be read."));
+        EXPECT_FALSE(waiting.isReady());
+    }
+
+    const QByteArray page = exchange(session.redirectUri(), redirect + "good HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(page.startsWith("HTTP/1.1 200 "));
+    const QUrl callback = runTask(std::move(waiting));
+    EXPECT_EQ(QUrlQuery(callback).queryItemValue(QStringLiteral("code")), u"good");
 }

@@ -13,6 +13,10 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -449,4 +453,43 @@ TEST_F(InviteServiceTest, EventAreasAreKeyedByVenueAndStoredDate)
     cloud->injectFault({QStringLiteral("/invites/*"), Fault::Action::Status, 500, {}, 0, 1, {}});
     EXPECT_TRUE(runTask(service.fetchEventAreas(kCode)).isEmpty());
     EXPECT_TRUE(runTask(service.fetchEventAreas(QStringLiteral("TAVR-NONE-0000"))).isEmpty());
+}
+
+TEST_F(InviteServiceTest, ANumberJsonCantHoldIsRefusedBeforeAnythingIsWritten)
+{
+    // Qt would write these as null, which reads back as a place at 0, 0.
+    const double notFinite[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+    ArchiveEvent event = sampleEvent();
+    struct Case {
+        const char *writer;
+        std::function<void(double)> write;
+    };
+    const Case cases[] = {
+        {"creating a record", [&](double value) {
+             ArchiveInvite invite = summerTourInvite();
+             event.latitude = value;
+             invite.archiveEvents = {event};
+             runTask(service.createInvite(invite));
+         }},
+        {"changing fields", [&](double value) {
+             runTask(service.patchInvite(kCode, {{QStringLiteral("radiusKm"), value}}));
+         }},
+        {"rewriting the events", [&](double value) {
+             event.longitude = value;
+             runTask(service.updateEvents(kCode, {event}, {}));
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const double value : notFinite) {
+            SCOPED_TRACE(std::string(c.writer) + " with " + std::to_string(value));
+            event = sampleEvent();
+            seedInvites(QJsonObject{{kCode, record(kCode)}});
+            const QByteArray stored = text(cloud->databaseAt(QStringLiteral("invites/") + kCode));
+            EXPECT_EQ(errorOf([&] { c.write(value); }), InviteError::Code::writeFailed);
+            EXPECT_EQ(text(cloud->databaseAt(QStringLiteral("invites/") + kCode)), stored);
+            for (const QJsonValue &request : cloud->requests())
+                EXPECT_EQ(request[u"method"].toString(), u"GET") << "nothing but reads reached the database";
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,9 @@ TEST_F(PlaceSearchTest, AGeocoderThatDoesNotAnswerInTimeGivesNothing)
     cloud->injectFault({QStringLiteral("/nominatim/*"), Fault::Action::Delay, 200, {}, 2000, 2, {}});
     EXPECT_TRUE(runTask(impatient.searchPlaceAreas(QStringLiteral("park"))).isEmpty());
     EXPECT_EQ(runTask(impatient.searchPlaces(QString(), 40.6602, -73.9690)), std::nullopt);
+    // The stand-in serves and logs the held requests once their delay is
+    // over; waiting for that keeps them out of the next test's request log.
+    EXPECT_TRUE(QTest::qWaitFor([] { return cloud->requests().size() == 2; }, 20000));
 }
 
 TEST_F(PlaceSearchTest, OneRequestASecondToOneHost)

@@ -39,7 +39,13 @@ TEST(OthersText, NamesAreIsolatedAndCutInsideSentences)
     for (const Case &c : cases) {
         EXPECT_EQ(shownName(c.text), c.shown) << c.name;
         EXPECT_EQ(isolatedText(c.text), u'\u2068' + c.text + u'\u2069') << c.name;
+        // Where the name was cut, the whole of it is the tool tip, as typed.
+        const bool cut = c.shown != isolatedText(c.text);
+        EXPECT_EQ(shownNameCuts(c.text), cut) << c.name;
+        EXPECT_EQ(shownToolTip(shownNameToolTip(c.text)), cut ? isolatedText(c.text) : QString()) << c.name;
     }
+    const QString markup = QStringLiteral("<b>") + QString(longestShownName, u'x') + QStringLiteral("</b>");
+    EXPECT_EQ(shownToolTip(shownNameToolTip(markup)), isolatedText(markup));
 }
 
 TEST(OthersText, AToolTipShowsMarkupAsTyped)

@@ -6,6 +6,7 @@
 #include "account/user_account_service.h"
 #include "gates/contributor_seats.h"
 #include "gates/gate_records.h"
+#include "google/arrival_journal.h"
 #include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "model/upload_history.h"
@@ -43,7 +44,7 @@ protected:
             co_return (co_await auth->validAccessToken()).value_or(QString());
         });
         ASSERT_TRUE(temp);
-        batch = std::make_unique<UploadBatch>(*drive, database, clock, *temp);
+        batch = std::make_unique<UploadBatch>(*drive, database, clock, *temp, arrivals);
         account = std::make_unique<UserAccountService>(database, *auth, clock);
         manager = std::make_unique<UploadManager>(UploadManager::Dependencies{
             .session = *auth,
@@ -183,6 +184,8 @@ protected:
     GateRecords gateRecords{database};
     ContributorSeats seats{gateRecords, {kAdmin}};
     std::unique_ptr<PrivateTempFolder> temp = PrivateTempFolder::create();
+    TempDir dataDir; // the program's data folder, for the arrival journal
+    ArrivalJournal arrivals{dataDir.path()};
     std::unique_ptr<UploadBatch> batch;
     UploadHistory history{defaults.defaults()};
     std::unique_ptr<UserAccountService> account;

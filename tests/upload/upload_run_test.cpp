@@ -4,7 +4,9 @@
 #include "upload_fixture.h"
 
 #include "gates/gate_keys.h"
+#include "invites/invite_error.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -377,4 +379,130 @@ TEST_F(UploadRunTest, AStoppedRunRecordsAndConfirmsWhatArrivedAndSaysSo)
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.first()[u"driveFileId"].toString(), sent.first());
     EXPECT_FALSE(UIApplication::shared().isKeepingAwake());
+}
+
+TEST_F(UploadRunTest, WhatAKilledRunLeftIsConfirmedAtTheNextStartOnce)
+{
+    // The first pass is answered only after a long wait, so the run is under
+    // way with the other two files in Drive.
+    Fault slowPass;
+    slowPass.pathPattern = kPassFunction;
+    slowPass.action = Fault::Action::Delay;
+    slowPass.delayMs = 15000; // far beyond the test; the stand-in is killed at the suite's end
+    slowPass.remaining = 1;
+    cloud->injectFault(slowPass);
+    const QString uid = auth->userId().value();
+    const QString journal = arrivals.filePath(uid);
+    // The photos in Drive; earlier tests of the suite left theirs.
+    const auto photoIds = [] {
+        QSet<QString> ids;
+        for (const QJsonValue &file : cloud->driveFiles()) {
+            if (file[u"name"].toString().endsWith(u".jpg"))
+                ids.insert(file[u"id"].toString());
+        }
+        return ids;
+    };
+    const QSet<QString> before = photoIds();
+    const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+    manager->startUpload({item(QStringLiteral("a.jpg"), show), item(QStringLiteral("b.jpg"), show),
+                          item(QStringLiteral("c.jpg"), show)},
+                         {openAir()}, 0, kAlice, UploadQuality::original);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return history.uploadedSet().size() == 2; }, 20000));
+    // What a kill now leaves on disk: the run never reaches its batch's end.
+    const QByteArray killed = contentOf(journal);
+    ASSERT_FALSE(killed.isEmpty());
+    EXPECT_EQ(QFileInfo(journal).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    manager->stopUpload();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "a batch that told its owner leaves nothing behind";
+    const QSet<QString> arrived = photoIds() - before;
+    ASSERT_EQ(arrived.size(), 2);
+
+    // The next start, after the kill: a journal as the killed run left it.
+    QFile restored(journal);
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(killed);
+    restored.close();
+    clock.advance(60);
+    cloud->clearRequests();
+    const auto startAgain = [&] {
+        ArrivalJournal journalAtStart(dataDir.path());
+        UploadBatch batchAtStart(*drive, database, clock, *temp, journalAtStart);
+        return runTask(batchAtStart.confirmArrivals(uid, [] { return true; }));
+    };
+    EXPECT_EQ(startAgain(), 1);
+    const QJsonArray confirmations = requestsOn(QStringLiteral("POST"), QStringLiteral("/functions/confirmUpload"));
+    ASSERT_EQ(confirmations.size(), 1);
+    QSet<QString> confirmed;
+    for (const QJsonValue &record : confirmations.first()[u"body"][u"manifest"][u"files"].toArray())
+        confirmed.insert(record[u"driveFileId"].toString());
+    EXPECT_EQ(confirmed, arrived);
+    const QJsonObject ledger = cloud->databaseAt(QStringLiteral("manifest_ledger/folderOpen1")).toObject();
+    EXPECT_EQ(ledger.size(), 2) << "the stopped run's entry and the one confirmed at the start";
+    EXPECT_FALSE(QFileInfo::exists(journal));
+
+    // A second start finds nothing left to confirm.
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_EQ(requestsOn(QStringLiteral("POST"), QStringLiteral("/functions/confirmUpload")).size(), 1);
+}
+
+TEST_F(UploadRunTest, TheArchiveRecordDecidesWhereTheFilesGoBeforeAnythingIsSent)
+{
+    const QString openRecord = QStringLiteral("invites/") + kOpenCode;
+    const QString notSetUp = QStringLiteral("\"\u2068Open Air\u2069\" isn't set up for uploads yet. Its owner still "
+                                            "needs to finish setting it up.");
+    Destination withoutFolder = openAir();
+    withoutFolder.archiveFolderId = QString();
+    Destination direct = openAir();
+    direct.privateUploads = false;
+
+    struct Case {
+        const char *name;
+        QJsonObject seed;
+        std::optional<Fault> fault;
+        Destination destination;
+        std::optional<QString> failure; // the run's text; none: it completes
+        QString folder = kOpenFolder;   // where the files went
+    };
+    const Fault lookupFails = Fault::reply(QStringLiteral("/invites/") + kOpenCode + QStringLiteral(".json"), 503);
+    const Case cases[] = {
+        {"a failed look-up keeps the stored folder", {}, lookupFails, openAir(), std::nullopt},
+        {"a failed look-up without a stored folder stops", {}, lookupFails, withoutFolder, notSetUp},
+        {"the record's folder replaces the stored one", {{openRecord + QStringLiteral("/driveFolderId"), "folderMoved"}},
+         std::nullopt, openAir(), std::nullopt, QStringLiteral("folderMoved")},
+        {"an archive still being set up",
+         {{openRecord + QStringLiteral("/driveFolderId"), ""}, {openRecord + QStringLiteral("/provisioned"), true}},
+         std::nullopt, openAir(), notSetUp},
+        {"a retired archive", {{openRecord + QStringLiteral("/status"), "retired"}}, std::nullopt, openAir(),
+         QStringLiteral("\"\u2068Open Air\u2069\": ") + InviteError(InviteError::Code::archiveRetired).description()},
+        {"a lapsed archive", {{openRecord + QStringLiteral("/status"), "lapsed"}}, std::nullopt, openAir(),
+         QStringLiteral("\"\u2068Open Air\u2069\": ") + InviteError(InviteError::Code::archiveLapsed).description()},
+        // The screen's copy predates the owner's switch to uploads through passes.
+        {"private uploads the record turned on", {}, std::nullopt, direct, std::nullopt},
+        {"a record that doesn't say so leaves private uploads on",
+         {{openRecord + QStringLiteral("/privateUploads"), false}}, std::nullopt, openAir(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seedWith(c.seed);
+        if (c.fault)
+            cloud->injectFault(*c.fault);
+        history.setUploadedSet({});
+        cloud->clearRequests();
+
+        const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+        ASSERT_TRUE(upload({item(QStringLiteral("a.jpg"), show)}, {c.destination}));
+
+        if (c.failure) {
+            EXPECT_EQ(manager->phase(), (Phase{Phase::Kind::failed, *c.failure}));
+            EXPECT_TRUE(requestsOn(QStringLiteral("POST"), kPassFunction).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(manager->phase().kind, Phase::Kind::complete) << manager->phase().failureText.toStdString();
+        ASSERT_EQ(manager->destinations().size(), 1);
+        EXPECT_EQ(manager->destinations().first().archiveFolderId, c.folder);
+        EXPECT_TRUE(manager->destinations().first().privateUploads);
+        // Every case that completes sends through the backend's pass.
+        EXPECT_EQ(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 1);
+    }
 }

@@ -200,6 +200,13 @@ TEST(UploadScreenRules, TheTrustStatementNamesEveryUnconfirmedSharedArchiveAsPla
     three.append(archive(QUuid::createUuid(), QStringLiteral("Fourth")));
     EXPECT_TRUE(TrustStatement::names(three).endsWith(QStringLiteral(", ") + isolatedText(QStringLiteral("Third"))
                                                       + QStringLiteral(", and ") + isolatedText(QStringLiteral("Fourth"))));
+
+    // The statement cuts a long name; its tool tip names every archive whole.
+    EXPECT_TRUE(TrustStatement::checkboxToolTip(ask).isEmpty());
+    const QString longName = QString(70, u'L');
+    const QList<Archive> withLong{archive(kArchiveB, longName), archive(kGone, QStringLiteral("<i>Short</i>"))};
+    EXPECT_EQ(TrustStatement::checkboxToolTip(withLong),
+              plainToolTip(isolatedText(longName) + QStringLiteral(" and ") + isolatedText(QStringLiteral("<i>Short</i>"))));
 }
 
 TEST(UploadScreenRules, TheCompletionPanelCountsWhatIsStillWaiting)
@@ -243,10 +250,14 @@ TEST(UploadScreenRules, DriveLinksAreTheOwnDriveThenOwnedArchivesOnly)
                                archive(kArchiveA, QStringLiteral("Owned A"), true)};
     using Link = CompletionText::DriveLink;
     EXPECT_EQ(CompletionText::driveLinks(true, {kArchiveB, kGone, kArchiveA}, lists),
-              (QList<Link>{{QStringLiteral("Open My Drive Folder"), std::nullopt},
-                           {QStringLiteral("Open ") + isolatedText(QStringLiteral("Owned A")) + QStringLiteral(" in Drive"), QStringLiteral("folder-Owned A")},
-                           {QStringLiteral("Open ") + isolatedText(QStringLiteral("Owned B")) + QStringLiteral(" in Drive"), QStringLiteral("folder-Owned B")}}));
+              (QList<Link>{{QStringLiteral("Open My Drive Folder"), std::nullopt, {}},
+                           {QStringLiteral("Open ") + isolatedText(QStringLiteral("Owned A")) + QStringLiteral(" in Drive"), QStringLiteral("folder-Owned A"), {}},
+                           {QStringLiteral("Open ") + isolatedText(QStringLiteral("Owned B")) + QStringLiteral(" in Drive"), QStringLiteral("folder-Owned B"), {}}}));
     EXPECT_TRUE(CompletionText::driveLinks(false, {kGone}, lists).isEmpty());
+    const QString longName = QString(70, u'L');
+    const QList<Link> cut = CompletionText::driveLinks(false, {kArchiveA}, {archive(kArchiveA, longName, true)});
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(cut.first().toolTip, plainToolTip(isolatedText(longName)));
 }
 
 } // namespace

@@ -70,12 +70,12 @@ TEST(UploadSheetText, TitleAndCountLines)
 TEST(UploadSheetText, OneRowPerDestinationByWhoOwnsIt)
 {
     EXPECT_EQ(UploadSheetText::destinationRow(Destination::personal()),
-              (Row{Row::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}}));
+              (Row{Row::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}, {}}));
     EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Alpha"), true)),
               (Row{Row::Kind::ownedArchive, QStringLiteral("Open ") + isolatedText(QStringLiteral("Alpha")) + QStringLiteral(" in Drive"),
-                   QStringLiteral("folder-Alpha")}));
+                   QStringLiteral("folder-Alpha"), {}}));
     EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Beta"), false)),
-              (Row{Row::Kind::joinedArchive, QStringLiteral("\u2192 ") + isolatedText(QStringLiteral("Beta")), {}}));
+              (Row{Row::Kind::joinedArchive, QStringLiteral("\u2192 ") + isolatedText(QStringLiteral("Beta")), {}, {}}));
 }
 
 TEST(ThankYouNoteCardsWidget, TheArchiveIsNamedOnlyAmongSeveralNotes)
@@ -131,6 +131,40 @@ TEST(UploadStatusViewWidget, TheCompletePictureLinksOwnedFoldersAndNamesJoinedOn
     EXPECT_EQ(myDrive.size(), 1);
     ASSERT_EQ(folder.size(), 1);
     EXPECT_EQ(folder.first().first().toString(), u"folder-Alpha");
+}
+
+TEST(UploadStatusViewWidget, ANameCutInATitleOrRowIsWholeInItsToolTip)
+{
+    const QString longName = QString(70, u'L');
+    const QString wholeTip = plainToolTip(isolatedText(longName));
+    struct Case {
+        const char *name;
+        QString archiveName;
+        QString toolTip;
+    };
+    const Case cases[] = {
+        {"a name shown whole", QStringLiteral("Alpha"), QString()},
+        {"a name cut", longName, wholeTip},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UploadStatusView view;
+        UploadSheetState state;
+        state.phase = Phase{Phase::Kind::complete, {}};
+        state.contributedArchiveName = c.archiveName;
+        state.destinations = {archive(c.archiveName, true), archive(c.archiveName + u'2', false)};
+        state.notes = {note(c.archiveName, QStringLiteral("Thanks!")), note(QStringLiteral("Beta"), QStringLiteral("Cheers"))};
+        view.showState(state);
+        view.show();
+        EXPECT_EQ(visible<QLabel>(view, QStringLiteral("title")).constFirst()->toolTip(), c.toolTip);
+        EXPECT_EQ(visible<QPushButton>(view, QStringLiteral("archiveLink")).constFirst()->toolTip(), c.toolTip);
+        EXPECT_EQ(visible<QLabel>(view, QStringLiteral("joinedArchive")).constFirst()->toolTip(),
+                  shownNameToolTip(c.archiveName + u'2'));
+        const QList<QLabel *> signatures = visible<QLabel>(view, QStringLiteral("noteSignature"));
+        ASSERT_EQ(signatures.size(), 2);
+        EXPECT_EQ(signatures.at(0)->toolTip(), c.toolTip);
+        EXPECT_TRUE(signatures.at(1)->toolTip().isEmpty());
+    }
 }
 
 class UploadStatusSheetTest : public UploadFixture {};

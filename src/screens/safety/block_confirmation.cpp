@@ -40,6 +40,7 @@ BlockConfirmation::BlockConfirmation(SafetyServices services, QString uid, QStri
 
     auto *title = words(SafetyText::blockTitle(m_controller->username()), BrandFonts::headline(), BrandColor::ink());
     title->setObjectName(QStringLiteral("blockTitle"));
+    title->setToolTip(SafetyText::blockTitleToolTip(m_controller->username()));
     m_failed = words(SafetyText::blockFailed, BrandFonts::caption(), BrandColor::brandRed());
     m_failed->setObjectName(QStringLiteral("blockFailed"));
 

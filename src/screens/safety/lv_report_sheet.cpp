@@ -122,6 +122,7 @@ LVReportSheet::LVReportSheet(SafetyCalls &safety, LVReportTarget target, QWidget
     auto *title = words(SafetyText::reportTitle(m_controller->target()), BrandFonts::archivo(17, QFont::Bold),
                         BrandColor::ink(), Qt::AlignCenter);
     title->setObjectName(QStringLiteral("reportTitle"));
+    title->setToolTip(SafetyText::reportTitleToolTip(m_controller->target()));
     auto *bar = new QHBoxLayout;
     // The title stays centred when "Cancel" goes; the frame's close button
     // sits in the slot that balances it.

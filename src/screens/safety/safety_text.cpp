@@ -17,6 +17,13 @@ QString reportTitle(const LVReportTarget &target)
     return {};
 }
 
+QString reportTitleToolTip(const LVReportTarget &target)
+{
+    if (target.kind != LVReportTarget::Kind::person)
+        return {};
+    return shownNameToolTip(target.fields.value(QStringLiteral("username")));
+}
+
 const QStringList &reportReasons()
 {
     static const QStringList reasons{
@@ -32,6 +39,11 @@ const QStringList &reportReasons()
 QString blockTitle(const QString &username)
 {
     return QStringLiteral("Block @") + shownName(username) + u'?';
+}
+
+QString blockTitleToolTip(const QString &username)
+{
+    return shownNameToolTip(username);
 }
 
 } // namespace SafetyText

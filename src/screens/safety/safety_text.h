@@ -25,6 +25,8 @@ inline const QString signOut = QStringLiteral("Sign out");
 // The report sheet.
 // "Report this archive", "Report @" and the username, "Report this photo".
 QString reportTitle(const LVReportTarget &target);
+// The whole username where the title cut it; none otherwise.
+QString reportTitleToolTip(const LVReportTarget &target);
 // The reasons offered, in order; the one chosen is sent as it reads here.
 const QStringList &reportReasons();
 inline const QString reportQuestion = QStringLiteral("What's wrong?");
@@ -38,6 +40,8 @@ inline const QString cancel = QStringLiteral("Cancel");
 // The block confirmation.
 // "Block @" and the username and "?".
 QString blockTitle(const QString &username);
+// The whole username where the title cut it; none otherwise.
+QString blockTitleToolTip(const QString &username);
 inline const QString blockMessage = QStringLiteral(
     "They won't be able to send you friend requests, and you won't see their requests or notifications. If you're "
     "friends, that ends too. They aren't told.");

@@ -6,6 +6,7 @@
 #include "gates/lv_report_target.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
+#include "kit/others_text.h"
 #include "platform/http_client.h"
 #include "platform/ui_application.h"
 #include "screens/safety/block_confirmation.h"
@@ -85,6 +86,15 @@ TEST(SafetyText, TitlesAndTargetsFollowTheirKind)
                     .contains(QStringLiteral("bob")));
     EXPECT_TRUE(SafetyText::blockTitle(QStringLiteral("bob")).startsWith(QStringLiteral("Block @")));
     EXPECT_TRUE(SafetyText::blockTitle(QStringLiteral("bob")).endsWith(u'?'));
+    // A username the title cuts is whole in the title's tool tip.
+    const QString longName = QString(70, u'b');
+    EXPECT_EQ(SafetyText::reportTitleToolTip(LVReportTarget::person(QStringLiteral("u"), longName)),
+              plainToolTip(isolatedText(longName)));
+    EXPECT_EQ(SafetyText::blockTitleToolTip(longName), plainToolTip(isolatedText(longName)));
+    EXPECT_TRUE(SafetyText::reportTitleToolTip(LVReportTarget::person(QStringLiteral("u"), QStringLiteral("bob"))).isEmpty());
+    EXPECT_TRUE(SafetyText::blockTitleToolTip(QStringLiteral("bob")).isEmpty());
+    EXPECT_TRUE(SafetyText::reportTitleToolTip(LVReportTarget::archive(QString(), longName)).isEmpty())
+        << "the archive's title names no one";
 
     const QHash<QString, QString> nameOnly{{QStringLiteral("archiveName"), QStringLiteral("Open Air")}};
     EXPECT_EQ(LVReportTarget::archive(QString(), QStringLiteral("Open Air")).fields, nameOnly);
