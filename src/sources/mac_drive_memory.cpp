@@ -100,13 +100,12 @@ QByteArray MacDriveMemory::recordKey(const MacFileEntry &entry) const
 std::optional<MacDriveMemory::Record> MacDriveMemory::lookup(const MacFileEntry &entry) const
 {
     // Looked up in place: a scan looks up every listed file.
-    const QByteArrayView view = keyView(entry.path, m_rootPath);
-    const QByteArray key = QByteArray::fromRawData(view.data(), view.size());
+    const QByteArrayView key = keyView(entry.path, m_rootPath);
     std::scoped_lock lock(m_lock);
-    const auto it = m_saved.records.constFind(key);
-    if (it == m_saved.records.constEnd() || it->sizeBytes != entry.size || it->modifiedSeconds != entry.mtime)
+    const Record *record = m_saved.records.find(key);
+    if (!record || record->sizeBytes != entry.size || record->modifiedSeconds != entry.mtime)
         return std::nullopt;
-    return *it;
+    return *record;
 }
 
 void MacDriveMemory::store(const QList<std::pair<QByteArray, Record>> &batch)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "sources/byte_key_table.h"
 #include "sources/mac_file_entry.h"
 #include "sources/mac_file_info.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -49,12 +49,10 @@ public:
     // holds a NUL, so such a key can never be another name's, and it reads
     // back to the same bytes.
     struct Saved {
-        QHash<QByteArray, Record> records;
+        // Made on the text the records were read from: keys written plainly
+        // in it are kept where they lie there, not copied.
+        ByteKeyTable<Record> records;
         std::optional<int> lanes;
-        // The text the records were read from: keys written plainly in it
-        // are kept where they lie there, not copied, so it lives as long as
-        // they do.
-        QByteArray text;
 
         // None when the text is not a memory file; one bad record is enough.
         static std::optional<Saved> fromJson(const QByteArray &json);

@@ -126,8 +126,12 @@ TEST(DriveMemory, ReadsTheStoredFormatLeniently)
         R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3e0,"m":4,"c":false,"du":0,"d":null}}})");
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->lanes);
-    EXPECT_EQ(saved->records.value("/DCIM/a.jpg"), (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0, {}, 0, 0}));
-    EXPECT_FALSE(saved->records.value("/b.jpg").captureReferenceSeconds);
+    const MacDriveMemory::Record *escapedKey = saved->records.find("/DCIM/a.jpg");
+    ASSERT_TRUE(escapedKey);
+    EXPECT_EQ(*escapedKey, (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0, {}, 0, 0}));
+    const MacDriveMemory::Record *nullDate = saved->records.find("/b.jpg");
+    ASSERT_TRUE(nullDate);
+    EXPECT_FALSE(nullDate->captureReferenceSeconds);
     EXPECT_TRUE(MacDriveMemory::Saved::fromJson(R"({"recs":{}})"));
 }
 
