@@ -49,12 +49,11 @@ private:
         m_owner.post(m_generation, [search, step = std::move(step)] { step(*search); });
     }
 
-    void add(const QList<MacMatch> &matches)
+    void add(QList<MacMatch> matches)
     {
-        for (const MacMatch &match : matches) {
+        for (const MacMatch &match : matches)
             m_found += !match.partial;
-            m_running.append(match);
-        }
+        m_running.append(std::move(matches));
     }
 
     bool listFolders()
@@ -98,8 +97,8 @@ private:
             return MacItem::fromAsset(asset, *asset.creationDate);
         };
         matchInSlices(assets.size(), assetsPerProgress, itemAt, m_windows,
-                      [this](qsizetype size, const QList<MacMatch> &matches) {
-                          add(matches);
+                      [this](qsizetype size, QList<MacMatch> matches) {
+                          add(std::move(matches));
                           m_checked += int(size);
                           if (m_checked % assetsPerProgress == 0 && m_gate.pass()) {
                               post([checked = m_checked, total = m_total, found = m_found](MacPhotoSearch &search) {
@@ -122,8 +121,8 @@ private:
                     return MacItem::fromFile(files[at].first, files[at].second);
                 };
                 matchInSlices(files.size(), filesPerSlice, itemAt, m_windows,
-                              [this](qsizetype, const QList<MacMatch> &matches) {
-                                  add(matches);
+                              [this](qsizetype, QList<MacMatch> matches) {
+                                  add(std::move(matches));
                                   return true;
                               },
                               m_stop);
