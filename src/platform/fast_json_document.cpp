@@ -36,15 +36,15 @@ FastJsonDocument::FastJsonDocument()
 
 FastJsonDocument::~FastJsonDocument() = default;
 
-bool FastJsonDocument::read(const QByteArray &text, Visitor<bool(Value &root)> onRoot)
+bool FastJsonDocument::read(QByteArrayView text, qsizetype readableAfter, Visitor<bool(Value &root)> onRoot)
 {
     static_assert(padding == simdjson::SIMDJSON_PADDING);
     if (text.isEmpty())
         return false;
     simdjson::padded_string copy;
     simdjson::padded_string_view view;
-    if (text.capacity() - text.size() >= padding) {
-        view = simdjson::padded_string_view(text.constData(), size_t(text.size()), size_t(text.capacity()));
+    if (readableAfter >= padding) {
+        view = simdjson::padded_string_view(text.data(), size_t(text.size()), size_t(text.size() + readableAfter));
     } else {
         copy = simdjson::padded_string(text.constData(), size_t(text.size()));
         view = copy;

@@ -48,20 +48,38 @@ MacDriveMemory::MacDriveMemory(const QString &rootPath, const QString &baseDir)
     , m_rootPath(QFile::encodeName(rootPath))
     , m_baseDir(baseDir)
 {
-    QFile file(filePath(m_root, m_baseDir));
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(filePath(m_root, m_baseDir));
+    if (!file->open(QIODevice::ReadOnly))
         return;
-    PrivateFiles::restrict(file); // one an older version wrote readable by all
-    // Read with the parser's room to spare, so ten megabytes are not copied.
-    const qint64 size = file.size();
+    PrivateFiles::restrict(*file); // one an older version wrote readable by all
+    const qint64 size = file->size();
+    // Mapped when the file's last page leaves the parser its room to read
+    // past the end: ten megabytes are then neither copied nor given fresh
+    // pages one at a time. Saving replaces the file by a rename, never in
+    // place, so the mapped text stays as it was read.
+    constexpr qint64 smallestPage = 4096; // every page size is a multiple of it
+    const qint64 pastEnd = (smallestPage - size % smallestPage) % smallestPage;
+    if (size > 0 && pastEnd >= FastJsonDocument::padding) {
+        if (const uchar *mapped = file->map(0, size)) {
+            const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+            if (auto saved = Saved::fromJson(text, pastEnd)) {
+                m_saved = std::move(*saved);
+                m_mappedFile = std::move(file);
+            }
+            return;
+        }
+    }
+    // Otherwise read with the parser's room to spare, so it is not copied again.
     QByteArray text;
     text.reserve(size + FastJsonDocument::padding);
     text.resize(size);
-    if (file.read(text.data(), size) != size)
+    if (file->read(text.data(), size) != size)
         return;
     if (auto saved = Saved::fromJson(text))
         m_saved = std::move(*saved);
 }
+
+MacDriveMemory::~MacDriveMemory() = default;
 
 QString MacDriveMemory::defaultBaseDir()
 {

@@ -9,9 +9,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+
+class QFile;
 
 // The capture facts already read from the files under one folder or drive (its
 // root), kept in one JSON file per root so a later scan need not open them
@@ -56,12 +59,17 @@ public:
 
         // None when the text is not a memory file; one bad record is enough.
         static std::optional<Saved> fromJson(const QByteArray &json);
+        // The same for a text after which `readableAfter` bytes may be read
+        // (see FastJsonDocument); it may lie where the caller keeps it alive
+        // for as long as the records (QByteArray::fromRawData).
+        static std::optional<Saved> fromJson(const QByteArray &json, qsizetype readableAfter);
         void writeJson(QIODevice &device) const;
     };
 
     // Loads the file of `rootPath` from `baseDir`/Loomvale/DriveMemory; a
     // missing or damaged file gives an empty memory.
     MacDriveMemory(const QString &rootPath, const QString &baseDir);
+    ~MacDriveMemory();
 
     const QString &root() const { return m_root; }
 
@@ -91,5 +99,8 @@ private:
     QByteArray m_rootPath; // the root as the file system spells it
     QString m_baseDir;
     mutable std::mutex m_lock;
+    // The memory file, mapped, when the records were read where it lies;
+    // it outlives them.
+    std::unique_ptr<QFile> m_mappedFile;
     Saved m_saved;
 };

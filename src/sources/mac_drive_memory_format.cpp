@@ -244,6 +244,11 @@ void appendField(TextWriter &out, std::string_view key, double value)
 
 std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByteArray &json)
 {
+    return fromJson(json, json.capacity() - json.size());
+}
+
+std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByteArray &json, qsizetype readableAfter)
+{
     // One pass over the text; of two top-level members with one key the
     // first counts.
     Saved saved{ByteKeyTable<Record>(json), std::nullopt};
@@ -278,7 +283,7 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
         });
     };
     FastJsonDocument document;
-    const bool read = document.read(json, [&](FastJsonDocument::Value &top) {
+    const bool read = document.read(json, readableAfter, [&](FastJsonDocument::Value &top) {
         return top.forEachMember([&](std::string_view key, FastJsonDocument::Value &value) {
             if (key == recsKey && !haveRecords)
                 return readRecords(value);
