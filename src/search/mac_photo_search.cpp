@@ -53,7 +53,7 @@ private:
     {
         for (const MacMatch &match : matches)
             m_found += !match.partial;
-        m_running.append(std::move(matches));
+        m_foundSlices.append(std::move(matches));
     }
 
     bool listFolders()
@@ -150,9 +150,22 @@ private:
         return true;
     }
 
+    QList<MacMatch> joinedFoundSlices()
+    {
+        qsizetype count = 0;
+        for (const QList<MacMatch> &slice : std::as_const(m_foundSlices))
+            count += slice.size();
+        QList<MacMatch> found;
+        found.reserve(count);
+        for (QList<MacMatch> &slice : m_foundSlices)
+            found.append(std::move(slice));
+        m_foundSlices.clear();
+        return found;
+    }
+
     void finish()
     {
-        FinishedSearch results = FinishedSearch::of(std::move(m_running));
+        FinishedSearch results = FinishedSearch::of(joinedFoundSlices());
         const double seconds =
             std::chrono::duration<double>(m_deps.clock.steadyNow() - m_started).count();
         qCInfo(lcSearch) << "search done:" << m_total << "items for" << m_windows.size() << "events," << results.matches.size()
@@ -185,7 +198,10 @@ private:
     const Clock::SteadyTime m_started;
     ProgressGate m_gate;
 
-    QList<MacMatch> m_running;
+    // Every slice's matches in found order, joined only when the search is
+    // done: one list grown a slice at a time would move each match again at
+    // every growth, on the one thread that collects them.
+    QList<QList<MacMatch>> m_foundSlices;
     int m_listed = 0;
     int m_total = 0;
     int m_checked = 0;
