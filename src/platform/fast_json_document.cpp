@@ -3,7 +3,6 @@
 #include <simdjson.h>
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -37,15 +36,15 @@ FastJsonDocument::FastJsonDocument()
 
 FastJsonDocument::~FastJsonDocument() = default;
 
-bool FastJsonDocument::read(const QByteArray &text, Visitor<bool(Value &root)> onRoot)
+bool FastJsonDocument::read(QByteArrayView text, qsizetype readableAfter, Visitor<bool(Value &root)> onRoot)
 {
     static_assert(padding == simdjson::SIMDJSON_PADDING);
     if (text.isEmpty())
         return false;
     simdjson::padded_string copy;
     simdjson::padded_string_view view;
-    if (text.capacity() - text.size() >= padding) {
-        view = simdjson::padded_string_view(text.constData(), size_t(text.size()), size_t(text.capacity()));
+    if (readableAfter >= padding) {
+        view = simdjson::padded_string_view(text.data(), size_t(text.size()), size_t(text.size() + readableAfter));
     } else {
         copy = simdjson::padded_string(text.constData(), size_t(text.size()));
         view = copy;
@@ -121,12 +120,17 @@ bool FastJsonDocument::Value::forEachMember(Visitor<bool(std::string_view key, V
         Value value;
         if (std::move(member).get(field) != simdjson::SUCCESS)
             return false;
+        // Without escapes the key reads the same where it is written, and is
+        // handed from there: unescaping it would copy every key of the
+        // document. The parser has checked that each string is closed.
         const char *written = field.key().raw(); // just after the opening quote
-        if (field.unescaped_key().get(key) != simdjson::SUCCESS)
+        const char *end = written;
+        while (*end != '"' && *end != '\\' && *end != '\0')
+            ++end;
+        if (*end == '"')
+            key = std::string_view(written, size_t(end - written));
+        else if (field.unescaped_key().get(key) != simdjson::SUCCESS)
             return false;
-        // Without escapes the key reads the same where it is written.
-        if (std::memchr(written, '\\', key.size()) == nullptr && written[key.size()] == '"')
-            key = std::string_view(written, key.size());
         valueIn(value.m_value) = field.value();
         if (!onMember(key, value))
             return false;

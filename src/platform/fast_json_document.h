@@ -74,15 +74,21 @@ public:
     FastJsonDocument(const FastJsonDocument &) = delete;
     FastJsonDocument &operator=(const FastJsonDocument &) = delete;
 
-    // Room the parser may read past the end of the text. A text whose
-    // allocation has this much to spare (QByteArray::reserve) is read where
-    // it lies; any other is first copied.
+    // Room the parser may read past the end of the text. A text with this
+    // much readable after it is read where it lies; any other is first copied.
     static constexpr qsizetype padding = 64;
 
-    // Reads `text` and hands its root, an object or array, to `onRoot`. False
-    // when the text is not JSON (invalid UTF-8 included) where the pass goes,
-    // or when `onRoot` answers false. What follows the root is not read.
-    bool read(const QByteArray &text, Visitor<bool(Value &root)> onRoot);
+    // Reads `text`, after which `readableAfter` bytes may be read, and hands
+    // its root, an object or array, to `onRoot`. False when the text is not
+    // JSON (invalid UTF-8 included) where the pass goes, or when `onRoot`
+    // answers false. What follows the root is not read.
+    bool read(QByteArrayView text, qsizetype readableAfter, Visitor<bool(Value &root)> onRoot);
+    // The same for a text whose allocation's spare room (QByteArray::reserve)
+    // is what may be read after it.
+    bool read(const QByteArray &text, Visitor<bool(Value &root)> onRoot)
+    {
+        return read(text, text.capacity() - text.size(), onRoot);
+    }
 
 private:
     struct Parser;

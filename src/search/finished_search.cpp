@@ -58,6 +58,7 @@ FinishedSearch FinishedSearch::of(QList<MacMatch> found)
         QSet<QString> ids;
         ids.reserve(fullCount);
         QSet<QString> partialIds;
+        partialIds.reserve(found.size() - fullCount);
         for (qsizetype i = 0; i < found.size(); ++i) {
             const MacMatch &match = found[i];
             QSet<QString> &seen = match.partial ? partialIds : ids;

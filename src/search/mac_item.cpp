@@ -2,7 +2,7 @@
 
 #include "media/media_paths.h"
 
-#include <QStringDecoder>
+#include <QByteArrayView>
 
 #include <cmath>
 
@@ -16,10 +16,8 @@ bool isCoordinate(std::optional<double> value, double limit)
 // percent-escapes, so two such files never share a key.
 QString pathKey(const QByteArray &path)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(path);
-    if (!utf8.hasError())
-        return text;
+    if (QByteArrayView(path).isValidUtf8())
+        return QString::fromUtf8(path);
     return QString::fromLatin1(path.toPercentEncoding("/"));
 }
 } // namespace

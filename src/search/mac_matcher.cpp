@@ -32,7 +32,7 @@ QList<Window> windows(const QList<MacEvent> &events)
     return made;
 }
 
-QList<MacMatch> match(const MacItem &item, const QList<Window> &windows)
+QList<MacMatch> match(MacItem item, const QList<Window> &windows)
 {
     std::optional<PlaceGeometry::Point> place;
     if (item.hasLocation())
@@ -42,14 +42,15 @@ QList<MacMatch> match(const MacItem &item, const QList<Window> &windows)
     QList<MacMatch> matches;
     if (found.full.isEmpty() && !found.partial)
         return matches;
-    const auto shared = std::make_shared<const MacItem>(item);
+    const auto shared = std::make_shared<const MacItem>(std::move(item));
+    matches.reserve(found.full.size() + (found.partial ? 1 : 0));
     for (const RuleMatches::Full &full : found.full) {
         const auto &event = windows[full.window].event;
-        matches.append(MacMatch{MacMatch::idOf(item.key, event->id), shared, event, false, std::nullopt});
+        matches.append(MacMatch{MacMatch::idOf(shared->key, event->id), shared, event, false, std::nullopt});
     }
     if (found.partial) {
         const auto &event = windows[found.partial->window].event;
-        matches.append(MacMatch{MacMatch::idOf(item.key, event->id), shared, event, true,
+        matches.append(MacMatch{MacMatch::idOf(shared->key, event->id), shared, event, true,
                                 partialReasonText(found.partial->reason)});
     }
     return matches;

@@ -30,7 +30,8 @@ std::optional<Window> window(const MacEvent &event);
 QList<Window> windows(const QList<MacEvent> &events);
 
 // Every full match in window order; or else one partial match; or nothing.
-QList<MacMatch> match(const MacItem &item, const QList<Window> &windows);
+// The matches share the item, moved into them.
+QList<MacMatch> match(MacItem item, const QList<Window> &windows);
 
 // Whether a partial match's item is worth showing: library items by the
 // asset test, files by their name and capture facts.

@@ -50,12 +50,11 @@ private:
         m_owner.post(m_generation, [search, step = std::move(step)] { step(*search); });
     }
 
-    void add(const QList<MacMatch> &matches)
+    void add(QList<MacMatch> matches)
     {
-        for (const MacMatch &match : matches) {
+        for (const MacMatch &match : matches)
             m_found += !match.partial;
-            m_running.append(match);
-        }
+        m_foundSlices.append(std::move(matches));
     }
 
     bool listFolders()
@@ -99,8 +98,8 @@ private:
             return MacItem::fromAsset(asset, *asset.creationDate);
         };
         matchInSlices(assets.size(), assetsPerProgress, itemAt, m_windows,
-                      [this](qsizetype size, const QList<MacMatch> &matches) {
-                          add(matches);
+                      [this](qsizetype size, QList<MacMatch> matches) {
+                          add(std::move(matches));
                           m_checked += int(size);
                           if (m_checked % assetsPerProgress == 0 && m_gate.pass()) {
                               post([checked = m_checked, total = m_total, found = m_found](MacPhotoSearch &search) {
@@ -123,8 +122,8 @@ private:
                     return MacItem::fromFile(files[at].first, files[at].second);
                 };
                 matchInSlices(files.size(), filesPerSlice, itemAt, m_windows,
-                              [this](qsizetype, const QList<MacMatch> &matches) {
-                                  add(matches);
+                              [this](qsizetype, QList<MacMatch> matches) {
+                                  add(std::move(matches));
                                   return true;
                               },
                               m_stop);
@@ -152,9 +151,22 @@ private:
         return true;
     }
 
+    QList<MacMatch> joinedFoundSlices()
+    {
+        qsizetype count = 0;
+        for (const QList<MacMatch> &slice : std::as_const(m_foundSlices))
+            count += slice.size();
+        QList<MacMatch> found;
+        found.reserve(count);
+        for (QList<MacMatch> &slice : m_foundSlices)
+            found.append(std::move(slice));
+        m_foundSlices.clear();
+        return found;
+    }
+
     void finish()
     {
-        FinishedSearch results = FinishedSearch::of(std::move(m_running));
+        FinishedSearch results = FinishedSearch::of(joinedFoundSlices());
         const double seconds =
             std::chrono::duration<double>(m_deps.clock.steadyNow() - m_started).count();
         qCInfo(lcSearch) << "search done:" << m_total << "items for" << m_windows.size() << "events," << results.matches.size()
@@ -187,7 +199,10 @@ private:
     const Clock::SteadyTime m_started;
     ProgressGate m_gate;
 
-    QList<MacMatch> m_running;
+    // Every slice's matches in found order, joined only when the search is
+    // done: one list grown a slice at a time would move each match again at
+    // every growth, on the one thread that collects them.
+    QList<QList<MacMatch>> m_foundSlices;
     int m_listed = 0;
     int m_total = 0;
     int m_checked = 0;

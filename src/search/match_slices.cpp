@@ -8,7 +8,7 @@
 
 void matchInSlices(qsizetype count, qsizetype sliceSize, const std::function<std::optional<MacItem>(qsizetype)> &itemAt,
                    const QList<MacMatcher::Window> &windows,
-                   const std::function<bool(qsizetype items, const QList<MacMatch> &matches)> &onSlice,
+                   const std::function<bool(qsizetype items, QList<MacMatch> matches)> &onSlice,
                    std::stop_token stop)
 {
     const qsizetype slices = (count + sliceSize - 1) / sliceSize;
@@ -19,8 +19,8 @@ void matchInSlices(qsizetype count, qsizetype sliceSize, const std::function<std
             return matches;
         const qsizetype first = slice * sliceSize;
         for (qsizetype at = first; at < first + sizeOf(slice); ++at) {
-            if (const std::optional<MacItem> item = itemAt(at))
-                matches.append(MacMatcher::match(*item, windows));
+            if (std::optional<MacItem> item = itemAt(at))
+                matches.append(MacMatcher::match(std::move(*item), windows));
         }
         return matches;
     };
@@ -31,11 +31,17 @@ void matchInSlices(qsizetype count, qsizetype sliceSize, const std::function<std
     }
     std::vector<qsizetype> order(static_cast<size_t>(slices));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    // Each result keeps its slice's place, whichever slice finishes first.
-    QFuture<QList<MacMatch>> matched = QtConcurrent::mapped(order, matchSlice);
+    // Each slice's matches wait in their slice's place, whichever slice
+    // finishes first; the future only tells that they are there, so they
+    // are handed on moved, never copied out of its results.
+    std::vector<QList<MacMatch>> found(static_cast<size_t>(slices));
+    QFuture<qsizetype> matched = QtConcurrent::mapped(order, [&](qsizetype slice) {
+        found[size_t(slice)] = matchSlice(slice);
+        return slice;
+    });
     for (qsizetype slice = 0; slice < slices; ++slice) {
-        const QList<MacMatch> matches = matched.resultAt(int(slice));
-        if (stop.stop_requested() || !onSlice(sizeOf(slice), matches)) {
+        matched.resultAt(int(slice));
+        if (stop.stop_requested() || !onSlice(sizeOf(slice), std::move(found[size_t(slice)]))) {
             matched.cancel();
             break;
         }

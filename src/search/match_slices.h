@@ -15,9 +15,10 @@
 //
 // `itemAt` makes the item at a position, or none for one that is not matched;
 // it is called from several threads at once. `onSlice` gets the slice's
-// number of items and their matches, slice after slice; answering false ends
-// the matching. A stop request ends it too, between slices.
+// number of items and their matches (its own list, to keep or move from),
+// slice after slice; answering false ends the matching. A stop request ends
+// it too, between slices.
 void matchInSlices(qsizetype count, qsizetype sliceSize, const std::function<std::optional<MacItem>(qsizetype)> &itemAt,
                    const QList<MacMatcher::Window> &windows,
-                   const std::function<bool(qsizetype items, const QList<MacMatch> &matches)> &onSlice,
+                   const std::function<bool(qsizetype items, QList<MacMatch> matches)> &onSlice,
                    std::stop_token stop = {});

@@ -48,20 +48,38 @@ MacDriveMemory::MacDriveMemory(const QString &rootPath, const QString &baseDir)
     , m_rootPath(QFile::encodeName(rootPath))
     , m_baseDir(baseDir)
 {
-    QFile file(filePath(m_root, m_baseDir));
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(filePath(m_root, m_baseDir));
+    if (!file->open(QIODevice::ReadOnly))
         return;
-    PrivateFiles::restrict(file); // one an older version wrote readable by all
-    // Read with the parser's room to spare, so ten megabytes are not copied.
-    const qint64 size = file.size();
+    PrivateFiles::restrict(*file); // one an older version wrote readable by all
+    const qint64 size = file->size();
+    // Mapped when the file's last page leaves the parser its room to read
+    // past the end: ten megabytes are then neither copied nor given fresh
+    // pages one at a time. Saving replaces the file by a rename, never in
+    // place, so the mapped text stays as it was read.
+    constexpr qint64 smallestPage = 4096; // every page size is a multiple of it
+    const qint64 pastEnd = (smallestPage - size % smallestPage) % smallestPage;
+    if (size > 0 && pastEnd >= FastJsonDocument::padding) {
+        if (const uchar *mapped = file->map(0, size)) {
+            const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+            if (auto saved = Saved::fromJson(text, pastEnd)) {
+                m_saved = std::move(*saved);
+                m_mappedFile = std::move(file);
+            }
+            return;
+        }
+    }
+    // Otherwise read with the parser's room to spare, so it is not copied again.
     QByteArray text;
     text.reserve(size + FastJsonDocument::padding);
     text.resize(size);
-    if (file.read(text.data(), size) != size)
+    if (file->read(text.data(), size) != size)
         return;
     if (auto saved = Saved::fromJson(text))
         m_saved = std::move(*saved);
 }
+
+MacDriveMemory::~MacDriveMemory() = default;
 
 QString MacDriveMemory::defaultBaseDir()
 {
@@ -100,13 +118,12 @@ QByteArray MacDriveMemory::recordKey(const MacFileEntry &entry) const
 std::optional<MacDriveMemory::Record> MacDriveMemory::lookup(const MacFileEntry &entry) const
 {
     // Looked up in place: a scan looks up every listed file.
-    const QByteArrayView view = keyView(entry.path, m_rootPath);
-    const QByteArray key = QByteArray::fromRawData(view.data(), view.size());
+    const QByteArrayView key = keyView(entry.path, m_rootPath);
     std::scoped_lock lock(m_lock);
-    const auto it = m_saved.records.constFind(key);
-    if (it == m_saved.records.constEnd() || it->sizeBytes != entry.size || it->modifiedSeconds != entry.mtime)
+    const Record *record = m_saved.records.find(key);
+    if (!record || record->sizeBytes != entry.size || record->modifiedSeconds != entry.mtime)
         return std::nullopt;
-    return *it;
+    return *record;
 }
 
 void MacDriveMemory::store(const QList<std::pair<QByteArray, Record>> &batch)

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "sources/byte_key_table.h"
 #include "sources/mac_file_entry.h"
 #include "sources/mac_file_info.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+
+class QFile;
 
 // The capture facts already read from the files under one folder or drive (its
 // root), kept in one JSON file per root so a later scan need not open them
@@ -49,21 +52,24 @@ public:
     // holds a NUL, so such a key can never be another name's, and it reads
     // back to the same bytes.
     struct Saved {
-        QHash<QByteArray, Record> records;
+        // Made on the text the records were read from: keys written plainly
+        // in it are kept where they lie there, not copied.
+        ByteKeyTable<Record> records;
         std::optional<int> lanes;
-        // The text the records were read from: keys written plainly in it
-        // are kept where they lie there, not copied, so it lives as long as
-        // they do.
-        QByteArray text;
 
         // None when the text is not a memory file; one bad record is enough.
         static std::optional<Saved> fromJson(const QByteArray &json);
+        // The same for a text after which `readableAfter` bytes may be read
+        // (see FastJsonDocument); it may lie where the caller keeps it alive
+        // for as long as the records (QByteArray::fromRawData).
+        static std::optional<Saved> fromJson(const QByteArray &json, qsizetype readableAfter);
         void writeJson(QIODevice &device) const;
     };
 
     // Loads the file of `rootPath` from `baseDir`/Loomvale/DriveMemory; a
     // missing or damaged file gives an empty memory.
     MacDriveMemory(const QString &rootPath, const QString &baseDir);
+    ~MacDriveMemory();
 
     const QString &root() const { return m_root; }
 
@@ -93,5 +99,8 @@ private:
     QByteArray m_rootPath; // the root as the file system spells it
     QString m_baseDir;
     mutable std::mutex m_lock;
+    // The memory file, mapped, when the records were read where it lies;
+    // it outlives them.
+    std::unique_ptr<QFile> m_mappedFile;
     Saved m_saved;
 };

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -159,10 +158,9 @@ void appendKey(TextWriter &out, QByteArrayView key)
     out.append('"');
 }
 
-QByteArray keyFromText(std::string_view text)
+// Restores the raw bytes of a key written with raw-byte marks.
+QByteArray keyFromMarkedText(std::string_view text)
 {
-    if (text.find(rawByteMark) == std::string_view::npos)
-        return QByteArray(text.data(), qsizetype(text.size()));
     QByteArray key;
     key.reserve(qsizetype(text.size()));
     for (size_t i = 0; i < text.size(); ++i) {
@@ -178,18 +176,6 @@ QByteArray keyFromText(std::string_view text)
         key.append(text[i]);
     }
     return key;
-}
-
-// A key as read from `text`: a plain one (no escapes, so no raw-byte marks)
-// is kept where it lies in the text, which the records keep; the others are
-// copied and their raw bytes restored.
-QByteArray storedKey(const QByteArray &text, std::string_view key)
-{
-    const std::less_equal<const char *> notAfter;
-    if (notAfter(text.constBegin(), key.data()) && notAfter(key.data() + key.size(), text.constEnd())
-        && key.find(rawByteMark) == std::string_view::npos)
-        return QByteArray::fromRawData(key.data(), qsizetype(key.size()));
-    return keyFromText(key);
 }
 
 // A number, or none when absent (null counts as absent); `valid` turns false
@@ -258,9 +244,14 @@ void appendField(TextWriter &out, std::string_view key, double value)
 
 std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByteArray &json)
 {
+    return fromJson(json, json.capacity() - json.size());
+}
+
+std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByteArray &json, qsizetype readableAfter)
+{
     // One pass over the text; of two top-level members with one key the
     // first counts.
-    Saved saved;
+    Saved saved{ByteKeyTable<Record>(json), std::nullopt};
     bool haveRecords = false, haveLanes = false;
     const auto readLanes = [&](FastJsonDocument::Value &value) {
         haveLanes = true;
@@ -280,13 +271,19 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
         saved.records.reserve(*count);
         return value.forEachMember([&](std::string_view key, FastJsonDocument::Value &object) {
             const auto record = recordFrom(object);
-            if (record)
-                saved.records.insert(storedKey(json, key), *record);
-            return record.has_value();
+            if (!record)
+                return false;
+            // A plain key (no escapes, so no raw-byte marks) lies in the
+            // text and is kept there; the table copies any other.
+            if (key.find(rawByteMark) == std::string_view::npos)
+                saved.records.insert(QByteArrayView(key.data(), qsizetype(key.size())), *record);
+            else
+                saved.records.insert(keyFromMarkedText(key), *record);
+            return true;
         });
     };
     FastJsonDocument document;
-    const bool read = document.read(json, [&](FastJsonDocument::Value &top) {
+    const bool read = document.read(json, readableAfter, [&](FastJsonDocument::Value &top) {
         return top.forEachMember([&](std::string_view key, FastJsonDocument::Value &value) {
             if (key == recsKey && !haveRecords)
                 return readRecords(value);
@@ -297,7 +294,6 @@ std::optional<MacDriveMemory::Saved> MacDriveMemory::Saved::fromJson(const QByte
     });
     if (!read || !haveRecords)
         return std::nullopt;
-    saved.text = json;
     return saved;
 }
 
@@ -308,12 +304,11 @@ void MacDriveMemory::Saved::writeJson(QIODevice &device) const
     TextWriter out(device);
     out.append("{\"recs\":{");
     bool first = true;
-    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+    records.forEach([&](QByteArrayView key, const Record &record) {
         if (!first)
             out.append(',');
         first = false;
-        const Record &record = it.value();
-        appendKey(out, it.key());
+        appendKey(out, key);
         out.append(":{\"s\":");
         out.appendNumber(record.sizeBytes);
         appendField(out, mtimeKey, record.modifiedSeconds);
@@ -337,7 +332,7 @@ void MacDriveMemory::Saved::writeJson(QIODevice &device) const
             }
         }
         out.append('}');
-    }
+    });
     out.append('}');
     if (lanes) {
         out.append(",\"lanes\":");

@@ -99,6 +99,26 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
     EXPECT_EQ(reloaded.lookup({rootPath + "/huge.mov", 8, 2.5555555555555557e21})->durationSeconds, 1.8446744073709552e19);
 }
 
+TEST(DriveMemory, ReadsAFileWhateverRoomItsLastPageLeaves)
+{
+    // The file is mapped when its last page leaves the parser room to read
+    // past the end, and read into memory otherwise; both give the same records.
+    for (const qsizetype fileSize : {qsizetype(4000), qsizetype(4090), qsizetype(4096), qsizetype(8192 + 7)}) {
+        const QByteArray before = R"({"recs":{"/)";
+        const QByteArray after = R"(.jpg":{"s":1,"m":2,"c":true,"du":0,"d":5}},"lanes":2})";
+        const QByteArray name = QByteArray(fileSize - before.size() - after.size(), 'x');
+        const TempDir base;
+        const QString path = MacDriveMemory::filePath(root, base.path());
+        ASSERT_TRUE(MediaFixtures::writeFile(path, before + name + after));
+        ASSERT_EQ(QFileInfo(path).size(), fileSize);
+        const MacDriveMemory memory(root, base.path());
+        const auto record = memory.lookup({rootPath + "/" + name + ".jpg", 1, 2});
+        ASSERT_TRUE(record) << fileSize;
+        EXPECT_EQ(record->captureReferenceSeconds, 5) << fileSize;
+        EXPECT_EQ(memory.lanes(), 2) << fileSize;
+    }
+}
+
 TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
 {
     // Latin-1 "é" and "è", and the UTF-8 name they would both decode to.
@@ -126,8 +146,12 @@ TEST(DriveMemory, ReadsTheStoredFormatLeniently)
         R"({"future":1,"recs":{"\/DCIM\/a.jpg":{"s":10,"m":2.5,"c":true,"du":0,"d":1,"x":"y"},"/b.jpg":{"s":3e0,"m":4,"c":false,"du":0,"d":null}}})");
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->lanes);
-    EXPECT_EQ(saved->records.value("/DCIM/a.jpg"), (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0, {}, 0, 0}));
-    EXPECT_FALSE(saved->records.value("/b.jpg").captureReferenceSeconds);
+    const MacDriveMemory::Record *escapedKey = saved->records.find("/DCIM/a.jpg");
+    ASSERT_TRUE(escapedKey);
+    EXPECT_EQ(*escapedKey, (MacDriveMemory::Record{10, 2.5, 1, {}, {}, true, 0, {}, 0, 0}));
+    const MacDriveMemory::Record *nullDate = saved->records.find("/b.jpg");
+    ASSERT_TRUE(nullDate);
+    EXPECT_FALSE(nullDate->captureReferenceSeconds);
     EXPECT_TRUE(MacDriveMemory::Saved::fromJson(R"({"recs":{}})"));
 }
 
