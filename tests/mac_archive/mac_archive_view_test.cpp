@@ -9,6 +9,7 @@
 #include "model/capture_calendar.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
+#include "screen_probes.h"
 #include "search/mac_photo_search.h"
 #include "support/media_fixtures.h"
 
@@ -22,8 +23,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr double venueLat = 40.7505;
-constexpr double venueLon = -73.9934;
+using MediaFixtures::venueLat;
+using MediaFixtures::venueLon;
 const QString code = QStringLiteral("TAVR-HARB-2024");
 const QString codePath = QStringLiteral("/invites/TAVR-HARB-2024.json");
 
@@ -69,13 +70,6 @@ MacArchive archiveCopy(bool owner, std::optional<QString> inviteCode = code)
     return archive;
 }
 
-QStringList ids(const QList<MacEvent> &events)
-{
-    QStringList out;
-    for (const MacEvent &e : events)
-        out << e.id;
-    return out;
-}
 
 // A camera JPEG taken on June `day` 2024 at `time`, at the venue.
 QByteArray photoAtVenue(int day, const char *time)

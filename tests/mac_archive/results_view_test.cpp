@@ -25,8 +25,8 @@
 #include <QTest>
 
 namespace {
-constexpr double venueLat = 40.7505;
-constexpr double venueLon = -73.9934;
+using MediaFixtures::venueLat;
+using MediaFixtures::venueLon;
 
 // A camera JPEG taken at `when` ("2024:06:10 21:00:00"), `kmNorth` km north
 // of the venue, or without a location.
