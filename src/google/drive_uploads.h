@@ -16,7 +16,8 @@ struct MultipartFraming {
     QByteArray head;
     QByteArray tail;
 
-    static MultipartFraming make(const QByteArray &boundary, const QByteArray &metadataJson, const QByteArray &mediaType);
+    static MultipartFraming make(const QByteArray &boundary, const QByteArray &metadataJson,
+                                 const QByteArray &mediaType);
 };
 
 // New files put into a Drive folder with the signed-in user's own token: a

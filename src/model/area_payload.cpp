@@ -12,7 +12,8 @@ std::optional<AreaPiecePayload> AreaPiecePayload::fromJson(const QJsonObject &ob
 {
     AreaPiecePayload piece;
     if (!readRequired(object, AreaPayloadKey::lat, piece.lat) || !readRequired(object, AreaPayloadKey::lon, piece.lon)
-        || !readOptional(object, AreaPayloadKey::radiusKm, piece.radiusKm) || !readOptional(object, AreaPayloadKey::label, piece.label))
+        || !readOptional(object, AreaPayloadKey::radiusKm, piece.radiusKm)
+        || !readOptional(object, AreaPayloadKey::label, piece.label))
         return std::nullopt;
     return piece;
 }
@@ -29,7 +30,8 @@ std::optional<AreaPayload> AreaPayload::fromJson(const QJsonObject &object)
 {
     AreaPayload area;
     if (!readRequired(object, AreaPayloadKey::kind, area.kind) || !readOptional(object, AreaPayloadKey::label, area.label)
-        || !readOptional(object, AreaPayloadKey::cushionKm, area.cushionKm) || !readOptional(object, AreaPayloadKey::widthKm, area.widthKm)
+        || !readOptional(object, AreaPayloadKey::cushionKm, area.cushionKm)
+        || !readOptional(object, AreaPayloadKey::widthKm, area.widthKm)
         || !readOptional(object, AreaPayloadKey::routeId, area.routeId))
         return std::nullopt;
 

@@ -26,14 +26,16 @@ std::optional<MacEvent::Parsed> MacEvent::parse(const QJsonObject &object)
     if (object.isEmpty() || !name || !venue)
         return std::nullopt;
 
-    const QString dateText = typed<QString>(object.value(EventPayloadKey::dateISO))
-                                 .value_or(typed<QString>(object.value(EventPayloadKey::dateString)).value_or(QString()));
+    const QString dateText =
+        typed<QString>(object.value(EventPayloadKey::dateISO))
+            .value_or(typed<QString>(object.value(EventPayloadKey::dateString)).value_or(QString()));
     Parsed parsed;
     MacEvent &event = parsed.event;
     event.name = *name;
     event.venue = *venue;
     // Without a stored id, venue and date name the event, as other editions do.
-    event.id = typed<QString>(object.value(EventPayloadKey::id)).value_or(*venue + QLatin1Char('|') + dateText).toUpper();
+    event.id =
+        typed<QString>(object.value(EventPayloadKey::id)).value_or(*venue + QLatin1Char('|') + dateText).toUpper();
     event.date = InviteTimeText::parse(dateText);
     event.endDate = timeAt(object, EventPayloadKey::endDateISO);
     event.allTime = typed<bool>(object.value(EventPayloadKey::allTime)).value_or(false);

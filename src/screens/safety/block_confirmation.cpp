@@ -27,7 +27,8 @@ BlockConfirmation::BlockConfirmation(SafetyServices services, QString uid, QStri
     BrandColor::paintPaper(this);
     setFixedWidth(kWidth);
 
-    auto *title = wrappedPageText(SafetyText::blockTitle(m_controller->username()), BrandFonts::headline(), BrandColor::ink());
+    auto *title =
+        wrappedPageText(SafetyText::blockTitle(m_controller->username()), BrandFonts::headline(), BrandColor::ink());
     title->setObjectName(QStringLiteral("blockTitle"));
     m_failed = wrappedPageText(SafetyText::blockFailed, BrandFonts::caption(), BrandColor::brandRed());
     m_failed->setObjectName(QStringLiteral("blockFailed"));

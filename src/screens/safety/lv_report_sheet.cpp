@@ -150,7 +150,8 @@ QWidget *LVReportSheet::buildForm()
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(kPageMargin, 20, kPageMargin, kPageMargin);
     column->setSpacing(kItemSpacing);
-    column->addWidget(wrappedPageText(SafetyText::reportQuestion, BrandFonts::headline(), BrandColor::ink(), Qt::AlignLeft));
+    column->addWidget(
+        wrappedPageText(SafetyText::reportQuestion, BrandFonts::headline(), BrandColor::ink(), Qt::AlignLeft));
 
     auto *group = new QButtonGroup(form);
     group->setExclusive(true);
