@@ -23,7 +23,12 @@ add_compile_options(-Wall -Wextra)
 # includes what it uses and leans on nothing a neighbour declares).
 option(LOOMVALE_UNITY_BUILD "Compile the files of each folder together" ON)
 set(CMAKE_UNITY_BUILD ${LOOMVALE_UNITY_BUILD})
-# A test program, the stand-in cloud and the gallery are one folder each.
+if(LOOMVALE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC takes each file of a batch for a header and warns of every type built
+  # on a type of its anonymous namespace, which in a .cpp file is no fault.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+# A test program, the test harness and the stand-in cloud are compiled whole.
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
 
 # loomvale_unity_by_folder(<target>): <target>, built from several folders, is
