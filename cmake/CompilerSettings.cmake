@@ -12,6 +12,48 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# Unity build: the files of a target are compiled together, one compiler run
+# per folder, so the precompiled headers are loaded, and the templates every
+# file uses (Qt containers, coroutine frames) are instantiated and described in
+# debug information, once per folder instead of once per file. A name local to
+# a file (in an anonymous namespace) must therefore be unique in its folder.
+# Reports of the compiler and of the sanitizers still name each file and line.
+# Configure with -DLOOMVALE_UNITY_BUILD=OFF to compile every file on its own
+# (together with -DLOOMVALE_PRECOMPILE_HEADERS=OFF, it checks that each file
+# includes what it uses and leans on nothing a neighbour declares).
+option(LOOMVALE_UNITY_BUILD "Compile the files of each folder together" ON)
+set(CMAKE_UNITY_BUILD ${LOOMVALE_UNITY_BUILD})
+if(LOOMVALE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC takes each file of a batch for a header and warns of every type built
+  # on a type of its anonymous namespace, which in a .cpp file is no fault.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+# A test program, the test harness and the stand-in cloud are compiled whole.
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+
+# loomvale_unity_by_folder(<target>): <target>, built from several folders, is
+# compiled one folder at a time.
+function(loomvale_unity_by_folder target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$")
+      cmake_path(GET source PARENT_PATH folder)
+      cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${target_dir})
+      string(REPLACE "/" "_" group "${folder}")
+      set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${group})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# lld links the test programs, each holding the whole program library, in a
+# fraction of the time and memory GNU ld needs.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld LOOMVALE_HAVE_LLD)
+if(LOOMVALE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 if(LOOMVALE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -3,7 +3,7 @@
 # most files include are parsed once per set of compile flags:
 #   loomvale_core         its own set, reused by the program and the gallery
 #   loomvale_test_main    its own set with GoogleTest, reused by every test
-#   loomvale-devcloud     its own set with cpp-httplib
+#   loomvale-devcloud     its own set with cpp-httplib, when not a unity build
 # A set is valid only where the owner's flags and macro definitions are also
 # given (GCC warns and parses the headers again otherwise), so the owner of a
 # shared set has no definitions of its own.

@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ lld pkg-config ccache
   # Qt and coroutines
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libgl-dev qt6-multimedia-dev
   # media metadata

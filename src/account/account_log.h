@@ -4,4 +4,8 @@
 
 // The folder's log category, "loomvale.account". Lines carry method and path
 // at most, never bodies, names or tokens.
-Q_DECLARE_LOGGING_CATEGORY(lcAccount)
+inline const QLoggingCategory &lcAccount()
+{
+    static const QLoggingCategory category("loomvale.account", QtWarningMsg);
+    return category;
+}

@@ -3,7 +3,7 @@
 #include "model/json_fields.h"
 
 namespace {
-const QLatin1String kEmail("email");
+const QLatin1String kProfileEmail("email");
 const QLatin1String kGoogleUid("googleUid");
 const QLatin1String kLastSyncAt("lastSyncAt");
 } // namespace
@@ -27,7 +27,7 @@ std::optional<UserProfile> UserProfile::fromJson(const QJsonObject &object)
 {
     using JsonFields::readRequired;
     UserProfile profile;
-    if (!readRequired(object, kEmail, profile.email) || !readRequired(object, kGoogleUid, profile.googleUid)
+    if (!readRequired(object, kProfileEmail, profile.email) || !readRequired(object, kGoogleUid, profile.googleUid)
         || !readRequired(object, kLastSyncAt, profile.lastSyncAt))
         return std::nullopt;
     return profile;
@@ -35,5 +35,5 @@ std::optional<UserProfile> UserProfile::fromJson(const QJsonObject &object)
 
 QJsonObject UserProfile::toJson() const
 {
-    return QJsonObject{{kEmail, email}, {kGoogleUid, googleUid}, {kLastSyncAt, lastSyncAt}};
+    return QJsonObject{{kProfileEmail, email}, {kGoogleUid, googleUid}, {kLastSyncAt, lastSyncAt}};
 }

@@ -48,7 +48,7 @@ QString afterProfilePrefix(const QString &text, const QString &prefix)
     return end < 0 ? rest : rest.first(end);
 }
 
-QString textOf(const QJsonObject &record, const QString &key)
+QString stringOrEmpty(const QJsonObject &record, const QString &key)
 {
     const QJsonValue value = record.value(key);
     return value.isString() ? value.toString() : QString();
@@ -204,7 +204,7 @@ QCoro::Task<> CreditStore::load(QString uid)
     }
     const QJsonObject record = reply.value.toObject();
     const QJsonValue creditValue = record.value(kCredit);
-    const Values stored{textOf(record, kName), textOf(record, kIg), textOf(record, kTiktok),
+    const Values stored{stringOrEmpty(record, kName), stringOrEmpty(record, kIg), stringOrEmpty(record, kTiktok),
                         creditValue.isBool() ? creditValue.toBool() : true};
     setName(stored.name);
     setIg(stored.ig.isEmpty() ? QString() : u'@' + stored.ig);

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int inset = 16;
+constexpr int cardPadding = 16;
 constexpr int gap = 6;
 constexpr int minimumContent = 70;
 // A longer name is cut; the whole name is in the tool tip.
@@ -44,11 +44,11 @@ QSize ArchiveCard::sizeHint() const
 
 int ArchiveCard::heightForWidth(int width) const
 {
-    const int textWidth = std::max(1, width - 2 * inset);
+    const int textWidth = std::max(1, width - 2 * cardPadding);
     const QRect name = QFontMetrics(nameFont()).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap,
                                                              wrappedIsolatedText(text(), nameFont(), textWidth, nameLines));
     const int content = name.height() + gap + QFontMetrics(detailFont()).height();
-    return std::max(content, minimumContent) + 2 * inset;
+    return std::max(content, minimumContent) + 2 * cardPadding;
 }
 
 void ArchiveCard::paintEvent(QPaintEvent *)
@@ -62,7 +62,7 @@ void ArchiveCard::paintEvent(QPaintEvent *)
     p.setPen(QPen(hasFocus() ? BrandColor::brandGold() : BrandColor::hairline(), 1));
     p.drawPath(shape);
 
-    const QRect content = rect().adjusted(inset, inset, -inset, -inset);
+    const QRect content = rect().adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
     p.setPen(BrandColor::ink());
     p.setFont(nameFont());
     QRect nameRect;

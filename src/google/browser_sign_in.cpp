@@ -4,13 +4,40 @@
 #include "google/google_oauth_client.h"
 #include "google/google_scopes.h"
 #include "google/google_session.h"
-#include "google/google_user_info.h"
 #include "platform/pending_result.h"
-#include "google/pkce.h"
-#include "google/token_response.h"
 #include "platform/app_config.h"
+#include "platform/secure_random.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
+
+namespace {
+// Proof Key for Code Exchange (RFC 7636) for one authorization attempt: the
+// verifier stays with the app until the code exchange, the challenge goes out
+// with the authorization request.
+struct Pkce {
+    QString verifier;
+    QString challenge; // S256
+
+    static Pkce generate();
+    // base64url of the SHA-256 of the verifier, without padding.
+    static QString s256Challenge(const QString &verifier);
+};
+
+Pkce Pkce::generate()
+{
+    // 32 random bytes make 43 base64url characters, the shortest verifier
+    // RFC 7636 allows, with 256 bits of entropy.
+    const QString verifier = SecureRandom::urlSafeToken(32);
+    return {verifier, s256Challenge(verifier)};
+}
+
+QString Pkce::s256Challenge(const QString &verifier)
+{
+    const QByteArray digest = QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+} // namespace
 
 QString BrowserSignIn::driveScopeMissingMessage()
 {

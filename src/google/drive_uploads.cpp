@@ -2,7 +2,6 @@
 
 #include "google/drive_error.h"
 #include "google/drive_rest_client.h"
-#include "google/multipart_framing.h"
 #include "google/session_transfer.h"
 #include "platform/json_codec.h"
 #include "platform/streamed_body.h"
@@ -30,6 +29,16 @@ HttpRequest multipartRequest(const DriveRestClient &rest, const QByteArray &boun
     return request;
 }
 } // namespace
+
+MultipartFraming MultipartFraming::make(const QByteArray &boundary, const QByteArray &metadataJson,
+                                        const QByteArray &mediaType)
+{
+    MultipartFraming framing;
+    framing.head = "--" + boundary + "\r\nContent-Type: application/json; charset=UTF-8\r\n\r\n" + metadataJson
+                   + "\r\n--" + boundary + "\r\nContent-Type: " + mediaType + "\r\n\r\n";
+    framing.tail = "\r\n--" + boundary + "--\r\n";
+    return framing;
+}
 
 DriveUploads::DriveUploads(DriveRestClient &rest, SessionTransfer &transfer)
     : m_rest(rest)

@@ -10,6 +10,16 @@
 class DriveRestClient;
 class SessionTransfer;
 
+// The bytes around a file's bytes in a multipart upload: the metadata part
+// and the media part's header before them, the closing boundary after.
+struct MultipartFraming {
+    QByteArray head;
+    QByteArray tail;
+
+    static MultipartFraming make(const QByteArray &boundary, const QByteArray &metadataJson,
+                                 const QByteArray &mediaType);
+};
+
 // New files put into a Drive folder with the signed-in user's own token: a
 // multipart upload (metadata and bytes in one request, streamed from the
 // file), a resumable upload (a session opened here, the bytes sent by

@@ -1,7 +1,5 @@
 #include "google/google_log.h"
 
-Q_LOGGING_CATEGORY(lcGoogle, "loomvale.google", QtWarningMsg)
-
 const char *caughtErrorKind(std::exception_ptr error)
 {
     try {

@@ -2,8 +2,7 @@
 
 #include "google/google_auth_error.h"
 #include "google/google_log.h"
-#include "google/google_user_info.h"
-#include "google/token_response.h"
+#include "model/json_fields.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
 #include "platform/request_log_text.h"
@@ -11,6 +10,12 @@
 #include <QJsonObject>
 
 namespace {
+const QLatin1String kAccessToken("access_token");
+const QLatin1String kTokenType("token_type");
+const QLatin1String kExpiresIn("expires_in");
+const QLatin1String kRefreshToken("refresh_token");
+const QLatin1String kScope("scope");
+
 // Each key and value with everything outside RFC 3986's unreserved set escaped.
 QByteArray formEncode(const QList<std::pair<QString, QString>> &fields)
 {
@@ -41,6 +46,30 @@ QList<std::pair<QString, QString>> refreshForm(const QString &refreshToken, cons
             {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}};
 }
 } // namespace
+
+std::optional<TokenResponse> TokenResponse::fromJson(const QJsonObject &object)
+{
+    using JsonFields::readOptional;
+    // Absent or null optional keys stay empty; a value of another kind fails the reply.
+    TokenResponse reply;
+    if (!JsonFields::readRequired(object, kAccessToken, reply.access_token)
+        || !readOptional(object, kTokenType, reply.token_type) || !readOptional(object, kExpiresIn, reply.expires_in)
+        || !readOptional(object, kRefreshToken, reply.refresh_token) || !readOptional(object, kScope, reply.scope))
+        return std::nullopt;
+    return reply;
+}
+
+std::optional<GoogleUserInfo> GoogleUserInfo::fromJson(const QJsonObject &object)
+{
+    using JsonFields::readOptional;
+    // Absent or null keys stay empty; a value that is not text fails the reply.
+    GoogleUserInfo info;
+    if (!readOptional(object, QLatin1String("id"), info.id) || !readOptional(object, QLatin1String("email"), info.email)
+        || !readOptional(object, QLatin1String("name"), info.name)
+        || !readOptional(object, QLatin1String("picture"), info.picture))
+        return std::nullopt;
+    return info;
+}
 
 GoogleOAuthClient::GoogleOAuthClient(HttpClient &http, const AppConfig &config)
     : m_http(http)

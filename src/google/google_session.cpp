@@ -2,9 +2,7 @@
 
 #include "google/google_auth_error.h"
 #include "google/google_oauth_client.h"
-#include "google/google_user_info.h"
 #include "platform/pending_result.h"
-#include "google/token_response.h"
 #include "platform/clock.h"
 
 #include <QPointer>

@@ -3,8 +3,6 @@
 #include "platform/database_client.h"
 #include "platform/request_log_text.h"
 
-Q_LOGGING_CATEGORY(lcInvites, "loomvale.invites", QtWarningMsg)
-
 void logIfFailed(const DatabaseClient &database, QByteArrayView method, const DatabasePath &path,
                  const DatabaseReply &reply)
 {

@@ -120,6 +120,7 @@ const QColor &brandBlue() { static const QColor c = paletteColor("2E6CB8"); retu
 const QColor &brandGreen() { static const QColor c = paletteColor("43A65B"); return c; }
 const QColor &brandGold() { static const QColor c = paletteColor("F1C43E"); return c; }
 const QColor &hairline() { static const QColor c = paletteColor("E6E0D3"); return c; }
+const QColor &systemGreen() { static const QColor c = paletteColor("34C759"); return c; }
 
 QColor withOpacity(const QColor &color, qreal opacity)
 {

@@ -20,6 +20,15 @@ QLabel *pageText(const QString &text, const QFont &font, const QColor &color, QW
     return label;
 }
 
+QLabel *wrappedPageText(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment,
+                        QWidget *parent)
+{
+    auto *label = pageText(text, font, color, parent);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    return label;
+}
+
 ElidedLabel *elidedPageText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new ElidedLabel(Qt::ElideRight, parent);

@@ -17,12 +17,6 @@ QFont pillFont()
 {
     return BrandFonts::archivo(9, QFont::DemiBold);
 }
-
-// The system's standard green, as the uploaded badge shows it.
-QColor systemGreen()
-{
-    return QColor(52, 199, 89);
-}
 } // namespace
 
 QSizeF YearPill::size() const
@@ -53,7 +47,7 @@ void YearPill::paint(QPainter &painter, const QPointF &left) const
 std::optional<YearPill> yearBadge(bool searched, bool uploaded)
 {
     if (uploaded)
-        return YearPill{QStringLiteral("uploaded"), Symbol::CheckmarkCircleFill, systemGreen()};
+        return YearPill{QStringLiteral("uploaded"), Symbol::CheckmarkCircleFill, BrandColor::systemGreen()};
     if (searched)
         return YearPill{QStringLiteral("searched"), Symbol::MagnifyingGlass, BrandColor::muted()};
     return std::nullopt;

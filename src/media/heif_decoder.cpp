@@ -11,19 +11,19 @@ namespace {
 struct ContextFree {
     void operator()(heif_context *context) const { heif_context_free(context); }
 };
-struct HandleFree {
+struct ImageHandleFree {
     void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
 };
 struct ImageFree {
     void operator()(heif_image *image) const { heif_image_release(image); }
 };
 using Context = std::unique_ptr<heif_context, ContextFree>;
-using Handle = std::unique_ptr<heif_image_handle, HandleFree>;
+using ImageHandle = std::unique_ptr<heif_image_handle, ImageHandleFree>;
 using Image = std::unique_ptr<heif_image, ImageFree>;
 
 struct Primary {
     Context context;
-    Handle handle;
+    ImageHandle handle;
 };
 
 std::optional<Primary> openPrimary(const QByteArray &path)
@@ -36,7 +36,7 @@ std::optional<Primary> openPrimary(const QByteArray &path)
     heif_image_handle *handle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
         return std::nullopt;
-    return Primary{std::move(context), Handle(handle)};
+    return Primary{std::move(context), ImageHandle(handle)};
 }
 } // namespace
 

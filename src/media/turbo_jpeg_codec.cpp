@@ -7,10 +7,10 @@
 #include <memory>
 
 namespace {
-struct HandleFree {
+struct TjHandleFree {
     void operator()(void *handle) const { tjDestroy(handle); }
 };
-using Handle = std::unique_ptr<void, HandleFree>;
+using TjHandle = std::unique_ptr<void, TjHandleFree>;
 
 // The smallest of TurboJPEG's scaling factors (1/8, 1/4, 3/8, …, 1) that
 // keeps the longer side at `longSide` or more.
@@ -36,7 +36,7 @@ tjscalingfactor scalingFor(int width, int height, int longSide)
 
 std::optional<QImage> TurboJpegCodec::decode(QByteArrayView jpeg, int longSide)
 {
-    const Handle handle(tjInitDecompress());
+    const TjHandle handle(tjInitDecompress());
     if (!handle)
         return std::nullopt;
     const auto *bytes = reinterpret_cast<const unsigned char *>(jpeg.data());
@@ -62,7 +62,7 @@ std::optional<QImage> TurboJpegCodec::decode(QByteArrayView jpeg, int longSide)
 
 QByteArray TurboJpegCodec::encode(const QImage &image, int quality)
 {
-    const Handle handle(tjInitCompress());
+    const TjHandle handle(tjInitCompress());
     if (!handle || image.isNull())
         return {};
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);

@@ -21,7 +21,6 @@ const QLatin1String kShareLink("shareLink");
 const QLatin1String kContributorPermission("contributorPermission");
 const QLatin1String kFestivalName("festivalName");
 const QLatin1String kEventIds("eventIds");
-const QLatin1String kArchiveEvents("archiveEvents");
 const QLatin1String kTaggedFriends("taggedFriends");
 const QLatin1String kCategory("category");
 const QLatin1String kExcludedEventIds("excludedEventIds");
@@ -40,7 +39,7 @@ std::optional<Archive> Archive::fromJson(const QJsonObject &object)
         && readRequired(object, kContributorPermission, permission)
         && readOptional(object, kFestivalName, archive.festivalName)
         && readListOrEmpty(object, kEventIds, archive.eventIds)
-        && readListOrEmpty(object, kArchiveEvents, archive.archiveEvents)
+        && readListOrEmpty(object, archiveEventsKey, archive.archiveEvents)
         && readOptionalList(object, kTaggedFriends, archive.taggedFriends)
         && readOptional(object, kCategory, archive.category)
         && readOptionalList(object, kExcludedEventIds, archive.excludedEventIds)
@@ -64,7 +63,7 @@ QJsonObject Archive::toJson() const
         {kIsOwner, isOwner},
         {kContributorPermission, contributorPermissionText(contributorPermission)},
         {kEventIds, listToJson(eventIds)},
-        {kArchiveEvents, listToJson(archiveEvents)},
+        {archiveEventsKey, listToJson(archiveEvents)},
     };
     writeOptional(object, kInviteCode, inviteCode);
     writeOptional(object, kShareLink, shareLink);

@@ -32,6 +32,8 @@ struct Archive {
 
     static std::optional<Archive> fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
+    // The member holding the events, which the list codec writes on its own.
+    static constexpr QLatin1String archiveEventsKey{"archiveEvents"};
 
     // The invite code as comparisons use it; empty when there is none.
     QString upperInviteCode() const { return inviteCode.value_or(QString()).toUpper(); }

@@ -6,8 +6,6 @@
 #include <QJsonDocument>
 
 namespace {
-const QLatin1String kArchiveEvents("archiveEvents");
-
 QByteArray compact(const QJsonArray &array)
 {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
@@ -46,12 +44,12 @@ QByteArray ArchiveListCodec::encode(const QList<Archive> &archives)
         Archive withoutEvents = archive;
         withoutEvents.archiveEvents.clear();
         QJsonObject fields = withoutEvents.toJson();
-        fields.remove(kArchiveEvents);
+        fields.remove(Archive::archiveEventsKey);
         QByteArray object = QJsonDocument(fields).toJson(QJsonDocument::Compact);
         object.chop(1); // the closing brace: the events go in last
         if (out.size() > 1)
             out += ',';
-        out += object + ",\"archiveEvents\":" + events + '}';
+        out += object + ",\"" + Archive::archiveEventsKey.latin1() + "\":" + events + '}';
     }
     out += ']';
     m_encodedEvents = std::move(encodedNow);

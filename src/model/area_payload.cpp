@@ -7,40 +7,41 @@ using JsonFields::readOptional;
 using JsonFields::readRequired;
 using JsonFields::writeOptional;
 
-namespace Key = AreaPayloadKey;
 
 std::optional<AreaPiecePayload> AreaPiecePayload::fromJson(const QJsonObject &object)
 {
     AreaPiecePayload piece;
-    if (!readRequired(object, Key::lat, piece.lat) || !readRequired(object, Key::lon, piece.lon)
-        || !readOptional(object, Key::radiusKm, piece.radiusKm) || !readOptional(object, Key::label, piece.label))
+    if (!readRequired(object, AreaPayloadKey::lat, piece.lat) || !readRequired(object, AreaPayloadKey::lon, piece.lon)
+        || !readOptional(object, AreaPayloadKey::radiusKm, piece.radiusKm)
+        || !readOptional(object, AreaPayloadKey::label, piece.label))
         return std::nullopt;
     return piece;
 }
 
 QJsonObject AreaPiecePayload::toJson() const
 {
-    QJsonObject object{{Key::lat, lat}, {Key::lon, lon}};
-    writeOptional(object, Key::radiusKm, radiusKm);
-    writeOptional(object, Key::label, label);
+    QJsonObject object{{AreaPayloadKey::lat, lat}, {AreaPayloadKey::lon, lon}};
+    writeOptional(object, AreaPayloadKey::radiusKm, radiusKm);
+    writeOptional(object, AreaPayloadKey::label, label);
     return object;
 }
 
 std::optional<AreaPayload> AreaPayload::fromJson(const QJsonObject &object)
 {
     AreaPayload area;
-    if (!readRequired(object, Key::kind, area.kind) || !readOptional(object, Key::label, area.label)
-        || !readOptional(object, Key::cushionKm, area.cushionKm) || !readOptional(object, Key::widthKm, area.widthKm)
-        || !readOptional(object, Key::routeId, area.routeId))
+    if (!readRequired(object, AreaPayloadKey::kind, area.kind) || !readOptional(object, AreaPayloadKey::label, area.label)
+        || !readOptional(object, AreaPayloadKey::cushionKm, area.cushionKm)
+        || !readOptional(object, AreaPayloadKey::widthKm, area.widthKm)
+        || !readOptional(object, AreaPayloadKey::routeId, area.routeId))
         return std::nullopt;
 
-    const QJsonValue geo = object.value(Key::geo);
+    const QJsonValue geo = object.value(AreaPayloadKey::geo);
     if (!JsonFields::isAbsent(geo)) {
         if (!geo.isObject() || !(area.geo = GeoPayload::fromJson(geo.toObject())))
             return std::nullopt;
     }
 
-    const QJsonValue pieces = object.value(Key::pieces);
+    const QJsonValue pieces = object.value(AreaPayloadKey::pieces);
     if (!JsonFields::isAbsent(pieces)) {
         if (!pieces.isArray())
             return std::nullopt;
@@ -59,18 +60,18 @@ std::optional<AreaPayload> AreaPayload::fromJson(const QJsonObject &object)
 
 QJsonObject AreaPayload::toJson() const
 {
-    QJsonObject object{{Key::kind, kind}};
-    writeOptional(object, Key::label, label);
+    QJsonObject object{{AreaPayloadKey::kind, kind}};
+    writeOptional(object, AreaPayloadKey::label, label);
     if (geo)
-        object.insert(Key::geo, geo->toJson());
-    writeOptional(object, Key::cushionKm, cushionKm);
-    writeOptional(object, Key::widthKm, widthKm);
+        object.insert(AreaPayloadKey::geo, geo->toJson());
+    writeOptional(object, AreaPayloadKey::cushionKm, cushionKm);
+    writeOptional(object, AreaPayloadKey::widthKm, widthKm);
     if (pieces) {
         QJsonArray array;
         for (const AreaPiecePayload &piece : *pieces)
             array.append(piece.toJson());
-        object.insert(Key::pieces, array);
+        object.insert(AreaPayloadKey::pieces, array);
     }
-    writeOptional(object, Key::routeId, routeId);
+    writeOptional(object, AreaPayloadKey::routeId, routeId);
     return object;
 }

@@ -10,24 +10,28 @@ using JsonFields::readRequired;
 using JsonFields::writeOptional;
 
 namespace {
-const QLatin1String kIsEnabled("isEnabled");
-const QLatin1String kFestivalName("festivalName");
-const QLatin1String kTaggedFriends("taggedFriends");
-const QLatin1String kArea("area");
-const QLatin1String kFromCourse("fromCourse");
-const QLatin1String kLocked("locked");
-const QLatin1String kArchiveId("archiveId");
+// The stored show's own keys; the fields every event has are read by EventCoreFields.
+namespace ShowKey {
+const QLatin1String isEnabled("isEnabled");
+const QLatin1String festivalName("festivalName");
+const QLatin1String taggedFriends("taggedFriends");
+const QLatin1String area("area");
+const QLatin1String fromCourse("fromCourse");
+const QLatin1String locked("locked");
+const QLatin1String archiveId("archiveId");
+} // namespace ShowKey
 } // namespace
 
 std::optional<ConcertShow> ConcertShow::fromJson(const QJsonObject &object)
 {
     ConcertShow show;
-    const bool ok = EventCoreFields::read(object, show) && readRequired(object, kIsEnabled, show.isEnabled)
-        && readOptional(object, kFestivalName, show.festivalName)
-        && readOptionalList(object, kTaggedFriends, show.taggedFriends)
-        && readOptional(object, kFromCourse, show.fromCourse) && readOptional(object, kLocked, show.locked)
-        && readOptional(object, kArchiveId, show.archiveId)
-        && JsonFields::readOptionalRecord(object, kArea, show.area);
+    const bool ok = EventCoreFields::read(object, show) && readRequired(object, ShowKey::isEnabled, show.isEnabled)
+        && readOptional(object, ShowKey::festivalName, show.festivalName)
+        && readOptionalList(object, ShowKey::taggedFriends, show.taggedFriends)
+        && readOptional(object, ShowKey::fromCourse, show.fromCourse)
+        && readOptional(object, ShowKey::locked, show.locked)
+        && readOptional(object, ShowKey::archiveId, show.archiveId)
+        && JsonFields::readOptionalRecord(object, ShowKey::area, show.area);
     if (!ok)
         return std::nullopt;
     return show;
@@ -37,14 +41,14 @@ QJsonObject ConcertShow::toJson() const
 {
     QJsonObject object;
     EventCoreFields::write(object, *this);
-    object.insert(kIsEnabled, isEnabled);
-    writeOptional(object, kFestivalName, festivalName);
-    writeOptional(object, kTaggedFriends, taggedFriends);
+    object.insert(ShowKey::isEnabled, isEnabled);
+    writeOptional(object, ShowKey::festivalName, festivalName);
+    writeOptional(object, ShowKey::taggedFriends, taggedFriends);
     if (area)
-        object.insert(kArea, area->toJson());
-    writeOptional(object, kFromCourse, fromCourse);
-    writeOptional(object, kLocked, locked);
-    writeOptional(object, kArchiveId, archiveId);
+        object.insert(ShowKey::area, area->toJson());
+    writeOptional(object, ShowKey::fromCourse, fromCourse);
+    writeOptional(object, ShowKey::locked, locked);
+    writeOptional(object, ShowKey::archiveId, archiveId);
     return object;
 }
 

@@ -4,7 +4,6 @@
 #include "model/json_fields.h"
 
 namespace {
-namespace Key = GeoPayloadKey;
 
 std::optional<GeoPosition> readPosition(const QJsonValue &value)
 {
@@ -99,27 +98,27 @@ QJsonArray polygonJson(const GeoPolygon &polygon)
 std::optional<GeoPayload> GeoPayload::fromJson(const QJsonObject &object)
 {
     GeoPayload geo;
-    if (!JsonFields::readRequired(object, Key::type, geo.type))
+    if (!JsonFields::readRequired(object, GeoPayloadKey::type, geo.type))
         return std::nullopt;
-    const QJsonValue coordinates = object.value(Key::coordinates);
-    if (geo.type == Key::lineString)
+    const QJsonValue coordinates = object.value(GeoPayloadKey::coordinates);
+    if (geo.type == GeoPayloadKey::lineString)
         geo.line = readRing(coordinates);
-    else if (geo.type == Key::polygon)
+    else if (geo.type == GeoPayloadKey::polygon)
         geo.polygon = readPolygon(coordinates);
-    else if (geo.type == Key::multiPolygon)
+    else if (geo.type == GeoPayloadKey::multiPolygon)
         geo.multi = readNested<GeoPolygon>(coordinates, readPolygon);
     return geo;
 }
 
 QJsonObject GeoPayload::toJson() const
 {
-    QJsonObject object{{Key::type, type}};
+    QJsonObject object{{GeoPayloadKey::type, type}};
     if (line)
-        object.insert(Key::coordinates, ringJson(*line));
+        object.insert(GeoPayloadKey::coordinates, ringJson(*line));
     else if (polygon)
-        object.insert(Key::coordinates, polygonJson(*polygon));
+        object.insert(GeoPayloadKey::coordinates, polygonJson(*polygon));
     else if (multi)
-        object.insert(Key::coordinates, nestedJson(*multi, polygonJson));
+        object.insert(GeoPayloadKey::coordinates, nestedJson(*multi, polygonJson));
     return object;
 }
 

@@ -11,7 +11,6 @@
 using JsonFields::typed;
 
 namespace {
-namespace Key = EventPayloadKey;
 
 std::optional<QDateTime> timeAt(const QJsonObject &object, QLatin1String key)
 {
@@ -22,31 +21,33 @@ std::optional<QDateTime> timeAt(const QJsonObject &object, QLatin1String key)
 
 std::optional<MacEvent::Parsed> MacEvent::parse(const QJsonObject &object)
 {
-    const std::optional<QString> name = typed<QString>(object.value(Key::name));
-    const std::optional<QString> venue = typed<QString>(object.value(Key::venue));
+    const std::optional<QString> name = typed<QString>(object.value(EventPayloadKey::name));
+    const std::optional<QString> venue = typed<QString>(object.value(EventPayloadKey::venue));
     if (object.isEmpty() || !name || !venue)
         return std::nullopt;
 
-    const QString dateText = typed<QString>(object.value(Key::dateISO))
-                                 .value_or(typed<QString>(object.value(Key::dateString)).value_or(QString()));
+    const QString dateText =
+        typed<QString>(object.value(EventPayloadKey::dateISO))
+            .value_or(typed<QString>(object.value(EventPayloadKey::dateString)).value_or(QString()));
     Parsed parsed;
     MacEvent &event = parsed.event;
     event.name = *name;
     event.venue = *venue;
     // Without a stored id, venue and date name the event, as other editions do.
-    event.id = typed<QString>(object.value(Key::id)).value_or(*venue + QLatin1Char('|') + dateText).toUpper();
+    event.id =
+        typed<QString>(object.value(EventPayloadKey::id)).value_or(*venue + QLatin1Char('|') + dateText).toUpper();
     event.date = InviteTimeText::parse(dateText);
-    event.endDate = timeAt(object, Key::endDateISO);
-    event.allTime = typed<bool>(object.value(Key::allTime)).value_or(false);
-    event.startTime = timeAt(object, Key::startTimeISO);
-    event.endTime = timeAt(object, Key::endTimeISO);
-    event.latitude = typed<double>(object.value(Key::latitude)).value_or(0);
-    event.longitude = typed<double>(object.value(Key::longitude)).value_or(0);
-    event.radiusKm = typed<double>(object.value(Key::radiusKm)).value_or(1.0);
-    event.paused = typed<bool>(object.value(Key::submissionsPaused)).value_or(false);
-    if (const QJsonValue area = object.value(Key::area); area.isObject())
+    event.endDate = timeAt(object, EventPayloadKey::endDateISO);
+    event.allTime = typed<bool>(object.value(EventPayloadKey::allTime)).value_or(false);
+    event.startTime = timeAt(object, EventPayloadKey::startTimeISO);
+    event.endTime = timeAt(object, EventPayloadKey::endTimeISO);
+    event.latitude = typed<double>(object.value(EventPayloadKey::latitude)).value_or(0);
+    event.longitude = typed<double>(object.value(EventPayloadKey::longitude)).value_or(0);
+    event.radiusKm = typed<double>(object.value(EventPayloadKey::radiusKm)).value_or(1.0);
+    event.paused = typed<bool>(object.value(EventPayloadKey::submissionsPaused)).value_or(false);
+    if (const QJsonValue area = object.value(EventPayloadKey::area); area.isObject())
         event.area = MacArea::parse(area.toObject());
-    parsed.enabled = typed<bool>(object.value(Key::isEnabled)).value_or(true);
+    parsed.enabled = typed<bool>(object.value(EventPayloadKey::isEnabled)).value_or(true);
     return parsed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/concert_show.h"
+#include "model/duration_label.h"
 #include "model/lv_file_source.h"
 #include "model/photo_asset.h"
 
@@ -27,7 +28,12 @@ struct MatchedPhoto {
 
     // "m:ss" for a video (whole seconds, from the file when there is one);
     // absent for a photo or a duration without a label (videoDurationLabel).
-    std::optional<QString> durationText() const;
+    std::optional<QString> durationText() const
+    {
+        if (!isVideo)
+            return std::nullopt;
+        return videoDurationLabel(file ? file->duration : (asset ? asset->duration : 0.0));
+    }
 
     friend bool operator==(const MatchedPhoto &a, const MatchedPhoto &b) { return a.id == b.id; }
 };

@@ -12,4 +12,7 @@ using AppleIdCredentialCheck = std::function<AppleIdCredentialState(const QStrin
 // Linux has no Apple-ID service to ask, so every stored Apple user reads as
 // authorized. A restored Apple pass still ends at its own expiry, and the
 // backend checks the pass on every call.
-AppleIdCredentialState desktopAppleIdCredentialState(const QString &appleUser);
+inline AppleIdCredentialState desktopAppleIdCredentialState(const QString &)
+{
+    return AppleIdCredentialState::authorized;
+}

@@ -3,5 +3,10 @@
 #include <QLoggingCategory>
 
 // The folder's log category, "loomvale.platform". Lines carry method, host and
-// path at most, never queries, bodies or tokens.
-Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+// path at most, never queries, bodies or tokens. Debug lines are off unless
+// QT_LOGGING_RULES turns them on: they name every request.
+inline const QLoggingCategory &lcPlatform()
+{
+    static const QLoggingCategory category("loomvale.platform", QtWarningMsg);
+    return category;
+}

@@ -4,4 +4,7 @@
 
 // A valid http or https address with a host: what the program is willing to
 // send a request or a browser to.
-bool isWebAddress(const QUrl &url);
+inline bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
+}

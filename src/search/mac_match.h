@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/duration_label.h"
 #include "model/mac_event.h"
 #include "search/mac_item.h"
 
@@ -22,7 +23,12 @@ struct MacMatch {
     std::optional<QString> partialReason; // "no_gps", "outside_area" or "too_far"; none when full
 
     static QString idOf(const QString &itemKey, const QString &eventId) { return itemKey + u'|' + eventId; }
-    std::optional<QString> durationLabel() const;
+    std::optional<QString> durationLabel() const
+    {
+        if (!item->isVideo)
+            return std::nullopt;
+        return videoDurationLabel(item->duration);
+    }
 
     friend bool operator==(const MacMatch &a, const MacMatch &b) { return a.id == b.id; }
     friend size_t qHash(const MacMatch &match, size_t seed = 0) { return qHash(match.id, seed); }

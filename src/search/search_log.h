@@ -4,4 +4,8 @@
 
 // The folder's log category, "loomvale.search". Lines carry counts,
 // kinds and times, never paths, file names, places or what was searched for.
-Q_DECLARE_LOGGING_CATEGORY(lcSearch)
+inline const QLoggingCategory &lcSearch()
+{
+    static const QLoggingCategory category("loomvale.search", QtWarningMsg);
+    return category;
+}

@@ -4,4 +4,8 @@
 
 // The folder's log category, "loomvale.sources". Lines carry counts,
 // kinds and times, never paths, file names, places or what was searched for.
-Q_DECLARE_LOGGING_CATEGORY(lcSources)
+inline const QLoggingCategory &lcSources()
+{
+    static const QLoggingCategory category("loomvale.sources", QtWarningMsg);
+    return category;
+}

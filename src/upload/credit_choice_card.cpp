@@ -53,12 +53,6 @@ protected:
     }
 };
 
-QLabel *wrapped(QLabel *label)
-{
-    label->setWordWrap(true);
-    return label;
-}
-
 QLineEdit *fieldRow(QVBoxLayout *column, const QString &label, const QString &hint, const QString &name)
 {
     static const QColor labelColor = BrandColor::fromHex(u"776B73");
@@ -93,12 +87,12 @@ CreditChoiceCard::CreditChoiceCard(CreditStore &store, QString uid, QString gall
     column->setSpacing(8);
     column->addWidget(pageText(QStringLiteral("Want credit for your shots?"), UploadType::subheadline(QFont::Bold),
                                BrandColor::ink()));
-    m_explanation = wrapped(pageText(CreditCardText::explanation(galleryWords), UploadType::caption(), explanationColor()));
+    m_explanation = wrappedPageText(CreditCardText::explanation(galleryWords), UploadType::caption(), explanationColor());
     m_explanation->setObjectName(QStringLiteral("creditExplanation"));
     column->addWidget(m_explanation);
-    m_lastTime = wrapped(pageText(
+    m_lastTime = wrappedPageText(
         QStringLiteral("Use your credit from last time, or go uncredited? It's filled in below. Change anything you like."),
-        UploadType::caption(QFont::Bold), BrandColor::ink()));
+        UploadType::caption(QFont::Bold), BrandColor::ink());
     m_lastTime->setObjectName(QStringLiteral("creditLastTime"));
     column->addWidget(m_lastTime);
 
@@ -124,12 +118,12 @@ CreditChoiceCard::CreditChoiceCard(CreditStore &store, QString uid, QString gall
     buildFields(m_fields);
     column->addWidget(m_fields);
 
-    m_creditLine = wrapped(pageText(QString(), UploadType::caption(), BrandColor::ink()));
+    m_creditLine = wrappedPageText(QString(), UploadType::caption(), BrandColor::ink());
     m_creditLine->setObjectName(QStringLiteral("creditLine"));
     m_creditLine->setVisible(!m_showSave);
     column->addWidget(m_creditLine);
 
-    m_error = wrapped(pageText(QString(), UploadType::caption(QFont::Bold), BrandColor::brandRed()));
+    m_error = wrappedPageText(QString(), UploadType::caption(QFont::Bold), BrandColor::brandRed());
     m_error->setObjectName(QStringLiteral("creditError"));
     column->addWidget(m_error);
 

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kPadding = 10;
+constexpr int kButtonPadding = 10;
 constexpr int kGap = 8;
 constexpr qreal kRadius = 10;
 qreal symbolSide(const QFont &font)
@@ -28,8 +28,8 @@ DriveLinkButton::DriveLinkButton(const QString &text, QWidget *parent)
 QSize DriveLinkButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int width = int(symbolSide(font())) + kGap + metrics.horizontalAdvance(text()) + 2 * kPadding;
-    return {width, metrics.height() + 2 * kPadding};
+    const int width = int(symbolSide(font())) + kGap + metrics.horizontalAdvance(text()) + 2 * kButtonPadding;
+    return {width, metrics.height() + 2 * kButtonPadding};
 }
 
 QSize DriveLinkButton::minimumSizeHint() const
@@ -51,11 +51,11 @@ void DriveLinkButton::paintEvent(QPaintEvent *)
     }
 
     const qreal side = symbolSide(font());
-    const QRectF symbol(kPadding, (height() - side) / 2, side, side);
+    const QRectF symbol(kButtonPadding, (height() - side) / 2, side, side);
     paintSymbol(painter, Symbol::ArrowUpRightSquare, symbol, BrandColor::ink());
     painter.setFont(font());
     painter.setPen(BrandColor::ink());
-    const QRect textBox = rect().adjusted(int(kPadding + side + kGap), 0, -kPadding, 0);
+    const QRect textBox = rect().adjusted(int(kButtonPadding + side + kGap), 0, -kButtonPadding, 0);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textBox.width()));
 }

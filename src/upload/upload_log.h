@@ -4,4 +4,8 @@
 
 // The folder's log category, "loomvale.upload". Lines carry error kinds and
 // counts, never addresses, tokens or file names.
-Q_DECLARE_LOGGING_CATEGORY(lcUpload)
+inline const QLoggingCategory &lcUpload()
+{
+    static const QLoggingCategory category("loomvale.upload", QtWarningMsg);
+    return category;
+}

@@ -2,11 +2,10 @@
 
 #include "invites/firebase_invite_service.h"
 #include "platform/account_session.h"
-#include "upload/thank_you_heading.h"
 #include "upload/upload_log.h"
-#include "upload/upload_summary.h"
 #include "upload/upload_plan.h"
 #include "upload/upload_run.h"
+#include "upload/upload_sheet_text.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,8 +2,17 @@
 
 #include "kit/others_text.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+QString counted(int count, const QString &noun)
+{
+    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+} // namespace
 
 UploadSheetState UploadSheetState::of(const UploadManager &manager)
 {
@@ -69,3 +78,26 @@ std::optional<QString> noteSignature(const UploadManager::ThankYouNote &note, qs
 }
 
 } // namespace UploadSheetText
+
+QString thankYouHeading(const std::optional<QString> &category)
+{
+    if (category == QStringLiteral("wedding"))
+        return QStringLiteral("HOST");
+    if (category == QStringLiteral("sports"))
+        return QStringLiteral("TEAM");
+    if (category == QStringLiteral("generic"))
+        return QStringLiteral("ORGANIZER");
+    return QStringLiteral("ARTIST");
+}
+
+QString uploadedSummaryText(int count, int photos, int videos)
+{
+    QStringList parts;
+    if (photos > 0)
+        parts.append(counted(photos, QStringLiteral("photo")));
+    if (videos > 0)
+        parts.append(counted(videos, QStringLiteral("video")));
+    if (parts.isEmpty())
+        return counted(count, QStringLiteral("file"));
+    return parts.join(QStringLiteral(" and "));
+}

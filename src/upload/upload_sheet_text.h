@@ -48,3 +48,12 @@ QString noteHeading(const QString &heading); // "A NOTE FROM THE <heading>"
 // "— <archive>" under each note, only when there are two or more.
 std::optional<QString> noteSignature(const UploadManager::ThankYouNote &note, qsizetype noteCount);
 } // namespace UploadSheetText
+
+// Who wrote an archive's thank-you note, by the archive's category:
+// "HOST" for a wedding, "TEAM" for sports, "ORGANIZER" for anything generic,
+// "ARTIST" for music, any other category or none.
+QString thankYouHeading(const std::optional<QString> &category);
+
+// The uploaded counts in words: "3 photos and 1 video", "2 videos", or, when
+// neither kind was counted, "<count> files".
+QString uploadedSummaryText(int count, int photos, int videos);

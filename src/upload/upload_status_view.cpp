@@ -21,7 +21,7 @@ using Kind = UploadManager::Phase::Kind;
 namespace {
 constexpr int kInset = 30;
 // The column stays readable on a wide sheet.
-constexpr int kColumnWidth = 520;
+constexpr int kSheetColumnWidth = 520;
 
 // A symbol drawn at a fixed size.
 class SymbolMark : public QWidget {
@@ -142,7 +142,7 @@ UploadStatusView::UploadStatusView(QWidget *parent)
     auto *middle = new QHBoxLayout;
     middle->addStretch();
     auto *columnBox = new QWidget;
-    columnBox->setMaximumWidth(kColumnWidth);
+    columnBox->setMaximumWidth(kSheetColumnWidth);
     columnBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_column = new QVBoxLayout(columnBox);
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../google/browser_player.h"
+#include "support/browser_player.h"
 #include "app/app_root.h"
 #include "platform/app_config.h"
 #include "platform/keychain.h"

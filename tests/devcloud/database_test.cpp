@@ -1,16 +1,12 @@
 #include "cloud_http.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonValue parse(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().first();
-}
 
 class DatabaseTest : public DevCloudTest {
 protected:
@@ -76,7 +72,7 @@ TEST_F(DatabaseTest, RestOperationsChangeTheTreeAsTheServiceDoes)
     };
     for (const RestCase &c : cases) {
         SCOPED_TRACE(c.name);
-        cloud->seed(QJsonObject{{QStringLiteral("users"), QJsonObject{{QStringLiteral("alice"), parse(c.seed)}}}});
+        cloud->seed(QJsonObject{{QStringLiteral("users"), QJsonObject{{QStringLiteral("alice"), json(c.seed)}}}});
         const QString path = QString::fromLatin1(c.path);
         const qsizetype query = path.indexOf(u'?');
         const QString target = QStringLiteral("/users/alice") + (query < 0 ? path : path.left(query))
@@ -87,10 +83,10 @@ TEST_F(DatabaseTest, RestOperationsChangeTheTreeAsTheServiceDoes)
         if (c.status == 204) {
             EXPECT_TRUE(reply.body.isEmpty());
         } else if (c.reply) {
-            EXPECT_EQ(reply.json(), parse(c.reply)) << reply.body.constData();
+            EXPECT_EQ(reply.json(), json(c.reply)) << reply.body.constData();
         }
         if (c.stored) {
-            EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice")), parse(c.stored));
+            EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice")), json(c.stored));
         }
     }
 }
@@ -133,14 +129,14 @@ TEST_F(DatabaseTest, ConditionalWriteRefusesAStaleTag)
     ASSERT_EQ(send("PUT", path, "[\"first\",\"theirs\"]").status, 200);
     const HttpReply stale = send("PUT", path, "[\"mine\"]", {{"if-match", tag}});
     EXPECT_EQ(stale.status, 412);
-    EXPECT_EQ(stale.json(), parse("[\"first\",\"theirs\"]"));
+    EXPECT_EQ(stale.json(), json("[\"first\",\"theirs\"]"));
     EXPECT_FALSE(stale.header("ETag").isEmpty());
-    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/events")), parse("[\"first\",\"theirs\"]"));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/events")), json("[\"first\",\"theirs\"]"));
 
     // With the fresh tag from the refusal the write goes through.
     const HttpReply retried = send("PUT", path, "[\"mine\"]", {{"if-match", stale.header("ETag").toStdString()}});
     EXPECT_EQ(retried.status, 200);
-    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/events")), parse("[\"mine\"]"));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/events")), json("[\"mine\"]"));
 }
 
 TEST_F(DatabaseTest, BadPathsAndBodiesAreRefused)
@@ -189,18 +185,18 @@ TEST_F(DatabaseTest, WritesBeyondTheDatabasesLimitsAreRefusedAndStoreNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cloud->seed(parse(R"({"users": {"alice": {"keep": true}}})"));
+        cloud->seed(json(R"({"users": {"alice": {"keep": true}}})"));
         const HttpReply reply = send(c.method, QStringLiteral("/users/alice") + c.path + QStringLiteral(".json"), c.body);
         EXPECT_EQ(reply.status, c.status) << reply.body.left(200).constData();
         if (c.status != 200) {
-            EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice")), parse(R"({"keep": true})"));
+            EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice")), json(R"({"keep": true})"));
         }
     }
 }
 
 TEST_F(DatabaseTest, SeedingChecksTheSameLimits)
 {
-    EXPECT_THROW(cloud->seed(parse(R"({"users": {"a.b": 1}})")), std::runtime_error);
+    EXPECT_THROW(cloud->seed(json(R"({"users": {"a.b": 1}})")), std::runtime_error);
 }
 
 // Who may read and write what. Each case starts from the same tree.
@@ -215,7 +211,7 @@ struct RuleCase {
 
 TEST_F(DatabaseTest, RulesDecideEachReadAndWrite)
 {
-    const QJsonValue tree = parse(R"({
+    const QJsonValue tree = json(R"({
         "users": {"alice": {"profile": {"name": "A"}}, "bob": {"profile": {"name": "B"}}},
         "invites": {"TAVR-ALIC-1234": {"code": "TAVR-ALIC-1234", "ownerEmail": "Alice@loomvale.test",
                                        "archiveName": "A", "events": [{"name": "e", "venue": "v"}]}},
@@ -309,7 +305,7 @@ TEST_F(DatabaseTest, RulesDecideEachReadAndWrite)
                                          QByteArray(c.body), headers);
         EXPECT_EQ(reply.status, c.status) << reply.body.constData();
         if (reply.status >= 400) {
-            EXPECT_EQ(reply.json(), parse("{\"error\":\"Permission denied\"}"));
+            EXPECT_EQ(reply.json(), json("{\"error\":\"Permission denied\"}"));
             EXPECT_EQ(cloud->database(), before) << "a refused request changed the tree";
         }
     }
@@ -317,10 +313,10 @@ TEST_F(DatabaseTest, RulesDecideEachReadAndWrite)
 
 TEST_F(DatabaseTest, TokenTravelsAsQueryParameterToo)
 {
-    cloud->seed(parse(R"({"users": {"alice": {"x": 1}}})"));
+    cloud->seed(json(R"({"users": {"alice": {"x": 1}}})"));
     const HttpReply reply = sendHttp(cloud->port(), "GET", QStringLiteral("/users/alice.json?access_token=") + alice);
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.json(), parse("{\"x\":1}"));
+    EXPECT_EQ(reply.json(), json("{\"x\":1}"));
 }
 
 } // namespace

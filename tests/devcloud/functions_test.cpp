@@ -1,5 +1,6 @@
 #include "cloud_http.h"
 #include "support/dev_cloud_test.h"
+#include "support/json_text.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -10,12 +11,7 @@
 
 namespace {
 
-QJsonValue parse(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().first();
-}
-
-const char *kTree = R"({
+const char *kFeaturedArchiveTree = R"({
   "invites": {
     "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
                        "driveFolderId": "folder-open", "events": []}
@@ -31,7 +27,7 @@ protected:
     void SetUp() override
     {
         DevCloudTest::SetUp();
-        cloud->seed(parse(kTree));
+        cloud->seed(json(kFeaturedArchiveTree));
         olga = cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test"));
         carl = cloud->mintToken(QStringLiteral("c1"), QStringLiteral("Carl@loomvale.test"));
     }
@@ -56,9 +52,9 @@ protected:
     // Seeds the suite's tree with each "a/b/c": value of the patch set into it.
     void seedPatched(const char *patch)
     {
-        cloud->seed(parse(kTree));
+        cloud->seed(json(kFeaturedArchiveTree));
         QJsonObject tree = cloud->database().toObject();
-        const QJsonObject changes = parse(patch).toObject();
+        const QJsonObject changes = json(patch).toObject();
         for (auto it = changes.begin(); it != changes.end(); ++it) {
             const QStringList keys = it.key().split(u'/');
             std::function<QJsonValue(QJsonValue, int)> setAt = [&](QJsonValue node, int i) -> QJsonValue {
@@ -280,7 +276,7 @@ TEST_F(FunctionsTest, OwnerConnectsDriveAndPhotosThenScaffoldsAndSwitchesTheGall
         return sendHttp(cloud->port(), "GET", QStringLiteral("/functions/ownerStatus?email=") + QUrl::toPercentEncoding(email),
                         {}, bearer(token));
     };
-    EXPECT_EQ(status(QStringLiteral("nora@loomvale.test"), nora).json(), parse(R"({"connected":false,"photosConnected":false})"));
+    EXPECT_EQ(status(QStringLiteral("nora@loomvale.test"), nora).json(), json(R"({"connected":false,"photosConnected":false})"));
     EXPECT_EQ(status(QStringLiteral("olga@loomvale.test"), nora).status, 403) << "status of someone else";
     EXPECT_EQ(errorOf(call(QStringLiteral("ownerScaffold"), {{QStringLiteral("archiveName"), QStringLiteral("Gala")}}, nora)),
               QStringLiteral("owner_not_connected"));
@@ -292,13 +288,13 @@ TEST_F(FunctionsTest, OwnerConnectsDriveAndPhotosThenScaffoldsAndSwitchesTheGall
                                  {{QStringLiteral("code"), ownerCode(QStringLiteral("openid https://www.googleapis.com/auth/drive.file"))},
                                   {QStringLiteral("redirectUri"), QStringLiteral("loomvale:/oauthredirect")},
                                   {QStringLiteral("platform"), QStringLiteral("ios")}}, {});
-    EXPECT_EQ(drive.json(), parse(R"({"ok":true})"));
+    EXPECT_EQ(drive.json(), json(R"({"ok":true})"));
     const HttpReply photos = call(QStringLiteral("connectOwnerPhotos"),
                                   {{QStringLiteral("code"), ownerCode(QStringLiteral("https://www.googleapis.com/auth/photoslibrary.appendonly"))},
                                    {QStringLiteral("redirectUri"), QStringLiteral("loomvale:/oauthredirect")},
                                    {QStringLiteral("platform"), QStringLiteral("ios")}}, {});
-    EXPECT_EQ(photos.json(), parse(R"({"ok":true})"));
-    EXPECT_EQ(status(QStringLiteral("Nora@loomvale.test"), nora).json(), parse(R"({"connected":true,"photosConnected":true})"));
+    EXPECT_EQ(photos.json(), json(R"({"ok":true})"));
+    EXPECT_EQ(status(QStringLiteral("Nora@loomvale.test"), nora).json(), json(R"({"connected":true,"photosConnected":true})"));
 
     const HttpReply scaffold = call(QStringLiteral("ownerScaffold"), {{QStringLiteral("archiveName"), QStringLiteral("Gala")},
                                                                       {QStringLiteral("festivalName"), QStringLiteral("Summer")}}, nora);
@@ -313,12 +309,12 @@ TEST_F(FunctionsTest, OwnerConnectsDriveAndPhotosThenScaffoldsAndSwitchesTheGall
 
     QJsonObject tree = cloud->database().toObject();
     QJsonObject invites = tree.value(QStringLiteral("invites")).toObject();
-    invites.insert(QStringLiteral("TAVR-GALA-0002"), parse(R"({"code":"TAVR-GALA-0002","ownerEmail":"nora@loomvale.test"})"));
+    invites.insert(QStringLiteral("TAVR-GALA-0002"), json(R"({"code":"TAVR-GALA-0002","ownerEmail":"nora@loomvale.test"})"));
     tree.insert(QStringLiteral("invites"), invites);
     cloud->seed(tree);
     const QJsonObject gallery{{QStringLiteral("code"), QStringLiteral("TAVR-GALA-0002")}, {QStringLiteral("enabled"), true}};
     EXPECT_EQ(errorOf(call(QStringLiteral("setGallery"), gallery, carl)), QStringLiteral("not_owner"));
-    EXPECT_EQ(call(QStringLiteral("setGallery"), gallery, nora).json(), parse(R"({"ok":true})"));
+    EXPECT_EQ(call(QStringLiteral("setGallery"), gallery, nora).json(), json(R"({"ok":true})"));
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-GALA-0002/galleryEnabled")), QJsonValue(true));
 }
 
@@ -334,7 +330,7 @@ TEST_F(FunctionsTest, RulesAndFunctionsAgreeOnWhoOwnsARecord)
                        bearer(olga)).status, 401);
 
     seedPatched(R"({"invites/TAVR-OPEN-0001/ownerEmail": "Olga@loomvale.test"})");
-    EXPECT_EQ(call(QStringLiteral("setGallery"), gallery, olga).json(), parse(R"({"ok":true})"));
+    EXPECT_EQ(call(QStringLiteral("setGallery"), gallery, olga).json(), json(R"({"ok":true})"));
     EXPECT_EQ(sendHttp(cloud->port(), "PATCH", QStringLiteral("/invites/TAVR-OPEN-0001.json"), R"({"galleryEnabled":true})",
                        bearer(olga)).status, 200);
 }
@@ -351,7 +347,7 @@ TEST_F(FunctionsTest, FeaturedSummaryIsAPlainGet)
 {
     const HttpReply reply = sendHttp(cloud->port(), "GET", QStringLiteral("/functions/featuredSummary"));
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.json(), parse(R"({"races":[{"code":"TAVR-OPEN-0001","path":"/open-air"}]})"));
+    EXPECT_EQ(reply.json(), json(R"({"races":[{"code":"TAVR-OPEN-0001","path":"/open-air"}]})"));
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *kTree = R"({
+const char *kSeatsTree = R"({
   "invites": {
     "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
                        "driveFolderId": "folder-open"}
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         DevCloudTest::SetUp();
-        cloud->seed(json(kTree));
+        cloud->seed(json(kSeatsTree));
         tokens.insert(QStringLiteral("mallory"), cloud->mintToken(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test")));
         tokens.insert(QStringLiteral("olga"), cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test")));
         tokens.insert(QStringLiteral("carl"), cloud->mintToken(QStringLiteral("c1"), QStringLiteral("carl@loomvale.test")));
@@ -61,7 +61,7 @@ protected:
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             if (fresh)
-                cloud->seed(json(kTree));
+                cloud->seed(json(kSeatsTree));
             const qsizetype query = c.path.contains(u'?') ? c.path.indexOf(u'?') : c.path.size();
             const QString target = u'/' + c.path.left(query) + QStringLiteral(".json") + c.path.mid(query);
             EXPECT_EQ(send(c.caller, c.method, target, c.body).status, c.status);
@@ -123,7 +123,7 @@ TEST_F(RightsTest, ARecordNamingAFolderItsOwnerDoesntHoldGetsNoUploads)
     // A record written before the rule: Mallory's, naming Olga's folder, in
     // which Mallory is banned. It would make her the owner there.
     const QString olgasFolder = driveFolder("olga");
-    QJsonObject tree = json(kTree).toObject();
+    QJsonObject tree = json(kSeatsTree).toObject();
     QJsonObject invites = tree.value(QStringLiteral("invites")).toObject();
     invites.insert(QStringLiteral("TAVR-FAKE-0001"), jsonObject(inviteOf("mallory@loomvale.test", olgasFolder)));
     tree.insert(QStringLiteral("invites"), invites);
@@ -151,7 +151,7 @@ TEST_F(RightsTest, ADirectLedgerEntryPassesTheGatesOfTheUploadPass)
     const QString entry = QStringLiteral("manifest_ledger/folder-open/20240501_130000_%1_loomvale_test");
     const QByteArray manifest = R"({"totalFiles":1})";
     const auto patched = [](const char *patch) {
-        QJsonObject tree = json(kTree).toObject();
+        QJsonObject tree = json(kSeatsTree).toObject();
         const QJsonObject changes = jsonObject(patch);
         for (auto it = changes.begin(); it != changes.end(); ++it) {
             const QStringList keys = it.key().split(u'/');

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char *kTree = R"({
+const char *kUsersTree = R"({
   "invites": {"TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test"}},
   "users": {"o1": {"profile": {"username": "olga"}}, "m1": {"profile": {"username": "mallory"}},
             "c1": {"profile": {"username": "carl"}}}
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         DevCloudTest::SetUp();
-        cloud->seed(json(kTree));
+        cloud->seed(json(kUsersTree));
         tokens.insert(QStringLiteral("olga"), cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test")));
         tokens.insert(QStringLiteral("mallory"), cloud->mintToken(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test")));
         tokens.insert(QStringLiteral("carl"), cloud->mintToken(QStringLiteral("c1"), QStringLiteral("carl@loomvale.test")));

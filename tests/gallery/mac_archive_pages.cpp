@@ -35,8 +35,8 @@
 #include <mutex>
 
 namespace {
-constexpr double venueLat = 40.7505;
-constexpr double venueLon = -73.9934;
+using MediaFixtures::venueLat;
+using MediaFixtures::venueLon;
 const QSize screenSize(1100, 860);
 
 // Moves a second on at every steady reading, from any thread, and tells the

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr double venueLat = 40.7505;
-constexpr double venueLon = -73.9934;
+using MediaFixtures::venueLat;
+using MediaFixtures::venueLon;
 
 QString galleryFolder(const QString &name)
 {

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kAdmin = QStringLiteral("ada@loomvale.test");
 const QString kAllowList = QStringLiteral("/beta_config/allowed_owners/ann_example_com.json");
 
 class BetaGateTest : public GateRecordsTest {

@@ -17,7 +17,6 @@ namespace {
 const QString kFolder = QStringLiteral("folder-open");
 const QString kOwner = QStringLiteral("Olga@loomvale.test");
 const QString kCarl = QStringLiteral("Carl@loomvale.test");
-const QString kAdmin = QStringLiteral("ada@loomvale.test");
 const QString kCarlBan = QStringLiteral("/archive_config/folder-open/banned/carl_loomvale_test.json");
 
 using Verdict = ContributorSeats::Verdict;

@@ -9,6 +9,9 @@
 
 // The gate's records over the stand-in's database, read and written as the
 // user whose token the test sets.
+// The administrator the gate tests sign in as.
+inline const QString kAdmin = QStringLiteral("ada@loomvale.test");
+
 class GateRecordsTest : public DevCloudTest {
 protected:
     void signIn(const QString &uid, const QString &email) { token = cloud->mintToken(uid, email); }

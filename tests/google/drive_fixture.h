@@ -9,6 +9,16 @@
 
 #include <QFile>
 
+// The stand-in's records for uploads into "Open Air", Olga's archive, whose
+// owner has connected Drive.
+inline const char *kOpenAirTree = R"({
+  "invites": {
+    "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
+                       "driveFolderId": "folderOpen1", "events": []}
+  },
+  "backend": {"owners": {"olga_loomvale_test": {"drive": true, "photos": false, "uid": "o1"}}}
+})";
+
 // The Drive service over the stand-in's Drive and functions, with Alice signed
 // in through the browser player (Drive scope). Files a test uploads are
 // written into its own temporary folder.

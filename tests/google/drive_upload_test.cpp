@@ -1,7 +1,6 @@
 #include "drive_fixture.h"
 
 #include "google/drive_uploads.h"
-#include "google/multipart_framing.h"
 #include "google/session_transfer.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser_player.h"
+#include "support/browser_player.h"
 #include "google/google_auth_service.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"

@@ -15,13 +15,6 @@
 #include <QTimeZone>
 
 namespace {
-const char *kTree = R"({
-  "invites": {
-    "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
-                       "driveFolderId": "folderOpen1", "events": []}
-  },
-  "backend": {"owners": {"olga_loomvale_test": {"drive": true, "photos": false, "uid": "o1"}}}
-})";
 const QString kPassFunction = QStringLiteral("/functions/requestUploadPass");
 const QString kConfirmFunction = QStringLiteral("/functions/confirmUpload");
 // The stamp, "_" and Alice's safe e-mail key.
@@ -32,7 +25,7 @@ protected:
     void SetUp() override
     {
         DriveFixture::SetUp();
-        cloud->seed(json(kTree));
+        cloud->seed(json(kOpenAirTree));
         database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
             co_return (co_await auth->validAccessToken()).value_or(QString());
         });
@@ -271,7 +264,7 @@ TEST_F(UploadBatchTest, ARefusedConfirmationIsTriedOnceMoreThenReported)
     fileItem(QStringLiteral("a.mov"));
     for (const int refusals : {1, 2}) {
         SCOPED_TRACE(refusals);
-        cloud->seed(json(kTree));
+        cloud->seed(json(kOpenAirTree));
         statuses.clear();
         Fault refuse = Fault::reply(kConfirmFunction, 503);
         refuse.remaining = refusals;

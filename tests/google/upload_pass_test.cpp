@@ -4,20 +4,13 @@
 #include "model/concert_show.h"
 
 namespace {
-const char *kTree = R"({
-  "invites": {
-    "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
-                       "driveFolderId": "folderOpen1", "events": []}
-  },
-  "backend": {"owners": {"olga_loomvale_test": {"drive": true, "photos": false, "uid": "o1"}}}
-})";
 
 class UploadPassTest : public DriveFixture {
 protected:
     void SetUp() override
     {
         DriveFixture::SetUp();
-        cloud->seed(json(kTree));
+        cloud->seed(json(kOpenAirTree));
         event.eventName = QStringLiteral("Open Air");
         event.venue = QStringLiteral("Harbour Field");
         event.date = QDateTime(QDate(2024, 5, 1), QTime(20, 0), Qt::UTC);
@@ -36,7 +29,7 @@ protected:
     // Puts `value` at the slash-separated path of the seeded tree.
     void patchTree(const QString &path, const QJsonValue &value)
     {
-        QJsonObject tree = json(kTree).toObject();
+        QJsonObject tree = json(kOpenAirTree).toObject();
         const QStringList keys = path.split(u'/');
         std::function<QJsonObject(QJsonObject, qsizetype)> set = [&](QJsonObject node, qsizetype depth) {
             if (depth + 1 == keys.size())
@@ -112,7 +105,7 @@ TEST_F(UploadPassTest, RefusalsCarryTheBackendsCodeOrTheClientsOwn)
         if (!c.patchPath.isEmpty())
             patchTree(c.patchPath, c.patchValue);
         else
-            cloud->seed(json(kTree));
+            cloud->seed(json(kOpenAirTree));
         if (c.fault)
             cloud->injectFault(*c.fault);
         cloud->clearRequests();

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("TAVR-SUMM-0042");
+const QString kSummerCode = QStringLiteral("TAVR-SUMM-0042");
 
 QStringList idsOf(const QList<MacEvent> &events)
 {
@@ -258,7 +258,7 @@ TEST_F(MacArchiveStoreTest, OnlyAPlainOkAnswerCarriesEvents)
         cloud->clearFaults();
         if (c.fault)
             cloud->injectFault(*c.fault);
-        const std::optional<QList<MacEvent>> events = runTask(store.events(kCode));
+        const std::optional<QList<MacEvent>> events = runTask(store.events(kSummerCode));
         ASSERT_EQ(events.has_value(), c.answered);
         if (events) {
             EXPECT_EQ(idsOf(*events), QStringList{"A"});

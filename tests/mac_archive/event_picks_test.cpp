@@ -1,5 +1,7 @@
 #include "mac_archive/event_picks.h"
 
+#include "screen_probes.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -28,13 +30,6 @@ QList<MacEvent> eventsOver(int count, QList<int> years)
     return events;
 }
 
-QStringList ids(const QList<MacEvent> &events)
-{
-    QStringList out;
-    for (const MacEvent &e : events)
-        out << e.id;
-    return out;
-}
 } // namespace
 
 TEST(EventPicks, YearKeyIsTheNewYorkYearOrUndated)

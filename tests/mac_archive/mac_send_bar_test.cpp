@@ -9,6 +9,7 @@
 #include "model/capture_calendar.h"
 #include "scanning/photo_scanner.h"
 #include "search/mac_photo_search.h"
+#include "screen_probes.h"
 #include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
 #include "upload/upload_view.h"
@@ -16,13 +17,12 @@
 #include "support/media_fixtures.h"
 #include "support/run_task.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-constexpr double venueLat = 40.7505;
-constexpr double venueLon = -73.9934;
+using MediaFixtures::venueLat;
+using MediaFixtures::venueLon;
 
 // A camera JPEG taken on 10 June 2024 at `time`, at the venue or without a location.
 QByteArray photo(const char *time, bool located)
@@ -34,12 +34,6 @@ QByteArray photo(const char *time, bool located)
     if (located)
         tags += place;
     return MediaFixtures::withExif(MediaFixtures::tinyJpeg(), tags);
-}
-
-qreal opacityOf(const QWidget &widget)
-{
-    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(widget.graphicsEffect());
-    return effect ? effect->opacity() : 1.0;
 }
 
 // The archive screen's send bar over a finished search of one folder, with

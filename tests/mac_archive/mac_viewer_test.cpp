@@ -1,6 +1,7 @@
 #include "mac_archive/mac_viewer.h"
 #include "mac_archive/viewer_media.h"
 #include "media/thumbnail_loader.h"
+#include "screen_probes.h"
 #include "search/mac_photo_search.h"
 
 #include "support/media_fixtures.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -72,12 +72,6 @@ QString text(const QWidget &root, const char *name)
     if (const auto *button = root.findChild<QAbstractButton *>(QString::fromLatin1(name)))
         return button->text();
     return QStringLiteral("<missing>");
-}
-
-qreal opacityOf(const QWidget &widget)
-{
-    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(widget.graphicsEffect());
-    return effect ? effect->opacity() : 1.0;
 }
 
 class MacViewerTest : public ::testing::Test {

@@ -25,12 +25,12 @@
 #include <QTest>
 
 namespace {
-constexpr double venueLat = 40.7505;
-constexpr double venueLon = -73.9934;
+using MediaFixtures::venueLat;
+using MediaFixtures::venueLon;
 
 // A camera JPEG taken at `when` ("2024:06:10 21:00:00"), `kmNorth` km north
 // of the venue, or without a location.
-QByteArray photo(const char *when, std::optional<double> kmNorth = 0.0)
+QByteArray photoNorthOfVenue(const char *when, std::optional<double> kmNorth = 0.0)
 {
     MediaFixtures::ExifTags tags{{"Exif.Photo.DateTimeOriginal", when}};
     if (kmNorth) {
@@ -61,11 +61,11 @@ protected:
     {
         // Two full matches in June 2024, one in June 2023; a 2024 photo
         // without a location and a 2023 one too far away.
-        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0001.JPG")), photo("2024:06:10 21:00:00"));
-        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0002.JPG")), photo("2024:06:10 21:30:00"));
-        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0003.JPG")), photo("2023:06:12 20:30:00"));
-        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0004.JPG")), photo("2024:06:10 22:00:00", std::nullopt));
-        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0005.JPG")), photo("2023:06:12 21:00:00", 3.0));
+        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0001.JPG")), photoNorthOfVenue("2024:06:10 21:00:00"));
+        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0002.JPG")), photoNorthOfVenue("2024:06:10 21:30:00"));
+        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0003.JPG")), photoNorthOfVenue("2023:06:12 20:30:00"));
+        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0004.JPG")), photoNorthOfVenue("2024:06:10 22:00:00", std::nullopt));
+        MediaFixtures::writeFile(m_dir.filePath(QStringLiteral("Card/IMG_0005.JPG")), photoNorthOfVenue("2023:06:12 21:00:00", 3.0));
         m_archive.name = QStringLiteral("Harbour Nights");
     }
 

@@ -4,16 +4,16 @@
 
 namespace {
 // Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
+class ScopedVariable {
 public:
-    ScopedEnvironment(const char *name, const QByteArray &value)
+    ScopedVariable(const char *name, const QByteArray &value)
         : m_name(name)
         , m_old(qgetenv(name))
         , m_had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
-    ~ScopedEnvironment()
+    ~ScopedVariable()
     {
         if (m_had)
             qputenv(m_name, m_old);
@@ -36,10 +36,10 @@ TEST(AppConfigTest, DriveSettingsHaveBuiltInValuesAndTakeTheEnvironmentsOverride
     EXPECT_EQ(builtIn.uploadSessionOrigin.scheme(), u"https");
     EXPECT_FALSE(builtIn.driveAppUrl.isEmpty());
 
-    const ScopedEnvironment build("LOOMVALE_BUILD_NUMBER", "417");
-    const ScopedEnvironment web("LOOMVALE_DRIVE_WEB_URL", "https://drive.example.com");
-    const ScopedEnvironment app("LOOMVALE_DRIVE_APP_URL", "exampledrive://open");
-    const ScopedEnvironment origin("LOOMVALE_UPLOAD_SESSION_ORIGIN", "http://127.0.0.1:4000");
+    const ScopedVariable build("LOOMVALE_BUILD_NUMBER", "417");
+    const ScopedVariable web("LOOMVALE_DRIVE_WEB_URL", "https://drive.example.com");
+    const ScopedVariable app("LOOMVALE_DRIVE_APP_URL", "exampledrive://open");
+    const ScopedVariable origin("LOOMVALE_UPLOAD_SESSION_ORIGIN", "http://127.0.0.1:4000");
     const AppConfig overridden = AppConfig::fromEnvironment();
     EXPECT_EQ(overridden.buildNumber, u"417");
     EXPECT_EQ(overridden.driveWebUrl, QUrl(QStringLiteral("https://drive.example.com")));

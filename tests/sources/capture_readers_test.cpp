@@ -15,10 +15,7 @@
 using MediaFixtures::ExifTags;
 
 namespace {
-QDateTime wallClock(int year, int month, int day, int hour, int minute, int second)
-{
-    return *CaptureCalendar::instant(year, month, day, hour, minute, second);
-}
+using MediaFixtures::wallClock;
 
 // A file in memory that counts the bytes read from it, to show what a
 // reader leaves unread.

@@ -1,14 +1,12 @@
 #include "sources/mac_file_info.h"
 
 #include "model/capture_calendar.h"
+#include "support/media_fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-QDateTime wallClock(int year, int month, int day, int hour, int minute, int second)
-{
-    return *CaptureCalendar::instant(year, month, day, hour, minute, second);
-}
+using MediaFixtures::wallClock;
 } // namespace
 
 TEST(DateText, ReadsTheFirstSixDigitRunsOnTheCaptureZoneClock)

@@ -15,10 +15,7 @@
 #include <unistd.h>
 
 namespace {
-QDateTime wallClock(int year, int month, int day, int hour, int minute, int second)
-{
-    return *CaptureCalendar::instant(year, month, day, hour, minute, second);
-}
+using MediaFixtures::wallClock;
 
 QByteArray jpegTaken(const std::string &when)
 {

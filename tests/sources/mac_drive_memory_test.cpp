@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString root = QStringLiteral("/media/someone/Travel");
-const QByteArray rootPath = QFile::encodeName(root);
+const QString travelDrive = QStringLiteral("/media/someone/Travel");
+const QByteArray travelDrivePath = QFile::encodeName(travelDrive);
 
 QByteArray fileText(const QString &path)
 {
@@ -32,26 +32,26 @@ TEST(Sha256, DigestsAsLowerCaseHex)
 TEST(DriveMemory, OneFilePerRootNamedByTheDigestOfItsPath)
 {
     const TempDir base;
-    const QString path = MacDriveMemory::filePath(root, base.path());
-    EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(Sha256::hex(root.toUtf8()) + ".json"));
+    const QString path = MacDriveMemory::filePath(travelDrive, base.path());
+    EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(Sha256::hex(travelDrive.toUtf8()) + ".json"));
     EXPECT_EQ(QFileInfo(path).fileName().size(), 69);
     EXPECT_EQ(QFileInfo(path).absolutePath(), base.filePath(QStringLiteral("Loomvale/DriveMemory")));
     EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
-    EXPECT_EQ(MacDriveMemory::filePath(root, base.path()), path);
-    EXPECT_NE(MacDriveMemory::filePath(root + QStringLiteral(" 1"), base.path()), path);
+    EXPECT_EQ(MacDriveMemory::filePath(travelDrive, base.path()), path);
+    EXPECT_NE(MacDriveMemory::filePath(travelDrive + QStringLiteral(" 1"), base.path()), path);
 }
 
 TEST(DriveMemory, RecordKeysAreRelativeToTheRoot)
 {
-    EXPECT_EQ(MacDriveMemory::recordKey(rootPath + "/DCIM/IMG_0001.JPG", rootPath), QByteArray("/DCIM/IMG_0001.JPG"));
-    EXPECT_EQ(MacDriveMemory::recordKey("/elsewhere/a.jpg", rootPath), QByteArray("/elsewhere/a.jpg"));
+    EXPECT_EQ(MacDriveMemory::recordKey(travelDrivePath + "/DCIM/IMG_0001.JPG", travelDrivePath), QByteArray("/DCIM/IMG_0001.JPG"));
+    EXPECT_EQ(MacDriveMemory::recordKey("/elsewhere/a.jpg", travelDrivePath), QByteArray("/elsewhere/a.jpg"));
 }
 
 TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
-    const QByteArray file = rootPath + "/DCIM/a.jpg";
+    MacDriveMemory memory(travelDrive, base.path());
+    const QByteArray file = travelDrivePath + "/DCIM/a.jpg";
     const MacDriveMemory::Record stored{1000, 1700000000.25, 700000000, 1.5, 2.5, true, 0, {}, 0, 0};
     const MacDriveMemory::Record withoutFacts{2000, 5, {}, {}, {}, false, 0, {}, 0, 0};
     memory.store({{"/DCIM/a.jpg", stored}, {"/b.mov", withoutFacts}});
@@ -61,7 +61,7 @@ TEST(DriveMemory, AHitNeedsTheExactSizeAndModificationTime)
     EXPECT_FALSE(memory.lookup({file, 1001, 1700000000.25}));
     EXPECT_FALSE(memory.lookup({"/other/DCIM/a.jpg", 1000, 1700000000.25}));
     // A file that gave no facts is a hit like any other.
-    EXPECT_EQ(memory.lookup({rootPath + "/b.mov", 2000, 5}), withoutFacts);
+    EXPECT_EQ(memory.lookup({travelDrivePath + "/b.mov", 2000, 5}), withoutFacts);
 
     const MacDriveMemory::Record newer{1001, 1700000100, {}, {}, {}, false, 0, {}, 0, 0};
     memory.store({{"/DCIM/a.jpg", newer}});
@@ -74,7 +74,7 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
 {
     const TempDir base;
     {
-        MacDriveMemory memory(root, base.path());
+        MacDriveMemory memory(travelDrive, base.path());
         memory.store({{"/a \"quoted\"\\name\n.jpg", {1, 0.1, -3.25, -89.9, 179.5, true, 0, {}, 0, 0}},
                       {QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), {123456789012, 1699999999.123456, {}, {}, {}, false, 0, {}, 0, 0}},
                       {"/clip.mov", {5, 6, 7, {}, {}, true, 12.5, {}, 0, 0}},
@@ -84,19 +84,19 @@ TEST(DriveMemory, SavedContentComesBackInTheNextMemory)
         memory.setLanes(8);
         memory.save();
     }
-    const QByteArray text = fileText(MacDriveMemory::filePath(root, base.path()));
+    const QByteArray text = fileText(MacDriveMemory::filePath(travelDrive, base.path()));
     EXPECT_FALSE(text.contains('\n')); // compact: the newline in a key is escaped
-    const MacDriveMemory reloaded(root, base.path());
+    const MacDriveMemory reloaded(travelDrive, base.path());
     EXPECT_EQ(reloaded.lanes(), 8);
     EXPECT_TRUE(text.contains(QStringLiteral("\"/Fotos/Ünïcødé.HEIC\"").toUtf8())); // UTF-8 keys as they are
-    EXPECT_EQ(reloaded.lookup({rootPath + "/a \"quoted\"\\name\n.jpg", 1, 0.1}),
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + "/a \"quoted\"\\name\n.jpg", 1, 0.1}),
               (MacDriveMemory::Record{1, 0.1, -3.25, -89.9, 179.5, true, 0, {}, 0, 0}));
-    EXPECT_EQ(reloaded.lookup({rootPath + QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), 123456789012, 1699999999.123456}),
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + QStringLiteral("/Fotos/Ünïcødé.HEIC").toUtf8(), 123456789012, 1699999999.123456}),
               (MacDriveMemory::Record{123456789012, 1699999999.123456, {}, {}, {}, false, 0, {}, 0, 0}));
-    EXPECT_EQ(reloaded.lookup({rootPath + "/clip.mov", 5, 6})->durationSeconds, 12.5);
-    EXPECT_EQ(reloaded.lookup({rootPath + "/tall.jpg", 9, 1}),
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + "/clip.mov", 5, 6})->durationSeconds, 12.5);
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + "/tall.jpg", 9, 1}),
               (MacDriveMemory::Record{9, 1, 7, 40.5, -73.5, true, 0, -12.5, 4032, 3024}));
-    EXPECT_EQ(reloaded.lookup({rootPath + "/huge.mov", 8, 2.5555555555555557e21})->durationSeconds, 1.8446744073709552e19);
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + "/huge.mov", 8, 2.5555555555555557e21})->durationSeconds, 1.8446744073709552e19);
 }
 
 TEST(DriveMemory, ReadsAFileWhateverRoomItsLastPageLeaves)
@@ -127,17 +127,17 @@ TEST(DriveMemory, KeysThatAreNotUtf8KeepTheirBytesAndNeverMeetAnotherName)
     const QByteArray replacement = "/caf\xEF\xBF\xBD.jpg";
     const TempDir base;
     {
-        MacDriveMemory memory(root, base.path());
+        MacDriveMemory memory(travelDrive, base.path());
         memory.store({{latinE, {1, 1, 10, {}, {}, true, 0, {}, 0, 0}}, {latinEGrave, {2, 2, 20, {}, {}, true, 0, {}, 0, 0}},
                       {replacement, {3, 3, 30, {}, {}, true, 0, {}, 0, 0}}});
         memory.save();
     }
-    const QByteArray text = fileText(MacDriveMemory::filePath(root, base.path()));
+    const QByteArray text = fileText(MacDriveMemory::filePath(travelDrive, base.path()));
     EXPECT_TRUE(text.contains(R"("/caf\u0000E9.jpg")")) << text.toStdString();
-    const MacDriveMemory reloaded(root, base.path());
-    EXPECT_EQ(reloaded.lookup({rootPath + latinE, 1, 1})->captureReferenceSeconds, 10);
-    EXPECT_EQ(reloaded.lookup({rootPath + latinEGrave, 2, 2})->captureReferenceSeconds, 20);
-    EXPECT_EQ(reloaded.lookup({rootPath + replacement, 3, 3})->captureReferenceSeconds, 30);
+    const MacDriveMemory reloaded(travelDrive, base.path());
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + latinE, 1, 1})->captureReferenceSeconds, 10);
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + latinEGrave, 2, 2})->captureReferenceSeconds, 20);
+    EXPECT_EQ(reloaded.lookup({travelDrivePath + replacement, 3, 3})->captureReferenceSeconds, 30);
 }
 
 TEST(DriveMemory, ReadsTheStoredFormatLeniently)
@@ -175,10 +175,10 @@ TEST(DriveMemory, ADamagedFileReadsAsEmptyAndIsReplacedAtTheNextSave)
     };
     for (const char *text : damaged) {
         const TempDir base;
-        const QString path = MacDriveMemory::filePath(root, base.path());
+        const QString path = MacDriveMemory::filePath(travelDrive, base.path());
         ASSERT_TRUE(MediaFixtures::writeFile(path, text));
-        MacDriveMemory memory(root, base.path());
-        EXPECT_FALSE(memory.lookup({rootPath + "/a.jpg", 1, 2})) << text;
+        MacDriveMemory memory(travelDrive, base.path());
+        EXPECT_FALSE(memory.lookup({travelDrivePath + "/a.jpg", 1, 2})) << text;
         EXPECT_FALSE(memory.lanes()) << text;
         memory.store({{"/new.jpg", {7, 8, {}, {}, {}, false, 0, {}, 0, 0}}});
         memory.save();

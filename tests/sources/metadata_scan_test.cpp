@@ -15,14 +15,14 @@
 #include <mutex>
 
 namespace {
-const QString root = QStringLiteral("/media/someone/Card");
+const QString cardFolder = QStringLiteral("/media/someone/Card");
 const QDateTime captured(QDate(2023, 6, 15), QTime(18, 30), Qt::UTC);
 
 QList<MacFileEntry> entriesOf(int count, const QString &prefix = QStringLiteral("f"))
 {
     QList<MacFileEntry> entries;
     for (int i = 0; i < count; ++i)
-        entries.append({QFile::encodeName(root + u'/' + prefix + QString::number(i).rightJustified(6, u'0') + QStringLiteral(".jpg")), i, 100.5});
+        entries.append({QFile::encodeName(cardFolder + u'/' + prefix + QString::number(i).rightJustified(6, u'0') + QStringLiteral(".jpg")), i, 100.5});
     return entries;
 }
 
@@ -187,7 +187,7 @@ QList<int> roundsOf(int chunks, int lanes)
 
 qsizetype storedRecords(const QString &base)
 {
-    QFile file(MacDriveMemory::filePath(root, base));
+    QFile file(MacDriveMemory::filePath(cardFolder, base));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const auto saved = MacDriveMemory::Saved::fromJson(file.readAll());
@@ -198,7 +198,7 @@ qsizetype storedRecords(const QString &base)
 TEST(MetadataScan, AnEmptyListingReportsOnceAndWritesNothing)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     FakeDisk disk;
     const Outcome outcome = scan({}, memory, setupWith(disk, false));
     EXPECT_EQ(outcome.reports, QList<Report>({{0, 0, 0.0}}));
@@ -210,10 +210,10 @@ TEST(MetadataScan, RememberedFilesAreNotReadAgain)
 {
     const TempDir base;
     const QList<MacFileEntry> entries = entriesOf(40);
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     QList<std::pair<QByteArray, MacDriveMemory::Record>> known;
     for (const MacFileEntry &entry : entries)
-        known.append({MacDriveMemory::recordKey(entry.path, QFile::encodeName(root)), recordFor(entry)});
+        known.append({MacDriveMemory::recordKey(entry.path, QFile::encodeName(cardFolder)), recordFor(entry)});
     known[3].second.captureReferenceSeconds.reset();   // read before, gave no facts
     known[5].second.sizeBytes = 999;     // changed since
     memory.store(known);
@@ -227,7 +227,7 @@ TEST(MetadataScan, RememberedFilesAreNotReadAgain)
     EXPECT_EQ(storedRecords(base.path()), 40);
 
     // Everything known now: one report, every file found at once, no write.
-    QFile::remove(MacDriveMemory::filePath(root, base.path()));
+    QFile::remove(MacDriveMemory::filePath(cardFolder, base.path()));
     FakeDisk untouched;
     const Outcome again = scan(entries, memory, setupWith(untouched, true));
     EXPECT_TRUE(untouched.started().isEmpty());
@@ -239,7 +239,7 @@ TEST(MetadataScan, RememberedFilesAreNotReadAgain)
 TEST(MetadataScan, AnInternalVolumeRunsWideAtOnceAndRemembersNoLanes)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     FakeDisk disk;
     disk.rounds = roundsOf(20, 4);
     const Outcome outcome = scan(entriesOf(20 * 32), memory, setupWith(disk, true, 4));
@@ -248,7 +248,7 @@ TEST(MetadataScan, AnInternalVolumeRunsWideAtOnceAndRemembersNoLanes)
     EXPECT_EQ(disk.mostAtOnce(0, 20), 4);
     EXPECT_EQ(outcome.reports.size(), 21);
     EXPECT_FALSE(memory.lanes());
-    EXPECT_FALSE(MacDriveMemory(root, base.path()).lanes());
+    EXPECT_FALSE(MacDriveMemory(cardFolder, base.path()).lanes());
     EXPECT_EQ(storedRecords(base.path()), 640);
 }
 
@@ -272,7 +272,7 @@ TEST(MetadataScan, CalibrationReadsTwoPassesAndKeepsTheFasterLaneCount)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const TempDir base;
-        MacDriveMemory memory(root, base.path());
+        MacDriveMemory memory(cardFolder, base.path());
         FakeDisk disk;
         disk.rounds = roundsOf(8, 2) + roundsOf(8, 8) + roundsOf(4, c.expectedLanes);
         disk.roundSeconds = [&](int readers) { return readers == 2 ? c.roundOf2Seconds : c.roundOf8Seconds; };
@@ -283,7 +283,7 @@ TEST(MetadataScan, CalibrationReadsTwoPassesAndKeepsTheFasterLaneCount)
         EXPECT_EQ(disk.mostAtOnce(8, 16), 8);
         EXPECT_EQ(disk.mostAtOnce(16, 20), std::min(4, c.expectedLanes));
         EXPECT_EQ(memory.lanes(), c.expectedLanes);
-        EXPECT_EQ(MacDriveMemory(root, base.path()).lanes(), c.expectedLanes);
+        EXPECT_EQ(MacDriveMemory(cardFolder, base.path()).lanes(), c.expectedLanes);
 
         // The remembered count is used by the next scan without measuring.
         FakeDisk next;
@@ -297,7 +297,7 @@ TEST(MetadataScan, CalibrationReadsTwoPassesAndKeepsTheFasterLaneCount)
 TEST(MetadataScan, FewChunksOnAnExternalVolumeRememberTwoLanes)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     FakeDisk disk;
     scan(entriesOf(8 * 32), memory, setupWith(disk, false));
     EXPECT_EQ(disk.started().size(), 8);
@@ -308,7 +308,7 @@ TEST(MetadataScan, RememberedLaneCountsBelowOneMeasureAgainInsteadOfHanging)
 {
     for (int remembered : {0, -3}) {
         const TempDir base;
-        MacDriveMemory memory(root, base.path());
+        MacDriveMemory memory(cardFolder, base.path());
         memory.setLanes(remembered);
         FakeDisk disk;
         const Outcome outcome = scan(entriesOf(3 * 32), memory, setupWith(disk, false));
@@ -320,7 +320,7 @@ TEST(MetadataScan, RememberedLaneCountsBelowOneMeasureAgainInsteadOfHanging)
 TEST(MetadataScan, CancellingDuringCalibrationKeepsWhatWasRead)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     std::stop_source stop;
     FakeDisk disk;
     // Chunks 2 and 3 read together, and the stop comes as chunk 3 starts.
@@ -332,7 +332,7 @@ TEST(MetadataScan, CancellingDuringCalibrationKeepsWhatWasRead)
     const Outcome outcome = scan(entriesOf(20 * 32), memory, setupWith(disk, false), stop.get_token());
     // Pass 2 never started, so 2 lanes are kept, with the two chunks finished before the stop.
     EXPECT_EQ(disk.started().size(), 4);
-    const MacDriveMemory reloaded(root, base.path());
+    const MacDriveMemory reloaded(cardFolder, base.path());
     EXPECT_EQ(reloaded.lanes(), 2);
     const int done = outcome.reports.back().done;
     EXPECT_EQ(done, 64);
@@ -345,7 +345,7 @@ TEST(MetadataScan, CancellingDuringCalibrationKeepsWhatWasRead)
 TEST(MetadataScan, SavesAfterEvery5000FilesRead)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     FakeDisk disk;
     QList<std::pair<int, qsizetype>> storedAt;
     MetadataScan(memory, {}, setupWith(disk, true, 1))
@@ -360,7 +360,7 @@ TEST(MetadataScan, SavesAfterEvery5000FilesRead)
 TEST(MetadataScan, EstimatesTimeLeftAfter100FilesAndFiveSeconds)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     FakeDisk disk;
     disk.rounds = roundsOf(10, 1); // a second a chunk
     const Outcome outcome = scan(entriesOf(10 * 32), memory, setupWith(disk, true, 1));
@@ -375,7 +375,7 @@ TEST(MetadataScan, EstimatesTimeLeftAfter100FilesAndFiveSeconds)
 TEST(MetadataScan, TheSearchReportsCheckedFilesOfTheWholeSearch)
 {
     const TempDir base;
-    MacDriveMemory memory(root, base.path());
+    MacDriveMemory memory(cardFolder, base.path());
     FakeDisk disk;
     QList<int> checked;
     QList<std::optional<double>> left;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/capture_calendar.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -11,6 +14,16 @@
 // Small media files made in code, for the reader tests and the benchmark
 // corpus: stills with chosen EXIF tags, and movies box by box or chunk by chunk.
 namespace MediaFixtures {
+
+// The sample venue (Madison Square Garden), where located fixtures are taken.
+inline constexpr double venueLat = 40.7505;
+inline constexpr double venueLon = -73.9934;
+
+// A capture's wall-clock time as an instant of the program's calendar.
+inline QDateTime wallClock(int year, int month, int day, int hour, int minute, int second)
+{
+    return *CaptureCalendar::instant(year, month, day, hour, minute, second);
+}
 
 // exiv2 keys and values as exiv2 reads them from text, such as
 // {"Exif.Photo.DateTimeOriginal", "2023:06:15 14:30:00"} or

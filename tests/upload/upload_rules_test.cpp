@@ -3,10 +3,9 @@
 #include "google/drive_error.h"
 #include "platform/http_transport_error.h"
 #include "search/send_prep_error.h"
-#include "upload/thank_you_heading.h"
 #include "upload/upload_failure.h"
 #include "upload/upload_plan.h"
-#include "upload/upload_summary.h"
+#include "upload/upload_sheet_text.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +50,7 @@ TEST(UploadRules, TheNoteHeadingFollowsTheCategory)
 }
 
 namespace {
-Destination archive(const QString &key, const QString &label)
+Destination archiveDestination(const QString &key, const QString &label)
 {
     Destination destination;
     destination.key = key;
@@ -86,7 +85,7 @@ TEST(UploadPlanRules, AnOrdinaryUploadSendsEveryEventEverywhere)
     EXPECT_EQ(groups.at(0).eventId, one);
 
     const UploadPlan plan =
-        UploadPlan::make(groups, {Destination::personal(), archive(u"x"_qs, u"X"_qs)}, std::nullopt);
+        UploadPlan::make(groups, {Destination::personal(), archiveDestination(u"x"_qs, u"X"_qs)}, std::nullopt);
     EXPECT_EQ(plan.total, 4);
     ASSERT_EQ(plan.steps.size(), 2);
     EXPECT_EQ(itemIds(plan.steps.at(0)), (QStringList{u"a"_qs, u"c"_qs}));
@@ -98,8 +97,8 @@ TEST(UploadPlanRules, AMultiRaceUploadOrdersEventsByArchiveAndSkipsTheUnplanned)
 {
     const QUuid toY = QUuid::createUuid(), toX = QUuid::createUuid(), unplanned = QUuid::createUuid(),
                 toMissing = QUuid::createUuid();
-    const QList<Destination> destinations{archive(u"x"_qs, u"X"_qs), archive(u"y"_qs, u"Y"_qs),
-                                          archive(u"x"_qs, u"X again"_qs)};
+    const QList<Destination> destinations{archiveDestination(u"x"_qs, u"X"_qs), archiveDestination(u"y"_qs, u"Y"_qs),
+                                          archiveDestination(u"x"_qs, u"X again"_qs)};
     const UploadManager::ArchiveKeyForEvent keys{{toY, u"y"_qs}, {toX, u"x"_qs}, {toMissing, u"gone"_qs}};
     const QList<EventGroup> groups = eventGroupsOf({itemAt(toY, u"a"_qs), itemAt(unplanned, u"b"_qs),
                                                    itemAt(toMissing, u"c"_qs), itemAt(toX, u"d"_qs)});
@@ -114,8 +113,8 @@ TEST(UploadPlanRules, AMultiRaceUploadOrdersEventsByArchiveAndSkipsTheUnplanned)
 
 TEST(UploadPlanRules, TheStatusLineNamesTheDestination)
 {
-    const QList<Destination> destinations{Destination::personal(), archive(u"x"_qs, u"Fifty %1"_qs),
-                                          archive(u"y"_qs, u"Y"_qs)};
+    const QList<Destination> destinations{Destination::personal(), archiveDestination(u"x"_qs, u"Fifty %1"_qs),
+                                          archiveDestination(u"y"_qs, u"Y"_qs)};
     EXPECT_EQ(uploadStatusPrefix(destinations, 0, false), u"\u2192 My Drive: ");
     EXPECT_EQ(uploadStatusPrefix(destinations, 1, true), u"Sending to Fifty %1 (2 of 3): ");
 }

@@ -17,7 +17,7 @@ using Phase = UploadManager::Phase;
 using Row = UploadSheetText::DestinationRow;
 
 namespace {
-Destination archive(const QString &label, bool owned)
+Destination sheetDestination(const QString &label, bool owned)
 {
     Destination destination;
     destination.key = label;
@@ -71,10 +71,10 @@ TEST(UploadSheetText, OneRowPerDestinationByWhoOwnsIt)
 {
     EXPECT_EQ(UploadSheetText::destinationRow(Destination::personal()),
               (Row{Row::Kind::myDrive, QStringLiteral("Open My Drive Folder"), {}, {}}));
-    EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Alpha"), true)),
+    EXPECT_EQ(UploadSheetText::destinationRow(sheetDestination(QStringLiteral("Alpha"), true)),
               (Row{Row::Kind::ownedArchive, QStringLiteral("Open ") + isolatedText(QStringLiteral("Alpha")) + QStringLiteral(" in Drive"),
                    QStringLiteral("folder-Alpha"), {}}));
-    EXPECT_EQ(UploadSheetText::destinationRow(archive(QStringLiteral("Beta"), false)),
+    EXPECT_EQ(UploadSheetText::destinationRow(sheetDestination(QStringLiteral("Beta"), false)),
               (Row{Row::Kind::joinedArchive, QStringLiteral("\u2192 ") + isolatedText(QStringLiteral("Beta")), {}, {}}));
 }
 
@@ -104,8 +104,8 @@ TEST(UploadStatusViewWidget, TheCompletePictureLinksOwnedFoldersAndNamesJoinedOn
     UploadStatusView view;
     UploadSheetState state;
     state.phase = Phase{Phase::Kind::complete, {}};
-    state.destinations = {Destination::personal(), archive(QStringLiteral("Alpha"), true),
-                          archive(QStringLiteral("Beta"), false)};
+    state.destinations = {Destination::personal(), sheetDestination(QStringLiteral("Alpha"), true),
+                          sheetDestination(QStringLiteral("Beta"), false)};
     state.uploadedSummary = QStringLiteral("2 photos");
     view.showState(state);
     view.show();

@@ -26,11 +26,7 @@ constexpr int kLedgerKeyAttempts = 60;
 
 using DatabaseKeys::emailKey;
 using DatabaseKeys::safeKey;
-
-void refuse(httplib::Response &response, int status, const QString &code)
-{
-    replies::json(response, status, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), code}});
-}
+using replies::refuse;
 
 void refuse(httplib::Response &response, const UploadRefusal &refusal)
 {

@@ -34,6 +34,11 @@ void json(httplib::Response &response, int status, const QJsonValue &body)
     jsonText(response, status, ::jsonText(body));
 }
 
+void refuse(httplib::Response &response, int status, const QString &code)
+{
+    json(response, status, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), code}});
+}
+
 void jsonText(httplib::Response &response, int status, const QByteArray &text)
 {
     response.status = status;

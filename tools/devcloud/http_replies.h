@@ -12,6 +12,8 @@ struct Response;
 namespace replies {
 
 void json(httplib::Response &response, int status, const QJsonValue &body);
+// A cloud function's refusal: {"ok": false, "error": <code>}.
+void refuse(httplib::Response &response, int status, const QString &code);
 // A reply whose JSON text is ready.
 void jsonText(httplib::Response &response, int status, const QByteArray &text);
 // An error in Google's shape: {"error":{"code","message","errors":[{reason}]}}.

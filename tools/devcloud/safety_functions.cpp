@@ -23,10 +23,7 @@ constexpr qsizetype kLongestReason = 200;
 constexpr qsizetype kLongestNote = 4000;
 constexpr qsizetype kLongestTargetField = 300;
 
-void refuse(httplib::Response &response, int status, const QString &code)
-{
-    replies::json(response, status, QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), code}});
-}
+using replies::refuse;
 
 void ok(httplib::Response &response, QJsonObject reply = {})
 {

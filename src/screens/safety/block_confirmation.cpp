@@ -4,6 +4,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/fill_button.h"
+#include "kit/page_text.h"
 #include "screens/safety/block_confirmation_controller.h"
 #include "screens/safety/safety_text.h"
 
@@ -13,18 +14,6 @@
 
 namespace {
 constexpr int kWidth = 420;
-
-QLabel *words(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 } // namespace
 
 BlockConfirmation::BlockConfirmation(SafetyServices services, QString uid, QString username, QWidget *parent)
@@ -38,10 +27,11 @@ BlockConfirmation::BlockConfirmation(SafetyServices services, QString uid, QStri
     BrandColor::paintPaper(this);
     setFixedWidth(kWidth);
 
-    auto *title = words(SafetyText::blockTitle(m_controller->username()), BrandFonts::headline(), BrandColor::ink());
+    auto *title =
+        wrappedPageText(SafetyText::blockTitle(m_controller->username()), BrandFonts::headline(), BrandColor::ink());
     title->setObjectName(QStringLiteral("blockTitle"));
     title->setToolTip(SafetyText::blockTitleToolTip(m_controller->username()));
-    m_failed = words(SafetyText::blockFailed, BrandFonts::caption(), BrandColor::brandRed());
+    m_failed = wrappedPageText(SafetyText::blockFailed, BrandFonts::caption(), BrandColor::brandRed());
     m_failed->setObjectName(QStringLiteral("blockFailed"));
 
     m_cancel = new BrandButton(BrandButton::Style::Secondary, SafetyText::cancel, this);
@@ -65,7 +55,7 @@ BlockConfirmation::BlockConfirmation(SafetyServices services, QString uid, QStri
     column->setContentsMargins(24, 22, 24, 20);
     column->setSpacing(10);
     column->addWidget(title);
-    column->addWidget(words(SafetyText::blockMessage, BrandFonts::body(), BrandColor::ink()));
+    column->addWidget(wrappedPageText(SafetyText::blockMessage, BrandFonts::body(), BrandColor::ink()));
     column->addWidget(m_failed);
     column->addSpacing(6);
     column->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/fill_button.h"
+#include "kit/page_text.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/symbols.h"
 #include "screens/safety/reason_row.h"
@@ -26,19 +27,6 @@ constexpr int kItemSpacing = 14;
 constexpr int kNoteInset = 12;
 constexpr int kNoteMinLines = 3;
 constexpr int kNoteMaxLines = 6;
-
-QLabel *words(const QString &text, const QFont &font, const QColor &color, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // The note's white rounded field: 3 lines at first, growing to 6, then scrolling.
 class NoteField : public QPlainTextEdit {
@@ -119,8 +107,8 @@ LVReportSheet::LVReportSheet(SafetyCalls &safety, LVReportTarget target, QWidget
 
     m_cancel = new BrandButton(BrandButton::Style::Link, SafetyText::cancel, this);
     m_cancel->setObjectName(QStringLiteral("reportCancel"));
-    auto *title = words(SafetyText::reportTitle(m_controller->target()), BrandFonts::archivo(17, QFont::Bold),
-                        BrandColor::ink(), Qt::AlignCenter);
+    auto *title = wrappedPageText(SafetyText::reportTitle(m_controller->target()), BrandFonts::archivo(17, QFont::Bold),
+                                  BrandColor::ink(), Qt::AlignCenter);
     title->setObjectName(QStringLiteral("reportTitle"));
     title->setToolTip(SafetyText::reportTitleToolTip(m_controller->target()));
     auto *bar = new QHBoxLayout;
@@ -163,7 +151,8 @@ QWidget *LVReportSheet::buildForm()
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(kPageMargin, 20, kPageMargin, kPageMargin);
     column->setSpacing(kItemSpacing);
-    column->addWidget(words(SafetyText::reportQuestion, BrandFonts::headline(), BrandColor::ink()));
+    column->addWidget(
+        wrappedPageText(SafetyText::reportQuestion, BrandFonts::headline(), BrandColor::ink(), Qt::AlignLeft));
 
     auto *group = new QButtonGroup(form);
     group->setExclusive(true);
@@ -181,7 +170,7 @@ QWidget *LVReportSheet::buildForm()
     column->addWidget(new NoteBackdrop(m_note));
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] { m_controller->setNote(m_note->toPlainText()); });
 
-    m_failed = words(SafetyText::reportFailed, BrandFonts::caption(), BrandColor::brandRed());
+    m_failed = wrappedPageText(SafetyText::reportFailed, BrandFonts::caption(), BrandColor::brandRed(), Qt::AlignLeft);
     m_failed->setObjectName(QStringLiteral("reportFailed"));
     column->addWidget(m_failed);
 
@@ -208,7 +197,7 @@ QWidget *LVReportSheet::buildThanks()
     column->setContentsMargins(kPageMargin, 30, kPageMargin, kPageMargin);
     column->setSpacing(12);
     column->addWidget(new CheckmarkBadge, 0, Qt::AlignHCenter);
-    column->addWidget(words(SafetyText::reportSent, BrandFonts::headline(), BrandColor::ink(), Qt::AlignCenter));
+    column->addWidget(wrappedPageText(SafetyText::reportSent, BrandFonts::headline(), BrandColor::ink(), Qt::AlignCenter));
     auto *done = new FillButton(SafetyText::done, thanks);
     done->setObjectName(QStringLiteral("reportDone"));
     done->setFont(BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::Bold));

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr qreal corner = 6;
-const QColor systemGreen(52, 199, 89);
 
 // A dark rounded pill with white content, 3 points in from its corner.
 QRectF paintBadge(QPainter &painter, const QPointF &at, bool fromRight, const QString &text, qreal textWidth)
@@ -61,7 +60,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_photo.isSelected) {
-            painter.setPen(QPen(systemGreen, 2));
+            painter.setPen(QPen(BrandColor::systemGreen(), 2));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), corner, corner);
         }
         QFont reasonFont = font();
@@ -79,7 +78,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::white);
             painter.drawEllipse(mark);
-            paintSymbol(painter, Symbol::CheckmarkCircleFill, mark.adjusted(-1, -1, 1, 1), systemGreen);
+            paintSymbol(painter, Symbol::CheckmarkCircleFill, mark.adjusted(-1, -1, 1, 1), BrandColor::systemGreen());
         } else {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 102));

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QColor systemGreen(52, 199, 89);
-
 QLabel *barLabel(const QFont &font, const QColor &color, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -98,7 +96,7 @@ protected:
         painter.fillPath(pill, isDown() ? QColor(235, 235, 235) : QColor(Qt::white));
         // White on white is the design's unselected look; a faint ink keeps
         // the words readable on the pill.
-        const QColor content = m_selected ? systemGreen : BrandColor::withOpacity(BrandColor::ink(), 0.55);
+        const QColor content = m_selected ? BrandColor::systemGreen() : BrandColor::withOpacity(BrandColor::ink(), 0.55);
         const QRectF mark(16, (height() - 16) / 2.0, 16, 16);
         if (m_selected) {
             paintSymbol(painter, Symbol::CheckmarkCircleFill, mark, content);

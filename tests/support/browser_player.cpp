@@ -1,4 +1,4 @@
-#include "browser_player.h"
+#include "support/browser_player.h"
 
 #include <QTest>
 

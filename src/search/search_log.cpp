@@ -1,3 +1,0 @@
-#include "search/search_log.h"
-
-Q_LOGGING_CATEGORY(lcSearch, "loomvale.search", QtWarningMsg)

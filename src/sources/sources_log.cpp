@@ -1,3 +1,0 @@
-#include "sources/sources_log.h"
-
-Q_LOGGING_CATEGORY(lcSources, "loomvale.sources", QtWarningMsg)

@@ -1,3 +1,0 @@
-#include "upload/upload_log.h"
-
-Q_LOGGING_CATEGORY(lcUpload, "loomvale.upload", QtWarningMsg)
