@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../app/root_fixture.h"
+#include "screen_probes.h"
 
 #include "invites/mac_archive_store.h"
 #include "model/capture_calendar.h"
@@ -12,8 +13,8 @@
 #include <QJsonArray>
 
 namespace ArchiveSamples {
-constexpr double venueLat = 40.7505;
-constexpr double venueLon = -73.9934;
+using MediaFixtures::venueLat;
+using MediaFixtures::venueLon;
 inline const QString code = QStringLiteral("TAVR-HARB-2024");
 inline const QString codePath = QStringLiteral("/invites/TAVR-HARB-2024.json");
 
@@ -57,14 +58,6 @@ inline MacArchive archiveCopy(bool owner, std::optional<QString> inviteCode = co
     archive.isOwner = owner;
     archive.events = {copyEvent(QStringLiteral("COPY-NEW"), 9), copyEvent(QStringLiteral("COPY-PAUSED"), 8, true)};
     return archive;
-}
-
-inline QStringList ids(const QList<MacEvent> &events)
-{
-    QStringList out;
-    for (const MacEvent &e : events)
-        out << e.id;
-    return out;
 }
 
 // A camera JPEG taken on June `day` 2024 at `time`, at the venue.

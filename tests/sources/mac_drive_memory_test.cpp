@@ -108,11 +108,11 @@ TEST(DriveMemory, ReadsAFileWhateverRoomItsLastPageLeaves)
         const QByteArray after = R"(.jpg":{"s":1,"m":2,"c":true,"du":0,"d":5}},"lanes":2})";
         const QByteArray name = QByteArray(fileSize - before.size() - after.size(), 'x');
         const TempDir base;
-        const QString path = MacDriveMemory::filePath(root, base.path());
+        const QString path = MacDriveMemory::filePath(travelDrive, base.path());
         ASSERT_TRUE(MediaFixtures::writeFile(path, before + name + after));
         ASSERT_EQ(QFileInfo(path).size(), fileSize);
-        const MacDriveMemory memory(root, base.path());
-        const auto record = memory.lookup({rootPath + "/" + name + ".jpg", 1, 2});
+        const MacDriveMemory memory(travelDrive, base.path());
+        const auto record = memory.lookup({travelDrivePath + "/" + name + ".jpg", 1, 2});
         ASSERT_TRUE(record) << fileSize;
         EXPECT_EQ(record->captureReferenceSeconds, 5) << fileSize;
         EXPECT_EQ(memory.lanes(), 2) << fileSize;

@@ -152,7 +152,7 @@ TEST(UploadStatusViewWidget, ANameCutInATitleOrRowIsWholeInItsToolTip)
         UploadSheetState state;
         state.phase = Phase{Phase::Kind::complete, {}};
         state.contributedArchiveName = c.archiveName;
-        state.destinations = {archive(c.archiveName, true), archive(c.archiveName + u'2', false)};
+        state.destinations = {sheetDestination(c.archiveName, true), sheetDestination(c.archiveName + u'2', false)};
         state.notes = {note(c.archiveName, QStringLiteral("Thanks!")), note(QStringLiteral("Beta"), QStringLiteral("Cheers"))};
         view.showState(state);
         view.show();
