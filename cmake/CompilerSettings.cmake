@@ -10,7 +10,9 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
 endif()
 
-add_compile_options(-Wall -Wextra)
+# Designated initializers that leave the remaining members to their defaults
+# are how records are written here; -Wextra would warn of each of them.
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 
 # Unity build: the files of a target are compiled together, one compiler run
 # per folder, so the precompiled headers are loaded, and the templates every

@@ -182,8 +182,9 @@ TEST_F(UploadBatchTest, ADirectBatchWritesTheManifestFileAndBothLedgers)
     EXPECT_EQ(statuses.last().first, u"Upload complete!");
     EXPECT_TRUE(tempFolderEmpty());
     for (const QJsonValue &file : cloud->driveFiles()) {
-        if (file[u"name"].toString().endsWith(u".jpg"))
+        if (file[u"name"].toString().endsWith(u".jpg")) {
             EXPECT_EQ(file[u"description"].toString(), u"Contributed by alice@example.com via Loomvale");
+        }
     }
     EXPECT_TRUE(driveNames().contains(u"_manifests"));
     const QString stamp = *UploadManifest::stamp(clock.now(), QTimeZone::systemTimeZone());
@@ -274,8 +275,9 @@ TEST_F(UploadBatchTest, ARefusedConfirmationIsTriedOnceMoreThenReported)
         const bool confirmed = refusals == 1;
         EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/folderOpen1")).size(), confirmed ? 1 : 0);
         EXPECT_EQ(statuses.last().first == u"Upload complete!", confirmed);
-        if (!confirmed)
+        if (!confirmed) {
             EXPECT_EQ(failureIn<DriveError>(result).detail(), u"pass_http_503");
+        }
     }
 }
 
@@ -320,8 +322,9 @@ TEST_F(UploadBatchTest, ADirectUploadRefusedForItsTokenIsSentOnceMore)
         const BatchResult result = runTask(run());
         cloud->clearFaults();
         EXPECT_EQ(result.results.size(), c.sent ? 1 : 0);
-        if (!c.sent)
+        if (!c.sent) {
             EXPECT_EQ(failureIn<DriveError>(result).status(), c.status);
+        }
         const qsizetype opened = requestsOn(QStringLiteral("POST"), QStringLiteral("/upload/drive/v3/files")).size();
         // The attempts at the item, then the manifest file when it arrived.
         EXPECT_EQ(opened, (c.status == 500 ? 1 : 2) + (c.sent ? 1 : 0));

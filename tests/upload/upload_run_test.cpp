@@ -104,8 +104,9 @@ TEST_F(UploadRunTest, EachEndingShowsItsTextAndReportsOnlyWhatItShould)
             expected.append(QStringLiteral("upload_failed"));
         const QList<QJsonObject> records = telemetryRecords(expected.size());
         EXPECT_EQ(actions(records), expected);
-        if (c.telemetryError && !records.isEmpty())
+        if (c.telemetryError && !records.isEmpty()) {
             EXPECT_EQ(records.first()[QStringLiteral("m_error")].toString(), *c.telemetryError);
+        }
         EXPECT_TRUE(application.isKeepingAwake()) << "the run released only its own hold";
         application.endBackgroundTask(scan);
         EXPECT_FALSE(application.isKeepingAwake());
