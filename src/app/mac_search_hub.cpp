@@ -53,7 +53,7 @@ MacSearchHub::MacSearchHub(Services services, std::optional<QUuid> selected, QWi
     auto *column = new QVBoxLayout(m_list);
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(14);
-    column->addWidget(pageText(QStringLiteral("Search this Mac"), BrandFonts::archivo(28, QFont::Black), BrandColor::ink()));
+    column->addWidget(pageText(QStringLiteral("Search this computer"), BrandFonts::archivo(28, QFont::Black), BrandColor::ink()));
     QLabel *intro = pageText(QStringLiteral("Pick an archive, then search your Photos library, folders and drives for its events."),
                              BrandFonts::archivo(14), BrandColor::muted());
     intro->setWordWrap(true);

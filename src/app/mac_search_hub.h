@@ -17,7 +17,7 @@ class MacPhotoSearch;
 class QGridLayout;
 class QStackedLayout;
 
-// The "Search this Mac" pane: the user's archives as a grid of cards, or for
+// The "Search this computer" pane: the user's archives as a grid of cards, or for
 // the picked archive its search screen under an "All archives" button. Which
 // archive is picked is the shell's; the hub only reports picks, and passes
 // on the screen's requests for a web page or the settings.

@@ -19,7 +19,7 @@ class UIApplication;
 class WelcomePane;
 
 // The window's content: the sidebar beside a detail area of three panes
-// (home, "Search this Mac", settings). Sidebar and settings commands become
+// (home, "Search this computer", settings). Sidebar and settings commands become
 // menu commands after the pane has gone home; outside pages open only after
 // the user confirms. The sidebar shows only while someone is signed in.
 class MacShell : public QWidget {

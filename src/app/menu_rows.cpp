@@ -97,8 +97,8 @@ QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails)
     for (const Archive &archive : state.joinedArchives)
         rows << archiveRow(archive, false);
 
-    rows << section(QStringLiteral("ON THIS MAC"));
-    rows << paneRow(QStringLiteral("magnifyingglass"), QStringLiteral("Search this Mac"), MacPane::SearchMac, state,
+    rows << section(QStringLiteral("ON THIS COMPUTER"));
+    rows << paneRow(QStringLiteral("magnifyingglass"), QStringLiteral("Search this computer"), MacPane::SearchMac, state,
                     QStringLiteral("Photos, folders and drives"));
     rows << paneRow(QStringLiteral("gearshape.fill"), QStringLiteral("Settings"), MacPane::Settings, state);
 

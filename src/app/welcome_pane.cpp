@@ -50,7 +50,7 @@ WelcomePane::WelcomePane(GoogleAuthService &auth, QWidget *parent)
 void WelcomePane::refresh()
 {
     const bool signedIn = m_auth.isSignedIn();
-    m_message->setText(signedIn ? QStringLiteral("You're signed in. Pick Search this Mac in the sidebar to find your photos for an archive.")
+    m_message->setText(signedIn ? QStringLiteral("You're signed in. Pick Search this computer in the sidebar to find your photos for an archive.")
                                 : QStringLiteral("Share the photos of the events you were at. Sign in with your Google account to see your archives."));
     m_signIn->setVisible(!signedIn);
     const std::optional<QString> error = m_auth.error();

@@ -28,7 +28,7 @@ class RecordEditQueue : public QObject {
 public:
     static inline const QString storageKey = QStringLiteral("Loomvale_PendingRecordEdits");
     static inline const QString writeProblemText = QStringLiteral(
-        "Saved on this phone, but the archive's shared copy didn't update (no connection?). It will try again next "
+        "Saved on this computer, but the archive's shared copy didn't update (no connection?). It will try again next "
         "time you open this archive.");
 
     // The archive with this identifier as it is now, or nothing.

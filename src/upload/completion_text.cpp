@@ -22,7 +22,7 @@ std::optional<QString> stillWaiting(int found, int sent, int uploadedCount)
     if (found == 0 || uploadedCount <= 0)
         return std::nullopt;
     QString text = QStringLiteral("That's ") + QString::number(sent) + QStringLiteral(" of the ") + QString::number(found)
-        + QStringLiteral(" photos and videos we found on this phone.");
+        + QStringLiteral(" photos and videos we found on this computer.");
     if (sent < found) {
         const int left = found - sent;
         text += u' ' + QString::number(left) + (left == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))

@@ -40,7 +40,7 @@ TEST(MenuRows, AUserWithoutArchivesSeesTheFixedRowsOnly)
     const QList<MenuRow> rows = MenuRows::build({}, admins);
     EXPECT_EQ(titles(rows), (QStringList{"Home", "Profile", "Google Drive", "Notifications", "Uploads", "#SOCIAL",
                                          "Friends", "#ARCHIVES", "Create Archive", "Join with Invite Code",
-                                         "#ON THIS MAC", "Search this Mac", "Settings", "#", "About & Legal"}));
+                                         "#ON THIS COMPUTER", "Search this computer", "Settings", "#", "About & Legal"}));
     EXPECT_TRUE(find(rows, "Home")->selected);
     EXPECT_FALSE(find(rows, "Friends")->subtitle);
     EXPECT_FALSE(find(rows, "Profile")->subtitle);
@@ -145,7 +145,7 @@ TEST(MenuRows, ExactlyThePaneShownIsHighlighted)
         for (const MenuRow &row : MenuRows::build(state, admins))
             if (row.selected)
                 selected << row.title;
-        const char *expected = pane == MacPane::Home ? "Home" : pane == MacPane::SearchMac ? "Search this Mac" : "Settings";
+        const char *expected = pane == MacPane::Home ? "Home" : pane == MacPane::SearchMac ? "Search this computer" : "Settings";
         EXPECT_EQ(selected, QStringList{expected});
     }
 }

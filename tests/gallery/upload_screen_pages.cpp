@@ -153,7 +153,7 @@ const GalleryPage done("upload/screen-done", QSize(660, 470), [] {
     panel->display({QStringLiteral("Thank you for contributing to Harbour Lights Weekend"),
                     QStringLiteral("9 photos and 1 video uploaded"), QStringLiteral("1 couldn't be read: cut.heic"),
                     QStringLiteral("2 duplicates skipped"),
-                    QStringLiteral("That's 11 of the 14 photos and videos we found on this phone. 3 are still waiting — "
+                    QStringLiteral("That's 11 of the 14 photos and videos we found on this computer. 3 are still waiting — "
                                    "come back any time, anything you've already uploaded stays marked."),
                     {QStringLiteral("My Drive"), QStringLiteral("Harbour Lights Weekend")},
                     {{QStringLiteral("Open My Drive Folder"), std::nullopt, {}}}});

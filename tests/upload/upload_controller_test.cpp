@@ -251,7 +251,7 @@ TEST_F(UploadControllerTest, TheStatesFollowTheUploadThroughItsPhases)
     const UploadCompletionPanel::Model done = screen.completionModel();
     EXPECT_EQ(done.uploadedLine, u"2 photos uploaded");
     EXPECT_FALSE(done.skippedLine);
-    EXPECT_EQ(done.stillWaiting, u"That's 2 of the 2 photos and videos we found on this phone. Nothing left waiting.");
+    EXPECT_EQ(done.stillWaiting, u"That's 2 of the 2 photos and videos we found on this computer. Nothing left waiting.");
     EXPECT_EQ(done.destinationLabels, QStringList{QStringLiteral("Open Air")});
     EXPECT_TRUE(done.links.isEmpty()) << "a contributor gets no Drive link";
 

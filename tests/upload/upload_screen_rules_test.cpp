@@ -212,10 +212,10 @@ TEST(UploadScreenRules, TheTrustStatementNamesEveryUnconfirmedSharedArchiveAsPla
 TEST(UploadScreenRules, TheCompletionPanelCountsWhatIsStillWaiting)
 {
     EXPECT_EQ(CompletionText::stillWaiting(10, 3, 3),
-              u"That's 3 of the 10 photos and videos we found on this phone. 7 are still waiting — come back any time, "
+              u"That's 3 of the 10 photos and videos we found on this computer. 7 are still waiting — come back any time, "
               u"anything you've already uploaded stays marked.");
     EXPECT_TRUE(CompletionText::stillWaiting(10, 9, 1)->contains(u" 1 is still waiting"));
-    EXPECT_TRUE(CompletionText::stillWaiting(10, 10, 1)->endsWith(u"on this phone. Nothing left waiting."));
+    EXPECT_TRUE(CompletionText::stillWaiting(10, 10, 1)->endsWith(u"on this computer. Nothing left waiting."));
     EXPECT_FALSE(CompletionText::stillWaiting(0, 0, 4)) << "only partial matches were sent";
     EXPECT_FALSE(CompletionText::stillWaiting(10, 3, 0));
 
