@@ -92,8 +92,11 @@ void FillButton::paintEvent(QPaintEvent *)
         const int textWidth = std::min(fontMetrics().horizontalAdvance(labelText()), label.width() - side - kSymbolGap);
         const int left = label.left() + (label.width() - side - kSymbolGap - textWidth) / 2;
         paintSymbol(painter, *m_symbol, QRectF(left, label.center().y() - side / 2.0 + 0.5, side, side), m_label);
-        label = QRect(left + side + kSymbolGap, label.top(), textWidth, label.height());
+        label.setLeft(left + side + kSymbolGap);
         painter.setPen(m_label);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(labelText(), Qt::ElideRight, label.width()));
+        return;
     }
     painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(labelText(), Qt::ElideRight, label.width()));

@@ -71,6 +71,7 @@ FriendPickerSheet::FriendPickerSheet(Services services, const QList<FriendRecord
     auto *cancel = SocialSheetParts::barButton(FriendPickerText::cancel, QStringLiteral("pickerCancel"));
     m_done = SocialSheetParts::barButton(FriendPickerText::done, QStringLiteral("pickerDone"));
     m_done->setFont(BrandFonts::archivo(14, QFont::DemiBold));
+    SocialSheetParts::fitText(m_done);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 20);

@@ -164,6 +164,7 @@ QWidget *SetUsernameView::buildButtons()
     m_skip->setColors(Qt::transparent, faded(BrandColor::muted(), 0.6));
     m_skip->setCornerRadius(8);
     m_skip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    SocialSheetParts::fitText(m_skip);
     column->addWidget(m_skip, 0, Qt::AlignHCenter);
     return buttons;
 }

@@ -44,7 +44,14 @@ FillButton *barButton(const QString &text, const QString &objectName)
     button->setColors(Qt::transparent, BrandColor::ink());
     button->setCornerRadius(8);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fitText(button);
     return button;
+}
+
+void fitText(FillButton *button)
+{
+    // A little over the text's width, so a fractional advance never elides it.
+    button->setFixedWidth(button->sizeHint().width() + 4);
 }
 
 QLineEdit *plainField(const QString &placeholder, const QString &objectName)
@@ -66,12 +73,15 @@ QWidget *centredColumn(QWidget *page, int maxWidth)
 {
     auto *column = new QWidget(page);
     column->setMaximumWidth(maxWidth);
-    // Expanding with an alignment: as wide as the page allows up to the
-    // maximum, and centred beyond it.
+    // The column takes the width first, up to its maximum; the stretches on
+    // either side share what is left, so it stays centred.
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(28, 0, 28, 0);
-    row->addWidget(column, 0, Qt::AlignHCenter);
+    row->setSpacing(0);
+    row->addStretch(0);
+    row->addWidget(column, 1);
+    row->addStretch(0);
     static_cast<QBoxLayout *>(page->layout())->addLayout(row, 1);
     return column;
 }

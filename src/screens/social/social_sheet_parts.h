@@ -16,6 +16,8 @@ namespace SocialSheetParts {
 QGridLayout *topBar(FillButton *leading, const QString &title, FillButton *trailing);
 // A text button of the bar, with no fill, in the given colour.
 FillButton *barButton(const QString &text, const QString &objectName);
+// Gives a button of a fixed size room for its whole text in its font.
+void fitText(FillButton *button);
 // A one-line field with no frame of its own, for a FieldCard.
 QLineEdit *plainField(const QString &placeholder, const QString &objectName);
 // The page's content column, at most `maxWidth` wide and centred in `page`.
