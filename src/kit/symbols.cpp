@@ -158,16 +158,17 @@ void paintSymbol(QPainter &painter, Symbol symbol, const QRectF &box, const QCol
         break;
     }
     case Symbol::PersonTwoSlash: {
-        QPainterPath people = personFigure(QRectF(at(0.3, 0.1), at(1.0, 0.8)), 0.5)
-                                  .united(personFigure(QRectF(at(0.0, 0.16), at(0.62, 0.78)), 0.5));
+        // The one behind stands higher on the right, so both heads show beside the stroke.
+        QPainterPath people = personFigure(QRectF(at(0.36, 0.02), at(1.0, 0.66)), 0.55)
+                                  .united(personFigure(QRectF(at(0.0, 0.3), at(0.64, 0.94)), 0.55));
         QPainterPathStroker stroker;
-        stroker.setWidth(side * 0.16 * weight);
+        stroker.setWidth(side * 0.13 * weight);
         stroker.setCapStyle(Qt::RoundCap);
         QPainterPath slash;
         slash.moveTo(at(0.1, 0.08));
         slash.lineTo(at(0.9, 0.92));
         painter.fillPath(people.subtracted(stroker.createStroke(slash)), color);
-        pen.setWidthF(std::max(1.0, side * 0.07 * weight));
+        pen.setWidthF(std::max(1.0, side * 0.06 * weight));
         painter.setPen(pen);
         painter.drawLine(at(0.1, 0.08), at(0.9, 0.92));
         break;
