@@ -121,6 +121,8 @@ const QColor &brandGreen() { static const QColor c = paletteColor("43A65B"); ret
 const QColor &brandGold() { static const QColor c = paletteColor("F1C43E"); return c; }
 const QColor &hairline() { static const QColor c = paletteColor("E6E0D3"); return c; }
 const QColor &systemGreen() { static const QColor c = paletteColor("34C759"); return c; }
+const QColor &systemYellow() { static const QColor c = paletteColor("FFCC00"); return c; }
+const QColor &systemRed() { static const QColor c = paletteColor("FF3B30"); return c; }
 
 QColor withOpacity(const QColor &color, qreal opacity)
 {

@@ -28,6 +28,8 @@ const QColor &brandGreen(); // 43A65B: success and ready states
 const QColor &brandGold();  // F1C43E: gold highlights, the mark's gold
 const QColor &hairline();   // E6E0D3: the 1-point outline of desktop cards
 const QColor &systemGreen(); // 34C759: the system's standard green of picked and uploaded marks
+const QColor &systemYellow(); // FFCC00: the system's standard yellow of avatars and the picker's "Done"
+const QColor &systemRed();    // FF3B30: the system's standard red of refusals under a field
 
 // The colour at an opacity from 0 to 1 (over whatever opacity it has).
 QColor withOpacity(const QColor &color, qreal opacity);

@@ -6,6 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+constexpr int kSymbolGap = 6;
+} // namespace
+
 FillButton::FillButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
     , m_fill(BrandColor::card())
@@ -39,6 +43,18 @@ void FillButton::setLeadingGlyph(const QString &glyph)
     update();
 }
 
+void FillButton::setLeadingSymbol(std::optional<Symbol> symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+int FillButton::symbolSide() const
+{
+    return m_symbol ? fontMetrics().height() : 0;
+}
+
 QString FillButton::labelText() const
 {
     return m_glyph.isEmpty() ? text() : m_glyph + QStringLiteral("  ") + text();
@@ -47,7 +63,8 @@ QString FillButton::labelText() const
 QSize FillButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(labelText()), metrics.height()).grownBy(m_padding);
+    const int symbol = m_symbol ? symbolSide() + kSymbolGap : 0;
+    return QSize(symbol + metrics.horizontalAdvance(labelText()), metrics.height()).grownBy(m_padding);
 }
 
 QSize FillButton::minimumSizeHint() const
@@ -68,6 +85,19 @@ void FillButton::paintEvent(QPaintEvent *)
         painter.strokePath(shape, QPen(BrandColor::brandGold(), 2));
     painter.setPen(m_label);
     painter.setFont(font());
-    painter.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(labelText(), Qt::ElideRight, rect().marginsRemoved(m_padding).width()));
+    QRect label = rect().marginsRemoved(m_padding);
+    if (m_symbol) {
+        // The symbol and the text are centred together.
+        const int side = symbolSide();
+        const int textWidth = std::min(fontMetrics().horizontalAdvance(labelText()), label.width() - side - kSymbolGap);
+        const int left = label.left() + (label.width() - side - kSymbolGap - textWidth) / 2;
+        paintSymbol(painter, *m_symbol, QRectF(left, label.center().y() - side / 2.0 + 0.5, side, side), m_label);
+        label.setLeft(left + side + kSymbolGap);
+        painter.setPen(m_label);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(labelText(), Qt::ElideRight, label.width()));
+        return;
+    }
+    painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(labelText(), Qt::ElideRight, label.width()));
 }

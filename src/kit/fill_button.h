@@ -1,7 +1,11 @@
 #pragma once
 
+#include "kit/symbols.h"
+
 #include <QColor>
 #include <QPushButton>
+
+#include <optional>
 
 // A full-width button that draws its own rounded fill and label in the
 // colours its screen gives it (a white start button, a blue or green Save,
@@ -17,6 +21,8 @@ public:
     void setCornerRadius(qreal radius);
     // A glyph drawn before the text in the label's colour, as the design's symbols are.
     void setLeadingGlyph(const QString &glyph);
+    // A vector symbol drawn before the text in the label's colour, the size of its capitals.
+    void setLeadingSymbol(std::optional<Symbol> symbol);
 
     QColor fillColor() const { return m_fill; }
     QColor labelColor() const { return m_label; }
@@ -29,6 +35,7 @@ protected:
 
 private:
     QString labelText() const;
+    int symbolSide() const;
 
     static constexpr QMargins m_padding{14, 11, 14, 11};
 
@@ -36,4 +43,5 @@ private:
     QColor m_label;
     qreal m_radius = 12;
     QString m_glyph;
+    std::optional<Symbol> m_symbol;
 };

@@ -5,6 +5,29 @@
 
 #include <algorithm>
 
+namespace {
+// A head and shoulders inside the box, the shoulders cut off at its bottom;
+// `scale` is the figure's height as a share of the box.
+QPainterPath personFigure(const QRectF &box, qreal scale)
+{
+    const qreal side = std::min(box.width(), box.height());
+    const QPointF centre = box.center();
+    const qreal height = side * scale * 1.5;
+    const qreal top = centre.y() - height / 2;
+    QPainterPath figure;
+    const qreal head = height * 0.42;
+    figure.addEllipse(QRectF(centre.x() - head / 2, top, head, head));
+    const qreal shoulders = height * 0.95;
+    QPainterPath body;
+    body.addEllipse(QRectF(centre.x() - shoulders / 2, top + head * 1.08, shoulders, height * 0.9));
+    QPainterPath within;
+    within.addEllipse(box);
+    QPainterPath lower;
+    lower.addRect(QRectF(box.left(), top + head * 1.08, box.width(), box.bottom() - top));
+    return figure.united(body.intersected(lower).intersected(within));
+}
+} // namespace
+
 void paintSymbol(QPainter &painter, Symbol symbol, const QRectF &box, const QColor &color, qreal weight)
 {
     const qreal side = std::min(box.width(), box.height());
@@ -109,6 +132,78 @@ void paintSymbol(QPainter &painter, Symbol symbol, const QRectF &box, const QCol
         painter.drawLine(at(0.8, 0.8), at(0.56, 0.56));
         painter.drawPolyline(QPolygonF{at(0.8, 0.54), at(0.8, 0.8), at(0.54, 0.8)});
         break;
+    case Symbol::Circle:
+        pen.setWidthF(std::max(1.0, side * 0.08 * weight));
+        painter.setPen(pen);
+        painter.drawEllipse(r.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
+        break;
+    case Symbol::XMarkCircleFill: {
+        QPainterPath disc;
+        disc.addEllipse(r);
+        QPainterPathStroker stroker;
+        stroker.setWidth(side * 0.12 * weight);
+        stroker.setCapStyle(Qt::RoundCap);
+        QPainterPath cross;
+        cross.moveTo(at(0.34, 0.34));
+        cross.lineTo(at(0.66, 0.66));
+        cross.moveTo(at(0.66, 0.34));
+        cross.lineTo(at(0.34, 0.66));
+        painter.fillPath(disc.subtracted(stroker.createStroke(cross)), color);
+        break;
+    }
+    case Symbol::PersonCircleFill: {
+        QPainterPath disc;
+        disc.addEllipse(r);
+        painter.fillPath(disc.subtracted(personFigure(r, 0.5)), color);
+        break;
+    }
+    case Symbol::PersonTwoSlash: {
+        // The one behind stands higher on the right, so both heads show beside the stroke.
+        QPainterPath people = personFigure(QRectF(at(0.36, 0.02), at(1.0, 0.66)), 0.55)
+                                  .united(personFigure(QRectF(at(0.0, 0.3), at(0.64, 0.94)), 0.55));
+        QPainterPathStroker stroker;
+        stroker.setWidth(side * 0.13 * weight);
+        stroker.setCapStyle(Qt::RoundCap);
+        QPainterPath slash;
+        slash.moveTo(at(0.1, 0.08));
+        slash.lineTo(at(0.9, 0.92));
+        painter.fillPath(people.subtracted(stroker.createStroke(slash)), color);
+        pen.setWidthF(std::max(1.0, side * 0.06 * weight));
+        painter.setPen(pen);
+        painter.drawLine(at(0.1, 0.08), at(0.9, 0.92));
+        break;
+    }
+    case Symbol::MessageFill: {
+        QPainterPath bubble;
+        bubble.addEllipse(QRectF(at(0.04, 0.1), at(0.96, 0.8)));
+        QPainterPath tail;
+        tail.addPolygon(QPolygonF{at(0.2, 0.62), at(0.12, 0.92), at(0.42, 0.74), at(0.2, 0.62)});
+        painter.fillPath(bubble.united(tail).simplified(), color);
+        break;
+    }
+    case Symbol::PersonBadgePlus: {
+        pen.setWidthF(std::max(1.0, side * 0.06 * weight));
+        painter.setPen(pen);
+        const QRectF ring(at(0.03, 0.03), at(0.83, 0.83));
+        QPainterPath inside;
+        inside.addEllipse(ring);
+        painter.save();
+        painter.setClipPath(inside);
+        painter.fillPath(personFigure(ring.adjusted(-0.02 * side, 0.04 * side, 0.02 * side, 0.1 * side), 0.5), color);
+        painter.restore();
+        painter.drawEllipse(ring);
+        const QRectF badge(at(0.58, 0.58), at(1.0, 1.0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(badge);
+        QPen plus(Qt::white, std::max(1.0, side * 0.06), Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(plus);
+        painter.drawLine(QPointF(badge.center().x(), badge.top() + side * 0.1),
+                         QPointF(badge.center().x(), badge.bottom() - side * 0.1));
+        painter.drawLine(QPointF(badge.left() + side * 0.1, badge.center().y()),
+                         QPointF(badge.right() - side * 0.1, badge.center().y()));
+        break;
+    }
     }
     painter.restore();
 }

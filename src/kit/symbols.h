@@ -20,6 +20,12 @@ enum class Symbol {
     QuestionmarkCircleFill, // a filled disc with a question mark cut out of it
     VideoFill,           // a filled camera body with its lens cone
     ExpandArrows,        // two arrows pointing out to opposite corners
+    Circle,              // an empty ring: a choice not taken
+    XMarkCircleFill,     // a filled disc with a cross cut out of it
+    PersonCircleFill,    // a filled disc with a person's head and shoulders cut out of it
+    PersonTwoSlash,      // two people struck through: nobody to show
+    MessageFill,         // a filled speech bubble
+    PersonBadgePlus,     // a person in a ring with a plus badge at the lower right
 };
 
 // Draws the symbol centred in the box, as large as the box's shorter side,

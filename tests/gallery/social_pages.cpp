@@ -1,0 +1,190 @@
+// Gallery pages of the social sheets: the friend picker empty, with friends
+// chosen (one tagged already) and narrowed by a search (two chosen out of
+// sight, one in it); the username sheet
+// with a free, a taken and a wrongly formed name, saving and failed. The
+// username look-ups go to a small local server that finds every name free,
+// or held by someone else, and answers a claim's write never or with a
+// failure.
+#include "gallery_registry.h"
+
+#include "account/username_service.h"
+#include "platform/account_session.h"
+#include "platform/app_config.h"
+#include "platform/clock.h"
+#include "platform/database_client.h"
+#include "platform/http_client.h"
+#include "platform/ui_application.h"
+#include "platform/user_defaults.h"
+#include "screens/social/friend_picker_controller.h"
+#include "screens/social/friend_picker_sheet.h"
+#include "screens/social/set_username_controller.h"
+#include "screens/social/set_username_view.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+namespace {
+using namespace std::chrono_literals;
+
+const QSize socialSheetSize(860, 640);
+
+enum class Names { free, taken };
+enum class Write { never, fails };
+
+// Answers a look-up of a name (free: nothing stored; taken: held by someone
+// else) and a claim's write (never, or 500).
+class NameServer : public QTcpServer {
+public:
+    NameServer(Names names, Write write)
+        : m_names(names)
+        , m_write(write)
+    {
+        listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(serverPort())); }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            const QByteArray request = socket->readAll();
+            if (request.startsWith("GET")) {
+                reply(*socket, "200 OK", m_names == Names::free ? "null" : R"({"uid":"uid-someone"})");
+            } else if (m_write == Write::fails) {
+                reply(*socket, "500 Internal Server Error", R"({"error":"down"})");
+            }
+        });
+    }
+
+private:
+    static void reply(QTcpSocket &socket, const QByteArray &status, const QByteArray &body)
+    {
+        socket.write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nETag: \"gallery\"\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    Names m_names;
+    Write m_write;
+};
+
+class GallerySession final : public AccountSession {
+public:
+    std::optional<QString> userId() const override { return QStringLiteral("uid-gallery"); }
+    std::optional<QString> userEmail() const override { return QStringLiteral("gallery@example.com"); }
+    quint64 sessionNumber() const override { return 1; }
+    QCoro::Task<std::optional<QString>> validAccessToken() override
+    {
+        co_return std::optional<QString>(QStringLiteral("token"));
+    }
+};
+
+class FixedClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC); }
+    SteadyTime steadyNow() const override { return {}; }
+};
+
+struct SocialFixture {
+    explicit SocialFixture(Names names = Names::free, Write write = Write::never)
+        : server(names, write)
+    {
+    }
+
+    NameServer server;
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
+    HttpClient http;
+    DatabaseClient database{http, server.url()};
+    GallerySession session;
+    FixedClock clock;
+    UsernameService usernames{database, session, defaults, clock};
+};
+
+QWidget *keepingSocial(std::shared_ptr<SocialFixture> fixture, QWidget *widget)
+{
+    QObject::connect(widget, &QObject::destroyed, [fixture] {});
+    return widget;
+}
+
+template <typename Done>
+void settleSocial(Done done)
+{
+    QDeadlineTimer bound(std::chrono::seconds(10));
+    while (!done() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents();
+}
+
+QList<FriendRecord> sampleFriends()
+{
+    const char *const names[] = {"ana.lucia", "benji_k", "carmen", "dmitri.v", "eli", "farah.n", "gus", "hana_m"};
+    QList<FriendRecord> friends;
+    for (const char *name : names) {
+        const QString username = QString::fromLatin1(name);
+        friends.append({QStringLiteral("uid-") + username, username,
+                        QString(username).remove(u'.').remove(u'_') + QStringLiteral("@example.com"),
+                        QStringLiteral("2026-01-01T00:00:00Z")});
+    }
+    return friends;
+}
+
+enum class Picker { empty, chosen, filtered };
+QWidget *pickerPage(Picker state)
+{
+    auto fixture = std::make_shared<SocialFixture>();
+    static const AppConfig config;
+    const QList<TaggedFriend> tagged{{QStringLiteral("uid-carmen"), QStringLiteral("carmen"), QString()}};
+    auto *sheet = new FriendPickerSheet({fixture->usernames, config, UIApplication::shared()},
+                                        state == Picker::empty ? QList<FriendRecord>() : sampleFriends(), tagged);
+    if (state != Picker::empty) {
+        sheet->controller().toggle(QStringLiteral("uid-benji_k"));
+        sheet->controller().toggle(QStringLiteral("uid-farah.n"));
+    }
+    if (state == Picker::filtered) {
+        sheet->controller().toggle(QStringLiteral("uid-hana_m"));
+        sheet->findChild<QLineEdit *>(QStringLiteral("pickerSearch"))->setText(QStringLiteral("an"));
+    }
+    return keepingSocial(fixture, sheet);
+}
+
+enum class Username { free, taken, invalid, saving, failed };
+QWidget *usernamePage(Username state)
+{
+    auto fixture = std::make_shared<SocialFixture>(state == Username::taken ? Names::taken : Names::free,
+                                                   state == Username::failed ? Write::fails : Write::never);
+    auto *view = new SetUsernameView({fixture->usernames}, 0ms);
+    SetUsernameController &controller = view->controller();
+    const QString typed = state == Username::invalid ? QStringLiteral("ana lucia") : QStringLiteral("ana.lucia");
+    controller.setInput(typed);
+    settleSocial([&] { return controller.isAvailable().has_value() || controller.validationMessage(); });
+    if (state == Username::saving || state == Username::failed) {
+        QCoro::connect(controller.claim(), view, [] {});
+        if (state == Username::failed)
+            settleSocial([&] { return controller.claimError().has_value(); });
+    }
+    return keepingSocial(fixture, view);
+}
+
+const GalleryPage pickerEmpty("social/picker-empty", socialSheetSize, [] { return pickerPage(Picker::empty); });
+const GalleryPage pickerChosen("social/picker-some-chosen", socialSheetSize, [] { return pickerPage(Picker::chosen); });
+const GalleryPage pickerFiltered("social/picker-filtered", socialSheetSize,
+                                 [] { return pickerPage(Picker::filtered); });
+
+const GalleryPage usernameFree("social/username-free", socialSheetSize, [] { return usernamePage(Username::free); });
+const GalleryPage usernameTaken("social/username-taken", socialSheetSize,
+                                [] { return usernamePage(Username::taken); });
+const GalleryPage usernameInvalid("social/username-invalid", socialSheetSize,
+                                  [] { return usernamePage(Username::invalid); });
+const GalleryPage usernameSaving("social/username-saving", socialSheetSize,
+                                 [] { return usernamePage(Username::saving); });
+const GalleryPage usernameFailed("social/username-failed", socialSheetSize,
+                                 [] { return usernamePage(Username::failed); });
+
+} // namespace
