@@ -270,9 +270,9 @@ TEST_F(UploadViewTest, InItsSheetTheStartIsInViewAndEscapeClosesLikeTheFooter)
     for (const QWidget *above = start; above; above = above->parentWidget())
         EXPECT_FALSE(qobject_cast<const QScrollArea *>(above)) << "never scrolled away";
 
-    // Both shared archives on: the trust statement opens.
-    for (const QUuid &id : {kOpenAirId, kMarketId})
-        screen->findChild<QAbstractButton *>(QStringLiteral("destination-") + id.toString(QUuid::WithoutBraces))->click();
+    // Someone else's archive alone: the trust statement opens.
+    screen->findChild<QAbstractButton *>(QStringLiteral("destination-") + kOpenAirId.toString(QUuid::WithoutBraces))
+        ->click();
     screen->findChild<QAbstractButton *>(QStringLiteral("destination-personal"))->click();
     settle();
     start->click();
