@@ -15,16 +15,16 @@
 #include "kit/page_text.h"
 #include "kit/source_text.h"
 #include "platform/app_config.h"
+#include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
-#include "platform/picture_library.h"
 #include "sources/mac_sources.h"
 #include "upload/credit_profile_card.h"
 
 #include <QFrame>
-#include <QPointer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>

@@ -128,9 +128,9 @@ void MacShell::handleSignInChange()
     if (!signedIn) {
         setPane(MacPane::Home);
         dropSearchPane();
-    }
-    else if (m_pane == MacPane::Home)
+    } else if (m_pane == MacPane::Home) {
         setPane(MacPane::SearchMac);
+    }
 }
 
 void MacShell::openOutside(const QString &name, const QUrl &url)

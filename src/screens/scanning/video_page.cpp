@@ -78,10 +78,8 @@ VideoPage::VideoPage(const QByteArray &path, Presentation presentation, QWidget 
     label();
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, label);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::PlayingState && !m_moved) {
-            m_moved = true;
-            showWhenLoaded();
-        }
+        if (state == QMediaPlayer::PlayingState)
+            leavePoster();
     });
     connect(m_playPause, &QPushButton::clicked, this, [this] {
         if (m_player->playbackState() == QMediaPlayer::PlayingState)
@@ -97,10 +95,7 @@ VideoPage::VideoPage(const QByteArray &path, Presentation presentation, QWidget 
     });
     connect(m_position, &QSlider::sliderMoved, m_player, [this](int position) {
         m_player->setPosition(position);
-        if (!m_moved) {
-            m_moved = true;
-            showWhenLoaded();
-        }
+        leavePoster();
     });
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoPage::showWhenLoaded);
 }
@@ -121,6 +116,14 @@ bool VideoPage::isReady() const
 void VideoPage::setPoster(const QImage &poster)
 {
     m_poster = poster;
+    showWhenLoaded();
+}
+
+void VideoPage::leavePoster()
+{
+    if (m_moved)
+        return;
+    m_moved = true;
     showWhenLoaded();
 }
 

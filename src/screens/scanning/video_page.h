@@ -47,6 +47,8 @@ protected:
 
 private:
     void showWhenLoaded();
+    // Played or moved: the player's own picture shows from now on.
+    void leavePoster();
 
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
