@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// A disabled start button is drawn at this opacity, so it reads as not ready.
+// A start button with nothing to send is drawn at this opacity, so it reads
+// as not ready; one held only while the credit saves stays drawn in full.
 constexpr qreal startFadedOpacity = 0.45;
 } // namespace
 
@@ -44,7 +45,6 @@ UploadFooter::UploadFooter(QWidget *parent)
 
     m_start = new BrandButton(BrandButton::Style::Primary, QString());
     m_start->setObjectName(QStringLiteral("startUpload"));
-    m_start->setDisabledOpacity(startFadedOpacity);
     // Return in the sheet starts the upload while it can start.
     m_start->setDefault(true);
     connect(m_start, &QPushButton::clicked, this, &UploadFooter::startTapped);
@@ -58,6 +58,7 @@ void UploadFooter::display(const Model &model)
     if (model.start) {
         m_start->setText(model.start->text);
         m_start->setEnabled(model.start->enabled);
+        m_start->setDisabledOpacity(model.start->inviting ? 1.0 : startFadedOpacity);
     }
     m_status->setVisible(model.status.has_value());
     if (model.status) {
