@@ -96,6 +96,7 @@ std::unique_ptr<MacPhotoSearch> LVAppRoot::newPhotoSearch()
         .memoryBaseDir = m_platform.sources.memoryBaseDir,
         .clock = m_platform.clock,
         .scan = m_platform.sources.scan,
+        .currentLibrary = [&defaults = m_platform.defaults] { return PictureLibrary::fromSettings(defaults); },
     };
     auto search = std::make_unique<MacPhotoSearch>(std::move(dependencies));
     m_searches.removeIf([](const QPointer<MacPhotoSearch> &held) { return held.isNull(); });
@@ -146,7 +147,9 @@ MacShell::Services LVAppRoot::shellServices()
                      .sources = m_sources,
                      .auth = m_auth,
                      .defaults = m_platform.defaults,
-                     .config = m_platform.config},
+                     .config = m_platform.config,
+                     .database = m_database,
+                     .clock = m_platform.clock},
         .auth = m_auth,
         .archiveStore = m_archiveStore,
         .commands = m_commands,

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -100,24 +101,38 @@ void MacSearchHub::refresh()
     for (qsizetype i = 0; i < all.size(); ++i)
         m_archives.insert(ids[i], all[i]);
     layOutCards(m_cards.setIds(ids));
+    dropLeftArchivePages(all);
 
     const std::optional<Archive> picked = HubRules::pickedArchive(all, m_selected);
     if (!picked) {
         m_pages->setCurrentIndex(0);
         return;
     }
-    // A new page for each archive, so nothing of one archive's search carries
-    // over to the next.
-    if (!m_archivePage || m_archivePageId != picked->id) {
-        if (m_archivePage) {
-            m_pages->removeWidget(m_archivePage);
-            m_archivePage->deleteLater();
-        }
-        m_archivePage = buildArchivePage(*picked);
-        m_archivePageId = picked->id;
-        m_pages->addWidget(m_archivePage);
+    // A page of its own for each archive, so nothing of one archive's search
+    // carries over to the next, and each keeps its picks and its finished
+    // search until the user searches again.
+    QWidget *&page = m_archivePages[picked->id];
+    if (!page) {
+        page = buildArchivePage(*picked);
+        m_pages->addWidget(page);
     }
-    m_pages->setCurrentWidget(m_archivePage);
+    m_pages->setCurrentWidget(page);
+}
+
+void MacSearchHub::dropLeftArchivePages(const QList<Archive> &archives)
+{
+    QSet<QUuid> listed;
+    for (const Archive &archive : archives)
+        listed.insert(archive.id);
+    for (auto it = m_archivePages.begin(); it != m_archivePages.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        m_pages->removeWidget(it.value());
+        it.value()->deleteLater();
+        it = m_archivePages.erase(it);
+    }
 }
 
 void MacSearchHub::layOutCards(bool force)

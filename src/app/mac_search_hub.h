@@ -18,7 +18,9 @@ class QGridLayout;
 class QStackedLayout;
 
 // The "Search this computer" pane: the user's archives as a grid of cards, or for
-// the picked archive its search screen under an "All archives" button. Which
+// the picked archive its search screen under an "All archives" button. Each
+// archive's screen is kept while the archive is listed, so its search and
+// picks wait for the user's return from another archive or pane. Which
 // archive is picked is the shell's; the hub only reports picks, and passes
 // on the screen's requests for a web page or the settings.
 class MacSearchHub : public QWidget {
@@ -49,6 +51,8 @@ private:
     // after the cards or their order changed.
     void layOutCards(bool force);
     QWidget *buildArchivePage(const Archive &archive);
+    // The pages of archives no longer listed go.
+    void dropLeftArchivePages(const QList<Archive> &archives);
 
     Services m_services;
     std::optional<QUuid> m_selected;
@@ -58,7 +62,6 @@ private:
     QGridLayout *m_grid = nullptr;
     QHash<QString, Archive> m_archives;
     KeyedRows m_cards;
-    QWidget *m_archivePage = nullptr;
-    std::optional<QUuid> m_archivePageId;
+    QHash<QUuid, QWidget *> m_archivePages;
     int m_columns = 0;
 };

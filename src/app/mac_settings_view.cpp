@@ -11,15 +11,20 @@
 #include "kit/keyed_row_list.h"
 #include "kit/loomvale_mark.h"
 #include "kit/nested_folder_note.h"
+#include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/source_text.h"
 #include "platform/app_config.h"
+#include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
 #include "sources/mac_sources.h"
+#include "upload/credit_profile_card.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -100,6 +105,7 @@ MacSettingsView::MacSettingsView(Services services, QWidget *parent)
     header->addStretch();
     stack->addLayout(header);
     stack->addWidget(whereToSearchCard());
+    stack->addWidget(creditCard());
     stack->addWidget(photoSizeCard());
     stack->addWidget(helpCard());
     stack->addWidget(accountCard());
@@ -110,13 +116,31 @@ MacSettingsView::MacSettingsView(Services services, QWidget *parent)
     connect(&m_services.sources, &MacSources::foldersChanged, this, &MacSettingsView::refreshFolders);
     connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacSettingsView::refreshAccount);
     connect(&m_services.auth, &GoogleAuthService::userEmailChanged, this, &MacSettingsView::refreshAccount);
+    connect(&m_services.auth, &GoogleAuthService::userIdChanged, this, &MacSettingsView::refreshCredit);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            checkPlaces();
+    });
     m_photos->refreshAccess();
     refreshLibraryRow();
     refreshFolders();
+    refreshCredit();
     refreshAccount();
 }
 
 MacSettingsView::~MacSettingsView() = default;
+
+void MacSettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    checkPlaces();
+}
+
+void MacSettingsView::checkPlaces()
+{
+    m_photos->refreshAccess();
+    m_services.sources.checkConnections();
+}
 
 QWidget *MacSettingsView::whereToSearchCard()
 {
@@ -131,6 +155,9 @@ QWidget *MacSettingsView::whereToSearchCard()
     m_library->setObjectName(QStringLiteral("libraryRow"));
     m_libraryReady = pageText(QStringLiteral("✓"), BrandFonts::archivo(18, QFont::Bold), BrandColor::brandGreen());
     m_library->addTrailing(m_libraryReady);
+    BrandButton *chooseLibrary = linkButton(QStringLiteral("Choose Folder…"), QStringLiteral("chooseLibraryFolder"));
+    connect(chooseLibrary, &QPushButton::clicked, this, &MacSettingsView::chooseLibraryFolder);
+    m_library->addTrailing(chooseLibrary);
     column->addWidget(m_library);
     m_libraryWarning = wrapped(pageText(QString(), BrandFonts::archivo(13), BrandColor::ink()));
     m_libraryWarning->setObjectName(QStringLiteral("libraryWarning"));
@@ -168,9 +195,22 @@ QWidget *MacSettingsView::whereToSearchCard()
     return card;
 }
 
+QWidget *MacSettingsView::creditCard()
+{
+    auto *card = new CardFrame(14);
+    card->setObjectName(QStringLiteral("creditCard"));
+    QVBoxLayout *column = cardColumn(card);
+    column->addWidget(cardTitle(QStringLiteral("Your photo credit")));
+    m_creditSlot = new QVBoxLayout;
+    m_creditSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_creditSlot);
+    return card;
+}
+
 QWidget *MacSettingsView::photoSizeCard()
 {
     auto *card = new CardFrame(14);
+    card->setObjectName(QStringLiteral("photoSizeCard"));
     QVBoxLayout *column = cardColumn(card);
     column->addWidget(cardTitle(QStringLiteral("Photo size")));
     column->addWidget(wrapped(pageText(QStringLiteral("How big photos show when you search on this computer. You can still change it on any search."),
@@ -262,6 +302,7 @@ QWidget *MacSettingsView::accountCard()
 
 void MacSettingsView::refreshLibraryRow()
 {
+    m_library->setToolTip(plainToolTip(PictureLibrary::fromSettings(m_services.defaults).folder()));
     const bool readable = m_photos->canReadLibrary();
     m_libraryReady->setVisible(readable);
     const std::optional<int> count = m_photos->libraryCount();
@@ -280,6 +321,36 @@ void MacSettingsView::refreshFolders()
     }
     m_folderRows->setIds(ids);
     m_prepCaption->setVisible(!ids.isEmpty());
+}
+
+void MacSettingsView::chooseLibraryFolder()
+{
+    UserDefaults &defaults = m_services.defaults;
+    const QPointer<MacSettingsView> alive(this);
+    const std::optional<QString> chosen =
+        m_services.pickLibraryFolder(this, PictureLibrary::fromSettings(defaults).folder());
+    if (!alive || !chosen || chosen->isEmpty())
+        return;
+    defaults.setString(PictureLibrary::folderKey, *chosen);
+    m_photos->refreshAccess();
+    refreshLibraryRow();
+}
+
+// The card holds the form of the signed-in user, made anew for another user
+// so nothing of one user's credit shows for the next.
+void MacSettingsView::refreshCredit()
+{
+    const std::optional<QString> uid = m_services.auth.userId();
+    if (m_credit && uid != m_creditUid) {
+        m_creditSlot->removeWidget(m_credit);
+        m_credit->deleteLater();
+        m_credit = nullptr;
+    }
+    if (!uid || m_credit)
+        return;
+    m_credit = new CreditProfileCard(m_services.database, m_services.clock, *uid, std::nullopt);
+    m_creditUid = *uid;
+    m_creditSlot->addWidget(m_credit);
 }
 
 void MacSettingsView::refreshAccount()

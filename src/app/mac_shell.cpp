@@ -45,6 +45,8 @@ MacShell::MacShell(Services services, QWidget *parent)
     connect(m_menu, &MacMenu::paneChosen, this, &MacShell::setPane);
     connect(m_menu, &MacMenu::commandChosen, this, &MacShell::runCommand);
     connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
+    // Nothing of one user's searches stays for the next.
+    connect(&m_services.auth, &GoogleAuthService::userIdChanged, this, &MacShell::dropSearchPane);
 
     // The home pane is the sign-in until the main screen lands, so a
     // signed-in user starts on the search hub.
@@ -64,12 +66,9 @@ void MacShell::setPane(MacPane pane)
 {
     m_pane = pane;
     m_menu->setPane(pane);
-    // The search and settings panes are built anew each time they are chosen.
-    if (m_hub && pane != MacPane::SearchMac) {
-        m_detail->removeWidget(m_hub);
-        m_hub->deleteLater();
-        m_hub = nullptr;
-    }
+    // The settings pane is built anew each time it is chosen; the search
+    // pane stays, so an archive's search and its picks wait for the user's
+    // return.
     if (m_settings && pane != MacPane::Settings) {
         m_detail->removeWidget(m_settings);
         m_settings->deleteLater();
@@ -104,6 +103,18 @@ void MacShell::setPane(MacPane pane)
     }
 }
 
+void MacShell::dropSearchPane()
+{
+    if (!m_hub)
+        return;
+    m_detail->removeWidget(m_hub);
+    m_hub->deleteLater();
+    m_hub = nullptr;
+    m_searchArchiveId.reset();
+    if (m_pane == MacPane::SearchMac)
+        setPane(MacPane::SearchMac);
+}
+
 void MacShell::runCommand(const QString &word)
 {
     setPane(MacPane::Home);
@@ -114,10 +125,12 @@ void MacShell::handleSignInChange()
 {
     const bool signedIn = m_services.auth.isSignedIn();
     m_menu->setVisible(signedIn);
-    if (!signedIn)
+    if (!signedIn) {
         setPane(MacPane::Home);
-    else if (m_pane == MacPane::Home)
+        dropSearchPane();
+    } else if (m_pane == MacPane::Home) {
         setPane(MacPane::SearchMac);
+    }
 }
 
 void MacShell::openOutside(const QString &name, const QUrl &url)

@@ -46,6 +46,7 @@ public:
 
 private:
     void handleSignInChange();
+    void dropSearchPane();
     void openOutside(const QString &name, const QUrl &url);
 
     Services m_services;

@@ -10,12 +10,14 @@ namespace {
 constexpr int closeInset = 12;
 } // namespace
 
-LVSheetFrame::LVSheetFrame(QWidget *content, QWidget *parent)
+LVSheetFrame::LVSheetFrame(QWidget *content, const QString &title, CloseControl close, QWidget *parent)
     : QDialog(parent)
     , m_content(content)
     , m_close(new RoundCloseButton(this))
 {
     setWindowModality(Qt::WindowModal);
+    setWindowTitle(title);
+    m_close->setVisible(close == CloseControl::frame);
     setMinimumSize(minimumSheetSize);
     BrandColor::paintPaper(this);
 
@@ -33,9 +35,9 @@ LVSheetFrame::LVSheetFrame(QWidget *content, QWidget *parent)
     placeCloseButton();
 }
 
-LVSheetFrame *LVSheetFrame::present(QWidget *parent, QWidget *content)
+LVSheetFrame *LVSheetFrame::present(QWidget *parent, QWidget *content, const QString &title, CloseControl close)
 {
-    auto *sheet = new LVSheetFrame(content, parent);
+    auto *sheet = new LVSheetFrame(content, title, close, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     return sheet;

@@ -4,22 +4,31 @@
 
 class RoundCloseButton;
 
-// A sheet: a window-modal dialog around any content, at least 860×640 and
-// opening at 1080×820 where the screen allows, with a round close button in
-// its top-right corner. The close button, Escape and the content's own
-// reject()/accept() all end it the same way (finished()).
+// A sheet: a window-modal dialog over its parent's window around any content,
+// titled by what it is for, at least 860×640 and opening at 1080×820 where
+// the screen allows. It has one close control: its round close button in the
+// top-right corner, or, for content with a close action of its own, that one
+// alone. The close control, Escape and the content's own reject()/accept()
+// all end it the same way (finished()).
 class LVSheetFrame : public QDialog {
     Q_OBJECT
 public:
     static constexpr QSize minimumSheetSize{860, 640};
     static constexpr QSize idealSheetSize{1080, 820};
 
+    enum class CloseControl {
+        frame,   // the round close button
+        content, // the content's own (a toolbar's Cancel or Close)
+    };
+
     // Takes ownership of the content.
-    explicit LVSheetFrame(QWidget *content, QWidget *parent = nullptr);
+    LVSheetFrame(QWidget *content, const QString &title, CloseControl close = CloseControl::frame,
+                 QWidget *parent = nullptr);
 
     // Shows content in a new sheet over the parent's window and deletes the
     // sheet when it closes; connect to finished() for the dismiss action.
-    static LVSheetFrame *present(QWidget *parent, QWidget *content);
+    static LVSheetFrame *present(QWidget *parent, QWidget *content, const QString &title,
+                                 CloseControl close = CloseControl::frame);
 
     QWidget *content() const { return m_content; }
     RoundCloseButton *closeButton() const { return m_close; }

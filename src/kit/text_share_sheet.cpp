@@ -16,6 +16,7 @@ TextShareSheet::TextShareSheet(const QString &text, UIApplication &application, 
     , m_application(application)
 {
     setWindowModality(Qt::WindowModal);
+    setWindowTitle(tr("Share"));
     BrandColor::paintPaper(this);
 
     auto *label = new QLabel(text, this);

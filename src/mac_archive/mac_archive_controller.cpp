@@ -39,8 +39,9 @@ std::optional<QUrl> MacArchiveController::pageUrl() const
 
 void MacArchiveController::appeared()
 {
-    // Access may have been granted elsewhere while the screen was away.
+    // Access may have been granted, or a folder moved, while the screen was away.
     m_search->refreshAccess();
+    m_services.sources.checkConnections();
     // Once per screen: coming back into view must not reload the events and
     // throw away the user's picks.
     if (m_startedUp)

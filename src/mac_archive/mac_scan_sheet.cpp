@@ -23,8 +23,13 @@ MacScanSheet::MacScanSheet(const Archive &archive, std::unique_ptr<MacPhotoSearc
     connect(m_view, &MacArchiveView::settingsRequested, this, &MacScanSheet::settingsRequested);
 }
 
+QString MacScanSheet::title(const Archive &archive)
+{
+    return QStringLiteral("Search this computer: ") + archive.name;
+}
+
 LVSheetFrame *MacScanSheet::present(QWidget *parent, const Archive &archive, std::unique_ptr<MacPhotoSearch> search,
                                     MacArchiveServices services)
 {
-    return LVSheetFrame::present(parent, new MacScanSheet(archive, std::move(search), services));
+    return LVSheetFrame::present(parent, new MacScanSheet(archive, std::move(search), services), title(archive));
 }

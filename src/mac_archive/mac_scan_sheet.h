@@ -22,6 +22,8 @@ public:
                  QWidget *parent = nullptr);
 
     MacArchiveView *view() const { return m_view; }
+    // The sheet's window title: the search and the archive it is for.
+    static QString title(const Archive &archive);
 
     // Opens a sheet over the parent's window that deletes itself on closing.
     static LVSheetFrame *present(QWidget *parent, const Archive &archive, std::unique_ptr<MacPhotoSearch> search,

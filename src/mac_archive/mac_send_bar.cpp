@@ -148,7 +148,7 @@ void MacSendBar::openUploadSheet()
     QWidget *content = makeUploadView();
     // The scanner lives exactly as long as the screen that reads it.
     m_sendScanner->setParent(content);
-    LVSheetFrame::present(this, content);
+    LVSheetFrame::present(this, content, UploadView::windowTitle, LVSheetFrame::CloseControl::content);
 }
 
 QWidget *MacSendBar::makeUploadView()

@@ -137,8 +137,10 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     connect(&m_search, &MacPhotoSearch::libraryCountChanged, this, &SourceChooserCard::refreshLibrary);
     connect(&m_sources, &MacSources::foldersChanged, this, &SourceChooserCard::refreshFolders);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
+        if (state == Qt::ApplicationActive) {
             m_search.refreshAccess();
+            m_sources.checkConnections();
+        }
     });
     refreshLibrary();
     refreshFolders();

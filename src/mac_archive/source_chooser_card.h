@@ -13,8 +13,9 @@ class MacSources;
 // "Where should we search?": the picture library and every folder or drive
 // the user added, each switched on or off here. Keeps no state of its own:
 // the switches live in MacSources, access and the library count in the
-// screen's search. Reads access again whenever the program becomes active,
-// so a folder made readable meanwhile shows at once.
+// screen's search. Reads access and the folders' presence again whenever the
+// program becomes active, so a folder made readable, moved away or plugged
+// in meanwhile shows so at once.
 class SourceChooserCard : public CardFrame {
     Q_OBJECT
 public:

@@ -65,6 +65,21 @@ void ViewerMedia::showMatch(const MacMatch &match, QSize pixels)
         m_video = new VideoPage(path, VideoPage::Presentation{false, controlsClearance}, this);
         layout()->addWidget(m_video);
         m_video->show();
+        // Until Play, the video shows its still, as its tile does.
+        const auto givePoster = [video = m_video](const QImage &still) {
+            if (video)
+                video->setPoster(still);
+        };
+        if (const std::optional<QImage> cached = m_loader.cached(path, pixels, ThumbnailFit::fit)) {
+            givePoster(*cached);
+            return;
+        }
+        m_ticket = m_loader.request(path, pixels, ThumbnailFit::fit, [this, givePoster, id = match.id](const QImage &still) {
+            if (id != m_shownId)
+                return;
+            m_ticket = 0;
+            givePoster(still);
+        });
         return;
     }
     m_spin.start();

@@ -10,7 +10,8 @@
 #include <QWidget>
 
 // The media area of the full-size viewer: a still decoded off the window's
-// thread and fitted whole, or a video with its controls, waiting for Play;
+// thread and fitted whole, or a video with its controls, showing its still
+// (decoded the same way) while it waits for Play;
 // a white spinner until either is there. One load at a time: showing another
 // match cancels the load under way, and a result for a match no longer shown
 // is dropped. Clicks beside a fitted still are left to the viewer behind.

@@ -15,6 +15,7 @@ extern "C" {
 #include <QTransform>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -77,12 +78,26 @@ QImage toImage(const AVFrame &frame, QSize target)
                                         target.height(), AV_PIX_FMT_RGB32, SWS_AREA, nullptr, nullptr, nullptr);
     if (!scaler)
         return {};
-    QImage image(target, QImage::Format_RGB32);
-    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+    // The converters write whole blocks of pixels, past the end of a narrow
+    // row and of the last one: they write into FFmpeg's own padded buffer,
+    // never straight into the image's.
+    QImage image;
+    const Frame converted(av_frame_alloc());
+    if (converted) {
+        converted->format = AV_PIX_FMT_RGB32;
+        converted->width = target.width();
+        converted->height = target.height();
+        if (av_frame_get_buffer(converted.get(), 0) >= 0
+            && sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, converted->data, converted->linesize)
+                == target.height()) {
+            image = QImage(target, QImage::Format_RGB32);
+            for (int row = 0; row < target.height(); ++row)
+                std::memcpy(image.scanLine(row), converted->data[0] + qsizetype(row) * converted->linesize[0],
+                            size_t(target.width()) * 4);
+        }
+    }
     sws_freeContext(scaler);
-    return rows == target.height() ? image : QImage();
+    return image;
 }
 
 class FrameReader {

@@ -18,6 +18,7 @@ public:
         bool usePhotos, QList<Folder> folders, OnListed onListed, Clock::SteadyTime started)
         : m_owner(owner)
         , m_deps(owner.m_deps)
+        , m_library(owner.m_library)
         , m_generation(generation)
         , m_stop(std::move(stop))
         , m_windows(std::move(windows))
@@ -33,7 +34,7 @@ public:
     {
         QList<LibraryAsset> assets;
         if (m_usePhotos)
-            assets = PictureLibraryIndex::build(m_deps.library, m_deps.memoryBaseDir, m_stop, m_deps.scan);
+            assets = PictureLibraryIndex::build(m_library, m_deps.memoryBaseDir, m_stop, m_deps.scan);
         if (!listFolders() || m_stop.stop_requested())
             return;
         m_total = m_listed + int(assets.size());
@@ -190,6 +191,7 @@ private:
 
     MacPhotoSearch &m_owner;
     const Dependencies &m_deps; // fixed for the engine's life
+    const PictureLibrary m_library; // the engine's may change while the job runs
     const quint64 m_generation;
     const std::stop_token m_stop;
     const QList<MacMatcher::Window> m_windows;
@@ -212,7 +214,8 @@ private:
 MacPhotoSearch::MacPhotoSearch(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(dependencies))
-    , m_access(m_deps.library.authorization())
+    , m_library(m_deps.currentLibrary ? m_deps.currentLibrary() : m_deps.library)
+    , m_access(m_library.authorization())
 {
     m_jobs.setMaxThreadCount(4);
 }
@@ -241,16 +244,30 @@ void MacPhotoSearch::post(quint64 generation, std::function<void()> step)
 
 void MacPhotoSearch::refreshAccess()
 {
-    setAccess(m_deps.library.authorization());
+    if (m_deps.currentLibrary) {
+        PictureLibrary current = m_deps.currentLibrary();
+        if (current.folder() != m_library.folder()) {
+            m_library = std::move(current);
+            setLibraryCount(std::nullopt);
+        }
+    }
+    setAccess(m_library.authorization());
     if (canReadLibrary() && !m_libraryCount)
         countLibrary();
 }
 
 void MacPhotoSearch::countLibrary()
 {
-    m_jobs.start([this, library = m_deps.library] {
+    m_jobs.start([this, library = m_library] {
         const int count = int(PictureLibraryIndex::listFiles(library).size());
-        QMetaObject::invokeMethod(this, [this, count] { setLibraryCount(count); }, Qt::QueuedConnection);
+        // A count of a folder no longer chosen is dropped.
+        QMetaObject::invokeMethod(
+            this,
+            [this, count, folder = library.folder()] {
+                if (folder == m_library.folder())
+                    setLibraryCount(count);
+            },
+            Qt::QueuedConnection);
     });
 }
 

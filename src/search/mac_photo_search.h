@@ -52,6 +52,10 @@ public:
         QString memoryBaseDir;
         Clock &clock = SystemClock::instance();
         ScanSetup scan = {};
+        // Where the library's folder is chosen, looked up again at every
+        // access refresh, so a folder chosen after the search was made is
+        // the one it reads and counts. None keeps `library`.
+        std::function<PictureLibrary()> currentLibrary = {};
     };
 
     // A folder or drive to search, with the listing the caller already
@@ -78,7 +82,8 @@ public:
     std::optional<QDateTime> startedAt() const { return m_startedAt; }
 
     bool canReadLibrary() const { return m_access == PictureLibrary::Authorization::authorized; }
-    // Reads the library's access again; counts it when readable and not yet counted.
+    // Looks up the library's folder and reads its access again; counts it
+    // when readable and not yet counted (again after the folder changed).
     void refreshAccess();
     // Counts the library's pictures and videos in the background.
     void countLibrary();
@@ -131,6 +136,7 @@ private:
     void setStartedAt(std::optional<QDateTime> startedAt);
 
     Dependencies m_deps;
+    PictureLibrary m_library;
     PictureLibrary::Authorization m_access;
     std::optional<int> m_libraryCount;
     SearchPhase m_phase;

@@ -25,3 +25,15 @@ QStringList pickFoldersToSearch(QWidget *parent)
         return {};
     return dialog.selectedFiles();
 }
+
+std::optional<QString> pickPictureFolder(QWidget *parent, const QString &current)
+{
+    QFileDialog dialog(parent, QObject::tr("Choose your pictures folder"), current);
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Use This Folder"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

@@ -279,6 +279,29 @@ void MacSources::countFiles(const QString &id)
     });
 }
 
+void MacSources::checkConnections()
+{
+    QStringList back;
+    bool changed = false;
+    for (MacFolderSource &source : m_folders) {
+        const bool reachable = QFileInfo(source.url.toLocalFile()).isDir();
+        if (reachable == source.connected)
+            continue;
+        changed = true;
+        source.connected = reachable;
+        if (reachable) {
+            back.append(source.id);
+        } else {
+            source.fileCount.reset();
+            m_listed.remove(source.id);
+        }
+    }
+    if (changed)
+        emit foldersChanged();
+    for (const QString &id : std::as_const(back))
+        countFiles(id);
+}
+
 void MacSources::startPrep(const QString &id)
 {
     if (m_prepJobs.contains(id))

@@ -81,6 +81,11 @@ public:
     void removeFolder(const QString &id);
     void startPrep(const QString &id);
     void countFiles(const QString &id);
+    // Looks again whether each folder is there: one moved away or unmounted
+    // since shows as not connected (without a file count), one that is back
+    // shows as connected again and is counted. Screens call it when they show
+    // and when the program becomes active.
+    void checkConnections();
     // Blocks until every background job has ended, stopped ones included.
     // What they hand back still arrives afterwards, as queued steps.
     void waitForJobs();

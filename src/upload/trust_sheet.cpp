@@ -109,7 +109,7 @@ TrustSheet::TrustSheet(QList<Archive> archives, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &TrustSheet::cancelled);
     bar->addWidget(cancel);
     bar->addStretch();
-    bar->addWidget(pageText(QStringLiteral("Trust Confirmation"), UploadType::headline(), BrandColor::ink()));
+    bar->addWidget(pageText(title, UploadType::headline(), BrandColor::ink()));
     bar->addStretch();
     bar->addSpacing(cancel->sizeHint().width());
     outer->addLayout(bar);

@@ -14,6 +14,8 @@ class QAbstractButton;
 class TrustSheet : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString title = QStringLiteral("Trust Confirmation");
+
     explicit TrustSheet(QList<Archive> archives, QWidget *parent = nullptr);
 
     QList<Archive> archives() const { return m_archives; }

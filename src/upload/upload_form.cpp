@@ -5,7 +5,6 @@
 #include "kit/keyed_row_list.h"
 #include "kit/page_text.h"
 #include "upload/destination_row.h"
-#include "kit/fill_button.h"
 #include "upload/upload_type.h"
 
 #include <QButtonGroup>
@@ -120,22 +119,6 @@ UploadForm::UploadForm(QWidget *parent)
     m_creditSlot = new QVBoxLayout;
     m_creditSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_creditSlot);
-
-    m_start = new FillButton(QString());
-    m_start->setObjectName(QStringLiteral("startUpload"));
-    m_start->setLeadingGlyph(QStringLiteral("⇪"));
-    connect(m_start, &QPushButton::clicked, this, &UploadForm::startTapped);
-    column->addWidget(m_start);
-
-    const auto line = [&](const char *name, const QColor &color) {
-        QLabel *label = named(wrapped(pageText(QString(), UploadType::caption(), color)), name);
-        label->setAlignment(Qt::AlignHCenter);
-        column->addWidget(label);
-        return label;
-    };
-    m_status = line("statusLine", BrandColor::brandBlue());
-    m_error = line("errorLine", BrandColor::brandRed());
-    m_failure = line("failureLine", BrandColor::brandRed());
 }
 
 QWidget *UploadForm::headerCard()
@@ -305,25 +288,4 @@ void UploadForm::display(const Model &model)
     m_original->setChecked(model.quality == UploadQuality::original);
     m_original->setText(UploadFormText::originalOptionText(model.canUseOriginal));
     m_qualityNote->setText(UploadFormText::qualityNote(model.quality, model.canUseOriginal));
-
-    m_start->setText(model.startButton.text);
-    m_start->setEnabled(model.startButton.enabled);
-    if (model.startButton.inviting)
-        m_start->setColors(BrandColor::card(), BrandColor::brandBlue());
-    else
-        m_start->setColors(BrandColor::withOpacity(BrandColor::card(), 0.3), BrandColor::withOpacity(BrandColor::muted(), 0.5));
-
-    m_status->setVisible(model.status.has_value());
-    if (model.status) {
-        m_status->setText(model.status->text);
-        QPalette palette = m_status->palette();
-        palette.setColor(QPalette::WindowText, model.status->tone == UploadFormText::StatusTone::done
-                                                   ? BrandColor::brandGreen()
-                                                   : BrandColor::brandBlue());
-        m_status->setPalette(palette);
-    }
-    m_error->setVisible(model.error.has_value());
-    m_error->setText(model.error.value_or(QString()));
-    m_failure->setVisible(model.failure.has_value());
-    m_failure->setText(model.failure.value_or(QString()));
 }

@@ -12,7 +12,6 @@
 #include <optional>
 
 class DestinationRow;
-class FillButton;
 class KeyedRowList;
 class QButtonGroup;
 class QAbstractButton;
@@ -21,9 +20,9 @@ class QPushButton;
 class QVBoxLayout;
 
 // The upload screen's form: the header, where the items go, skipping what was
-// sent before, the quality, the credit card its screen gives it, the start
-// button and the lines under it. It shows what its screen tells it and
-// reports each click; the screen keeps the state and the rules.
+// sent before, the quality and the credit card its screen gives it (the start
+// button and its lines are in the screen's footer). It shows what its screen
+// tells it and reports each click; the screen keeps the state and the rules.
 class UploadForm : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +49,7 @@ public:
         QString skipDetail;
         UploadQuality quality = UploadQuality::high;
         bool canUseOriginal = false;
+        // The rest is shown in the screen's footer.
         UploadFormText::StartButton startButton;
         std::optional<UploadFormText::StatusLine> status;
         std::optional<QString> error;
@@ -68,7 +68,6 @@ Q_SIGNALS:
     void archiveToggled(QUuid id);
     void skipToggled(bool skip);
     void qualityChosen(UploadQuality quality);
-    void startTapped();
 
 private:
     QWidget *headerCard();
@@ -95,8 +94,4 @@ private:
     QLabel *m_qualityNote = nullptr;
     QVBoxLayout *m_creditSlot = nullptr;
     QWidget *m_creditCard = nullptr;
-    FillButton *m_start = nullptr;
-    QLabel *m_status = nullptr;
-    QLabel *m_error = nullptr;
-    QLabel *m_failure = nullptr;
 };

@@ -64,8 +64,8 @@ UploadProgressPanel::UploadProgressPanel(QWidget *parent)
     m_percent->setObjectName(QStringLiteral("progressPercent"));
     m_percent->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_percent);
-    QLabel *note = pageText(QStringLiteral("You can swipe this screen away and keep using the app — the upload keeps going. "
-                                           "Track it with the ring at the top of the home screen. Just don't quit the app."),
+    QLabel *note = pageText(QStringLiteral("You can hide this sheet and keep using Loomvale — the upload keeps going. "
+                                           "Follow it with the upload indicator at the top of the window. Just don't quit Loomvale."),
                             UploadType::caption(), BrandColor::muted());
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);

@@ -35,7 +35,7 @@ UploadStatusSheet::UploadStatusSheet(UploadManager &manager, GoogleDriveService 
 LVSheetFrame *UploadStatusSheet::present(QWidget *parent, UploadManager &manager, GoogleDriveService &drive)
 {
     auto *sheet = new UploadStatusSheet(manager, drive);
-    LVSheetFrame *frame = LVSheetFrame::present(parent, sheet);
+    LVSheetFrame *frame = LVSheetFrame::present(parent, sheet, title, LVSheetFrame::CloseControl::content);
     connect(sheet, &UploadStatusSheet::dismissRequested, frame, &QDialog::reject);
     return frame;
 }

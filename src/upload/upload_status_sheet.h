@@ -13,6 +13,8 @@ class UploadStatusView;
 class UploadStatusSheet : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString title = QStringLiteral("Upload");
+
     UploadStatusSheet(UploadManager &manager, GoogleDriveService &drive, QWidget *parent = nullptr);
 
     // Shows the sheet in a sheet frame over the parent's window; the frame

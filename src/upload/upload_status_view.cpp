@@ -8,6 +8,7 @@
 #include "kit/symbols.h"
 #include "kit/activity_spinner.h"
 #include "upload/drive_link_button.h"
+#include "upload/upload_status_sheet.h"
 #include "upload/thank_you_note_cards.h"
 
 #include <QHBoxLayout>
@@ -132,7 +133,7 @@ UploadStatusView::UploadStatusView(QWidget *parent)
     connect(close, &QPushButton::clicked, this, &UploadStatusView::closeClicked);
     barRow->addWidget(close, 0, Qt::AlignLeft);
     barRow->addStretch();
-    QLabel *heading = pageText(QStringLiteral("Upload"), BrandFonts::headline(), BrandColor::ink());
+    QLabel *heading = pageText(UploadStatusSheet::title, BrandFonts::headline(), BrandColor::ink());
     barRow->addWidget(heading);
     barRow->addStretch();
     // Balances the Close button so the title sits in the middle.

@@ -9,6 +9,7 @@
 #include "kit/sign_in_button.h"
 #include "upload/credit_choice_card.h"
 #include "upload/upload_completion_panel.h"
+#include "upload/upload_footer.h"
 #include "upload/upload_form.h"
 #include "upload/upload_manager.h"
 #include "upload/upload_progress_panel.h"
@@ -55,15 +56,9 @@ UploadView::UploadView(UploadScreenServices services, PhotoScanner &scanner, std
     outer->setSpacing(0);
     auto *toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(20, 14, 20, 6);
-    m_close = new BrandButton(BrandButton::Style::Link, QStringLiteral("Cancel"));
-    m_close->setObjectName(QStringLiteral("uploadClose"));
-    m_close->setFont(UploadType::subheadline(QFont::DemiBold));
-    connect(m_close, &QPushButton::clicked, this, &UploadView::closeTapped);
-    toolbar->addWidget(m_close);
     toolbar->addStretch();
-    toolbar->addWidget(pageText(QStringLiteral("Upload to Drive"), UploadType::headline(), BrandColor::ink()));
+    toolbar->addWidget(pageText(windowTitle, UploadType::headline(), BrandColor::ink()));
     toolbar->addStretch();
-    toolbar->addSpacing(m_close->sizeHint().width());
     outer->addLayout(toolbar);
 
     auto *scroll = new QScrollArea;
@@ -79,7 +74,9 @@ UploadView::UploadView(UploadScreenServices services, PhotoScanner &scanner, std
     row->addWidget(body, 1);
     row->addStretch();
     scroll->setWidget(content);
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
+    m_footer = new UploadFooter;
+    outer->addWidget(m_footer);
 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +100,8 @@ UploadView::UploadView(UploadScreenServices services, PhotoScanner &scanner, std
     connect(m_form, &UploadForm::archiveToggled, controller, &UploadController::toggleArchive);
     connect(m_form, &UploadForm::skipToggled, controller, &UploadController::setSkipDuplicates);
     connect(m_form, &UploadForm::qualityChosen, controller, &UploadController::chooseQuality);
-    connect(m_form, &UploadForm::startTapped, controller, &UploadController::pressUpload);
+    connect(m_footer, &UploadFooter::startTapped, controller, &UploadController::pressUpload);
+    connect(m_footer, &UploadFooter::closeTapped, this, &UploadView::closeTapped);
     connect(m_completion, &UploadCompletionPanel::linkTapped, controller, &UploadController::openDriveLink);
     connect(controller, &UploadController::stateChanged, this, &UploadView::refresh);
     connect(controller, &UploadController::trustRequestChanged, this, &UploadView::refreshTrustSheet);
@@ -146,14 +144,29 @@ TrustSheet *UploadView::trustSheet() const
 void UploadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // However its sheet ends (the footer's close action, Escape), the screen
+    // closes the same way.
+    if (QDialog *sheet = enclosingSheet(); sheet && sheet != m_sheet) {
+        m_sheet = sheet;
+        connect(sheet, &QDialog::rejected, m_controller, &UploadController::close);
+    }
     m_controller->appeared();
+}
+
+QDialog *UploadView::enclosingSheet() const
+{
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(ancestor))
+            return dialog;
+    }
+    return nullptr;
 }
 
 void UploadView::refresh()
 {
     using Panel = UploadController::Panel;
     const Panel panel = m_controller->panel();
-    m_close->setText(m_controller->closeLabel());
+    UploadFooter::Model footer{.closeLabel = m_controller->closeLabel()};
     if (panel == Panel::completion) {
         m_completion->display(m_controller->completionModel());
         m_completion->setNotes(m_controller->services().uploads.thankYouNotes());
@@ -161,9 +174,15 @@ void UploadView::refresh()
         const UploadManager &uploads = m_controller->services().uploads;
         m_progress->display(uploads.status(), uploads.progress());
     } else if (panel == Panel::form) {
-        m_form->display(m_controller->formModel());
+        const UploadForm::Model form = m_controller->formModel();
+        m_form->display(form);
+        footer.start = form.startButton;
+        footer.status = form.status;
+        footer.error = form.error;
+        footer.failure = form.failure;
         refreshCreditCard();
     }
+    m_footer->display(footer);
     m_signIn->setVisible(panel == Panel::signIn);
     m_loading->setVisible(panel == Panel::loading);
     m_form->setVisible(panel == Panel::form);
@@ -198,14 +217,19 @@ void UploadView::dropCreditCard()
 
 void UploadView::refreshTrustSheet()
 {
-    if (m_trustFrame)
+    if (m_trustFrame) {
+        // Closed here because the request changed: not an answer.
+        m_trustFrame->disconnect(m_controller);
         m_trustFrame->reject();
+    }
     m_trustFrame.clear();
     const std::optional<QList<Archive>> &archives = m_controller->trustRequest();
     if (!archives)
         return;
     auto *sheet = new TrustSheet(*archives);
-    m_trustFrame = LVSheetFrame::present(this, sheet);
+    m_trustFrame = LVSheetFrame::present(this, sheet, TrustSheet::title, LVSheetFrame::CloseControl::content);
+    // Escape leaves the statement unanswered, as its Cancel does.
+    connect(m_trustFrame, &QDialog::rejected, m_controller, &UploadController::cancelTrust);
     connect(sheet, &TrustSheet::agreed, m_controller, [this, sheet] {
         if (sheet->isChecked())
             m_controller->agreeToTrust();
@@ -217,10 +241,6 @@ void UploadView::closeTapped()
 {
     m_controller->close();
     Q_EMIT closed();
-    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto *dialog = qobject_cast<QDialog *>(ancestor)) {
-            dialog->reject();
-            break;
-        }
-    }
+    if (QDialog *sheet = enclosingSheet())
+        sheet->reject();
 }

@@ -11,10 +11,11 @@
 
 class CreditChoiceCard;
 class LVSheetFrame;
+class QDialog;
 class PhotoScanner;
-class QPushButton;
 class TrustSheet;
 class UploadCompletionPanel;
+class UploadFooter;
 class UploadForm;
 class UploadProgressPanel;
 
@@ -29,6 +30,8 @@ class UploadProgressPanel;
 class UploadView : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString windowTitle = QStringLiteral("Upload to Drive");
+
     UploadView(UploadScreenServices services, PhotoScanner &scanner, std::optional<QUuid> lockedArchiveId = {},
                bool lockedPersonal = false, std::optional<MultiRacePlan> multiRace = {}, QWidget *parent = nullptr);
     ~UploadView() override;
@@ -38,7 +41,7 @@ public:
     TrustSheet *trustSheet() const;
 
 Q_SIGNALS:
-    // The toolbar's Cancel, Hide or Done closed the screen.
+    // The footer's Cancel, Hide or Done closed the screen.
     void closed();
 
 protected:
@@ -52,13 +55,15 @@ private:
     void dropCreditCard();
     void refreshTrustSheet();
     void closeTapped();
+    QDialog *enclosingSheet() const;
 
     UploadController *m_controller;
     CreditChoiceCard *m_creditCard = nullptr;
     QString m_creditUid;
     QPointer<LVSheetFrame> m_trustFrame;
 
-    QPushButton *m_close = nullptr;
+    QPointer<QDialog> m_sheet;
+    UploadFooter *m_footer = nullptr;
     QWidget *m_signIn = nullptr;
     QWidget *m_loading = nullptr;
     UploadForm *m_form = nullptr;

@@ -5,11 +5,18 @@
 #include "app/single_instance.h"
 #include "app/menu_rows.h"
 #include "kit/elided_label.h"
+#include "kit/folder_row.h"
+#include "kit/source_text.h"
+#include "mac_archive/mac_archive_view.h"
+#include "platform/picture_library.h"
 #include "platform/user_defaults.h"
+#include "search/mac_photo_search.h"
 #include "sources/mac_file_info.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QLabel>
 #include <QSlider>
@@ -57,6 +64,29 @@ void clickShown(QWidget &parent, const QString &name)
 QString currentPane(MacShell &shell)
 {
     return shell.findChild<QStackedWidget *>(QStringLiteral("shellDetail"))->currentWidget()->objectName();
+}
+
+// The archive search screen on view, if one is.
+MacArchiveView *shownArchiveScreen(MacShell &shell)
+{
+    for (MacArchiveView *screen : shell.findChildren<MacArchiveView *>())
+        if (screen->isVisible())
+            return screen;
+    return nullptr;
+}
+
+Archive ownedArchive(const QString &name)
+{
+    Archive archive;
+    archive.id = QUuid::createUuid();
+    archive.name = name;
+    archive.isOwner = true;
+    return archive;
+}
+
+QString cardName(const Archive &archive)
+{
+    return QStringLiteral("hubCard_") + archive.id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 } // namespace
@@ -133,6 +163,109 @@ TEST_F(ShellTest, HubOpensThePickedArchiveAndComesBack)
     ASSERT_NE(child<QLabel>(shell, QStringLiteral("archiveName")), nullptr);
     click(shell, QStringLiteral("hubBack"));
     ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("hubArchiveList"))->isVisible(); }));
+}
+
+// Each archive's screen, with its picks and its finished search, waits while
+// the user is on another pane or archive; it goes with its archive.
+TEST_F(ShellTest, AnArchivesSearchScreenWaitsThroughOtherPanesAndArchives)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(waitUntil([&] { return r.archives().isLoaded(); }));
+    const Archive first = ownedArchive(QStringLiteral("Harbour Lights"));
+    const Archive second = ownedArchive(QStringLiteral("Open Air"));
+    r.archives().setMyArchives({first, second});
+    MacShell shell(r.shellServices());
+    shell.setPane(MacPane::SearchMac);
+    shell.show();
+    click(shell, cardName(first));
+    ASSERT_TRUE(waitUntil([&] { return shownArchiveScreen(shell); }));
+    const QPointer<MacArchiveView> firstScreen = shownArchiveScreen(shell);
+
+    shell.setPane(MacPane::Settings);
+    shell.setPane(MacPane::SearchMac);
+    ASSERT_TRUE(waitUntil([&] { return shownArchiveScreen(shell); }));
+    EXPECT_EQ(shownArchiveScreen(shell), firstScreen.data());
+
+    click(shell, QStringLiteral("hubBack"));
+    click(shell, cardName(second));
+    ASSERT_TRUE(waitUntil([&] { return shownArchiveScreen(shell) && shownArchiveScreen(shell) != firstScreen; }));
+    click(shell, QStringLiteral("hubBack"));
+    click(shell, cardName(first));
+    ASSERT_TRUE(waitUntil([&] { return shownArchiveScreen(shell); }));
+    EXPECT_EQ(shownArchiveScreen(shell), firstScreen.data());
+
+    r.archives().setMyArchives({second});
+    EXPECT_TRUE(waitUntil([&] { return firstScreen.isNull(); }));
+}
+
+TEST_F(ShellTest, SettingsHoldsThePhotoCreditOfTheSignedInUserAfterWhereToSearch)
+{
+    LVAppRoot &r = makeRoot();
+    MacShell shell(r.shellServices());
+    shell.resize(1380, 900);
+    shell.setPane(MacPane::Settings);
+    shell.show();
+    ASSERT_NE(child<QWidget>(shell, QStringLiteral("creditCard")), nullptr);
+    EXPECT_EQ(child<QWidget>(shell, QStringLiteral("creditProfileCard")), nullptr) << "nobody to credit";
+
+    ASSERT_TRUE(startSignedIn());
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("creditProfileCard")); }));
+    QWidget *credit = child<QWidget>(shell, QStringLiteral("creditCard"));
+    EXPECT_TRUE(credit->isAncestorOf(child<QWidget>(shell, QStringLiteral("creditProfileCard"))));
+    const auto top = [&](const char *name) {
+        return child<QWidget>(shell, QString::fromLatin1(name))->mapTo(&shell, QPoint()).y();
+    };
+    EXPECT_LT(top("whereToSearchCard"), top("creditCard"));
+    EXPECT_LT(top("creditCard"), top("photoSizeCard"));
+}
+
+// The library's folder is chosen on the settings page, and every search,
+// one made before included, reads it at its next look at access; access is
+// read again when the program becomes active.
+TEST_F(ShellTest, SettingsChoosesThePicturesFolderThatEverySearchReads)
+{
+    TempDir place;
+    const QString pictures = place.filePath(QStringLiteral("Pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    {
+        QFile file(pictures + QStringLiteral("/beach.jpg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not really a picture");
+    }
+    const QString missing = place.filePath(QStringLiteral("Gone"));
+    defaults.defaults().setString(PictureLibrary::folderKey, missing);
+    LVAppRoot &r = makeRoot();
+    const std::unique_ptr<MacPhotoSearch> earlier = r.newPhotoSearch();
+    EXPECT_FALSE(earlier->canReadLibrary());
+
+    MacShell::Services services = r.shellServices();
+    QString offered;
+    services.settings.pickLibraryFolder = [&](QWidget *parent, const QString &current) -> std::optional<QString> {
+        EXPECT_NE(parent, nullptr) << "over the window";
+        offered = current;
+        return pictures;
+    };
+    MacShell shell(services);
+    shell.setPane(MacPane::Settings);
+    shell.show();
+    auto *warning = child<QLabel>(shell, QStringLiteral("libraryWarning"));
+    EXPECT_TRUE(warning->isVisibleTo(&shell));
+
+    click(shell, QStringLiteral("chooseLibraryFolder"));
+    EXPECT_EQ(offered, missing);
+    EXPECT_EQ(defaults.defaults().string(PictureLibrary::folderKey), pictures);
+    EXPECT_FALSE(warning->isVisibleTo(&shell));
+    ASSERT_TRUE(waitUntil([&] {
+        return child<FolderRow>(shell, QStringLiteral("libraryRow"))->subtitle() == SourceText::libraryCount(1);
+    }));
+    earlier->refreshAccess();
+    EXPECT_TRUE(earlier->canReadLibrary());
+
+    // Moved away while the program was in the background: seen on return.
+    const QString away = place.filePath(QStringLiteral("Away"));
+    ASSERT_TRUE(QDir().rename(pictures, away));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(warning->isVisibleTo(&shell));
 }
 
 TEST_F(ShellTest, SettingsAddsAFolderGetsItReadyAndRemovesIt)

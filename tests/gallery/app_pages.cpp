@@ -1,5 +1,6 @@
 // Gallery pages of the window: the shell signed out and signed in with the
-// demo archives, the settings page and the get-ready states.
+// demo archives, the settings page (its pictures folder readable or not) and
+// the get-ready states.
 #include "gallery_registry.h"
 #include "gallery_root.h"
 
@@ -7,6 +8,7 @@
 #include "app/mac_shell.h"
 #include "app/prep_control.h"
 #include "kit/brand_color.h"
+#include "platform/picture_library.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -40,8 +42,19 @@ const GalleryPage signedIn("app/window-signed-in", QSize(1380, 900), [] {
     return shellOn(MacPane::SearchMac, true);
 });
 
-const GalleryPage settings("app/settings", QSize(1380, 1100), [] {
+const GalleryPage settings("app/settings", QSize(1380, 1420), [] {
     return shellOn(MacPane::Settings, true, {galleryFolder(QStringLiteral("Holiday Photos"))});
+});
+
+// The pictures folder can't be read: the notice under its row, and the row's
+// chooser to pick another.
+const GalleryPage settingsUnreadable("app/settings-pictures-unreadable", QSize(1380, 900), [] {
+    auto root = std::make_shared<GalleryRoot>(false);
+    root->defaults.setString(PictureLibrary::folderKey, galleryFolder(QStringLiteral("Gone")) + QStringLiteral("/missing"));
+    auto *shell = new MacShell(root->root->shellServices());
+    shell->setPane(MacPane::Settings);
+    QCoreApplication::sendPostedEvents();
+    return holding(root, shell);
 });
 
 // A folder never made ready beside one that is.

@@ -206,7 +206,7 @@ QWidget *sheetContent()
     return content;
 }
 
-const GalleryPage sheet("kit/sheet_frame", LVSheetFrame::idealSheetSize, [] { return new LVSheetFrame(sheetContent()); });
+const GalleryPage sheet("kit/sheet_frame", LVSheetFrame::idealSheetSize, [] { return new LVSheetFrame(sheetContent(), QStringLiteral("Sheet")); });
 
 const GalleryPage share("kit/text_share_sheet", {}, [] {
     return new TextShareSheet(

@@ -17,6 +17,7 @@
 #include "platform/http_client.h"
 #include "platform/keychain.h"
 #include "platform/user_defaults.h"
+#include "screens/scanning/video_page.h"
 #include "search/mac_photo_search.h"
 #include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
@@ -259,7 +260,11 @@ QWidget *viewerOver(MacViewerState state, bool waitForPicture)
         screen->setAttribute(Qt::WA_DontShowOnScreen);
         screen->resize(1200, 800);
         screen->show();
-        waitFor([viewer] { return !viewer->media()->image().isNull(); });
+        // A still's picture, or a video's still standing in until Play.
+        waitFor([viewer] {
+            const VideoPage *video = viewer->media()->videoPage();
+            return !viewer->media()->image().isNull() || (video && video->showsPoster());
+        });
     }
     return screen;
 }
@@ -277,7 +282,7 @@ const GalleryPage viewerVideo("mac_archive/viewer_video", QSize(1200, 800), [] {
     MediaFixtures::writeFile(clip, MediaFixtures::avi({}));
     MacViewerState state;
     state.items = {matchOf(clip, 12, true)};
-    return viewerOver(state, false);
+    return viewerOver(state, true);
 });
 
 } // namespace

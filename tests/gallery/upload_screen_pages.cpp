@@ -9,12 +9,14 @@
 #include "gates/gate_records.h"
 #include "kit/brand_color.h"
 #include "kit/card_frame.h"
+#include "kit/lv_sheet_frame.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "scanning/photo_scanner.h"
 #include "upload/credit_profile_card.h"
 #include "upload/trust_sheet.h"
 #include "upload/upload_completion_panel.h"
+#include "upload/upload_footer.h"
 #include "upload/upload_form.h"
 #include "upload/upload_progress_panel.h"
 #include "upload/upload_view.h"
@@ -115,7 +117,8 @@ const GalleryPage signedOut("upload/screen-signed-out", QSize(760, 520), [] {
     return keeping(gallery, gallery->view());
 });
 
-const GalleryPage choosing("upload/screen-choosing", QSize(760, 1320), [] {
+// At the sheet's opening size: the start button stays in view in the footer.
+const GalleryPage choosing("upload/screen-choosing", LVSheetFrame::idealSheetSize, [] {
     auto gallery = std::make_shared<UploadGallery>(true);
     // Three items already went to the own Drive and to the harbour archive.
     const QString harbour = gallery->joinedId(0).toString(QUuid::WithoutBraces).toUpper();
@@ -132,7 +135,7 @@ const GalleryPage choosing("upload/screen-choosing", QSize(760, 1320), [] {
     return keeping(gallery, view);
 });
 
-const GalleryPage locked("upload/screen-locked-archive", QSize(760, 1000), [] {
+const GalleryPage locked("upload/screen-locked-archive", LVSheetFrame::idealSheetSize, [] {
     auto gallery = std::make_shared<UploadGallery>(true);
     return keeping(gallery, gallery->view(gallery->joinedId(1)));
 });
@@ -162,7 +165,8 @@ const GalleryPage done("upload/screen-done", QSize(660, 470), [] {
     return onPaper(panel);
 });
 
-// The form after each way an upload ends in failure, with the manager's text.
+// The form after each way an upload ends in failure, with the manager's text
+// in the footer under it.
 QWidget *failedForm(const QString &failure)
 {
     auto *form = new UploadForm;
@@ -175,15 +179,21 @@ QWidget *failedForm(const QString &failure)
     model.startButton = {QStringLiteral("Upload 12 Items"), true, true};
     model.failure = QStringLiteral("Last upload failed: ") + failure;
     form->display(model);
+    auto *footer = new UploadFooter;
+    footer->display({.closeLabel = QStringLiteral("Cancel"), .start = model.startButton, .failure = model.failure});
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
     QPalette paper = page->palette();
     paper.setColor(QPalette::Window, BrandColor::paper());
     page->setPalette(paper);
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(form);
+    column->setContentsMargins(0, 20, 0, 0);
+    auto *inset = new QVBoxLayout;
+    inset->setContentsMargins(20, 0, 20, 0);
+    inset->addWidget(form);
+    column->addLayout(inset);
     column->addStretch();
+    column->addWidget(footer);
     return page;
 }
 

@@ -17,8 +17,11 @@ TEST(LVSheetFrame, SmallContentStillGetsTheSheetSizeAndAWindowModalFrame)
     QWidget window;
     window.resize(1380, 900);
     window.show();
-    LVSheetFrame sheet(new QLabel(QStringLiteral("small")), &window);
+    LVSheetFrame sheet(new QLabel(QStringLiteral("small")), QStringLiteral("Upload to Drive"),
+                       LVSheetFrame::CloseControl::frame, &window);
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    // Titled by what it is for, not by the program's name.
+    EXPECT_EQ(sheet.windowTitle(), u"Upload to Drive");
     EXPECT_EQ(sheet.minimumSize(), QSize(860, 640));
     EXPECT_EQ(sheet.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     // The ideal size, as far as the screen allows.
@@ -30,7 +33,7 @@ TEST(LVSheetFrame, SmallContentStillGetsTheSheetSizeAndAWindowModalFrame)
 
 TEST(LVSheetFrame, CloseButtonSitsTwelvePointsInAndSaysWhatItDoes)
 {
-    LVSheetFrame sheet(new QWidget);
+    LVSheetFrame sheet(new QWidget, QStringLiteral("Sheet"));
     sheet.show();
     RoundCloseButton *close = sheet.closeButton();
     EXPECT_EQ(close->accessibleName(), u"Close");
@@ -44,19 +47,25 @@ TEST(LVSheetFrame, CloseButtonSitsTwelvePointsInAndSaysWhatItDoes)
 }
 
 // The close button, Escape and the content's own reject all end the sheet the
-// same way; a click beside the disc does nothing.
-TEST(LVSheetFrame, CloseButtonAndEscapeEndTheSheetAlike)
+// same way; a click beside the disc does nothing. Content with a close action
+// of its own gets no round button beside it, and Escape still ends the sheet.
+TEST(LVSheetFrame, ItsOneCloseControlAndEscapeEndTheSheetAlike)
 {
-    enum class Way { CloseClick, Escape };
-    for (Way way : {Way::CloseClick, Way::Escape}) {
+    enum class Way { CloseClick, Escape, ContentsEscape };
+    for (Way way : {Way::CloseClick, Way::Escape, Way::ContentsEscape}) {
         QWidget window;
         window.show();
-        QPointer<LVSheetFrame> sheet = LVSheetFrame::present(&window, new QLabel(QStringLiteral("content")));
+        const auto control = way == Way::ContentsEscape ? LVSheetFrame::CloseControl::content : LVSheetFrame::CloseControl::frame;
+        QPointer<LVSheetFrame> sheet =
+            LVSheetFrame::present(&window, new QLabel(QStringLiteral("content")), QStringLiteral("Sheet"), control);
         QSignalSpy finished(sheet.data(), &QDialog::finished);
         ASSERT_TRUE(sheet->isVisible());
         RoundCloseButton *close = sheet->closeButton();
-        QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(1, 1)); // the shadow's corner
-        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(close->isVisible(), control == LVSheetFrame::CloseControl::frame);
+        if (close->isVisible()) {
+            QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(1, 1)); // the shadow's corner
+            EXPECT_TRUE(sheet->isVisible());
+        }
         if (way == Way::CloseClick)
             QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
         else
@@ -74,7 +83,7 @@ TEST(LVSheetFrame, ReturnRunsTheEnabledMainAction)
     auto *content = new QWidget;
     auto *upload = new BrandButton(BrandButton::Style::Primary, QStringLiteral("Upload 3 Items"), content);
     upload->setDefault(true);
-    LVSheetFrame sheet(content);
+    LVSheetFrame sheet(content, QStringLiteral("Sheet"));
     sheet.show();
     QSignalSpy clicked(upload, &QPushButton::clicked);
     QTest::keyClick(&sheet, Qt::Key_Return);

@@ -19,6 +19,7 @@
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 #include <condition_variable>
@@ -301,6 +302,12 @@ TEST_F(MacViewerTest, AVideoWaitsForPlayAndGoesWhenSteppedAway)
     while (!page->isReady() && page->player()->mediaStatus() != QMediaPlayer::InvalidMedia && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_NE(page->player()->playbackState(), QMediaPlayer::PlayingState);
+    // Until Play, its still stands where the paused player shows nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showsPoster(); }, 20000));
+    auto *position = page->findChild<QSlider *>(QStringLiteral("videoPosition"));
+    ASSERT_TRUE(position);
+    Q_EMIT position->sliderMoved(0);
+    EXPECT_FALSE(page->showsPoster()) << "moved, the player's own picture shows";
 
     page->player()->play();
     viewer.step(1);

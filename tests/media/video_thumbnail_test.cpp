@@ -81,6 +81,21 @@ TEST(VideoThumbnail, FrameIsUprightAndReducedNeverEnlarged)
     EXPECT_EQ(decodeThumbnail(QFile::encodeName(path), QSize(60, 60), ThumbnailFit::fit).size(), QSize(45, 60));
 }
 
+// A frame as small as the converters' blocks, asked at a viewer's size and
+// at smaller ones: converted without writing past its picture, which once
+// corrupted the heap.
+TEST(VideoThumbnail, ATinyFrameIsConvertedWhole)
+{
+    TempDir dir;
+    const QString path = dir.writeFile(QStringLiteral("tiny.avi"), MediaFixtures::avi({}));
+    for (const QSize asked : {QSize(1200, 800), QSize(8, 8), QSize(3, 3)}) {
+        const QImage frame = decodeThumbnail(QFile::encodeName(path), asked, ThumbnailFit::fit);
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_TRUE(near(frame.pixelColor(frame.width() / 2, frame.height() / 2), Qt::darkCyan))
+            << qPrintable(frame.pixelColor(frame.width() / 2, frame.height() / 2).name());
+    }
+}
+
 TEST(VideoThumbnail, FilesThatGiveNoFrameLeaveThePlainTile)
 {
     TempDir dir;

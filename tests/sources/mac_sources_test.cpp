@@ -265,6 +265,35 @@ TEST(MacSources, AddsChosenFoldersInOrderAndSavesOnce)
                         {{FolderNesting::Kind::inside, QStringLiteral("Inner"), QStringLiteral("Two")}}}));
 }
 
+// A folder moved away while the program runs shows as not connected, with no
+// count and out of the search; moved back, it is connected and counted again.
+TEST(MacSources, AFolderMovedAwayOrBackIsSeenAtTheNextCheck)
+{
+    Fixture fixture;
+    const TempDir disk;
+    const QString path = makeFolder(disk, QStringLiteral("Trip"), 3);
+    fixture.picked = {path};
+    const auto sources = fixture.make();
+    sources->addFolder();
+    ASSERT_TRUE(waitFor([&] { return sources->folders().value(0).fileCount == 3; }));
+
+    const QString away = disk.filePath(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(QDir().rename(path, away));
+    sources->checkConnections();
+    MacFolderSource folder = sources->folders().value(0);
+    EXPECT_FALSE(folder.connected);
+    EXPECT_FALSE(folder.fileCount);
+    EXPECT_TRUE(sources->listed(path).isEmpty());
+    EXPECT_TRUE(sources->activeFolders().isEmpty());
+    EXPECT_TRUE(folder.on) << "the user's choice stays for its return";
+
+    ASSERT_TRUE(QDir().rename(away, path));
+    sources->checkConnections();
+    EXPECT_TRUE(sources->folders().value(0).connected);
+    EXPECT_EQ(sources->activeFolders().size(), 1);
+    EXPECT_TRUE(waitFor([&] { return sources->folders().value(0).fileCount == 3; }));
+}
+
 TEST(MacSources, NamesDrivesByVolumeAndMountPoint)
 {
     struct Case {

@@ -6,6 +6,8 @@
 #include "upload/upload_view.h"
 
 #include "account/credit_store.h"
+#include "kit/lv_sheet_frame.h"
+#include "kit/round_close_button.h"
 #include "upload/destination_row.h"
 #include "upload/trust_sheet.h"
 #include "upload/upload_form_text.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 
 namespace {
 
@@ -242,6 +246,55 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     EXPECT_TRUE(visible("uploadForm"));
     EXPECT_EQ(closeText(), u"Cancel");
     EXPECT_EQ(text("failureLine"), u"Last upload failed: \"\u2068Open Air\u2069\": This archive is no longer accepting submissions.");
+}
+
+// In its sheet at the opening size the start button is in view, outside the
+// scrolling column; the footer's action is the one close control, and Escape
+// closes the screen as it does (after an upload, clearing the manager like
+// Done). Escape on the trust statement leaves it unanswered, so the next
+// press asks again.
+TEST_F(UploadViewTest, InItsSheetTheStartIsInViewAndEscapeClosesLikeTheFooter)
+{
+    QWidget window;
+    window.resize(1380, 900);
+    window.show();
+    auto *screen = new UploadView(services(), scanner, std::nullopt);
+    QPointer<LVSheetFrame> sheet =
+        LVSheetFrame::present(&window, screen, UploadView::windowTitle, LVSheetFrame::CloseControl::content);
+    settle();
+    EXPECT_EQ(sheet->windowTitle(), u"Upload to Drive");
+    EXPECT_FALSE(sheet->closeButton()->isVisible());
+    auto *start = screen->findChild<QPushButton *>(QStringLiteral("startUpload"));
+    ASSERT_TRUE(start && start->isVisible());
+    EXPECT_TRUE(sheet->rect().contains(QRect(start->mapTo(sheet.data(), QPoint()), start->size())));
+    for (const QWidget *above = start; above; above = above->parentWidget())
+        EXPECT_FALSE(qobject_cast<const QScrollArea *>(above)) << "never scrolled away";
+
+    // Someone else's archive alone: the trust statement opens.
+    screen->findChild<QAbstractButton *>(QStringLiteral("destination-") + kOpenAirId.toString(QUuid::WithoutBraces))
+        ->click();
+    screen->findChild<QAbstractButton *>(QStringLiteral("destination-personal"))->click();
+    settle();
+    start->click();
+    settle();
+    ASSERT_TRUE(screen->trustSheet());
+    QTest::keyClick(screen->trustSheet()->window(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(screen->trustSheet());
+    EXPECT_FALSE(screen->controller().trustRequest());
+    start->click();
+    settle();
+    ASSERT_TRUE(screen->trustSheet()) << "asked again";
+    screen->trustSheet()->findChild<QAbstractButton *>(QStringLiteral("trustCheck"))->click();
+    screen->trustSheet()->findChild<QAbstractButton *>(QStringLiteral("trustAgree"))->click();
+    ASSERT_TRUE(waitForEnd());
+    settle();
+    ASSERT_EQ(manager->phase().kind, Phase::Kind::complete) << manager->phase().failureText.toStdString();
+
+    QTest::keyClick(sheet.data(), Qt::Key_Escape);
+    EXPECT_EQ(manager->phase().kind, Phase::Kind::idle) << "closed as Done closes";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
 }
 
 TEST_F(UploadViewTest, TheOwnDriveLinkOpensFromTheCompletion)

@@ -112,8 +112,7 @@ LVReportSheet::LVReportSheet(SafetyCalls &safety, LVReportTarget target, QWidget
     title->setObjectName(QStringLiteral("reportTitle"));
     title->setToolTip(SafetyText::reportTitleToolTip(m_controller->target()));
     auto *bar = new QHBoxLayout;
-    // The title stays centred when "Cancel" goes; the frame's close button
-    // sits in the slot that balances it.
+    // The title stays centred when "Cancel" goes.
     QSizePolicy keepsPlace = m_cancel->sizePolicy();
     keepsPlace.setRetainSizeWhenHidden(true);
     m_cancel->setSizePolicy(keepsPlace);
@@ -232,7 +231,8 @@ void LVReportSheet::showState()
 LVSheetFrame *LVReportSheet::present(QWidget *parent, SafetyCalls &safety, LVReportTarget target)
 {
     auto *content = new LVReportSheet(safety, std::move(target));
-    LVSheetFrame *sheet = LVSheetFrame::present(parent, content);
+    LVSheetFrame *sheet = LVSheetFrame::present(parent, content, SafetyText::reportTitle(content->controller().target()),
+                                                LVSheetFrame::CloseControl::content);
     sheet->setObjectName(QStringLiteral("reportSheetFrame"));
     connect(content, &LVReportSheet::closeRequested, sheet, &QDialog::reject);
     return sheet;

@@ -65,6 +65,10 @@ VideoPage::VideoPage(const QByteArray &path, Presentation presentation, QWidget 
     layout->setSpacing(0);
     layout->addWidget(m_video, 1);
     layout->addWidget(m_controls);
+    // The poster is drawn where the hidden picture keeps its place.
+    QSizePolicy keepsPlace = m_video->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    m_video->setSizePolicy(keepsPlace);
     m_video->hide();
     m_controls->hide();
 
@@ -73,6 +77,10 @@ VideoPage::VideoPage(const QByteArray &path, Presentation presentation, QWidget 
     };
     label();
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, label);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        if (state == QMediaPlayer::PlayingState)
+            leavePoster();
+    });
     connect(m_playPause, &QPushButton::clicked, this, [this] {
         if (m_player->playbackState() == QMediaPlayer::PlayingState)
             m_player->pause();
@@ -85,7 +93,10 @@ VideoPage::VideoPage(const QByteArray &path, Presentation presentation, QWidget 
         if (!m_position->isSliderDown())
             m_position->setValue(int(position));
     });
-    connect(m_position, &QSlider::sliderMoved, m_player, [this](int position) { m_player->setPosition(position); });
+    connect(m_position, &QSlider::sliderMoved, m_player, [this](int position) {
+        m_player->setPosition(position);
+        leavePoster();
+    });
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoPage::showWhenLoaded);
 }
 
@@ -102,10 +113,29 @@ bool VideoPage::isReady() const
     }
 }
 
+void VideoPage::setPoster(const QImage &poster)
+{
+    m_poster = poster;
+    showWhenLoaded();
+}
+
+void VideoPage::leavePoster()
+{
+    if (m_moved)
+        return;
+    m_moved = true;
+    showWhenLoaded();
+}
+
+bool VideoPage::showsPoster() const
+{
+    return !m_poster.isNull() && !m_moved;
+}
+
 void VideoPage::showWhenLoaded()
 {
     const bool ready = isReady();
-    m_video->setVisible(ready);
+    m_video->setVisible(ready && !showsPoster());
     m_controls->setVisible(ready);
     update();
 }
@@ -129,6 +159,15 @@ void VideoPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    if (showsPoster()) {
+        // Fitted whole into the picture's place above the controls.
+        const QRectF area = QRectF(m_video->geometry().isEmpty() ? rect() : m_video->geometry());
+        const QSizeF fitted = QSizeF(m_poster.size()).scaled(area.size(), Qt::KeepAspectRatio);
+        const QRectF target(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_poster);
+        return;
+    }
     if (!isReady())
         paintSpinner(painter, QRectF(rect()).center(), 28, 0, BrandColor::brandBlue());
 }

@@ -2,6 +2,7 @@
 
 #include "model/matched_photo.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QAudioOutput;
@@ -14,6 +15,8 @@ class QVideoWidget;
 
 // One video of a preview: a spinner until the player has the file, then
 // the picture with play and pause and a position bar. Pauses when hidden.
+// A still given as its poster stands in for the picture until the video
+// first plays or is moved, since a paused player shows no frame.
 class VideoPage : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +35,9 @@ public:
     VideoPage(const QByteArray &path, Presentation presentation, QWidget *parent = nullptr);
 
     bool isReady() const;
+    void setPoster(const QImage &poster);
+    // The poster is drawn, rather than the player's picture.
+    bool showsPoster() const;
     QMediaPlayer *player() const { return m_player; }
 
 protected:
@@ -41,6 +47,8 @@ protected:
 
 private:
     void showWhenLoaded();
+    // Played or moved: the player's own picture shows from now on.
+    void leavePoster();
 
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
@@ -50,4 +58,6 @@ private:
     QSlider *m_position;
     QByteArray m_path;
     bool m_playWhenShown;
+    QImage m_poster;
+    bool m_moved = false; // played or moved to a place: the player has a picture
 };
