@@ -263,7 +263,8 @@ LVSheetFrame *FriendPickerSheet::present(QWidget *parent, Services services, con
                                          std::function<void(const QList<FriendRecord> &)> onSelect)
 {
     auto *content = new FriendPickerSheet(services, friends, alreadyTagged);
-    LVSheetFrame *sheet = LVSheetFrame::present(parent, content);
+    LVSheetFrame *sheet =
+        LVSheetFrame::present(parent, content, FriendPickerText::title, LVSheetFrame::CloseControl::content);
     sheet->setObjectName(QStringLiteral("friendPickerFrame"));
     content->setFocus(Qt::OtherFocusReason);
     connect(content, &FriendPickerSheet::friendsChosen, sheet,

@@ -241,7 +241,10 @@ void SetUsernameView::showStatusLine()
 LVSheetFrame *SetUsernameView::present(QWidget *parent, Services services, std::function<void()> onComplete)
 {
     auto *content = new SetUsernameView(services);
-    LVSheetFrame *sheet = LVSheetFrame::present(parent, content);
+    // The sheet's own Cancel or "Skip for Now" closes it.
+    LVSheetFrame *sheet = LVSheetFrame::present(parent, content,
+                                                UsernameScreenText::title(services.usernames.currentUsername()),
+                                                LVSheetFrame::CloseControl::content);
     sheet->setObjectName(QStringLiteral("setUsernameFrame"));
     content->setFocus(Qt::OtherFocusReason);
     connect(content, &SetUsernameView::completed, sheet, [sheet, onComplete = std::move(onComplete)] {
