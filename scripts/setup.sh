@@ -29,7 +29,7 @@ for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libbenchmark-dev exiv2 libimage-exiftool-perl libvips-tools) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    fonts) packages+=(python3-fonttools) ;;
+    fonts) packages+=(python3-fonttools python3-brotli) ;;
     *) echo "usage: $0 [bench] [fuzz] [fonts]" >&2; exit 2 ;;
   esac
 done

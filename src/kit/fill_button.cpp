@@ -1,10 +1,13 @@
 #include "kit/fill_button.h"
 
+#include "kit/activity_spinner.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimerEvent>
 
 FillButton::FillButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
@@ -32,22 +35,50 @@ void FillButton::setCornerRadius(qreal radius)
     update();
 }
 
-void FillButton::setLeadingGlyph(const QString &glyph)
+void FillButton::setLeadingSymbol(const QString &name)
 {
-    m_glyph = glyph;
+    m_symbol = name;
     updateGeometry();
     update();
 }
 
-QString FillButton::labelText() const
+void FillButton::setBusy(bool busy)
 {
-    return m_glyph.isEmpty() ? text() : m_glyph + QStringLiteral("  ") + text();
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        m_spinnerTimer.start(ActivitySpinner::stepMilliseconds, this);
+    else
+        m_spinnerTimer.stop();
+    updateGeometry();
+    update();
+}
+
+void FillButton::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_spinnerTimer.timerId())
+        return QPushButton::timerEvent(event);
+    m_spinnerStep = (m_spinnerStep + 1) % ActivitySpinner::spokes;
+    update();
+}
+
+qreal FillButton::symbolSide() const
+{
+    return m_symbol.isEmpty() && !m_busy ? 0 : std::round(font().pixelSize() * 1.4);
+}
+
+qreal FillButton::symbolRoom() const
+{
+    return m_symbol.isEmpty() && !m_busy ? 0 : symbolSide() + 8;
 }
 
 QSize FillButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(labelText()), metrics.height()).grownBy(m_padding);
+    return QSize(int(std::ceil(symbolRoom())) + metrics.horizontalAdvance(text()),
+                 std::max(metrics.height(), int(std::ceil(symbolSide()))))
+        .grownBy(m_padding);
 }
 
 QSize FillButton::minimumSizeHint() const
@@ -66,8 +97,19 @@ void FillButton::paintEvent(QPaintEvent *)
     // Keyboard focus shows as a ring; a mouse click does not draw it.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
         painter.strokePath(shape, QPen(BrandColor::brandGold(), 2));
+    // The symbol and the text are centred together; the text gives way first.
+    const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(m_padding));
+    const QString shown =
+        fontMetrics().elidedText(text(), Qt::ElideRight, int(std::max(0.0, content.width() - symbolRoom())));
+    const qreal labelWidth = symbolRoom() + fontMetrics().horizontalAdvance(shown);
+    const qreal left = content.center().x() - labelWidth / 2;
+    const QRectF lead(left, content.center().y() - symbolSide() / 2, symbolSide(), symbolSide());
+    if (m_busy)
+        ActivitySpinner::paint(painter, lead.center(), lead.width() * 0.8, m_spinnerStep, m_label);
+    else if (!m_symbol.isEmpty())
+        paintSymbol(painter, m_symbol, lead, m_label);
     painter.setPen(m_label);
     painter.setFont(font());
-    painter.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(labelText(), Qt::ElideRight, rect().marginsRemoved(m_padding).width()));
+    painter.drawText(QRectF(left + symbolRoom(), content.top(), labelWidth - symbolRoom(), content.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

@@ -73,7 +73,8 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     column->addWidget(pageText(QStringLiteral("Where should we search?"), BrandFonts::archivo(17, QFont::Bold),
                                BrandColor::ink()));
 
-    m_library = new FolderRow(FolderRow::Kind::Toggle, QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
+    m_library = new FolderRow(FolderRow::Kind::Toggle, QStringLiteral("photo.on.rectangle.angled"),
+                              QStringLiteral("Pictures folder on this computer"));
     m_library->setObjectName(QStringLiteral("libraryToggle"));
     connect(m_library, &QAbstractButton::clicked, this, [this] {
         m_sources.setPhotosOn(!m_sources.photosOn());
@@ -122,7 +123,8 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     add->setObjectName(QStringLiteral("addFolder"));
     connect(add, &QAbstractButton::clicked, this, [this] { m_sources.addFolder(); });
     addRow->addWidget(add, 1);
-    auto *settings = new BrandButton(BrandButton::Style::Link, QStringLiteral("⚙  Set up drives in Settings"));
+    auto *settings = new BrandButton(BrandButton::Style::Link, QStringLiteral("Set up drives in Settings"));
+    settings->setSymbol(QStringLiteral("gearshape"));
     settings->setObjectName(QStringLiteral("driveSettings"));
     settings->setFont(BrandFonts::archivo(13, QFont::DemiBold));
     connect(settings, &QPushButton::clicked, this, &SourceChooserCard::settingsRequested);

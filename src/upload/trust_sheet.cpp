@@ -88,7 +88,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintSymbol(painter, Symbol::ExclamationTriangleFill, QRectF(rect()), BrandColor::brandBlue());
+        paintSymbol(painter, u"exclamationmark.triangle.fill", QRectF(rect()), BrandColor::brandBlue());
     }
 };
 

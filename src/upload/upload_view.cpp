@@ -6,6 +6,7 @@
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
+#include "kit/symbols.h"
 #include "kit/sign_in_button.h"
 #include "upload/credit_choice_card.h"
 #include "upload/upload_completion_panel.h"
@@ -118,7 +119,7 @@ QWidget *UploadView::signInCard()
     QVBoxLayout *column = nullptr;
     CardFrame *frame = card(16, &column);
     frame->setObjectName(QStringLiteral("signInCard"));
-    column->addWidget(centred(pageText(QStringLiteral("☁"), BrandFonts::archivo(50), BrandColor::ink())));
+    column->addWidget(new SymbolView(QStringLiteral("cloud"), 60, BrandColor::ink()), 0, Qt::AlignHCenter);
     column->addWidget(centred(pageText(QStringLiteral("Sign in to upload"), UploadType::title2(), BrandColor::ink())));
     FillButton *signIn = signInWithGoogleButton();
     signIn->setObjectName(QStringLiteral("uploadSignIn"));

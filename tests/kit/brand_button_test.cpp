@@ -31,6 +31,8 @@ TEST(BrandButton, EachStyleSizesItsLabelWithItsPadding)
         {BrandButton::Style::Primary, 14, {18, 10, 18, 10}},
         {BrandButton::Style::Secondary, 14, {16, 9, 16, 9}},
         {BrandButton::Style::Link, 12, {}},
+        {BrandButton::Style::Capsule, 13, {12, 7, 12, 7}},
+        {BrandButton::Style::DashedAdd, 14, {12, 12, 12, 12}},
     };
     for (const Case &c : cases) {
         BrandButton button(c.style, QStringLiteral("Upload 3 Items"));
@@ -41,8 +43,9 @@ TEST(BrandButton, EachStyleSizesItsLabelWithItsPadding)
     }
 }
 
-// Pressing changes the opacity of one part only: the primary fill (0.8), the
-// secondary fill (0.7) or the link text (0.6).
+// Pressing changes the opacity of what the style says: the primary fill
+// (0.8), the whole of an outlined button, outline included (0.7), or the link
+// text (0.6).
 TEST(BrandButton, PressingDimsOnlyWhatTheStyleSays)
 {
     struct Case {
@@ -53,6 +56,8 @@ TEST(BrandButton, PressingDimsOnlyWhatTheStyleSays)
     const Case cases[] = {
         {BrandButton::Style::Primary, {6, 16}, qRound(255 * 0.8)},
         {BrandButton::Style::Secondary, {6, 16}, qRound(255 * 0.7)},
+        {BrandButton::Style::Secondary, {20, 1}, qRound(255 * 0.7)},
+        {BrandButton::Style::Capsule, {20, 3}, qRound(255 * 0.7)},
     };
     for (const Case &c : cases) {
         BrandButton button(c.style, QStringLiteral("Go"));
@@ -62,7 +67,11 @@ TEST(BrandButton, PressingDimsOnlyWhatTheStyleSays)
         EXPECT_EQ(pressed.size(), normal.size());
         EXPECT_EQ(normal.pixelColor(c.probe).alpha(), 255);
         EXPECT_NEAR(pressed.pixelColor(c.probe).alpha(), c.pressedAlpha, 1);
-        EXPECT_EQ(pressed.pixelColor(c.probe).rgb(), normal.pixelColor(c.probe).rgb());
+        // The colour stays, up to the rounding of a premultiplied pixel.
+        const QColor was = normal.pixelColor(c.probe), is = pressed.pixelColor(c.probe);
+        EXPECT_NEAR(is.red(), was.red(), 2);
+        EXPECT_NEAR(is.green(), was.green(), 2);
+        EXPECT_NEAR(is.blue(), was.blue(), 2);
     }
 
     BrandButton link(BrandButton::Style::Link, QStringLiteral("Help"));
@@ -85,6 +94,22 @@ TEST(BrandButton, SecondaryIsOutlinedInBrandBlue)
     const QImage image = drawn(button);
     EXPECT_EQ(image.pixelColor(image.width() / 2, 0).rgb(), BrandColor::brandBlue().rgb());
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 1).rgb(), BrandColor::brandBlue().rgb());
+}
+
+TEST(BrandButton, ASymbolSitsBeforeTheTextAndWidensTheButton)
+{
+    BrandButton plain(BrandButton::Style::Capsule, QStringLiteral("Stop search"));
+    BrandButton withSymbol(BrandButton::Style::Capsule, QStringLiteral("Stop search"));
+    withSymbol.setSymbol(QStringLiteral("xmark"));
+    EXPECT_GT(withSymbol.sizeHint().width(), plain.sizeHint().width());
+    // The symbol is drawn in the label's ink in the leading part of the label.
+    const QImage image = drawn(withSymbol);
+    const QMargins pad = withSymbol.padding();
+    bool inked = false;
+    for (int y = pad.top(); y < image.height() - pad.bottom(); ++y)
+        for (int x = pad.left(); x < pad.left() + 14; ++x)
+            inked = inked || image.pixelColor(x, y).rgb() == BrandColor::ink().rgb();
+    EXPECT_TRUE(inked);
 }
 
 TEST(SelectButtons, CountTheListAndReportEachClick)

@@ -74,7 +74,7 @@ protected:
                          Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(PartialSectionText::subtitle, Qt::ElideRight,
                                                           int(textWidth)));
-        paintSymbol(painter, m_expanded ? Symbol::ChevronUp : Symbol::ChevronDown,
+        paintSymbol(painter, m_expanded ? u"chevron.up" : u"chevron.down",
                     QRectF(width() - 12, (height() - 12) / 2.0, 12, 12), BrandColor::brandBlue());
         if (hasFocus() && focusPolicy() != Qt::NoFocus && !underMouse()) {
             painter.setPen(QPen(BrandColor::brandGold(), 1.5));
