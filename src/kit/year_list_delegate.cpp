@@ -14,7 +14,7 @@
 namespace {
 constexpr int headerPadY = 5;
 constexpr qreal headerGap = 8;
-constexpr qreal chevronSize = 10;
+constexpr qreal chevronSize = 16;
 constexpr qreal cardRadius = 10;
 constexpr qreal cardPadX = 14;
 constexpr qreal markSize = 18;

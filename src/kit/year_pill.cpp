@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal iconSize = 8;
+constexpr qreal iconSize = 10;
 constexpr qreal gap = 3;
 constexpr qreal padX = 6;
 constexpr qreal padY = 2;

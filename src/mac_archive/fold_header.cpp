@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int symbolSide = 20;
-constexpr int chevronSide = 14;
+constexpr int chevronSide = 18;
 } // namespace
 
 FoldHeader::FoldHeader(const QString &subtitle, QWidget *parent)
