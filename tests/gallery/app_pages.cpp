@@ -9,8 +9,12 @@
 #include "kit/brand_color.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <thread>
 
 #include <QCoroTask>
 
@@ -46,11 +50,26 @@ const GalleryPage settings("app/settings", QSize(1380, 1100), [] {
 
 // A folder never made ready beside one that is.
 const GalleryPage prepStates("app/get-ready-states", QSize(520, 200), [] {
-    auto root = std::make_shared<GalleryRoot>(true, QStringList{galleryFolder(QStringLiteral("Camera Roll")),
-                                                                galleryFolder(QStringLiteral("Archive Drive"))});
+    // The third folder's job reads until the page goes, so it shows running.
+    ScanSetup scan;
+    scan.readChunk = [](const QList<MacFileEntry> &, std::stop_token stop) {
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return QList<ChunkItem>();
+    };
+    const QString bigDrive = galleryFolder(QStringLiteral("Big Drive"));
+    QFile shot(QDir(bigDrive).filePath(QStringLiteral("shot.jpg")));
+    if (shot.open(QIODevice::WriteOnly))
+        shot.write("pixels");
+    auto root = std::make_shared<GalleryRoot>(true,
+                                              QStringList{galleryFolder(QStringLiteral("Camera Roll")),
+                                                          galleryFolder(QStringLiteral("Archive Drive")),
+                                                          bigDrive},
+                                              scan);
     MacSources &sources = root->root->sources();
     sources.startPrep(sources.folders().value(1).id);
     sources.waitForJobs();
+    sources.startPrep(sources.folders().value(2).id);
     QCoreApplication::sendPostedEvents();
     auto *page = new QWidget;
     page->setAutoFillBackground(true);

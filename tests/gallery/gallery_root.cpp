@@ -6,7 +6,7 @@
 
 #include <QCoroTask>
 
-GalleryRoot::GalleryRoot(bool signedIn, QStringList folders)
+GalleryRoot::GalleryRoot(bool signedIn, QStringList folders, ScanSetup scan)
 {
     defaults.setString(PictureLibrary::folderKey, dir.path());
     if (signedIn) {
@@ -22,6 +22,7 @@ GalleryRoot::GalleryRoot(bool signedIn, QStringList folders)
         .defaults = defaults,
         .memoryBaseDir = dir.filePath(QStringLiteral("memory")),
         .pickFolders = [] { return QStringList(); },
+        .scan = std::move(scan),
     };
     root = std::make_unique<LVAppRoot>(RootPlatform{defaults, keychain, config, UIApplication::shared(),
                                                     SystemClock::instance(), sources});

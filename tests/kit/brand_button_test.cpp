@@ -1,5 +1,6 @@
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
+#include "kit/fill_button.h"
 #include "kit/select_buttons.h"
 
 #include <QFontMetrics>
@@ -110,6 +111,32 @@ TEST(BrandButton, ASymbolSitsBeforeTheTextAndWidensTheButton)
         for (int x = pad.left(); x < pad.left() + 14; ++x)
             inked = inked || image.pixelColor(x, y).rgb() == BrandColor::ink().rgb();
     EXPECT_TRUE(inked);
+}
+
+// While its work runs, a fill button leads its text with a spinner in the
+// label's colour; the text keeps its place beside it.
+TEST(FillButton, ABusyButtonShowsASpinnerBeforeItsText)
+{
+    FillButton button(QStringLiteral("Save"));
+    button.setColors(BrandColor::brandBlue(), Qt::white);
+    button.resize(200, 44);
+    const auto whiteLeftOfText = [&button] {
+        QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        button.render(&image, {}, {}, QWidget::DrawChildren);
+        const int textLeft = (button.width() - button.fontMetrics().horizontalAdvance(button.text())) / 2;
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < textLeft - 4; ++x)
+                white += qGray(image.pixel(x, y)) > 200 && qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+        return white;
+    };
+    EXPECT_EQ(whiteLeftOfText(), 0);
+    button.setBusy(true);
+    EXPECT_TRUE(button.isBusy());
+    EXPECT_GT(whiteLeftOfText(), 10);
+    button.setBusy(false);
+    EXPECT_EQ(whiteLeftOfText(), 0);
 }
 
 TEST(SelectButtons, CountTheListAndReportEachClick)
