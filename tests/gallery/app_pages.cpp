@@ -4,7 +4,9 @@
 #include "gallery_root.h"
 
 #include "app/app_root.h"
+#include "app/mac_search_hub.h"
 #include "app/mac_shell.h"
+#include "model/archive_manager.h"
 #include "app/prep_control.h"
 #include "kit/brand_color.h"
 
@@ -42,6 +44,18 @@ const GalleryPage signedOut("app/window-signed-out", QSize(1380, 900), [] {
 
 const GalleryPage signedIn("app/window-signed-in", QSize(1380, 900), [] {
     return shellOn(MacPane::SearchMac, true);
+});
+
+// An archive picked in the hub: its search screen under the way back.
+const GalleryPage archivePicked("app/window-archive-picked", QSize(1380, 900), [] {
+    auto root = std::make_shared<GalleryRoot>(true);
+    auto *shell = new MacShell(root->root->shellServices());
+    shell->setPane(MacPane::SearchMac);
+    auto *hub = shell->findChild<MacSearchHub *>();
+    if (hub)
+        hub->setSelected(root->root->archives().myArchives().value(0).id);
+    QCoreApplication::sendPostedEvents();
+    return holding(root, shell);
 });
 
 const GalleryPage settings("app/settings", QSize(1380, 1100), [] {

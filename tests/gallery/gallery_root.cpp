@@ -41,7 +41,14 @@ Archive GalleryRoot::archive(const QString &name, int events, bool owner)
     a.id = QUuid::createUuid();
     a.name = name;
     a.isOwner = owner;
-    a.archiveEvents.resize(events);
+    for (int i = events; i > 0; --i) {
+        ArchiveEvent event;
+        event.id = QUuid::createUuid();
+        event.eventName = QStringLiteral("Night %1").arg(i);
+        event.venue = QStringLiteral("Pier 40");
+        event.date = QDateTime(QDate(2025, 6, 1).addDays(7 * i), QTime(20, 0), Qt::UTC);
+        a.archiveEvents.append(event);
+    }
     return a;
 }
 
