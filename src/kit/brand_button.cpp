@@ -4,6 +4,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/symbols.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -118,7 +119,9 @@ void BrandButton::paintEvent(QPaintEvent *)
     }
     // Drawn once at full strength and then laid down faded, so where the
     // outline crosses the fill the two don't add up.
-    const qreal ratio = painter.device()->devicePixelRatioF();
+    // The engine's device is the real target, also when the widget is
+    // rendered into an image of another pixel ratio.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     QImage face(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     face.setDevicePixelRatio(ratio);
     face.fill(Qt::transparent);
