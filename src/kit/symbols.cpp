@@ -111,28 +111,31 @@ QHash<QByteArray, quint32> glyphIndexesByName(const QByteArray &post)
     return indexes;
 }
 
-// The bundled font, loaded once, and each table name's glyph in it.
-struct SymbolFont {
-    QRawFont font;
-    QHash<QString, quint32> glyphs;
+// Each table name's outline, read from the bundled font once, in font
+// units (y grows downwards from the baseline): the glyph's design square is
+// the em, from the baseline up one em.
+struct SymbolOutlines {
+    QHash<QString, QPainterPath> paths;
     qreal unitsPerEm = 1;
 };
 
-const SymbolFont &symbolFont()
+const SymbolOutlines &symbolOutlines()
 {
-    static const SymbolFont loaded = [] {
-        SymbolFont symbols;
-        symbols.font.loadFromData(AppFonts::symbolFontData(), 0, QFont::PreferNoHinting);
-        if (!symbols.font.isValid())
-            return symbols;
-        symbols.unitsPerEm = symbols.font.unitsPerEm();
-        const QHash<QByteArray, quint32> byName = glyphIndexesByName(symbols.font.fontTable("post"));
+    static const SymbolOutlines loaded = [] {
+        SymbolOutlines outlines;
+        QRawFont font;
+        font.loadFromData(AppFonts::symbolFontData(), 0, QFont::PreferNoHinting);
+        if (!font.isValid())
+            return outlines;
+        outlines.unitsPerEm = font.unitsPerEm();
+        font.setPixelSize(outlines.unitsPerEm);
+        const QHash<QByteArray, quint32> byName = glyphIndexesByName(font.fontTable("post"));
         for (const SymbolGlyph &entry : symbolTable) {
             const auto glyph = byName.constFind(QByteArray(entry.glyph));
             if (glyph != byName.cend())
-                symbols.glyphs.insert(QString::fromUtf16(entry.name), *glyph);
+                outlines.paths.insert(QString::fromUtf16(entry.name), font.pathForGlyph(*glyph));
         }
-        return symbols;
+        return outlines;
     }();
     return loaded;
 }
@@ -141,29 +144,24 @@ const SymbolFont &symbolFont()
 
 bool hasSymbol(QStringView name)
 {
-    return symbolFont().glyphs.contains(name.toString());
+    return symbolOutlines().paths.contains(name.toString());
 }
 
 void paintSymbol(QPainter &painter, QStringView name, const QRectF &box, const QColor &color)
 {
-    const SymbolFont &symbols = symbolFont();
-    const auto glyph = symbols.glyphs.constFind(name.toString());
-    if (glyph == symbols.glyphs.cend())
+    const SymbolOutlines &outlines = symbolOutlines();
+    const auto outline = outlines.paths.constFind(name.toString());
+    if (outline == outlines.paths.cend())
         return;
-    // The glyph's outline in font units (y grows downwards from the baseline):
-    // its design square is the em, from the baseline up one em.
-    QRawFont font = symbols.font;
-    font.setPixelSize(symbols.unitsPerEm);
-    const QPainterPath outline = font.pathForGlyph(*glyph);
     const qreal side = std::min(box.width(), box.height());
-    const qreal scale = side / symbols.unitsPerEm;
+    const qreal scale = side / outlines.unitsPerEm;
     QTransform toBox;
     toBox.translate(box.center().x() - side / 2, box.center().y() + side / 2);
     toBox.scale(scale, scale);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(toBox.map(outline), color);
+    painter.fillPath(toBox.map(*outline), color);
     painter.restore();
 }
 
