@@ -3,7 +3,8 @@
 #   scripts/setup.sh          what building, running and testing need
 #   scripts/setup.sh bench    plus what the benchmarks compare against
 #   scripts/setup.sh fuzz     plus clang for the fuzz targets
-#   scripts/setup.sh fonts    plus what scripts/fetch_fonts.sh needs (and npm)
+#   scripts/setup.sh fonts    plus what scripts/fetch_fonts.sh and scripts/fetch_symbols.sh
+#                             need (and npm)
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
