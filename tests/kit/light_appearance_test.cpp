@@ -26,11 +26,15 @@ protected:
         dark.setColor(QPalette::Text, Qt::white);
         dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
         QApplication::setPalette(dark);
+        // A theme may hand over a palette for one kind of widget too; the
+        // application's own palette wins over it.
+        QApplication::setPalette(dark, "QLineEdit");
     }
     void TearDown() override
     {
         QApplication::setStyle(QStyleFactory::create(m_styleName));
         QApplication::setPalette(m_palette);
+        QApplication::setPalette(m_palette, "QLineEdit");
     }
 
 private:
@@ -78,6 +82,8 @@ TEST_F(LightAppearanceTest, FieldsDrawLightAndScrollBarsSlimWithoutArrows)
     ASSERT_NE(qobject_cast<BrandStyle *>(QApplication::style()), nullptr);
 
     QLineEdit field;
+    EXPECT_EQ(field.palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(field.palette().color(QPalette::Text), BrandColor::ink());
     field.resize(160, 28);
     QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
