@@ -3,7 +3,8 @@
 #   scripts/setup.sh          what building, running and testing need
 #   scripts/setup.sh bench    plus what the benchmarks compare against
 #   scripts/setup.sh fuzz     plus clang for the fuzz targets
-#   scripts/setup.sh fonts    plus what scripts/fetch_fonts.sh needs (and npm)
+#   scripts/setup.sh fonts    plus what scripts/fetch_fonts.sh and scripts/fetch_symbols.sh
+#                             need (and npm)
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
@@ -29,7 +30,7 @@ for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libbenchmark-dev exiv2 libimage-exiftool-perl libvips-tools) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    fonts) packages+=(python3-fonttools) ;;
+    fonts) packages+=(python3-fonttools python3-brotli) ;;
     *) echo "usage: $0 [bench] [fuzz] [fonts]" >&2; exit 2 ;;
   esac
 done

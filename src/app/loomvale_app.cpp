@@ -4,6 +4,7 @@
 #include "app/mac_shell.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "kit/light_appearance.h"
 #include "platform/app_config.h"
 #include "platform/app_fonts.h"
 #include "platform/secret_service_keychain.h"
@@ -22,6 +23,7 @@ LoomvaleMacApp::LoomvaleMacApp(int &argc, char **argv)
     setApplicationDisplayName(QStringLiteral("Loomvale"));
     setDesktopFileName(QStringLiteral("loomvale"));
     setQuitOnLastWindowClosed(true);
+    LightAppearance::apply(*this);
 }
 
 LoomvaleMacApp::~LoomvaleMacApp()

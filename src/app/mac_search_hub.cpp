@@ -2,6 +2,7 @@
 
 #include "app/archive_card.h"
 #include "app/hub_rules.h"
+#include "kit/brand_button.h"
 #include "kit/page_text.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
@@ -159,14 +160,10 @@ QWidget *MacSearchHub::buildArchivePage(const Archive &archive)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *back = new QPushButton(QStringLiteral("‹  All archives"));
+    auto *back = new BrandButton(BrandButton::Style::Link, QStringLiteral("All archives"));
+    back->setSymbol(QStringLiteral("chevron.left"));
     back->setObjectName(QStringLiteral("hubBack"));
-    back->setFlat(true);
-    back->setCursor(Qt::PointingHandCursor);
     back->setFont(BrandFonts::archivo(13, QFont::DemiBold));
-    QPalette blue = back->palette();
-    blue.setColor(QPalette::ButtonText, BrandColor::brandBlue());
-    back->setPalette(blue);
     auto *backRow = new QHBoxLayout;
     backRow->setContentsMargins(pageInset, 16, pageInset, 0);
     backRow->addWidget(back);

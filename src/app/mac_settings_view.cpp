@@ -14,6 +14,7 @@
 #include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/source_text.h"
+#include "kit/symbols.h"
 #include "platform/app_config.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
@@ -151,9 +152,10 @@ QWidget *MacSettingsView::whereToSearchCard()
     column->addWidget(wrapped(pageText(QStringLiteral("These are used for every archive. On each archive's page, tick the ones to search."),
                                        BrandFonts::archivo(13), BrandColor::muted())));
 
-    m_library = new FolderRow(FolderRow::Kind::Listed, QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
+    m_library = new FolderRow(FolderRow::Kind::Listed, QStringLiteral("photo.on.rectangle.angled"),
+                              QStringLiteral("Pictures folder on this computer"));
     m_library->setObjectName(QStringLiteral("libraryRow"));
-    m_libraryReady = pageText(QStringLiteral("✓"), BrandFonts::archivo(18, QFont::Bold), BrandColor::brandGreen());
+    m_libraryReady = new SymbolView(QStringLiteral("checkmark.circle.fill"), 22, BrandColor::brandGreen());
     m_library->addTrailing(m_libraryReady);
     BrandButton *chooseLibrary = linkButton(QStringLiteral("Choose Folder…"), QStringLiteral("chooseLibraryFolder"));
     connect(chooseLibrary, &QPushButton::clicked, this, &MacSettingsView::chooseLibraryFolder);
@@ -181,7 +183,8 @@ QWidget *MacSettingsView::whereToSearchCard()
                                     10);
     column->addWidget(m_folderRows);
 
-    auto *add = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("+  Add a folder or drive"));
+    auto *add = new BrandButton(BrandButton::Style::DashedAdd, QStringLiteral("Add a folder or drive"));
+    add->setSymbol(QStringLiteral("plus.circle.fill"));
     add->setObjectName(QStringLiteral("addFolder"));
     connect(add, &QPushButton::clicked, this, [this] { m_services.sources.addFolder(); });
     column->addWidget(add);
@@ -217,7 +220,7 @@ QWidget *MacSettingsView::photoSizeCard()
                                        BrandFonts::archivo(13), BrandColor::muted())));
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(pageText(QStringLiteral("▪"), BrandFonts::archivo(11), BrandColor::muted()));
+    row->addWidget(new SymbolView(QStringLiteral("photo"), 14, BrandColor::muted()));
     auto *slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(QStringLiteral("tileSize"));
     slider->setRange(90, 340);
@@ -227,7 +230,7 @@ QWidget *MacSettingsView::photoSizeCard()
     connect(slider, &QSlider::valueChanged, this,
             [&defaults](int value) { defaults.setNumber(tileSizeKey, value); });
     row->addWidget(slider);
-    row->addWidget(pageText(QStringLiteral("■"), BrandFonts::archivo(20), BrandColor::muted()));
+    row->addWidget(new SymbolView(QStringLiteral("photo"), 26, BrandColor::muted()));
     row->addStretch();
     column->addLayout(row);
     return card;
@@ -238,8 +241,9 @@ QWidget *MacSettingsView::helpCard()
     const AppConfig &config = m_services.config;
     auto *card = new CardFrame(14);
     QVBoxLayout *column = cardColumn(card);
-    const auto addLink = [&](const QString &title, const QString &name, const QUrl &url) {
+    const auto addLink = [&](const QString &symbol, const QString &title, const QString &name, const QUrl &url) {
         BrandButton *button = linkButton(title, name);
+        button->setSymbol(symbol);
         connect(button, &QPushButton::clicked, this, [this, title, url] {
             if (url.isValid() && !url.isEmpty())
                 Q_EMIT leaving(title, url);
@@ -256,14 +260,14 @@ QWidget *MacSettingsView::helpCard()
         return url;
     };
     column->addWidget(cardTitle(QStringLiteral("Help and contact")));
-    addLink(QStringLiteral("Contact Us"), QStringLiteral("linkContact"), mail);
-    addLink(QStringLiteral("FAQ"), QStringLiteral("linkFaq"), site(QStringLiteral("/faq")));
-    addLink(QStringLiteral("Report a Bug"), QStringLiteral("linkBug"), mail);
+    addLink(QStringLiteral("envelope"), QStringLiteral("Contact Us"), QStringLiteral("linkContact"), mail);
+    addLink(QStringLiteral("questionmark.circle"), QStringLiteral("FAQ"), QStringLiteral("linkFaq"), site(QStringLiteral("/faq")));
+    addLink(QStringLiteral("ant"), QStringLiteral("Report a Bug"), QStringLiteral("linkBug"), mail);
     column->addWidget(divider());
     column->addWidget(cardTitle(QStringLiteral("Terms and privacy")));
-    addLink(QStringLiteral("Terms & Conditions"), QStringLiteral("linkTerms"), site(QStringLiteral("/terms")));
-    addLink(QStringLiteral("Privacy Policy"), QStringLiteral("linkPrivacy"), site(QStringLiteral("/privacy")));
-    addLink(QStringLiteral("Cookie Policy"), QStringLiteral("linkCookies"), site(QStringLiteral("/cookies")));
+    addLink(QStringLiteral("doc.plaintext"), QStringLiteral("Terms & Conditions"), QStringLiteral("linkTerms"), site(QStringLiteral("/terms")));
+    addLink(QStringLiteral("lock.shield"), QStringLiteral("Privacy Policy"), QStringLiteral("linkPrivacy"), site(QStringLiteral("/privacy")));
+    addLink(QStringLiteral("hand.raised"), QStringLiteral("Cookie Policy"), QStringLiteral("linkCookies"), site(QStringLiteral("/cookies")));
     column->addWidget(divider());
     QLabel *version = pageText(SettingsText::versionLine(config.version, config.buildNumber), BrandFonts::spaceMono(12),
                                BrandColor::muted());

@@ -81,7 +81,7 @@ private:
     std::unique_ptr<MacPhotoSearch> m_photos;
     FolderRow *m_library = nullptr;
     QLabel *m_libraryWarning = nullptr;
-    QLabel *m_libraryReady = nullptr;
+    QWidget *m_libraryReady = nullptr;
     KeyedRowList *m_folderRows = nullptr;
     QHash<QString, MacFolderSource> m_folders;
     QLabel *m_prepCaption = nullptr;

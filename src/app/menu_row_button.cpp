@@ -23,21 +23,12 @@ QFont badgeFont()
     return BrandFonts::archivo(10, QFont::Bold);
 }
 
-// The kit draws the magnifying glass; the other symbols are shown as a
-// tinted disc carrying the title's initial, which keeps rows recognisable.
+constexpr qreal iconSide = 22;
+
 void paintIcon(QPainter &p, const MenuRow &row, const QRectF &box)
 {
-    if (row.icon == u"magnifyingglass") {
-        paintSymbol(p, Symbol::MagnifyingGlass, box.adjusted(3, 3, -3, -3), row.tint, 1.2);
-        return;
-    }
-    const QRectF disc = QRectF(0, 0, 18, 18).translated(box.center() - QPointF(9, 9));
-    p.setPen(Qt::NoPen);
-    p.setBrush(row.tint);
-    p.drawEllipse(disc);
-    p.setPen(Qt::white);
-    p.setFont(BrandFonts::archivo(10, QFont::Bold));
-    p.drawText(disc, Qt::AlignCenter, row.title.left(1).toUpper());
+    const QRectF square(box.center() - QPointF(iconSide / 2, iconSide / 2), QSizeF(iconSide, iconSide));
+    paintSymbol(p, row.icon, square, row.tint);
 }
 } // namespace
 

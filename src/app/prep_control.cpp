@@ -1,14 +1,15 @@
 #include "app/prep_control.h"
 
+#include "kit/activity_spinner.h"
 #include "kit/page_text.h"
 #include "kit/prep_view.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/symbols.h"
 #include "sources/mac_sources.h"
 
 #include <QHBoxLayout>
-#include <QProgressBar>
 
 MacPrepControl::MacPrepControl(MacSources &sources, QString folderId, QWidget *parent)
     : QWidget(parent)
@@ -20,10 +21,7 @@ MacPrepControl::MacPrepControl(MacSources &sources, QString folderId, QWidget *p
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    m_spinner = new QProgressBar;
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_spinner->setFixedSize(40, 6);
+    m_spinner = new ActivitySpinner(14, BrandColor::muted());
     row->addWidget(m_spinner);
     m_progress = pageText(QString(), BrandFonts::spaceMono(11), BrandColor::ink());
     m_progress->setObjectName(QStringLiteral("prepProgress"));
@@ -38,7 +36,8 @@ MacPrepControl::MacPrepControl(MacSources &sources, QString folderId, QWidget *p
     m_start->setObjectName(QStringLiteral("prepStart"));
     connect(m_start, &QPushButton::clicked, this, [this] { m_sources.startPrep(m_folderId); });
     row->addWidget(m_start);
-    m_ready = pageText(QStringLiteral("⚡ Ready"), BrandFonts::spaceMono(11, QFont::Bold), BrandColor::brandGreen());
+    m_ready = symbolText(QStringLiteral("bolt.fill"), QStringLiteral("Ready"), BrandFonts::spaceMono(11, QFont::Bold),
+                         BrandColor::brandGreen());
     m_ready->setObjectName(QStringLiteral("prepReady"));
     row->addWidget(m_ready);
 

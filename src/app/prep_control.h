@@ -5,7 +5,7 @@
 
 class MacSources;
 class QLabel;
-class QProgressBar;
+class ActivitySpinner;
 class QPushButton;
 
 // A folder's get-ready control on the settings page: progress with Stop
@@ -22,7 +22,7 @@ private:
 
     MacSources &m_sources;
     QString m_folderId;
-    QProgressBar *m_spinner = nullptr;
+    ActivitySpinner *m_spinner = nullptr;
     QLabel *m_progress = nullptr;
     QPushButton *m_stop = nullptr;
     QPushButton *m_start = nullptr;

@@ -22,14 +22,20 @@ QSize ActivitySpinner::sizeHint() const
 void ActivitySpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paint(painter, QRectF(rect()).center(), m_diameter, m_step, m_color);
+}
+
+void ActivitySpinner::paint(QPainter &painter, const QPointF &centre, qreal diameter, int step, const QColor &tint)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect().center() + QPointF(0.5, 0.5));
-    const qreal outer = m_diameter / 2;
-    QPen pen(m_color, m_diameter * 0.09, Qt::SolidLine, Qt::RoundCap);
+    painter.translate(centre);
+    const qreal outer = diameter / 2;
+    QPen pen(tint, diameter * 0.09, Qt::SolidLine, Qt::RoundCap);
     for (int i = 0; i < spokes; ++i) {
         // The spoke at the current step is opaque; those behind it fade out.
-        const int behind = (m_step - i + spokes) % spokes;
-        QColor color = m_color;
+        const int behind = (step - i + spokes) % spokes;
+        QColor color = tint;
         color.setAlphaF(1.0 - 0.75 * behind / (spokes - 1));
         pen.setColor(color);
         painter.setPen(pen);
@@ -38,11 +44,12 @@ void ActivitySpinner::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(0, -outer * 0.5), QPointF(0, -outer + pen.widthF() / 2));
         painter.restore();
     }
+    painter.restore();
 }
 
 void ActivitySpinner::showEvent(QShowEvent *)
 {
-    m_timer.start(80, this);
+    m_timer.start(stepMilliseconds, this);
 }
 
 void ActivitySpinner::hideEvent(QHideEvent *)

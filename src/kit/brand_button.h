@@ -13,6 +13,8 @@ public:
         Primary,   // white Archivo 14 semibold on brand blue, the main action
         Secondary, // brand-blue Archivo 14 semibold on a card outlined in brand blue
         Link,      // brand-blue Archivo 12 semibold text, no chrome
+        Capsule,   // ink Archivo 13 semibold on a paper capsule with a hairline outline
+        DashedAdd, // brand-blue Archivo 14 semibold, left-aligned, in a dashed brand-blue outline
     };
 
     explicit BrandButton(Style style, const QString &text, QWidget *parent = nullptr);
@@ -20,6 +22,10 @@ public:
     Style style() const { return m_style; }
     // Space between the label and the button's edge.
     QMargins padding() const;
+    // A symbol of the design drawn before the text in the label's colour;
+    // empty for none.
+    void setSymbol(const QString &name);
+    QString symbol() const { return m_symbol; }
     // How opaque the button is drawn while disabled; fully, unless a screen
     // fades its main action while it can't run.
     void setDisabledOpacity(qreal opacity);
@@ -31,6 +37,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintFace(QPainter &painter) const;
+    qreal symbolSide() const;
+    int symbolSpacing() const;
+
     Style m_style;
     qreal m_disabledOpacity = 1.0;
+    QString m_symbol;
 };

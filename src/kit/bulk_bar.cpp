@@ -16,7 +16,8 @@ BulkBar::BulkBar(const QString &selectTitle, QWidget *parent)
     row->setContentsMargins(0, 2, 0, 12);
     row->setSpacing(10);
     for (BrandButton *button : {selectAll, clear}) {
-        button->setFont(BrandFonts::archivo(11, QFont::DemiBold));
+        // The phone's subheadline size, in proportion to the 44-point height.
+        button->setFont(BrandFonts::archivo(15, QFont::DemiBold));
         button->setMinimumHeight(44);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->addWidget(button, 1);

@@ -1,14 +1,13 @@
 #include "kit/fill_button.h"
 
+#include "kit/activity_spinner.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
-
-namespace {
-constexpr int kSymbolGap = 6;
-} // namespace
+#include <QTimerEvent>
 
 FillButton::FillButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
@@ -36,35 +35,50 @@ void FillButton::setCornerRadius(qreal radius)
     update();
 }
 
-void FillButton::setLeadingGlyph(const QString &glyph)
+void FillButton::setLeadingSymbol(const QString &name)
 {
-    m_glyph = glyph;
+    m_symbol = name;
     updateGeometry();
     update();
 }
 
-void FillButton::setLeadingSymbol(std::optional<Symbol> symbol)
+void FillButton::setBusy(bool busy)
 {
-    m_symbol = symbol;
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        m_spinnerTimer.start(ActivitySpinner::stepMilliseconds, this);
+    else
+        m_spinnerTimer.stop();
     updateGeometry();
     update();
 }
 
-int FillButton::symbolSide() const
+void FillButton::timerEvent(QTimerEvent *event)
 {
-    return m_symbol ? fontMetrics().height() : 0;
+    if (event->timerId() != m_spinnerTimer.timerId())
+        return QPushButton::timerEvent(event);
+    m_spinnerStep = (m_spinnerStep + 1) % ActivitySpinner::spokes;
+    update();
 }
 
-QString FillButton::labelText() const
+qreal FillButton::symbolSide() const
 {
-    return m_glyph.isEmpty() ? text() : m_glyph + QStringLiteral("  ") + text();
+    return m_symbol.isEmpty() && !m_busy ? 0 : std::round(font().pixelSize() * 1.4);
+}
+
+qreal FillButton::symbolRoom() const
+{
+    return m_symbol.isEmpty() && !m_busy ? 0 : symbolSide() + 8;
 }
 
 QSize FillButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int symbol = m_symbol ? symbolSide() + kSymbolGap : 0;
-    return QSize(symbol + metrics.horizontalAdvance(labelText()), metrics.height()).grownBy(m_padding);
+    return QSize(int(std::ceil(symbolRoom())) + metrics.horizontalAdvance(text()),
+                 std::max(metrics.height(), int(std::ceil(symbolSide()))))
+        .grownBy(m_padding);
 }
 
 QSize FillButton::minimumSizeHint() const
@@ -83,21 +97,19 @@ void FillButton::paintEvent(QPaintEvent *)
     // Keyboard focus shows as a ring; a mouse click does not draw it.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
         painter.strokePath(shape, QPen(BrandColor::brandGold(), 2));
+    // The symbol and the text are centred together; the text gives way first.
+    const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(m_padding));
+    const QString shown =
+        fontMetrics().elidedText(text(), Qt::ElideRight, int(std::max(0.0, content.width() - symbolRoom())));
+    const qreal labelWidth = symbolRoom() + fontMetrics().horizontalAdvance(shown);
+    const qreal left = content.center().x() - labelWidth / 2;
+    const QRectF lead(left, content.center().y() - symbolSide() / 2, symbolSide(), symbolSide());
+    if (m_busy)
+        ActivitySpinner::paint(painter, lead.center(), lead.width() * 0.8, m_spinnerStep, m_label);
+    else if (!m_symbol.isEmpty())
+        paintSymbol(painter, m_symbol, lead, m_label);
     painter.setPen(m_label);
     painter.setFont(font());
-    QRect label = rect().marginsRemoved(m_padding);
-    if (m_symbol) {
-        // The symbol and the text are centred together.
-        const int side = symbolSide();
-        const int textWidth = std::min(fontMetrics().horizontalAdvance(labelText()), label.width() - side - kSymbolGap);
-        const int left = label.left() + (label.width() - side - kSymbolGap - textWidth) / 2;
-        paintSymbol(painter, *m_symbol, QRectF(left, label.center().y() - side / 2.0 + 0.5, side, side), m_label);
-        label.setLeft(left + side + kSymbolGap);
-        painter.setPen(m_label);
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(labelText(), Qt::ElideRight, label.width()));
-        return;
-    }
-    painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(labelText(), Qt::ElideRight, label.width()));
+    painter.drawText(QRectF(left + symbolRoom(), content.top(), labelWidth - symbolRoom(), content.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

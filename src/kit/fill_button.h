@@ -1,11 +1,8 @@
 #pragma once
 
-#include "kit/symbols.h"
-
+#include <QBasicTimer>
 #include <QColor>
 #include <QPushButton>
-
-#include <optional>
 
 // A full-width button that draws its own rounded fill and label in the
 // colours its screen gives it (a white start button, a blue or green Save,
@@ -19,10 +16,13 @@ public:
 
     void setColors(const QColor &fill, const QColor &label);
     void setCornerRadius(qreal radius);
-    // A glyph drawn before the text in the label's colour, as the design's symbols are.
-    void setLeadingGlyph(const QString &glyph);
-    // A vector symbol drawn before the text in the label's colour, the size of its capitals.
-    void setLeadingSymbol(std::optional<Symbol> symbol);
+    // A symbol of the design drawn before the text in the label's colour.
+    void setLeadingSymbol(const QString &name);
+    QString leadingSymbol() const { return m_symbol; }
+    // While busy, a spinner in the label's colour leads the text (in place of
+    // the symbol), turning until the work ends.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
 
     QColor fillColor() const { return m_fill; }
     QColor labelColor() const { return m_label; }
@@ -32,16 +32,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
-    QString labelText() const;
-    int symbolSide() const;
+    qreal symbolSide() const;
+    qreal symbolRoom() const; // the symbol or spinner and the space after it
 
     static constexpr QMargins m_padding{14, 11, 14, 11};
 
     QColor m_fill;
     QColor m_label;
     qreal m_radius = 12;
-    QString m_glyph;
-    std::optional<Symbol> m_symbol;
+    QString m_symbol;
+    bool m_busy = false;
+    int m_spinnerStep = 0;
+    QBasicTimer m_spinnerTimer;
 };

@@ -15,6 +15,7 @@
 namespace {
 constexpr qreal usableOpacity = 1.0;
 constexpr qreal unusableOpacity = 0.85;
+constexpr int symbolSide = 24;
 
 // A filled green check when selected, else a quiet empty circle.
 class CheckMark : public QWidget {
@@ -33,7 +34,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (m_selected) {
-            paintSymbol(painter, Symbol::CheckmarkCircleFill, box, BrandColor::brandGreen());
+            paintSymbol(painter, u"checkmark.circle.fill", box, BrandColor::brandGreen());
             return;
         }
         painter.setPen(QPen(BrandColor::withOpacity(BrandColor::muted(), 0.5), 1.6));
@@ -45,7 +46,7 @@ private:
 };
 } // namespace
 
-FolderRow::FolderRow(Kind kind, const QString &glyph, const QString &title, QWidget *parent)
+FolderRow::FolderRow(Kind kind, const QString &symbol, const QString &title, QWidget *parent)
     : QAbstractButton(parent)
     , m_kind(kind)
 {
@@ -70,10 +71,8 @@ FolderRow::FolderRow(Kind kind, const QString &glyph, const QString &title, QWid
         m_check = new CheckMark(m_selected);
         m_row->addWidget(m_check);
     }
-    m_glyph = pageText(glyph, BrandFonts::archivo(18, QFont::Bold), BrandColor::brandBlue());
-    m_glyph->setFixedWidth(24);
-    m_glyph->setAlignment(Qt::AlignCenter);
-    m_row->addWidget(m_glyph);
+    m_symbol = new SymbolView(symbol, symbolSide, BrandColor::brandBlue());
+    m_row->addWidget(m_symbol);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = pageText(title, BrandFonts::archivo(14, QFont::DemiBold), BrandColor::ink());
@@ -89,7 +88,7 @@ FolderRow::FolderRow(Kind kind, const QString &glyph, const QString &title, QWid
 
 void FolderRow::showFolder(const MacFolderSource &folder)
 {
-    m_glyph->setText(folder.isDrive ? QStringLiteral("⛁") : QStringLiteral("▰"));
+    m_symbol->setSymbol(folder.isDrive ? QStringLiteral("externaldrive.fill") : QStringLiteral("folder.fill"));
     setTitle(folder.name);
     setSubtitle(SourceText::folderSubtitle(folder));
 }

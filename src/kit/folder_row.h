@@ -4,10 +4,11 @@
 
 class QHBoxLayout;
 class QLabel;
+class SymbolView;
 struct MacFolderSource;
 
 // One place to search (the picture library, a folder, a drive): the place's
-// glyph, its title and an optional subtitle on a rounded paper fill. The
+// symbol, its title and an optional subtitle on a rounded paper fill. The
 // settings page lists places (`Kind::Listed`: controls at the far end); an
 // archive's search switches them (`Kind::Toggle`: a check mark first, the
 // row takes the click and Space, turns gold while selected, dims while it
@@ -17,9 +18,10 @@ class FolderRow : public QAbstractButton {
 public:
     enum class Kind { Listed, Toggle };
 
-    FolderRow(Kind kind, const QString &glyph, const QString &title, QWidget *parent = nullptr);
+    // `symbol` is the design's symbol name.
+    FolderRow(Kind kind, const QString &symbol, const QString &title, QWidget *parent = nullptr);
 
-    // Glyph, title and subtitle of an added folder or drive.
+    // Symbol, title and subtitle of an added folder or drive.
     void showFolder(const MacFolderSource &folder);
     void setTitle(const QString &title);
     // Empty hides the subtitle.
@@ -44,7 +46,7 @@ private:
     Kind m_kind;
     bool m_selected = false;
     QWidget *m_check = nullptr;
-    QLabel *m_glyph = nullptr;
+    SymbolView *m_symbol = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     QHBoxLayout *m_row = nullptr;

@@ -63,5 +63,5 @@ void RoundCloseButton::paintEvent(QPaintEvent *)
 
     const qreal glyph = m_look.glyph;
     const QRectF box(circle.center().x() - glyph / 2, circle.center().y() - glyph / 2, glyph, glyph);
-    paintSymbol(painter, Symbol::XMark, box, isDown() ? BrandColor::muted() : BrandColor::ink(), m_look.strokeWeight);
+    paintSymbol(painter, u"xmark", box, isDown() ? BrandColor::muted() : BrandColor::ink());
 }

@@ -18,16 +18,15 @@ public:
         qreal shadowOpacity; // of all rings together
         qreal shadowDrop;    // how far the shadow sits below the disc
         bool outlined;       // a faint outline round the disc
-        qreal glyph;         // the cross's side
-        qreal strokeWeight;
+        qreal glyph;         // the side of the cross's symbol square
     };
 
     static constexpr int discDiameter = 34;
     static constexpr int shadowMargin = 4;
     // A sheet's top-right corner: a small disc, a faint outline, a shadow below.
-    static constexpr Look sheetLook{discDiameter, shadowMargin, 3, 1.5, 0.25, 1, true, 11, 1.4};
+    static constexpr Look sheetLook{discDiameter, shadowMargin, 3, 1.5, 0.25, 1, true, 22};
     // Over a dark backdrop: a larger disc, large enough to find, shadowed all round.
-    static constexpr Look backdropLook{44, 4, 4, 4, 0.35, 0, false, 15, 2.0};
+    static constexpr Look backdropLook{44, 4, 4, 4, 0.35, 0, false, 28};
 
     explicit RoundCloseButton(QWidget *parent = nullptr) : RoundCloseButton(sheetLook, parent) {}
     RoundCloseButton(Look look, QWidget *parent = nullptr);

@@ -6,7 +6,7 @@
 FillButton *signInWithGoogleButton(QWidget *parent)
 {
     auto *button = new FillButton(QStringLiteral("Sign in with Google"), parent);
-    button->setLeadingGlyph(QStringLiteral("➜"));
+    button->setLeadingSymbol(QStringLiteral("arrow.right.circle.fill"));
     button->setColors(BrandColor::card(), BrandColor::brandBlue());
     button->setCornerRadius(12);
     return button;

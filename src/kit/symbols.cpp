@@ -1,209 +1,270 @@
 #include "kit/symbols.h"
 
+#include "platform/app_fonts.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QtEndian>
 
 #include <algorithm>
 
 namespace {
-// A head and shoulders inside the box, the shoulders cut off at its bottom;
-// `scale` is the figure's height as a share of the box.
-QPainterPath personFigure(const QRectF &box, qreal scale)
+
+// The design's symbol name and the Material glyph that stands for it (a
+// ".fill" glyph is the filled form). scripts/fetch_symbols.sh keeps exactly
+// the glyphs named here in the bundled font, so add a row there and refresh
+// the font together.
+struct SymbolGlyph {
+    const char16_t *name;
+    const char *glyph;
+};
+constexpr SymbolGlyph symbolTable[] = {
+    {u"xmark", "close"},
+    {u"checkmark", "check"},
+    {u"checkmark.circle.fill", "check_circle.fill"},
+    {u"checkmark.square.fill", "check_box.fill"},
+    {u"circle", "radio_button_unchecked"},
+    {u"xmark.circle.fill", "cancel.fill"},
+    {u"square", "check_box_outline_blank"},
+    {u"chevron.up", "keyboard_arrow_up"},
+    {u"chevron.down", "keyboard_arrow_down"},
+    {u"chevron.left", "chevron_left"},
+    {u"chevron.right", "chevron_right"},
+    {u"arrow.left", "arrow_back"},
+    {u"arrow.right", "arrow_forward"},
+    {u"arrow.up.right", "arrow_outward"},
+    {u"arrow.right.circle.fill", "arrow_circle_right.fill"},
+    {u"arrow.up.circle.fill", "arrow_circle_up.fill"},
+    {u"arrow.up.right.square", "open_in_new"},
+    {u"arrow.up.left.and.arrow.down.right", "open_in_full"},
+    {u"square.and.arrow.up", "ios_share"},
+    {u"magnifyingglass", "search"},
+    {u"exclamationmark.triangle.fill", "warning.fill"},
+    {u"questionmark.circle", "help"},
+    {u"questionmark.circle.fill", "help.fill"},
+    {u"info.circle", "info"},
+    {u"plus.circle.fill", "add_circle.fill"},
+    {u"pause.circle", "pause_circle"},
+    {u"video.fill", "videocam.fill"},
+    {u"photo", "image"},
+    {u"photo.on.rectangle.angled", "photo_library"},
+    {u"folder.fill", "folder.fill"},
+    {u"folder.circle.fill", "folder_open.fill"},
+    {u"externaldrive.fill", "hard_drive.fill"},
+    {u"gearshape", "settings"},
+    {u"gearshape.fill", "settings.fill"},
+    {u"bolt.fill", "bolt.fill"},
+    {u"sparkles", "auto_awesome"},
+    {u"lock.fill", "lock.fill"},
+    {u"cloud", "cloud"},
+    {u"cloud.fill", "cloud.fill"},
+    {u"icloud.and.arrow.up", "cloud_upload"},
+    {u"icloud.and.arrow.up.fill", "cloud_upload.fill"},
+    {u"house.fill", "home.fill"},
+    {u"person.circle.fill", "account_circle.fill"},
+    {u"person.crop.circle.fill", "account_circle.fill"},
+    {u"person.2.fill", "group.fill"},
+    {u"person.2.slash", "group_off"},
+    {u"person.3.fill", "groups.fill"},
+    {u"person.badge.plus", "person_add"},
+    {u"person.badge.key.fill", "admin_panel_settings.fill"},
+    {u"bell.fill", "notifications.fill"},
+    {u"ticket.fill", "confirmation_number.fill"},
+    {u"archivebox.fill", "inventory_2.fill"},
+    {u"rectangle.portrait.and.arrow.right", "logout"},
+    {u"envelope", "mail"},
+    {u"message.fill", "chat_bubble.fill"},
+    {u"ant", "bug_report"},
+    {u"doc.plaintext", "description"},
+    {u"lock.shield", "shield_lock"},
+    {u"hand.raised", "front_hand"},
+};
+
+// Reads the glyph names of a TrueType 'post' table of version 2, the form the
+// bundled font is saved in: a name index per glyph, then the names that are
+// not among the 258 standard Macintosh names, as Pascal strings.
+QHash<QByteArray, quint32> glyphIndexesByName(const QByteArray &post)
 {
-    const qreal side = std::min(box.width(), box.height());
-    const QPointF centre = box.center();
-    const qreal height = side * scale * 1.5;
-    const qreal top = centre.y() - height / 2;
-    QPainterPath figure;
-    const qreal head = height * 0.42;
-    figure.addEllipse(QRectF(centre.x() - head / 2, top, head, head));
-    const qreal shoulders = height * 0.95;
-    QPainterPath body;
-    body.addEllipse(QRectF(centre.x() - shoulders / 2, top + head * 1.08, shoulders, height * 0.9));
-    QPainterPath within;
-    within.addEllipse(box);
-    QPainterPath lower;
-    lower.addRect(QRectF(box.left(), top + head * 1.08, box.width(), box.bottom() - top));
-    return figure.united(body.intersected(lower).intersected(within));
+    QHash<QByteArray, quint32> indexes;
+    constexpr int headerSize = 32;
+    constexpr quint16 standardNames = 258;
+    if (post.size() < headerSize + 2 || qFromBigEndian<quint32>(post.constData()) != 0x00020000)
+        return indexes;
+    const auto *bytes = reinterpret_cast<const uchar *>(post.constData());
+    const quint16 glyphCount = qFromBigEndian<quint16>(bytes + headerSize);
+    qsizetype at = headerSize + 2 + qsizetype(glyphCount) * 2;
+    if (at > post.size())
+        return indexes;
+    QList<QByteArray> customNames;
+    while (at < post.size()) {
+        const int length = bytes[at];
+        if (at + 1 + length > post.size())
+            break;
+        customNames.append(post.mid(at + 1, length));
+        at += 1 + length;
+    }
+    for (quint16 glyph = 0; glyph < glyphCount; ++glyph) {
+        const quint16 nameIndex = qFromBigEndian<quint16>(bytes + headerSize + 2 + glyph * 2);
+        if (nameIndex >= standardNames && nameIndex - standardNames < customNames.size())
+            indexes.insert(customNames.at(nameIndex - standardNames), glyph);
+    }
+    return indexes;
 }
+
+// Each table name's outline, read from the bundled font once, in font
+// units (y grows downwards from the baseline): the glyph's design square is
+// the em, from the baseline up one em.
+struct SymbolOutlines {
+    QHash<QString, QPainterPath> paths;
+    qreal unitsPerEm = 1;
+};
+
+const SymbolOutlines &symbolOutlines()
+{
+    static const SymbolOutlines loaded = [] {
+        SymbolOutlines outlines;
+        QRawFont font;
+        font.loadFromData(AppFonts::symbolFontData(), 0, QFont::PreferNoHinting);
+        if (!font.isValid())
+            return outlines;
+        outlines.unitsPerEm = font.unitsPerEm();
+        font.setPixelSize(outlines.unitsPerEm);
+        const QHash<QByteArray, quint32> byName = glyphIndexesByName(font.fontTable("post"));
+        for (const SymbolGlyph &entry : symbolTable) {
+            const auto glyph = byName.constFind(QByteArray(entry.glyph));
+            if (glyph != byName.cend())
+                outlines.paths.insert(QString::fromUtf16(entry.name), font.pathForGlyph(*glyph));
+        }
+        return outlines;
+    }();
+    return loaded;
+}
+
 } // namespace
 
-void paintSymbol(QPainter &painter, Symbol symbol, const QRectF &box, const QColor &color, qreal weight)
+bool hasSymbol(QStringView name)
 {
+    return symbolOutlines().paths.contains(name.toString());
+}
+
+void paintSymbol(QPainter &painter, QStringView name, const QRectF &box, const QColor &color)
+{
+    const SymbolOutlines &outlines = symbolOutlines();
+    const auto outline = outlines.paths.constFind(name.toString());
+    if (outline == outlines.paths.cend())
+        return;
     const qreal side = std::min(box.width(), box.height());
-    const QRectF r(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-    // Coordinates below are fractions of the symbol's square.
-    auto at = [&r](qreal x, qreal y) { return QPointF(r.left() + x * r.width(), r.top() + y * r.height()); };
+    const qreal scale = side / outlines.unitsPerEm;
+    QTransform toBox;
+    toBox.translate(box.center().x() - side / 2, box.center().y() + side / 2);
+    toBox.scale(scale, scale);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, std::max(1.0, side * 0.12 * weight), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-
-    switch (symbol) {
-    case Symbol::XMark:
-        painter.drawLine(at(0.2, 0.2), at(0.8, 0.8));
-        painter.drawLine(at(0.8, 0.2), at(0.2, 0.8));
-        break;
-    case Symbol::ChevronUp:
-        painter.drawPolyline(QPolygonF{at(0.2, 0.65), at(0.5, 0.35), at(0.8, 0.65)});
-        break;
-    case Symbol::ChevronDown:
-        painter.drawPolyline(QPolygonF{at(0.2, 0.35), at(0.5, 0.65), at(0.8, 0.35)});
-        break;
-    case Symbol::CheckmarkCircleFill: {
-        QPainterPath disc;
-        disc.addEllipse(r);
-        QPainterPathStroker stroker;
-        stroker.setWidth(side * 0.13 * weight);
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        QPainterPath check;
-        check.moveTo(at(0.28, 0.52));
-        check.lineTo(at(0.44, 0.68));
-        check.lineTo(at(0.73, 0.35));
-        painter.fillPath(disc.subtracted(stroker.createStroke(check)), color);
-        break;
-    }
-    case Symbol::MagnifyingGlass:
-        painter.drawEllipse(QRectF(at(0.12, 0.12), at(0.68, 0.68)));
-        painter.drawLine(at(0.62, 0.62), at(0.88, 0.88));
-        break;
-    case Symbol::ShareArrow:
-        painter.drawPolyline(QPolygonF{at(0.35, 0.42), at(0.2, 0.42), at(0.2, 0.92), at(0.8, 0.92), at(0.8, 0.42), at(0.65, 0.42)});
-        painter.drawLine(at(0.5, 0.08), at(0.5, 0.62));
-        painter.drawPolyline(QPolygonF{at(0.34, 0.24), at(0.5, 0.08), at(0.66, 0.24)});
-        break;
-    case Symbol::ExclamationTriangleFill: {
-        QPainterPath triangle;
-        triangle.addPolygon(QPolygonF{at(0.5, 0.06), at(0.97, 0.9), at(0.03, 0.9), at(0.5, 0.06)});
-        QPainterPathStroker rounding;
-        rounding.setWidth(side * 0.1);
-        rounding.setJoinStyle(Qt::RoundJoin);
-        QPainterPath body = triangle.united(rounding.createStroke(triangle)).simplified();
-        QPainterPathStroker stroker;
-        stroker.setWidth(side * 0.11 * weight);
-        stroker.setCapStyle(Qt::RoundCap);
-        QPainterPath bar;
-        bar.moveTo(at(0.5, 0.36));
-        bar.lineTo(at(0.5, 0.6));
-        QPainterPath dot;
-        dot.addEllipse(at(0.5, 0.76), side * 0.065, side * 0.065);
-        painter.fillPath(body.subtracted(stroker.createStroke(bar)).subtracted(dot), color);
-        break;
-    }
-    case Symbol::ArrowUpRightSquare:
-        pen.setWidthF(std::max(1.0, side * 0.09 * weight));
-        painter.setPen(pen);
-        painter.drawRoundedRect(QRectF(at(0.1, 0.1), at(0.9, 0.9)), side * 0.18, side * 0.18);
-        painter.drawLine(at(0.36, 0.64), at(0.64, 0.36));
-        painter.drawPolyline(QPolygonF{at(0.4, 0.36), at(0.64, 0.36), at(0.64, 0.6)});
-        break;
-    case Symbol::Checkmark:
-        painter.drawPolyline(QPolygonF{at(0.18, 0.54), at(0.4, 0.76), at(0.82, 0.28)});
-        break;
-    case Symbol::QuestionmarkCircleFill: {
-        QPainterPath disc;
-        disc.addEllipse(r);
-        QPainterPathStroker stroker;
-        stroker.setWidth(side * 0.12 * weight);
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        QPainterPath hook;
-        hook.moveTo(at(0.36, 0.38));
-        hook.cubicTo(at(0.36, 0.2), at(0.66, 0.2), at(0.65, 0.37));
-        hook.cubicTo(at(0.64, 0.5), at(0.5, 0.5), at(0.5, 0.6));
-        QPainterPath dot;
-        dot.addEllipse(at(0.5, 0.75), side * 0.07, side * 0.07);
-        painter.fillPath(disc.subtracted(stroker.createStroke(hook)).subtracted(dot), color);
-        break;
-    }
-    case Symbol::VideoFill: {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(at(0.04, 0.26), at(0.66, 0.74)), side * 0.1, side * 0.1);
-        painter.drawPolygon(QPolygonF{at(0.7, 0.44), at(0.96, 0.28), at(0.96, 0.72), at(0.7, 0.56)});
-        break;
-    }
-    case Symbol::ExpandArrows:
-        painter.drawLine(at(0.2, 0.2), at(0.44, 0.44));
-        painter.drawPolyline(QPolygonF{at(0.2, 0.46), at(0.2, 0.2), at(0.46, 0.2)});
-        painter.drawLine(at(0.8, 0.8), at(0.56, 0.56));
-        painter.drawPolyline(QPolygonF{at(0.8, 0.54), at(0.8, 0.8), at(0.54, 0.8)});
-        break;
-    case Symbol::Circle:
-        pen.setWidthF(std::max(1.0, side * 0.08 * weight));
-        painter.setPen(pen);
-        painter.drawEllipse(r.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
-        break;
-    case Symbol::XMarkCircleFill: {
-        QPainterPath disc;
-        disc.addEllipse(r);
-        QPainterPathStroker stroker;
-        stroker.setWidth(side * 0.12 * weight);
-        stroker.setCapStyle(Qt::RoundCap);
-        QPainterPath cross;
-        cross.moveTo(at(0.34, 0.34));
-        cross.lineTo(at(0.66, 0.66));
-        cross.moveTo(at(0.66, 0.34));
-        cross.lineTo(at(0.34, 0.66));
-        painter.fillPath(disc.subtracted(stroker.createStroke(cross)), color);
-        break;
-    }
-    case Symbol::PersonCircleFill: {
-        QPainterPath disc;
-        disc.addEllipse(r);
-        painter.fillPath(disc.subtracted(personFigure(r, 0.5)), color);
-        break;
-    }
-    case Symbol::PersonTwoSlash: {
-        // The one behind stands higher on the right, so both heads show beside the stroke.
-        QPainterPath people = personFigure(QRectF(at(0.36, 0.02), at(1.0, 0.66)), 0.55)
-                                  .united(personFigure(QRectF(at(0.0, 0.3), at(0.64, 0.94)), 0.55));
-        QPainterPathStroker stroker;
-        stroker.setWidth(side * 0.13 * weight);
-        stroker.setCapStyle(Qt::RoundCap);
-        QPainterPath slash;
-        slash.moveTo(at(0.1, 0.08));
-        slash.lineTo(at(0.9, 0.92));
-        painter.fillPath(people.subtracted(stroker.createStroke(slash)), color);
-        pen.setWidthF(std::max(1.0, side * 0.06 * weight));
-        painter.setPen(pen);
-        painter.drawLine(at(0.1, 0.08), at(0.9, 0.92));
-        break;
-    }
-    case Symbol::MessageFill: {
-        QPainterPath bubble;
-        bubble.addEllipse(QRectF(at(0.04, 0.1), at(0.96, 0.8)));
-        QPainterPath tail;
-        tail.addPolygon(QPolygonF{at(0.2, 0.62), at(0.12, 0.92), at(0.42, 0.74), at(0.2, 0.62)});
-        painter.fillPath(bubble.united(tail).simplified(), color);
-        break;
-    }
-    case Symbol::PersonBadgePlus: {
-        pen.setWidthF(std::max(1.0, side * 0.06 * weight));
-        painter.setPen(pen);
-        const QRectF ring(at(0.03, 0.03), at(0.83, 0.83));
-        QPainterPath inside;
-        inside.addEllipse(ring);
-        painter.save();
-        painter.setClipPath(inside);
-        painter.fillPath(personFigure(ring.adjusted(-0.02 * side, 0.04 * side, 0.02 * side, 0.1 * side), 0.5), color);
-        painter.restore();
-        painter.drawEllipse(ring);
-        const QRectF badge(at(0.58, 0.58), at(1.0, 1.0));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(badge);
-        QPen plus(Qt::white, std::max(1.0, side * 0.06), Qt::SolidLine, Qt::RoundCap);
-        painter.setPen(plus);
-        painter.drawLine(QPointF(badge.center().x(), badge.top() + side * 0.1),
-                         QPointF(badge.center().x(), badge.bottom() - side * 0.1));
-        painter.drawLine(QPointF(badge.left() + side * 0.1, badge.center().y()),
-                         QPointF(badge.right() - side * 0.1, badge.center().y()));
-        break;
-    }
-    }
+    painter.fillPath(toBox.map(*outline), color);
     painter.restore();
+}
+
+SymbolView::SymbolView(const QString &name, int side, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_name(name)
+    , m_color(color)
+{
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SymbolView::setSymbol(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    update();
+}
+
+void SymbolView::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintSymbol(painter, m_name, QRectF(rect()), m_color);
+}
+
+SymbolLabel::SymbolLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void SymbolLabel::setSymbol(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    updateIndent();
+    update();
+}
+
+void SymbolLabel::setSymbolColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+qreal SymbolLabel::symbolSide() const
+{
+    return std::round(QFontInfo(font()).pixelSize() * 1.3);
+}
+
+// The text starts after the symbol and a gap of a third of its side; the
+// indent leaves the label's own margins to its screen.
+void SymbolLabel::updateIndent()
+{
+    setIndent(m_name.isEmpty() ? -1 : int(std::ceil(symbolSide() * 4 / 3)));
+}
+
+void SymbolLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateIndent();
+}
+
+void SymbolLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (m_name.isEmpty())
+        return;
+    QPainter painter(this);
+    const qreal side = symbolSide();
+    const QColor color = m_color.isValid() ? m_color : palette().color(foregroundRole());
+    // Beside the first line: the text block is centred in the label.
+    const QRect box = contentsRect();
+    const QRect textBlock = fontMetrics().boundingRect(box.adjusted(indent(), 0, 0, 0),
+                                                       int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0), text());
+    const qreal lineMiddle = textBlock.top() + fontMetrics().height() / 2.0;
+    paintSymbol(painter, m_name, QRectF(box.left(), lineMiddle - side / 2, side, side), color);
+}
+
+SymbolLabel *symbolText(const QString &symbol, const QString &text, const QFont &font, const QColor &color,
+                        QWidget *parent)
+{
+    auto *label = new SymbolLabel(parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setText(text);
+    label->setSymbol(symbol);
+    return label;
 }

@@ -14,7 +14,7 @@
 namespace {
 constexpr int headerPadY = 5;
 constexpr qreal headerGap = 8;
-constexpr qreal chevronSize = 10;
+constexpr qreal chevronSize = 16;
 constexpr qreal cardRadius = 10;
 constexpr qreal cardPadX = 14;
 constexpr qreal markSize = 18;
@@ -112,8 +112,8 @@ void YearListDelegate::paintHeader(QPainter &painter, const QRectF &area, const 
 
     const QRectF chevron(content.right() - chevronSize, content.center().y() - chevronSize / 2, chevronSize, chevronSize);
     const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
-    paintSymbol(painter, open ? Symbol::ChevronUp : Symbol::ChevronDown, chevron,
-                hovered ? BrandColor::ink() : BrandColor::brandBlue(), 1.1);
+    paintSymbol(painter, open ? u"chevron.up" : u"chevron.down", chevron,
+                hovered ? BrandColor::ink() : BrandColor::brandBlue());
 }
 
 void YearListDelegate::paintEntry(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option,
@@ -133,7 +133,7 @@ void YearListDelegate::paintEntry(QPainter &painter, const QRectF &area, const Q
     if (m_showsSelection) {
         const QRectF mark(right - markSize, card.center().y() - markSize / 2, markSize, markSize);
         if (selected) {
-            paintSymbol(painter, Symbol::CheckmarkCircleFill, mark, BrandColor::brandBlue());
+            paintSymbol(painter, u"checkmark.circle.fill", mark, BrandColor::brandBlue());
         } else {
             painter.setPen(QPen(BrandColor::muted(), 1.2));
             painter.setBrush(Qt::NoBrush);

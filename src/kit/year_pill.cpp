@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal iconSize = 8;
+constexpr qreal iconSize = 10;
 constexpr qreal gap = 3;
 constexpr qreal padX = 6;
 constexpr qreal padY = 2;
@@ -47,8 +47,8 @@ void YearPill::paint(QPainter &painter, const QPointF &left) const
 std::optional<YearPill> yearBadge(bool searched, bool uploaded)
 {
     if (uploaded)
-        return YearPill{QStringLiteral("uploaded"), Symbol::CheckmarkCircleFill, BrandColor::systemGreen()};
+        return YearPill{QStringLiteral("uploaded"), QStringLiteral("checkmark.circle.fill"), BrandColor::systemGreen()};
     if (searched)
-        return YearPill{QStringLiteral("searched"), Symbol::MagnifyingGlass, BrandColor::muted()};
+        return YearPill{QStringLiteral("searched"), QStringLiteral("magnifyingglass"), BrandColor::muted()};
     return std::nullopt;
 }

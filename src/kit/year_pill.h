@@ -15,7 +15,7 @@ class QPainter;
 // A small capsule in a year header: a symbol and a word, tinted.
 struct YearPill {
     QString text;
-    Symbol icon = Symbol::MagnifyingGlass;
+    QString icon; // the design's symbol name
     QColor tint;
 
     QSizeF size() const;

@@ -13,10 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Taller lists scroll inside the card, so the sources and the search button
-// stay close below.
-constexpr int maxListHeight = 520;
-
 YearListRow rowOf(const MacEvent &event, bool longList)
 {
     YearListRow row;
@@ -96,6 +92,8 @@ EventPickerCard::EventPickerCard(QWidget *parent)
     // The card grows with the open sections at once, so the rows never
     // slide in under a card still its old height.
     m_list->setAnimated(false);
+    // The list is as tall as its rows: the page is the one scroller.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette card = m_list->palette();
     card.setColor(QPalette::Base, BrandColor::card());
     card.setColor(QPalette::Window, BrandColor::card());
@@ -155,12 +153,12 @@ void EventPickerCard::setState(const State &state)
             picked += m_state.picked.contains(id);
         if (picked == 0)
             return std::nullopt;
-        return YearPill{EventPicks::pickedText(picked), Symbol::CheckmarkCircleFill, BrandColor::brandGreen()};
+        return YearPill{EventPicks::pickedText(picked), QStringLiteral("checkmark.circle.fill"), BrandColor::brandGreen()};
     });
     fitListHeight();
 }
 
 void EventPickerCard::fitListHeight()
 {
-    m_list->setFixedHeight(std::min(maxListHeight, m_list->contentHeight() + 2));
+    m_list->setFixedHeight(m_list->contentHeight() + 2);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int symbolSide = 20;
-constexpr int chevronSide = 14;
+constexpr int chevronSide = 18;
 } // namespace
 
 FoldHeader::FoldHeader(const QString &subtitle, QWidget *parent)
@@ -64,11 +64,11 @@ void FoldHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const qreal middle = height() / 2.0;
-    paintSymbol(painter, Symbol::QuestionmarkCircleFill, QRectF(0, middle - symbolSide / 2.0, symbolSide, symbolSide),
+    paintSymbol(painter, u"questionmark.circle.fill", QRectF(0, middle - symbolSide / 2.0, symbolSide, symbolSide),
                 BrandColor::brandBlue());
-    paintSymbol(painter, m_expanded ? Symbol::ChevronUp : Symbol::ChevronDown,
+    paintSymbol(painter, m_expanded ? u"chevron.up" : u"chevron.down",
                 QRectF(width() - chevronSide, middle - chevronSide / 2.0, chevronSide, chevronSide),
-                BrandColor::brandBlue(), 1.3);
+                BrandColor::brandBlue());
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(BrandColor::brandGold(), 2));

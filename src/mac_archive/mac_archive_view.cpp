@@ -43,7 +43,6 @@ MacArchiveView::MacArchiveView(MacArchive archive, std::unique_ptr<MacPhotoSearc
     scroll->setObjectName(QStringLiteral("archivePageScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(scroll, 1);
 
     auto *content = new QWidget;

@@ -1,18 +1,28 @@
 #include "mac_archive/mac_prep_status.h"
 
+#include "kit/activity_spinner.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/prep_view.h"
+#include "kit/symbols.h"
 #include "sources/mac_sources.h"
 
+#include <QHBoxLayout>
+
 MacPrepStatus::MacPrepStatus(MacSources &sources, QString folderId, QWidget *parent)
-    : QLabel(parent)
+    : QWidget(parent)
     , m_sources(sources)
     , m_folderId(std::move(folderId))
 {
     setObjectName(QStringLiteral("prepStatus"));
-    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    m_spinner = new ActivitySpinner(12, BrandColor::muted());
+    row->addWidget(m_spinner);
+    m_label = new SymbolLabel;
+    row->addWidget(m_label);
     connect(&m_sources, &MacSources::prepChanged, this, &MacPrepStatus::refresh);
     connect(&m_sources, &MacSources::foldersChanged, this, &MacPrepStatus::refresh);
     refresh();
@@ -28,23 +38,27 @@ void MacPrepStatus::refresh()
     const std::optional<MacSources::Prep> entry =
         found == prep.constEnd() ? std::nullopt : std::optional<MacSources::Prep>(*found);
     const PrepView::Show show = folder == folders.end() ? PrepView::Show::Nothing : PrepView::status(entry, *folder);
-    QPalette colours = palette();
+    QPalette colours = m_label->palette();
     switch (show) {
     case PrepView::Show::Progress:
-        setFont(BrandFonts::spaceMono(11));
+        m_label->setFont(BrandFonts::spaceMono(11));
         colours.setColor(QPalette::WindowText, BrandColor::ink());
-        setText(PrepView::progressText(*entry));
+        m_label->setSymbol(QString());
+        m_label->setText(PrepView::progressText(*entry));
         break;
     case PrepView::Show::Ready:
-        setFont(BrandFonts::spaceMono(11, QFont::Bold));
+        m_label->setFont(BrandFonts::spaceMono(11, QFont::Bold));
         colours.setColor(QPalette::WindowText, BrandColor::brandGreen());
-        setText(QStringLiteral("⚡ Ready"));
+        m_label->setSymbol(QStringLiteral("bolt.fill"));
+        m_label->setText(QStringLiteral("Ready"));
         break;
     case PrepView::Show::GetReady:
     case PrepView::Show::Nothing:
-        setText(QString());
+        m_label->setSymbol(QString());
+        m_label->setText(QString());
         break;
     }
-    setPalette(colours);
-    setVisible(!text().isEmpty());
+    m_label->setPalette(colours);
+    m_spinner->setVisible(show == PrepView::Show::Progress);
+    setVisible(!m_label->text().isEmpty());
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QLabel>
+#include <QWidget>
 
+class ActivitySpinner;
 class MacSources;
+class SymbolLabel;
 
-// A folder's get-ready state beside it in a search: "Getting ready… 120 of
-// 800" while its job runs, "⚡ Ready" once a job has finished, else nothing.
-class MacPrepStatus : public QLabel {
+// A folder's get-ready state beside it in a search: a spinner and "Getting
+// ready… 120 of 800" while its job runs, "Ready" led by a bolt once a job
+// has finished, else nothing.
+class MacPrepStatus : public QWidget {
     Q_OBJECT
 public:
     MacPrepStatus(MacSources &sources, QString folderId, QWidget *parent = nullptr);
@@ -16,4 +19,6 @@ private:
 
     MacSources &m_sources;
     QString m_folderId;
+    ActivitySpinner *m_spinner = nullptr;
+    SymbolLabel *m_label = nullptr;
 };

@@ -30,8 +30,8 @@ void paintTick(QPainter &painter, const QRectF &area, bool chosen)
     painter.setPen(QPen(Qt::white, 2));
     painter.drawEllipse(face.adjusted(1, 1, -1, -1));
     if (chosen) {
-        const QRectF mark(face.center() - QPointF(6, 6), QSizeF(12, 12));
-        paintSymbol(painter, Symbol::Checkmark, mark, Qt::white, 1.6);
+        const QRectF mark(face.center() - QPointF(8, 8), QSizeF(16, 16));
+        paintSymbol(painter, u"checkmark", mark, Qt::white);
     }
 }
 
@@ -41,8 +41,8 @@ void paintEnlarge(QPainter &painter, const QRectF &area)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
     painter.drawEllipse(face);
-    paintSymbol(painter, Symbol::ExpandArrows, QRectF(face.center() - QPointF(5.5, 5.5), QSizeF(11, 11)), Qt::white,
-                1.5);
+    paintSymbol(painter, u"arrow.up.left.and.arrow.down.right", QRectF(face.center() - QPointF(7, 7), QSizeF(14, 14)),
+                Qt::white);
 }
 
 // Bottom left: the video's symbol and running time, then the partial text,
@@ -87,7 +87,7 @@ void paintBadge(QPainter &painter, const QRectF &tile, const MacMatch &match)
         x += metrics.horizontalAdvance(words) + gap;
     };
     if (video) {
-        paintSymbol(painter, Symbol::VideoFill, QRectF(x, capsule.center().y() - symbolSide / 2, symbolSide, symbolSide),
+        paintSymbol(painter, u"video.fill", QRectF(x, capsule.center().y() - symbolSide / 2, symbolSide, symbolSide),
                     Qt::white);
         x += symbolSide + gap;
         if (duration)

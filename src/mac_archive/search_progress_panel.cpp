@@ -85,9 +85,10 @@ SearchProgressPanel::SearchProgressPanel(Clock &clock, QWidget *parent)
     lines->addLayout(counts);
     row->addLayout(lines, 1);
 
-    m_stop = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("✕  Stop search"));
+    auto *stop = new BrandButton(BrandButton::Style::Capsule, QStringLiteral("Stop search"));
+    stop->setSymbol(QStringLiteral("xmark"));
+    m_stop = stop;
     m_stop->setObjectName(QStringLiteral("stopSearch"));
-    m_stop->setFont(BrandFonts::archivo(13, QFont::DemiBold));
     m_stop->setToolTip(QStringLiteral("Stop search (Esc)"));
     connect(m_stop, &QPushButton::clicked, this, &SearchProgressPanel::stopRequested);
     row->addWidget(m_stop, 0, Qt::AlignTop);

@@ -14,52 +14,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
-
-namespace {
-// "+ Add a folder or drive" on a dashed blue outline.
-class AddFolderButton : public QAbstractButton {
-public:
-    AddFolderButton()
-    {
-        setText(QStringLiteral("Add a folder or drive"));
-        setAccessibleName(text());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setFont(BrandFonts::archivo(14, QFont::DemiBold));
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {12 + 22 + 10 + metrics.horizontalAdvance(text()) + 12 + 40, std::max(22, metrics.height()) + 24};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen dash(BrandColor::withOpacity(BrandColor::brandBlue(), hasFocus() ? 1.0 : 0.5), 1.5);
-        dash.setDashPattern({5 / 1.5, 4 / 1.5});
-        painter.setPen(dash);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
-        const QRectF disc(12, (height() - 20) / 2.0, 20, 20);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BrandColor::brandBlue());
-        painter.drawEllipse(disc);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = disc.center();
-        painter.drawLine(c - QPointF(5, 0), c + QPointF(5, 0));
-        painter.drawLine(c - QPointF(0, 5), c + QPointF(0, 5));
-        painter.setPen(BrandColor::brandBlue());
-        painter.setFont(font());
-        painter.drawText(QRectF(disc.right() + 10, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    }
-};
-} // namespace
 
 SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search, QWidget *parent)
     : CardFrame(14, parent)
@@ -73,7 +28,8 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
     column->addWidget(pageText(QStringLiteral("Where should we search?"), BrandFonts::archivo(17, QFont::Bold),
                                BrandColor::ink()));
 
-    m_library = new FolderRow(FolderRow::Kind::Toggle, QStringLiteral("▨"), QStringLiteral("Pictures folder on this computer"));
+    m_library = new FolderRow(FolderRow::Kind::Toggle, QStringLiteral("photo.on.rectangle.angled"),
+                              QStringLiteral("Pictures folder on this computer"));
     m_library->setObjectName(QStringLiteral("libraryToggle"));
     connect(m_library, &QAbstractButton::clicked, this, [this] {
         m_sources.setPhotosOn(!m_sources.photosOn());
@@ -118,11 +74,13 @@ SourceChooserCard::SourceChooserCard(MacSources &sources, MacPhotoSearch &search
 
     auto *addRow = new QHBoxLayout;
     addRow->setSpacing(14);
-    auto *add = new AddFolderButton;
+    auto *add = new BrandButton(BrandButton::Style::DashedAdd, QStringLiteral("Add a folder or drive"));
+    add->setSymbol(QStringLiteral("plus.circle.fill"));
     add->setObjectName(QStringLiteral("addFolder"));
     connect(add, &QAbstractButton::clicked, this, [this] { m_sources.addFolder(); });
     addRow->addWidget(add, 1);
-    auto *settings = new BrandButton(BrandButton::Style::Link, QStringLiteral("⚙  Set up drives in Settings"));
+    auto *settings = new BrandButton(BrandButton::Style::Link, QStringLiteral("Set up drives in Settings"));
+    settings->setSymbol(QStringLiteral("gearshape"));
     settings->setObjectName(QStringLiteral("driveSettings"));
     settings->setFont(BrandFonts::archivo(13, QFont::DemiBold));
     connect(settings, &QPushButton::clicked, this, &SourceChooserCard::settingsRequested);

@@ -2,6 +2,7 @@
 
 #include "platform/platform_log.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -89,6 +90,20 @@ QFont mono(qreal size, QFont::Weight weight)
     QFont font = sized(monoFamily(), monoCompanion, size, weight);
     font.setStyleHint(QFont::Monospace);
     return font;
+}
+
+QByteArray symbolFontData()
+{
+    static const QByteArray data = [] {
+        initBundledResources();
+        QFile file(QStringLiteral(":/symbols/material-symbols-rounded.ttf"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcPlatform, "Could not load the bundled symbol font");
+            return QByteArray();
+        }
+        return file.readAll();
+    }();
+    return data;
 }
 
 } // namespace AppFonts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 
@@ -22,5 +23,9 @@ QString monoFamily();
 // the screen's DPI.
 QFont title(qreal size, QFont::Weight weight = QFont::Normal);
 QFont mono(qreal size, QFont::Weight weight = QFont::Normal);
+
+// The bundled symbol font's file (Material Symbols Rounded, cut to the
+// glyphs the kit's symbol table names); empty when it can't be read.
+QByteArray symbolFontData();
 
 } // namespace AppFonts

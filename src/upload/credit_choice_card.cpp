@@ -220,6 +220,7 @@ void CreditChoiceCard::refresh()
     m_error->setVisible(m_store.error().has_value());
     if (m_save) {
         m_save->setEnabled(!m_store.saving());
+        m_save->setBusy(m_store.saving());
         m_save->setText(m_savedTick ? QStringLiteral("Saved ✓") : QStringLiteral("Save"));
         m_save->setColors(m_savedTick ? BrandColor::brandGreen() : BrandColor::brandBlue(), Qt::white);
     }

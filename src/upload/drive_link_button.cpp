@@ -52,7 +52,7 @@ void DriveLinkButton::paintEvent(QPaintEvent *)
 
     const qreal side = symbolSide(font());
     const QRectF symbol(kButtonPadding, (height() - side) / 2, side, side);
-    paintSymbol(painter, Symbol::ArrowUpRightSquare, symbol, BrandColor::ink());
+    paintSymbol(painter, u"arrow.up.right.square", symbol, BrandColor::ink());
     painter.setFont(font());
     painter.setPen(BrandColor::ink());
     const QRect textBox = rect().adjusted(int(kButtonPadding + side + kGap), 0, -kButtonPadding, 0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kBoxSide = 20;
+constexpr int kBoxSide = 28;
 
 // The statement's tick box and sentence as one button, so a click anywhere
 // on it ticks or unticks.
@@ -29,7 +29,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(14 + kBoxSide + 12, 14, 14, 14);
+        row->setContentsMargins(10 + kBoxSide + 8, 14, 14, 14);
         m_sentence = new QLabel;
         m_sentence->setObjectName(QStringLiteral("trustSentence"));
         // The only markup is the sentence's own bold: the names in it are escaped.
@@ -60,19 +60,8 @@ protected:
         QPainterPath background;
         background.addRoundedRect(QRectF(rect()), 12, 12);
         painter.fillPath(background, BrandColor::withOpacity(BrandColor::muted(), isChecked() ? 0.12 : 0.06));
-        const QRectF box(14, 14, kBoxSide, kBoxSide);
-        QPainterPath square;
-        square.addRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-        if (!isChecked()) {
-            painter.strokePath(square, QPen(BrandColor::withOpacity(BrandColor::muted(), 0.5), 1.6));
-            return;
-        }
-        painter.fillPath(square, BrandColor::brandGreen());
-        QPainterPath check;
-        check.moveTo(box.left() + kBoxSide * 0.27, box.top() + kBoxSide * 0.52);
-        check.lineTo(box.left() + kBoxSide * 0.43, box.top() + kBoxSide * 0.68);
-        check.lineTo(box.left() + kBoxSide * 0.74, box.top() + kBoxSide * 0.34);
-        painter.strokePath(check, QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        paintSymbol(painter, isChecked() ? u"checkmark.square.fill" : u"square", QRectF(10, 10, kBoxSide, kBoxSide),
+                    isChecked() ? BrandColor::systemGreen() : BrandColor::withOpacity(BrandColor::muted(), 0.5));
     }
 
 private:
@@ -88,7 +77,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintSymbol(painter, Symbol::ExclamationTriangleFill, QRectF(rect()), BrandColor::brandBlue());
+        paintSymbol(painter, u"exclamationmark.triangle.fill", QRectF(rect()), BrandColor::brandBlue());
     }
 };
 

@@ -22,7 +22,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintSymbol(painter, Symbol::CheckmarkCircleFill, QRectF(rect()), BrandColor::brandGreen());
+        paintSymbol(painter, u"checkmark.circle.fill", QRectF(rect()), BrandColor::brandGreen());
     }
 };
 

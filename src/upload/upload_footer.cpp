@@ -45,6 +45,7 @@ UploadFooter::UploadFooter(QWidget *parent)
 
     m_start = new BrandButton(BrandButton::Style::Primary, QString());
     m_start->setObjectName(QStringLiteral("startUpload"));
+    m_start->setSymbol(QStringLiteral("icloud.and.arrow.up.fill"));
     // Return in the sheet starts the upload while it can start.
     m_start->setDefault(true);
     connect(m_start, &QPushButton::clicked, this, &UploadFooter::startTapped);

@@ -4,6 +4,7 @@
 #include "kit/card_frame.h"
 #include "kit/keyed_row_list.h"
 #include "kit/page_text.h"
+#include "kit/symbols.h"
 #include "upload/destination_row.h"
 #include "upload/upload_type.h"
 
@@ -37,9 +38,9 @@ QLabel *named(QLabel *label, const char *name)
 }
 
 // A card's heading: a glyph standing for the design's symbol, then the words.
-QLabel *sectionTitle(const QString &glyph, const QString &text)
+QLabel *sectionTitle(const QString &symbol, const QString &text)
 {
-    return pageText(glyph + QStringLiteral("  ") + text, UploadType::headline(), BrandColor::ink());
+    return symbolText(symbol, text, UploadType::headline(), BrandColor::ink());
 }
 
 // One half of the quality choice, drawn as a segment.
@@ -125,9 +126,7 @@ QWidget *UploadForm::headerCard()
 {
     auto *card = new CardFrame(16);
     QVBoxLayout *column = cardColumn(card, 8);
-    QLabel *symbol = pageText(QStringLiteral("☁"), BrandFonts::archivo(40), BrandColor::ink());
-    symbol->setAlignment(Qt::AlignHCenter);
-    column->addWidget(symbol);
+    column->addWidget(new SymbolView(QStringLiteral("icloud.and.arrow.up"), 48, BrandColor::ink()), 0, Qt::AlignHCenter);
     m_selected = named(pageText(QString(), UploadType::title3(), BrandColor::ink()), "selectedCount");
     m_selected->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_selected);
@@ -143,7 +142,7 @@ QWidget *UploadForm::destinationsCard()
     auto *card = new CardFrame(16);
     card->setObjectName(QStringLiteral("destinationsCard"));
     QVBoxLayout *column = cardColumn(card, 8);
-    m_destinationsTitle = sectionTitle(QStringLiteral("▤"), QString());
+    m_destinationsTitle = sectionTitle(QStringLiteral("folder.fill"), QString());
     column->addWidget(m_destinationsTitle);
     m_destinationsNote = named(wrapped(pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7))),
                                "destinationsNote");
@@ -176,8 +175,9 @@ QWidget *UploadForm::destinationsCard()
                                           }},
                                          6);
     column->addWidget(m_destinationRows);
-    m_noArchives = named(wrapped(pageText(QStringLiteral("ⓘ  No archives yet. Create or join one from the ☰ menu."),
-                                          UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5))),
+    m_noArchives = named(wrapped(symbolText(QStringLiteral("info.circle"),
+                                            QStringLiteral("No archives yet. Create or join one from the ☰ menu."),
+                                            UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5))),
                          "noArchives");
     m_noArchives->setContentsMargins(10, 0, 10, 0);
     column->addWidget(m_noArchives);
@@ -189,8 +189,10 @@ QWidget *UploadForm::skipCard()
     auto *card = new CardFrame(16);
     card->setObjectName(QStringLiteral("skipCard"));
     QVBoxLayout *column = cardColumn(card, 10);
-    m_alreadyUploaded = named(wrapped(pageText(QString(), UploadType::subheadline(QFont::Bold), BrandColor::ink())),
-                              "alreadyUploaded");
+    auto *alreadyUploaded = symbolText(QStringLiteral("checkmark.circle.fill"), QString(),
+                                       UploadType::subheadline(QFont::Bold), BrandColor::ink());
+    alreadyUploaded->setSymbolColor(BrandColor::systemGreen());
+    m_alreadyUploaded = named(wrapped(alreadyUploaded), "alreadyUploaded");
     column->addWidget(m_alreadyUploaded);
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
@@ -213,7 +215,7 @@ QWidget *UploadForm::qualityCard()
 {
     auto *card = new CardFrame(16);
     QVBoxLayout *column = cardColumn(card, 8);
-    column->addWidget(sectionTitle(QStringLiteral("✦"), QStringLiteral("Photo Quality")));
+    column->addWidget(sectionTitle(QStringLiteral("sparkles"), QStringLiteral("Photo Quality")));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(4);
     m_high = new Segment(QStringLiteral("High (fast)"));
@@ -247,7 +249,7 @@ void UploadForm::setCreditCard(QWidget *card)
 void UploadForm::showDestinations(const Model &model)
 {
     const bool locked = model.kind == DestinationsKind::locked;
-    m_destinationsTitle->setText(locked ? QStringLiteral("▤  Uploading to") : QStringLiteral("▤  Upload Destinations"));
+    m_destinationsTitle->setText(locked ? QStringLiteral("Uploading to") : QStringLiteral("Upload Destinations"));
     if (model.multiRace)
         m_destinationsNote->setText(QStringLiteral("Each photo goes to the race it was taken at."));
     else if (!locked)
@@ -280,7 +282,7 @@ void UploadForm::display(const Model &model)
     showDestinations(model);
 
     m_skipCard->setVisible(model.alreadyUploadedLine.has_value());
-    m_alreadyUploaded->setText(QStringLiteral("✓  ") + model.alreadyUploadedLine.value_or(QString()));
+    m_alreadyUploaded->setText(model.alreadyUploadedLine.value_or(QString()));
     m_skip->setChecked(model.skipDuplicates);
     m_skipDetail->setText(model.skipDetail);
 

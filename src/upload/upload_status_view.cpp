@@ -24,28 +24,6 @@ constexpr int kInset = 30;
 // The column stays readable on a wide sheet.
 constexpr int kSheetColumnWidth = 520;
 
-// A symbol drawn at a fixed size.
-class SymbolMark : public QWidget {
-public:
-    SymbolMark(Symbol symbol, int side, const QColor &color)
-        : m_symbol(symbol)
-        , m_color(color)
-    {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintSymbol(painter, m_symbol, QRectF(rect()), m_color);
-    }
-
-private:
-    Symbol m_symbol;
-    QColor m_color;
-};
-
 // A thin rounded progress line: the filled part in brand blue on a faint ink track.
 class ProgressLine : public QProgressBar {
 public:
@@ -242,7 +220,7 @@ QWidget *UploadStatusView::completePicture(const UploadSheetState &state)
 {
     auto *picture = new QWidget;
     QVBoxLayout *column = pictureColumn(picture);
-    column->addWidget(new SymbolMark(Symbol::CheckmarkCircleFill, 56, BrandColor::brandGreen()), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 56, BrandColor::brandGreen()), 0, Qt::AlignHCenter);
     QLabel *heading = centredText(UploadSheetText::completeTitle(state.contributedArchiveName), title(17),
                                   BrandColor::ink(), QStringLiteral("title"));
     heading->setToolTip(shownNameToolTip(state.contributedArchiveName.value_or(QString())));
@@ -301,7 +279,7 @@ QWidget *UploadStatusView::failedPicture(const UploadSheetState &state)
 {
     auto *picture = new QWidget;
     QVBoxLayout *column = pictureColumn(picture);
-    column->addWidget(new SymbolMark(Symbol::ExclamationTriangleFill, 48, BrandColor::brandRed()), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 48, BrandColor::brandRed()), 0, Qt::AlignHCenter);
     column->addWidget(centredText(QStringLiteral("Upload Failed"), title(15), BrandColor::ink(), QStringLiteral("title")));
     column->addWidget(inset(centredText(state.phase.failureText, BrandFonts::caption(), BrandColor::muted(),
                                         QStringLiteral("failureText"))));

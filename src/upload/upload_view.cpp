@@ -7,6 +7,7 @@
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "kit/sign_in_button.h"
+#include "kit/symbols.h"
 #include "upload/credit_choice_card.h"
 #include "upload/upload_completion_panel.h"
 #include "upload/upload_footer.h"
@@ -116,7 +117,7 @@ QWidget *UploadView::signInCard()
     QVBoxLayout *column = nullptr;
     CardFrame *frame = card(16, &column);
     frame->setObjectName(QStringLiteral("signInCard"));
-    column->addWidget(centred(pageText(QStringLiteral("☁"), BrandFonts::archivo(50), BrandColor::ink())));
+    column->addWidget(new SymbolView(QStringLiteral("cloud"), 60, BrandColor::ink()), 0, Qt::AlignHCenter);
     column->addWidget(centred(pageText(QStringLiteral("Sign in to upload"), UploadType::title2(), BrandColor::ink())));
     FillButton *signIn = signInWithGoogleButton();
     signIn->setObjectName(QStringLiteral("uploadSignIn"));

@@ -1,5 +1,6 @@
 #include "app/menu_rows.h"
 #include "kit/brand_color.h"
+#include "kit/symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -148,4 +149,22 @@ TEST(MenuRows, ExactlyThePaneShownIsHighlighted)
         const char *expected = pane == MacPane::Home ? "Home" : pane == MacPane::SearchMac ? "Search this computer" : "Settings";
         EXPECT_EQ(selected, QStringList{expected});
     }
+}
+
+// Every row, the sign-out row's symbol included, is drawn from the symbol
+// font, so none falls back to nothing.
+TEST(MenuRows, EveryRowHasASymbol)
+{
+    MenuState state;
+    state.isSignedIn = true;
+    state.userEmail = QStringLiteral("boss@loomvale.test");
+    state.incomingRequestCount = 1;
+    state.myArchives = {archive(QStringLiteral("Mine"), 1)};
+    state.joinedArchives = {archive(QStringLiteral("Theirs"), 1, false)};
+    for (const MenuRow &row : MenuRows::build(state, admins)) {
+        if (row.kind != MenuRow::Kind::Section) {
+            EXPECT_TRUE(hasSymbol(row.icon)) << qPrintable(row.title) << " " << qPrintable(row.icon);
+        }
+    }
+    EXPECT_TRUE(hasSymbol(u"rectangle.portrait.and.arrow.right"));
 }

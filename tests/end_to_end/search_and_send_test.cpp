@@ -274,7 +274,7 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
     upload = openUploadScreen(window);
     ASSERT_NE(upload, nullptr);
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("alreadyUploaded"))->text(),
-              u"✓  3 of 3 already uploaded to all selected destinations");
+              u"3 of 3 already uploaded to all selected destinations");
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("statusLine"))->text(),
               u"Everything selected has already been uploaded to all chosen destinations!");
     start = find(*upload, QStringLiteral("startUpload"));

@@ -4,6 +4,7 @@
 #include "gallery_registry.h"
 
 #include "kit/brand_color.h"
+#include "kit/light_appearance.h"
 #include "platform/app_fonts.h"
 
 #include <QApplication>
@@ -16,6 +17,15 @@
 #include <memory>
 
 namespace {
+
+QPalette darkDesktopPalette()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    return dark;
+}
 
 bool drawPage(const GalleryPage &page, const QDir &folder)
 {
@@ -58,6 +68,10 @@ int main(int argc, char **argv)
     }
     AppFonts::registerBundled();
     QApplication::setFont(AppFonts::title(13));
+    // The pages are drawn as on a dark desktop: its theme's palette first,
+    // then the program's own appearance over it, as the program starts.
+    QApplication::setPalette(darkDesktopPalette());
+    LightAppearance::apply(app);
     const QDir folder(args[1]);
     QDir().mkpath(folder.path());
     const QString filter = args.size() > 2 ? args[2] : QString();

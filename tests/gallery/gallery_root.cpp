@@ -6,7 +6,7 @@
 
 #include <QCoroTask>
 
-GalleryRoot::GalleryRoot(bool signedIn, QStringList folders)
+GalleryRoot::GalleryRoot(bool signedIn, QStringList folders, ScanSetup scan)
 {
     defaults.setString(PictureLibrary::folderKey, dir.path());
     if (signedIn) {
@@ -22,6 +22,7 @@ GalleryRoot::GalleryRoot(bool signedIn, QStringList folders)
         .defaults = defaults,
         .memoryBaseDir = dir.filePath(QStringLiteral("memory")),
         .pickFolders = [] { return QStringList(); },
+        .scan = std::move(scan),
     };
     root = std::make_unique<LVAppRoot>(RootPlatform{defaults, keychain, config, UIApplication::shared(),
                                                     SystemClock::instance(), sources});
@@ -40,7 +41,14 @@ Archive GalleryRoot::archive(const QString &name, int events, bool owner)
     a.id = QUuid::createUuid();
     a.name = name;
     a.isOwner = owner;
-    a.archiveEvents.resize(events);
+    for (int i = events; i > 0; --i) {
+        ArchiveEvent event;
+        event.id = QUuid::createUuid();
+        event.eventName = QStringLiteral("Night %1").arg(i);
+        event.venue = QStringLiteral("Pier 40");
+        event.date = QDateTime(QDate(2025, 6, 1).addDays(7 * i), QTime(20, 0), Qt::UTC);
+        a.archiveEvents.append(event);
+    }
     return a;
 }
 

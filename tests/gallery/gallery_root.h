@@ -4,6 +4,7 @@
 #include "platform/app_config.h"
 #include "platform/keychain.h"
 #include "platform/user_defaults.h"
+#include "sources/metadata_scan.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ struct GalleryRoot {
     }();
     std::unique_ptr<LVAppRoot> root;
 
-    explicit GalleryRoot(bool signedIn, QStringList folders = {});
+    explicit GalleryRoot(bool signedIn, QStringList folders = {}, ScanSetup scan = {});
 
     static Archive archive(const QString &name, int events, bool owner);
 };

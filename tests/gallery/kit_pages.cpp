@@ -13,10 +13,14 @@
 #include "kit/year_grouped_list.h"
 #include "platform/ui_application.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSlider>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -95,6 +99,34 @@ const GalleryPage palette("kit/palette", {}, [] {
     return paperPage(column);
 });
 
+// Qt's own controls in the program's light appearance, which the gallery
+// applies over a dark desktop palette: fields, a slider, a check box, a
+// list and a scroll area with its slim scroll bar.
+const GalleryPage lightControls("kit/light-appearance", QSize(520, 360), [] {
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    auto *field = new QLineEdit;
+    field->setPlaceholderText(QStringLiteral("Jane Doe"));
+    column->addWidget(field);
+    auto *disabled = new QLineEdit(QStringLiteral("Can't be changed"));
+    disabled->setEnabled(false);
+    column->addWidget(disabled);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(90, 340);
+    slider->setValue(150);
+    column->addWidget(slider);
+    column->addWidget(new QCheckBox(QStringLiteral("Skip already-uploaded items")));
+    auto *list = new QListWidget;
+    for (int i = 1; i <= 20; ++i)
+        list->addItem(QStringLiteral("Night %1").arg(i));
+    list->setCurrentRow(1);
+    column->addWidget(list, 1);
+    return page;
+});
+
 const GalleryPage buttons("kit/buttons", {}, [] {
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
@@ -103,11 +135,14 @@ const GalleryPage buttons("kit/buttons", {}, [] {
         const char *name;
         BrandButton::Style style;
         const char *text;
+        const char *symbol;
     };
     const Row rows[] = {
-        {"primary", BrandButton::Style::Primary, "Upload 3 Items"},
-        {"secondary", BrandButton::Style::Secondary, "Open System Settings"},
-        {"link", BrandButton::Style::Link, "Add a folder or drive…"},
+        {"primary", BrandButton::Style::Primary, "Upload 3 Items", ""},
+        {"secondary", BrandButton::Style::Secondary, "Open System Settings", ""},
+        {"link", BrandButton::Style::Link, "Set up drives in Settings", "gearshape"},
+        {"capsule", BrandButton::Style::Capsule, "Stop search", "xmark"},
+        {"dashed add", BrandButton::Style::DashedAdd, "Add a folder or drive", "plus.circle.fill"},
     };
     grid->addWidget(caption(QStringLiteral("style")), 0, 0);
     grid->addWidget(caption(QStringLiteral("normal")), 0, 1);
@@ -115,8 +150,11 @@ const GalleryPage buttons("kit/buttons", {}, [] {
     int r = 1;
     for (const Row &row : rows) {
         grid->addWidget(caption(QString::fromLatin1(row.name)), r, 0, Qt::AlignVCenter);
-        grid->addWidget(new BrandButton(row.style, QString::fromUtf8(row.text)), r, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        auto *normal = new BrandButton(row.style, QString::fromUtf8(row.text));
+        normal->setSymbol(QString::fromLatin1(row.symbol));
+        grid->addWidget(normal, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
         auto *pressed = new BrandButton(row.style, QString::fromUtf8(row.text));
+        pressed->setSymbol(QString::fromLatin1(row.symbol));
         pressed->setDown(true);
         grid->addWidget(pressed, r, 2, Qt::AlignLeft | Qt::AlignVCenter);
         ++r;

@@ -1,5 +1,6 @@
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
+#include "kit/fill_button.h"
 #include "kit/select_buttons.h"
 
 #include <QFontMetrics>
@@ -31,6 +32,8 @@ TEST(BrandButton, EachStyleSizesItsLabelWithItsPadding)
         {BrandButton::Style::Primary, 14, {18, 10, 18, 10}},
         {BrandButton::Style::Secondary, 14, {16, 9, 16, 9}},
         {BrandButton::Style::Link, 12, {}},
+        {BrandButton::Style::Capsule, 13, {12, 7, 12, 7}},
+        {BrandButton::Style::DashedAdd, 14, {12, 12, 12, 12}},
     };
     for (const Case &c : cases) {
         BrandButton button(c.style, QStringLiteral("Upload 3 Items"));
@@ -41,8 +44,9 @@ TEST(BrandButton, EachStyleSizesItsLabelWithItsPadding)
     }
 }
 
-// Pressing changes the opacity of one part only: the primary fill (0.8), the
-// secondary fill (0.7) or the link text (0.6).
+// Pressing changes the opacity of what the style says: the primary fill
+// (0.8), the whole of an outlined button, outline included (0.7), or the link
+// text (0.6).
 TEST(BrandButton, PressingDimsOnlyWhatTheStyleSays)
 {
     struct Case {
@@ -53,6 +57,8 @@ TEST(BrandButton, PressingDimsOnlyWhatTheStyleSays)
     const Case cases[] = {
         {BrandButton::Style::Primary, {6, 16}, qRound(255 * 0.8)},
         {BrandButton::Style::Secondary, {6, 16}, qRound(255 * 0.7)},
+        {BrandButton::Style::Secondary, {20, 1}, qRound(255 * 0.7)},
+        {BrandButton::Style::Capsule, {20, 3}, qRound(255 * 0.7)},
     };
     for (const Case &c : cases) {
         BrandButton button(c.style, QStringLiteral("Go"));
@@ -62,7 +68,11 @@ TEST(BrandButton, PressingDimsOnlyWhatTheStyleSays)
         EXPECT_EQ(pressed.size(), normal.size());
         EXPECT_EQ(normal.pixelColor(c.probe).alpha(), 255);
         EXPECT_NEAR(pressed.pixelColor(c.probe).alpha(), c.pressedAlpha, 1);
-        EXPECT_EQ(pressed.pixelColor(c.probe).rgb(), normal.pixelColor(c.probe).rgb());
+        // The colour stays, up to the rounding of a premultiplied pixel.
+        const QColor was = normal.pixelColor(c.probe), is = pressed.pixelColor(c.probe);
+        EXPECT_NEAR(is.red(), was.red(), 2);
+        EXPECT_NEAR(is.green(), was.green(), 2);
+        EXPECT_NEAR(is.blue(), was.blue(), 2);
     }
 
     BrandButton link(BrandButton::Style::Link, QStringLiteral("Help"));
@@ -85,6 +95,48 @@ TEST(BrandButton, SecondaryIsOutlinedInBrandBlue)
     const QImage image = drawn(button);
     EXPECT_EQ(image.pixelColor(image.width() / 2, 0).rgb(), BrandColor::brandBlue().rgb());
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 1).rgb(), BrandColor::brandBlue().rgb());
+}
+
+TEST(BrandButton, ASymbolSitsBeforeTheTextAndWidensTheButton)
+{
+    BrandButton plain(BrandButton::Style::Capsule, QStringLiteral("Stop search"));
+    BrandButton withSymbol(BrandButton::Style::Capsule, QStringLiteral("Stop search"));
+    withSymbol.setSymbol(QStringLiteral("xmark"));
+    EXPECT_GT(withSymbol.sizeHint().width(), plain.sizeHint().width());
+    // The symbol is drawn in the label's ink in the leading part of the label.
+    const QImage image = drawn(withSymbol);
+    const QMargins pad = withSymbol.padding();
+    bool inked = false;
+    for (int y = pad.top(); y < image.height() - pad.bottom(); ++y)
+        for (int x = pad.left(); x < pad.left() + 14; ++x)
+            inked = inked || image.pixelColor(x, y).rgb() == BrandColor::ink().rgb();
+    EXPECT_TRUE(inked);
+}
+
+// While its work runs, a fill button leads its text with a spinner in the
+// label's colour; the text keeps its place beside it.
+TEST(FillButton, ABusyButtonShowsASpinnerBeforeItsText)
+{
+    FillButton button(QStringLiteral("Save"));
+    button.setColors(BrandColor::brandBlue(), Qt::white);
+    button.resize(200, 44);
+    const auto whiteLeftOfText = [&button] {
+        QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        button.render(&image, {}, {}, QWidget::DrawChildren);
+        const int textLeft = (button.width() - button.fontMetrics().horizontalAdvance(button.text())) / 2;
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < textLeft - 4; ++x)
+                white += qGray(image.pixel(x, y)) > 200 && qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+        return white;
+    };
+    EXPECT_EQ(whiteLeftOfText(), 0);
+    button.setBusy(true);
+    EXPECT_TRUE(button.isBusy());
+    EXPECT_GT(whiteLeftOfText(), 10);
+    button.setBusy(false);
+    EXPECT_EQ(whiteLeftOfText(), 0);
 }
 
 TEST(SelectButtons, CountTheListAndReportEachClick)

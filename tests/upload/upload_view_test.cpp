@@ -233,7 +233,7 @@ TEST_F(UploadViewTest, ThePanelsFollowTheUploadThroughItsPhases)
     EXPECT_EQ(start()->text(), u"Upload 0 Items");
     EXPECT_FALSE(start()->isEnabled());
     EXPECT_EQ(text("statusLine"), u"Everything selected has already been uploaded to all chosen destinations!");
-    EXPECT_EQ(text("alreadyUploaded"), u"✓  2 of 2 already uploaded to all selected destinations");
+    EXPECT_EQ(text("alreadyUploaded"), u"2 of 2 already uploaded to all selected destinations");
     find<QAbstractButton>("skipDuplicates")->click();
     EXPECT_EQ(start()->text(), u"Upload 2 Items");
     EXPECT_EQ(text("skipDetail"), u"Will re-upload all 2 items");

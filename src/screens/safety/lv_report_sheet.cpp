@@ -94,7 +94,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintSymbol(painter, Symbol::CheckmarkCircleFill, rect(), BrandColor::brandGreen());
+        paintSymbol(painter, u"checkmark.circle.fill", rect(), BrandColor::brandGreen());
     }
 };
 } // namespace

@@ -78,7 +78,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::white);
             painter.drawEllipse(mark);
-            paintSymbol(painter, Symbol::CheckmarkCircleFill, mark.adjusted(-1, -1, 1, 1), BrandColor::systemGreen());
+            paintSymbol(painter, u"checkmark.circle.fill", mark.adjusted(-1, -1, 1, 1), BrandColor::systemGreen());
         } else {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 102));

@@ -61,7 +61,7 @@ protected:
         painter.drawText(mark, Qt::AlignCenter, QStringLiteral("?"));
 
         const qreal textLeft = mark.right() + 10;
-        const qreal textWidth = width() - textLeft - 10 - 12;
+        const qreal textWidth = width() - textLeft - 10 - 16;
         painter.setFont(BrandFonts::headline());
         painter.setPen(BrandColor::ink());
         const qreal titleHeight = painter.fontMetrics().height();
@@ -74,8 +74,8 @@ protected:
                          Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(PartialSectionText::subtitle, Qt::ElideRight,
                                                           int(textWidth)));
-        paintSymbol(painter, m_expanded ? Symbol::ChevronUp : Symbol::ChevronDown,
-                    QRectF(width() - 12, (height() - 12) / 2.0, 12, 12), BrandColor::brandBlue());
+        paintSymbol(painter, m_expanded ? u"chevron.up" : u"chevron.down",
+                    QRectF(width() - 16, (height() - 16) / 2.0, 16, 16), BrandColor::brandBlue());
         if (hasFocus() && focusPolicy() != Qt::NoFocus && !underMouse()) {
             painter.setPen(QPen(BrandColor::brandGold(), 1.5));
             painter.setBrush(Qt::NoBrush);

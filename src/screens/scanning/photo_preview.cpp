@@ -99,7 +99,7 @@ protected:
         const QColor content = m_selected ? BrandColor::systemGreen() : BrandColor::withOpacity(BrandColor::ink(), 0.55);
         const QRectF mark(16, (height() - 16) / 2.0, 16, 16);
         if (m_selected) {
-            paintSymbol(painter, Symbol::CheckmarkCircleFill, mark, content);
+            paintSymbol(painter, u"checkmark.circle.fill", mark, content);
         } else {
             painter.setPen(QPen(content, 1.6));
             painter.drawEllipse(mark.adjusted(1, 1, -1, -1));

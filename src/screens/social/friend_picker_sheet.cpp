@@ -7,7 +7,7 @@
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
-#include "kit/symbol_view.h"
+#include "kit/symbols.h"
 #include "kit/text_share_sheet.h"
 #include "screens/social/field_card.h"
 #include "screens/social/friend_filter_model.h"
@@ -42,7 +42,7 @@ QIcon searchIcon()
     glass.setDevicePixelRatio(2);
     glass.fill(Qt::transparent);
     QPainter painter(&glass);
-    paintSymbol(painter, Symbol::MagnifyingGlass, QRectF(2, 2, 12, 12), mutedAt(0.7), 0.9);
+    paintSymbol(painter, u"magnifyingglass", QRectF(2, 2, 12, 12), mutedAt(0.7));
     return QIcon(glass);
 }
 
@@ -148,7 +148,7 @@ QWidget *FriendPickerSheet::buildEmptyState()
     auto *column = new QVBoxLayout(empty);
     column->setContentsMargins(0, 40 - kPickerItemGap, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new SymbolView(Symbol::PersonTwoSlash, 44, mutedAt(0.3)), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolView(QStringLiteral("person.2.slash"), 44, mutedAt(0.3)), 0, Qt::AlignHCenter);
     column->addWidget(
         wrappedPageText(FriendPickerText::emptyHeadline, BrandFonts::headline(), mutedAt(0.5), Qt::AlignCenter));
     column->addWidget(
@@ -168,7 +168,7 @@ QWidget *FriendPickerSheet::buildInvitation()
     invite->setFont(BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::DemiBold));
     invite->setColors(BrandColor::withOpacity(BrandColor::systemYellow(), 0.15), BrandColor::brandBlue());
     invite->setCornerRadius(10);
-    invite->setLeadingSymbol(Symbol::MessageFill);
+    invite->setLeadingSymbol(QStringLiteral("message.fill"));
     column->addWidget(invite);
     connect(invite, &QPushButton::clicked, this, &FriendPickerSheet::openInvitation);
     return block;

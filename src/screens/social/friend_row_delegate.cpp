@@ -61,14 +61,14 @@ void FriendRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QRect inner = card.adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
     const QRect mark(inner.left(), inner.center().y() - kMarkSide / 2 + 1, kMarkSide, kMarkSide);
     if (chosen)
-        paintSymbol(*painter, Symbol::CheckmarkCircleFill, mark, BrandColor::systemGreen());
+        paintSymbol(*painter, u"checkmark.circle.fill", mark, BrandColor::systemGreen());
     else if (tagged)
-        paintSymbol(*painter, Symbol::CheckmarkCircleFill, mark, muted(0.3));
+        paintSymbol(*painter, u"checkmark.circle.fill", mark, muted(0.3));
     else
-        paintSymbol(*painter, Symbol::Circle, mark, muted(0.4));
+        paintSymbol(*painter, u"circle", mark, muted(0.4));
     const QRect avatar(mark.right() + 1 + kRowItemGap, inner.center().y() - kAvatarSide / 2 + 1, kAvatarSide,
                        kAvatarSide);
-    paintSymbol(*painter, Symbol::PersonCircleFill, avatar, tagged ? muted(0.3) : BrandColor::systemYellow());
+    paintSymbol(*painter, u"person.circle.fill", avatar, tagged ? muted(0.3) : BrandColor::systemYellow());
     inner.setLeft(avatar.right() + 1 + kRowItemGap);
 
     if (tagged) {

@@ -7,7 +7,7 @@
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
-#include "kit/symbol_view.h"
+#include "kit/symbols.h"
 #include "screens/social/field_card.h"
 #include "screens/social/social_sheet_parts.h"
 #include "screens/social/username_screen_text.h"
@@ -89,7 +89,7 @@ QWidget *SetUsernameView::buildHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins({});
     column->setSpacing(10);
-    column->addWidget(new SymbolView(Symbol::PersonBadgePlus, 56, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolView(QStringLiteral("person.badge.plus"), 56, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
     m_title = pageText(QString(), BrandFonts::archivo(17, QFont::Bold), BrandColor::ink());
     m_title->setObjectName(QStringLiteral("usernameTitle"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -131,8 +131,8 @@ QWidget *SetUsernameView::buildStatusLine()
     row->setContentsMargins({});
     row->setSpacing(6);
     m_statusSpinner = new ActivitySpinner(kStatusSymbol, BrandColor::brandBlue());
-    m_statusFree = new SymbolView(Symbol::CheckmarkCircleFill, kStatusSymbol, BrandColor::systemGreen());
-    m_statusRefused = new SymbolView(Symbol::XMarkCircleFill, kStatusSymbol, BrandColor::systemRed());
+    m_statusFree = new SymbolView(QStringLiteral("checkmark.circle.fill"), kStatusSymbol, BrandColor::systemGreen());
+    m_statusRefused = new SymbolView(QStringLiteral("xmark.circle.fill"), kStatusSymbol, BrandColor::systemRed());
     m_statusText = pageText(QString(), BrandFonts::caption(), BrandColor::ink());
     m_statusText->setObjectName(QStringLiteral("usernameStatusText"));
     for (QWidget *piece : {static_cast<QWidget *>(m_statusSpinner), static_cast<QWidget *>(m_statusFree),
@@ -196,7 +196,7 @@ void SetUsernameView::showState()
     m_claim->setEnabled(canClaim);
     m_claim->setText(claiming ? QString() : UsernameScreenText::claimLabel(input));
     m_claim->setAccessibleName(UsernameScreenText::claimLabel(input));
-    m_claim->setLeadingSymbol(claiming ? std::nullopt : std::optional<Symbol>(Symbol::CheckmarkCircleFill));
+    m_claim->setLeadingSymbol(claiming ? QString() : QStringLiteral("checkmark.circle.fill"));
     m_claim->setColors(canClaim || claiming ? BrandColor::card() : faded(BrandColor::card(), 0.3),
                        canClaim ? BrandColor::brandBlue() : faded(BrandColor::muted(), 0.5));
     m_claimSpinner->setVisible(claiming);
