@@ -72,14 +72,15 @@ TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
     shell.resize(1380, 900);
     shell.show();
     EXPECT_FALSE(shell.sidebarShown());
-    EXPECT_EQ(currentPane(shell), u"welcomePane");
+    EXPECT_EQ(currentPane(shell), u"homeView");
 
-    QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
+    QSignalSpy refreshed(&r.home(), &HomeController::signInRefreshed);
     click(shell, QStringLiteral("signInButton"));
     ASSERT_TRUE(waitFor(refreshed));
     EXPECT_TRUE(shell.sidebarShown());
-    EXPECT_EQ(currentPane(shell), u"macSearchHub");
-    ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("menuRow_") + MenuRows::archiveCommand(r.archives().myArchives().value(0).id)); }));
+    EXPECT_EQ(currentPane(shell), u"homeView");
+    const QString id = r.archives().myArchives().value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("homeArchive_") + id); }));
     // The address is someone's text: shown isolated and cut to the sidebar, whole only in a plain tool tip.
     EXPECT_EQ(child<ElidedLabel>(shell, QStringLiteral("menuEmail"))->fullText(), r.auth().userEmail());
 

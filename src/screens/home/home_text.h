@@ -1,0 +1,40 @@
+#pragma once
+
+#include "screens/home/home_sheets.h"
+
+#include <QString>
+
+#include <optional>
+
+// The home screen's rules: what a command word opens, and the words and
+// states of its landing, archive rows and toolbar items.
+namespace HomeText {
+
+// The sheet a command word opens, compared exactly; nothing for "signout",
+// the "archive:" words and words the screen doesn't know. "create" leads a
+// signed-out user to the Drive sheet and its sign-in first.
+std::optional<HomeSheet> sheetForCommand(const QString &word, bool signedIn);
+// The identifier an "archive:<ID>" word names, as written (the canonical
+// upper-case form matches; any other form matches no archive).
+std::optional<QString> archiveIdOfCommand(const QString &word);
+QString archiveIdText(const Archive &archive);
+
+// The sign-in button of the landing.
+QString signInLabel(bool invitationPending);
+// "and 1 more race", "and 3 more races".
+QString moreRaces(qsizetype count);
+QString welcome(const QString &name);
+QString roleChip(bool owner);
+QString eventCount(qsizetype count);
+QString contributeLabel(bool owner);
+
+enum class UploadItem { none, progress, done };
+// A running upload shows its ring, a finished one its check until it is
+// reset; an idle or failed upload shows nothing.
+UploadItem uploadItem(bool uploading, bool complete);
+// The ring always shows a short arc, also at 0.
+double ringFraction(double progress);
+// The unread count on the bell, in full; nothing below 1.
+QString badge(int count);
+
+} // namespace HomeText
