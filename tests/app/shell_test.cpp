@@ -249,3 +249,32 @@ TEST(SingleInstance, ASecondStartForwardsAndOtherBytesAreIgnored)
     EXPECT_EQ(activated.size(), 1);
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup), QFileDevice::Permissions());
 }
+
+TEST(SingleInstance, ALinkPassesOnWithTheActivationAndAnOverlongOneDoesNot)
+{
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("loomvale.sock"));
+    SingleInstance first(path);
+    ASSERT_FALSE(first.forwardToRunning());
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    QSignalSpy links(&first, &SingleInstance::linkReceived);
+
+    const QString link = QStringLiteral("loomvale://join/TAVR-DEMO-2024");
+    EXPECT_TRUE(SingleInstance(path).forwardToRunning(link));
+    ASSERT_TRUE(links.wait(5000));
+    EXPECT_EQ(links.first().first().toString(), link);
+    EXPECT_EQ(activated.size(), 1);
+
+    // Too long to pass on: the window still comes forward, without the link.
+    const QString overlong = link + QStringLiteral("?pad=") + QString(SingleInstance::maxLinkBytes, u'x');
+    EXPECT_EQ(SingleInstance::messageFor(overlong), SingleInstance::forwardMessage);
+    // A client that sends more than the longest message is cut off unheard.
+    QLocalSocket flood;
+    QSignalSpy cutOff(&flood, &QLocalSocket::disconnected);
+    flood.connectToServer(path);
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    flood.write(SingleInstance::linkPrefix + QByteArray(SingleInstance::maxLinkBytes + 10, 'x') + '\n');
+    ASSERT_TRUE(cutOff.wait(5000));
+    EXPECT_EQ(links.size(), 1);
+    EXPECT_EQ(activated.size(), 1);
+}
