@@ -19,12 +19,16 @@ QPainterPath cloudPath(const QRectF &box)
     const qreal w = box.width();
     const qreal h = box.height() * 0.7;
     const QPointF o(box.left(), box.top() + (box.height() - h) / 2);
-    QPainterPath path;
-    path.addEllipse(QRectF(o + QPointF(0, h * 0.35), QSizeF(w * 0.42, h * 0.65)));
-    path.addEllipse(QRectF(o + QPointF(w * 0.2, 0), QSizeF(w * 0.55, h * 0.8)));
-    path.addEllipse(QRectF(o + QPointF(w * 0.55, h * 0.3), QSizeF(w * 0.45, h * 0.7)));
-    path.addRoundedRect(QRectF(o + QPointF(w * 0.15, h * 0.55), QSizeF(w * 0.7, h * 0.45)), 2, 2);
-    return path.simplified();
+    const auto ellipse = [](const QRectF &box) {
+        QPainterPath part;
+        part.addEllipse(box);
+        return part;
+    };
+    QPainterPath base;
+    base.addRoundedRect(QRectF(o + QPointF(w * 0.15, h * 0.55), QSizeF(w * 0.7, h * 0.45)), 2, 2);
+    return base.united(ellipse(QRectF(o + QPointF(0, h * 0.35), QSizeF(w * 0.42, h * 0.65))))
+        .united(ellipse(QRectF(o + QPointF(w * 0.2, 0), QSizeF(w * 0.55, h * 0.8))))
+        .united(ellipse(QRectF(o + QPointF(w * 0.55, h * 0.3), QSizeF(w * 0.45, h * 0.7))));
 }
 
 QPainterPath bellPath(const QRectF &box)
@@ -40,6 +44,7 @@ QPainterPath bellPath(const QRectF &box)
     path.lineTo(o + QPointF(w * 0.2, h * 0.55));
     path.cubicTo(o + QPointF(w * 0.2, h * 0.4), o + QPointF(w * 0.2, h * 0.08), o + QPointF(w * 0.5, h * 0.08));
     path.addEllipse(QRectF(o + QPointF(w * 0.38, h * 0.78), QSizeF(w * 0.24, h * 0.18)));
+    path.setFillRule(Qt::WindingFill);
     return path.simplified();
 }
 } // namespace
@@ -128,7 +133,8 @@ void StatusItemButton::paintEvent(QPaintEvent *)
             p.setFont(font);
             const int textWidth = p.fontMetrics().horizontalAdvance(m_badge);
             const qreal side = std::max<qreal>(p.fontMetrics().height(), textWidth) + 6;
-            const QRectF badge(item.right() + 6 - side / 2, item.top() - 6 - side / 2 + 4, side, side);
+            // Its top-right corner 6 points right of and above the bell's.
+            const QRectF badge(item.right() + 6 - side, item.top() - 6, side, side);
             p.setBrush(QColor(0xFF, 0x3B, 0x30)); // the system red
             p.drawRoundedRect(badge, side / 2, side / 2);
             p.setPen(Qt::white);
