@@ -306,6 +306,7 @@ HomeServices LVAppRoot::homeServices()
         .history = m_history,
         .account = m_account,
         .usernames = m_usernames,
+        .friends = m_friends,
         .ledger = m_ledger,
         .uploads = m_uploads,
         .telemetry = m_telemetry,

@@ -3,10 +3,17 @@
 #include "root_fixture.h"
 
 #include "app/single_instance.h"
+#include "kit/lv_sheet_frame.h"
+#include "mac_archive/mac_scan_sheet.h"
+#include "screens/home/home_view.h"
+#include "upload/upload_status_sheet.h"
 #include "platform/user_defaults.h"
 #include "screens/home/home_controller.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -58,6 +65,7 @@ protected:
             .history = r.uploadHistory(),
             .account = r.account(),
             .usernames = r.usernames(),
+            .friends = r.friends(),
             .ledger = r.ledger(),
             .uploads = r.uploads(),
             .telemetry = r.telemetry(),
@@ -311,4 +319,89 @@ TEST_F(HomeFlowTest, ALinkFromASecondStartReachesTheRunningProgram)
     ASSERT_TRUE(waitUntil([&] { return r.home().pendingInviteCode().has_value(); }));
     EXPECT_EQ(r.home().pendingInviteCode(), u"TAVR-DEMO-2024");
     EXPECT_FALSE(activated.isEmpty());
+}
+
+class HomeViewTest : public RootFixture {
+protected:
+    template<typename T = QAbstractButton>
+    static T *shown(QWidget &in, const QString &name)
+    {
+        for (T *widget : in.findChildren<T *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
+    // The sheet open over the window, if any.
+    static LVSheetFrame *openSheet()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *frame = qobject_cast<LVSheetFrame *>(widget); frame && frame->isVisible())
+                return frame;
+        return nullptr;
+    }
+};
+
+TEST_F(HomeViewTest, TheSheetsBuiltSoFarOpenFromTheHomePaneAndCloseAgain)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    const Archive joined = archiveNamed(QStringLiteral("Night Market"), false);
+    r.archives().setJoinedArchives({joined});
+    HomeView view(r.home());
+    view.resize(1200, 800);
+    view.show();
+    // Nothing is uploading: the toolbar shows no upload item.
+    EXPECT_FALSE(shown(view, QStringLiteral("statusUpload")));
+    ASSERT_NE(shown(view, QStringLiteral("statusCloud")), nullptr);
+
+    r.home().handleCommand(QStringLiteral("uploads"));
+    ASSERT_TRUE(waitUntil([] { return openSheet(); }));
+    EXPECT_NE(qobject_cast<UploadStatusSheet *>(openSheet()->content()), nullptr);
+    openSheet()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+
+    QWidget *row = shown<QWidget>(view, QStringLiteral("homeArchive_") + idText(joined));
+    ASSERT_NE(row, nullptr);
+    QAbstractButton *contribute = shown(*row, QStringLiteral("homeArchiveContribute"));
+    ASSERT_NE(contribute, nullptr);
+    EXPECT_EQ(contribute->text(), u"Contribute");
+    contribute->click();
+    ASSERT_TRUE(waitUntil([] { return openSheet(); }));
+    EXPECT_NE(qobject_cast<MacScanSheet *>(openSheet()->content()), nullptr);
+    EXPECT_EQ(r.home().openSheet(), HomeSheet::Contribute);
+    openSheet()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+}
+
+TEST_F(HomeViewTest, TheSideMenuOffersOnlyWhatLeadsSomewhereAndClosesOnEveryWord)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    HomeView view(r.home());
+    view.resize(1200, 800);
+    view.show();
+    QAbstractButton *menu = shown(view, QStringLiteral("homeMenuButton"));
+    ASSERT_NE(menu, nullptr);
+    menu->click();
+    QWidget *sideMenu = shown<QWidget>(view, QStringLiteral("homeSideMenu"));
+    ASSERT_NE(sideMenu, nullptr);
+    // The other screens are still to come: only signing out is offered.
+    EXPECT_FALSE(shown(view, QStringLiteral("sideMenu_drive")));
+    EXPECT_FALSE(shown(view, QStringLiteral("sideMenu_join")));
+    ASSERT_NE(shown(view, QStringLiteral("sideMenu_signout")), nullptr);
+
+    // A click on the dimmed pane closes it.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(600, 400), sideMenu->mapToGlobal(QPointF(600, 400)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sideMenu, &press);
+    EXPECT_FALSE(r.home().menuOpen());
+    EXPECT_FALSE(sideMenu->isVisible());
+
+    menu->click();
+    shown(view, QStringLiteral("sideMenu_signout"))->click();
+    EXPECT_FALSE(r.home().menuOpen());
+    ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
+    EXPECT_FALSE(shown(view, QStringLiteral("homeMenuButton")));
+    EXPECT_NE(shown<QWidget>(view, QStringLiteral("homeLanding")), nullptr);
 }

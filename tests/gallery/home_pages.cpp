@@ -8,6 +8,7 @@
 #include "app/mac_shell.h"
 #include "kit/brand_color.h"
 #include "screens/home/home_controller.h"
+#include "screens/home/home_view.h"
 #include "screens/home/status_items.h"
 #include "screens/safety/lv_terms_gate.h"
 
@@ -73,6 +74,33 @@ const GalleryPage linkBehindTerms("home/link-behind-terms", QSize(1380, 900), []
     auto *shell = new MacShell(r.shellServices());
     shell->setPane(MacPane::Home);
     return holding(root, new LVTermsGate(r.consentServices(), shell));
+});
+
+const GalleryPage sideMenuOpen("home/side-menu-open", QSize(1380, 900), [] {
+    auto root = restoredRoot(true);
+    root->root->home().setMenuOpen(true);
+    return homeOf(root);
+});
+
+// How the menu will look once every screen it leads to is part of the
+// program: a controller whose sheets all have a factory (that opens nothing).
+const GalleryPage sideMenuEveryScreen("home/side-menu-with-every-screen", QSize(1100, 900), [] {
+    auto root = restoredRoot(true);
+    LVAppRoot &r = *root->root;
+    HomeSheetFactories sheets;
+    for (int i = 0; i <= int(HomeSheet::UsernameSetup); ++i)
+        sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
+    HomeServices services{.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
+                          .history = r.uploadHistory(), .account = r.account(), .usernames = r.usernames(),
+                          .friends = r.friends(), .ledger = r.ledger(), .uploads = r.uploads(),
+                          .telemetry = r.telemetry(), .invites = r.inviteListing(), .betaGate = r.betaGate(),
+                          .terms = r.termsGate(), .defaults = root->defaults,
+                          .adminEmails = {QStringLiteral("demo@loomvale.test")}, .sheets = std::move(sheets)};
+    auto *home = new HomeController(std::move(services));
+    auto *view = new HomeView(*home);
+    home->setParent(view);
+    home->setMenuOpen(true);
+    return holding(root, view);
 });
 
 const GalleryPage toolbarItems("home/toolbar-items", QSize(420, 60), [] {

@@ -59,8 +59,17 @@ void HomeController::sessionRestored()
     deliverWaiting();
 }
 
+void HomeController::setMenuOpen(bool open)
+{
+    if (m_menuOpen == open)
+        return;
+    m_menuOpen = open;
+    Q_EMIT menuOpenChanged();
+}
+
 void HomeController::handleCommand(const QString &word)
 {
+    setMenuOpen(false);
     if (word == u"signout") {
         QCoro::connect(signOut(), this, [] {});
         return;

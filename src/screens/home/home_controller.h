@@ -34,6 +34,7 @@ class HomeController : public QObject {
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
     Q_PROPERTY(int pendingRequestCount READ pendingRequestCount NOTIFY pendingRequestCountChanged)
     Q_PROPERTY(std::optional<ArchiveInvite> claimableInvite READ claimableInvite NOTIFY claimableInviteChanged)
+    Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
 
 public:
     // The identifier of the last account signed in on this computer.
@@ -51,6 +52,9 @@ public:
     int pendingRequestCount() const { return m_pendingRequestCount; }
     std::optional<ArchiveInvite> claimableInvite() const { return m_claimable; }
     std::optional<HomeSheet> openSheet() const { return m_openSheet; }
+    // The side menu shows; every command word closes it.
+    bool menuOpen() const { return m_menuOpen; }
+    void setMenuOpen(bool open);
     // A join link waits for the window to be free.
     bool linkWaiting() const { return m_waitingLink.has_value(); }
 
@@ -89,6 +93,7 @@ Q_SIGNALS:
     void updateAvailableChanged();
     void pendingRequestCountChanged();
     void claimableInviteChanged();
+    void menuOpenChanged();
     // The refresh a sign-in started has ended (also when it stopped early).
     void signInRefreshed();
 
@@ -109,6 +114,7 @@ private:
     EventStore m_events;
     bool m_restored = false;
     bool m_startedUp = false;
+    bool m_menuOpen = false;
     bool m_wasSignedIn = false;
     std::optional<HomeSheet> m_openSheet;
     std::optional<JoinLink> m_waitingLink;

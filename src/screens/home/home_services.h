@@ -7,6 +7,7 @@
 
 class ArchiveManager;
 class BetaGate;
+class FriendsService;
 class GoogleAuthService;
 class GoogleDriveService;
 class NotificationLedger;
@@ -27,6 +28,7 @@ struct HomeServices {
     UploadHistory &history;
     UserAccountService &account;
     UsernameService &usernames;
+    FriendsService &friends;
     NotificationLedger &ledger;
     UploadManager &uploads;
     Telemetry &telemetry;

@@ -6,6 +6,32 @@
 
 namespace {
 const QString kArchivePrefix = QStringLiteral("archive:");
+
+// The system's tints of the side menu's symbols.
+const QColor kSystemGreen(0x34, 0xC7, 0x59);
+const QColor kSystemRed(0xFF, 0x3B, 0x30);
+const QColor kSystemYellow(0xFF, 0xCC, 0x00);
+const QColor kGold(0xF1, 0xC4, 0x3E);
+
+SideMenuRow menuRow(QString symbol, QColor tint, QString title, QString command,
+                    std::optional<QString> subtitle = std::nullopt)
+{
+    return SideMenuRow{.symbol = std::move(symbol),
+                       .tint = std::move(tint),
+                       .title = std::move(title),
+                       .subtitle = std::move(subtitle),
+                       .command = std::move(command)};
+}
+
+SideMenuRow divider()
+{
+    return SideMenuRow{.kind = SideMenuRow::Kind::divider};
+}
+
+SideMenuRow header(QString title)
+{
+    return SideMenuRow{.kind = SideMenuRow::Kind::header, .title = std::move(title)};
+}
 } // namespace
 
 namespace HomeText {
@@ -45,6 +71,87 @@ QString archiveIdText(const Archive &archive)
     return archive.id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+QString counted(qsizetype count, const QString &noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun).arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QList<SideMenuRow> sideMenuRows(const SideMenuState &state)
+{
+    const bool in = state.isSignedIn;
+    QList<SideMenuRow> rows;
+    if (in) {
+        rows << menuRow(QStringLiteral("person.crop.circle.fill"), Qt::white, QStringLiteral("Profile"),
+                        QStringLiteral("profile"),
+                        state.username ? std::optional(u'@' + *state.username) : std::nullopt);
+        rows << divider();
+    }
+    rows << menuRow(in ? QStringLiteral("cloud.fill") : QStringLiteral("cloud"), in ? kSystemGreen : QColor(Qt::white),
+                    in ? QStringLiteral("Google Drive") : QStringLiteral("Sign in to Google"), QStringLiteral("drive"));
+    if (in) {
+        rows << divider() << header(QStringLiteral("SOCIAL"));
+        rows << menuRow(QStringLiteral("person.2.fill"), kSystemGreen, QStringLiteral("Friends"),
+                        QStringLiteral("friends"),
+                        state.friendCount >= 1 ? std::optional(counted(state.friendCount, QStringLiteral("friend")))
+                                               : std::nullopt);
+        if (state.incomingRequestCount > 0)
+            rows << menuRow(QStringLiteral("person.badge.plus"), kSystemRed, QStringLiteral("Friend Requests"),
+                            QStringLiteral("friends"), QStringLiteral("%1 pending").arg(state.incomingRequestCount));
+    }
+    rows << divider() << header(QStringLiteral("ARCHIVES"));
+    const bool contributorOnly = in && state.ownedCount == 0 && state.joinedCount > 0;
+    if (!contributorOnly)
+        rows << menuRow(QStringLiteral("plus.circle.fill"), kSystemYellow, QStringLiteral("Create Archive"),
+                        QStringLiteral("create"));
+    rows << menuRow(QStringLiteral("ticket.fill"), kSystemYellow, QStringLiteral("Join with Invite Code"),
+                    QStringLiteral("join"));
+    const int all = state.ownedCount + state.joinedCount;
+    if (all > 0)
+        rows << menuRow(QStringLiteral("archivebox.fill"), kSystemYellow, QStringLiteral("Manage Archives"),
+                        QStringLiteral("manage"), counted(all, QStringLiteral("archive")));
+    rows << divider();
+    QColor about(Qt::white);
+    about.setAlphaF(0.7);
+    rows << menuRow(QStringLiteral("info.circle"), about, QStringLiteral("About & Legal"), QStringLiteral("about"));
+    if (state.isAdmin)
+        rows << menuRow(QStringLiteral("person.badge.key.fill"), kGold, QStringLiteral("Beta Access"),
+                        QStringLiteral("beta"),
+                        state.pendingRequests < 1
+                            ? QStringLiteral("allowlist & kill switch")
+                            : QStringLiteral("🔴 %1 waiting for approval").arg(state.pendingRequests));
+    return rows;
+}
+
+QList<SideMenuRow> reachableSideMenu(const QList<SideMenuRow> &rows,
+                                     const std::function<bool(const QString &)> &reaches)
+{
+    // The groups begin at each divider; a group keeps its divider and header
+    // only while a row of it is left.
+    QList<SideMenuRow> kept;
+    QList<SideMenuRow> group;
+    bool groupHasRow = false;
+    const auto close = [&] {
+        if (groupHasRow)
+            kept << group;
+        group.clear();
+        groupHasRow = false;
+    };
+    for (const SideMenuRow &row : rows) {
+        if (row.kind == SideMenuRow::Kind::divider)
+            close();
+        if (row.kind == SideMenuRow::Kind::row) {
+            if (!reaches(row.command))
+                continue;
+            groupHasRow = true;
+        }
+        group << row;
+    }
+    close();
+    if (!kept.isEmpty() && kept.first().kind == SideMenuRow::Kind::divider)
+        kept.removeFirst();
+    return kept;
+}
+
 QString signInLabel(bool invitationPending)
 {
     return invitationPending ? QStringLiteral("Sign in & Join") : QStringLiteral("Sign in with Google");
@@ -67,7 +174,7 @@ QString roleChip(bool owner)
 
 QString eventCount(qsizetype count)
 {
-    return QStringLiteral("%1 event%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+    return counted(count, QStringLiteral("event"));
 }
 
 QString contributeLabel(bool owner)

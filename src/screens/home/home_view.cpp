@@ -15,6 +15,7 @@
 #include "screens/home/home_controller.h"
 #include "screens/home/home_text.h"
 #include "screens/home/invitation_card.h"
+#include "screens/home/side_menu.h"
 #include "screens/home/status_items.h"
 
 #include <QHBoxLayout>
@@ -69,6 +70,10 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     m_toolbar->setObjectName(QStringLiteral("homeToolbar"));
     auto *bar = new QHBoxLayout(m_toolbar);
     bar->setContentsMargins(16, 6, 16, 0);
+    m_menuButton = new MenuButton;
+    connect(m_menuButton, &QAbstractButton::clicked, this,
+            [this] { m_controller.setMenuOpen(!m_controller.menuOpen()); });
+    bar->addWidget(m_menuButton);
     bar->addStretch();
     auto *status = new HomeStatusItems(s.uploads, s.ledger, m_controller.hasScreen(HomeSheet::Notifications));
     connect(status, &HomeStatusItems::uploadsChosen, this,
@@ -84,6 +89,10 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     m_stack->addWidget(m_landing);
     m_stack->addWidget(m_page);
     outer->addWidget(m_stack, 1);
+    m_sideMenu = new HomeSideMenu(m_controller, this);
+    m_sideMenu->hide();
+    connect(&m_controller, &HomeController::menuOpenChanged, this, &HomeView::refreshMenu);
+    connect(&m_controller, &HomeController::pendingRequestCountChanged, this, &HomeView::refreshMenu);
 
     connect(&m_controller, &HomeController::sheetRequested, this, &HomeView::present);
     connect(&m_controller, &HomeController::pendingInvitationChanged, this, &HomeView::refreshInvitation);
@@ -94,6 +103,24 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     connect(&s.archives, &ArchiveManager::myArchivesChanged, this, &HomeView::refreshArchives);
     connect(&s.archives, &ArchiveManager::joinedArchivesChanged, this, &HomeView::refreshArchives);
     refresh();
+}
+
+void HomeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_sideMenu->setGeometry(rect());
+}
+
+void HomeView::refreshMenu()
+{
+    m_menuButton->setBadge(HomeText::badge(m_controller.pendingRequestCount()));
+    const bool open = m_controller.menuOpen() && m_controller.services().auth.isSignedIn();
+    m_sideMenu->setVisible(open);
+    if (open) {
+        m_sideMenu->setGeometry(rect());
+        m_sideMenu->raise();
+        m_sideMenu->setFocus();
+    }
 }
 
 void HomeView::showEvent(QShowEvent *event)
@@ -206,6 +233,7 @@ void HomeView::refresh()
     m_signInError->setVisible(!signedIn && error.has_value());
     refreshInvitation();
     refreshArchives();
+    refreshMenu();
 }
 
 void HomeView::refreshInvitation()

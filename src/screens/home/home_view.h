@@ -10,7 +10,9 @@ class FillButton;
 class HomeController;
 class HomeStatusItems;
 class InvitationCard;
+class HomeSideMenu;
 class KeyedRowList;
+class MenuButton;
 class QLabel;
 class QStackedWidget;
 
@@ -26,6 +28,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildLanding();
@@ -33,10 +36,13 @@ private:
     void refresh();
     void refreshInvitation();
     void refreshArchives();
+    void refreshMenu();
     void present(const HomeSheetRequest &request);
 
     HomeController &m_controller;
     QWidget *m_toolbar = nullptr;
+    MenuButton *m_menuButton = nullptr;
+    HomeSideMenu *m_sideMenu = nullptr;
     QStackedWidget *m_stack = nullptr;
     QWidget *m_landing = nullptr;
     InvitationCard *m_landingInvitation = nullptr;

@@ -116,3 +116,75 @@ TEST(HomeText, ToolbarItemsAndInvitationWords)
     EXPECT_EQ(HomeText::eventCount(1), u"1 event");
     EXPECT_EQ(HomeText::eventCount(0), u"0 events");
 }
+
+namespace {
+
+QStringList sideTitles(const QList<SideMenuRow> &rows)
+{
+    QStringList out;
+    for (const SideMenuRow &row : rows) {
+        if (row.kind == SideMenuRow::Kind::divider)
+            out << QStringLiteral("—");
+        else if (row.kind == SideMenuRow::Kind::header)
+            out << u'#' + row.title;
+        else
+            out << row.title + (row.subtitle ? u'(' + *row.subtitle + u')' : QString());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(HomeText, SideMenuRowsFollowTheState)
+{
+    struct Case {
+        const char *what;
+        SideMenuState state;
+        QStringList titles;
+    };
+    const auto signedIn = [](auto change) {
+        SideMenuState state;
+        state.isSignedIn = true;
+        state.userEmail = QStringLiteral("ana@example.com");
+        change(state);
+        return state;
+    };
+    const Case cases[] = {
+        {"signed out", {}, {"Sign in to Google", "—", "#ARCHIVES", "Create Archive", "Join with Invite Code", "—",
+                            "About & Legal"}},
+        {"signed in, nothing yet", signedIn([](SideMenuState &) {}),
+         {"Profile", "—", "Google Drive", "—", "#SOCIAL", "Friends", "—", "#ARCHIVES", "Create Archive",
+          "Join with Invite Code", "—", "About & Legal"}},
+        {"a contributor with a friend and requests", signedIn([](SideMenuState &s) {
+             s.username = QStringLiteral("ana");
+             s.friendCount = 1;
+             s.incomingRequestCount = 2;
+             s.joinedCount = 1;
+         }),
+         {"Profile(@ana)", "—", "Google Drive", "—", "#SOCIAL", "Friends(1 friend)", "Friend Requests(2 pending)", "—",
+          "#ARCHIVES", "Join with Invite Code", "Manage Archives(1 archive)", "—", "About & Legal"}},
+        {"an administrator with three waiting", signedIn([](SideMenuState &s) {
+             s.ownedCount = 1;
+             s.joinedCount = 1;
+             s.isAdmin = true;
+             s.pendingRequests = 3;
+         }),
+         {"Profile", "—", "Google Drive", "—", "#SOCIAL", "Friends", "—", "#ARCHIVES", "Create Archive",
+          "Join with Invite Code", "Manage Archives(2 archives)", "—", "About & Legal",
+          "Beta Access(🔴 3 waiting for approval)"}},
+        {"an administrator with none waiting", signedIn([](SideMenuState &s) { s.isAdmin = true; }),
+         {"Profile", "—", "Google Drive", "—", "#SOCIAL", "Friends", "—", "#ARCHIVES", "Create Archive",
+          "Join with Invite Code", "—", "About & Legal", "Beta Access(allowlist & kill switch)"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sideTitles(HomeText::sideMenuRows(c.state)), c.titles) << c.what;
+
+    // Only the words that lead somewhere stay, and a group without rows goes whole.
+    SideMenuState state;
+    state.isSignedIn = true;
+    const auto reaches = [](const QString &word) { return word == u"join" || word == u"about"; };
+    EXPECT_EQ(sideTitles(HomeText::reachableSideMenu(HomeText::sideMenuRows(state), reaches)),
+              (QStringList{"#ARCHIVES", "Join with Invite Code", "—", "About & Legal"}));
+    EXPECT_TRUE(HomeText::reachableSideMenu(HomeText::sideMenuRows(state), [](const QString &) { return false; })
+                    .isEmpty());
+}
