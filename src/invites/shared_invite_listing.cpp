@@ -54,8 +54,3 @@ QCoro::Task<std::optional<QList<ArchiveInvite>>> SharedInviteListing::list()
         co_return std::nullopt;
     co_return read;
 }
-
-void SharedInviteListing::forget()
-{
-    m_listing.reset();
-}

@@ -26,8 +26,6 @@ public:
     // who asks while a read runs waits for that read. Nothing when the read
     // failed or the session changed meanwhile (the next ask reads again).
     QCoro::Task<std::optional<QList<ArchiveInvite>>> list();
-    // Drops the listing kept, after a change to the records it holds.
-    void forget();
 
 Q_SIGNALS:
     void readEnded();

@@ -1,5 +1,7 @@
 #include "screens/home/home_text.h"
 
+#include "kit/brand_color.h"
+
 #include <QUuid>
 
 #include <algorithm>
@@ -7,11 +9,6 @@
 namespace {
 const QString kArchivePrefix = QStringLiteral("archive:");
 
-// The system's tints of the side menu's symbols.
-const QColor kSystemGreen(0x34, 0xC7, 0x59);
-const QColor kSystemRed(0xFF, 0x3B, 0x30);
-const QColor kSystemYellow(0xFF, 0xCC, 0x00);
-const QColor kGold(0xF1, 0xC4, 0x3E);
 
 SideMenuRow menuRow(QString symbol, QColor tint, QString title, QString command,
                     std::optional<QString> subtitle = std::nullopt)
@@ -71,6 +68,16 @@ QString archiveIdText(const Archive &archive)
     return archive.id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+QColor systemRed()
+{
+    return BrandColor::fromHex(u"FF3B30");
+}
+
+QColor systemYellow()
+{
+    return BrandColor::fromHex(u"FFCC00");
+}
+
 QString counted(qsizetype count, const QString &noun)
 {
     return QStringLiteral("%1 %2%3").arg(count).arg(noun).arg(count == 1 ? QString() : QStringLiteral("s"));
@@ -86,35 +93,35 @@ QList<SideMenuRow> sideMenuRows(const SideMenuState &state)
                         state.username ? std::optional(u'@' + *state.username) : std::nullopt);
         rows << divider();
     }
-    rows << menuRow(in ? QStringLiteral("cloud.fill") : QStringLiteral("cloud"), in ? kSystemGreen : QColor(Qt::white),
+    rows << menuRow(in ? QStringLiteral("cloud.fill") : QStringLiteral("cloud"), in ? BrandColor::systemGreen() : QColor(Qt::white),
                     in ? QStringLiteral("Google Drive") : QStringLiteral("Sign in to Google"), QStringLiteral("drive"));
     if (in) {
         rows << divider() << header(QStringLiteral("SOCIAL"));
-        rows << menuRow(QStringLiteral("person.2.fill"), kSystemGreen, QStringLiteral("Friends"),
+        rows << menuRow(QStringLiteral("person.2.fill"), BrandColor::systemGreen(), QStringLiteral("Friends"),
                         QStringLiteral("friends"),
                         state.friendCount >= 1 ? std::optional(counted(state.friendCount, QStringLiteral("friend")))
                                                : std::nullopt);
         if (state.incomingRequestCount > 0)
-            rows << menuRow(QStringLiteral("person.badge.plus"), kSystemRed, QStringLiteral("Friend Requests"),
+            rows << menuRow(QStringLiteral("person.badge.plus"), systemRed(), QStringLiteral("Friend Requests"),
                             QStringLiteral("friends"), QStringLiteral("%1 pending").arg(state.incomingRequestCount));
     }
     rows << divider() << header(QStringLiteral("ARCHIVES"));
     const bool contributorOnly = in && state.ownedCount == 0 && state.joinedCount > 0;
     if (!contributorOnly)
-        rows << menuRow(QStringLiteral("plus.circle.fill"), kSystemYellow, QStringLiteral("Create Archive"),
+        rows << menuRow(QStringLiteral("plus.circle.fill"), systemYellow(), QStringLiteral("Create Archive"),
                         QStringLiteral("create"));
-    rows << menuRow(QStringLiteral("ticket.fill"), kSystemYellow, QStringLiteral("Join with Invite Code"),
+    rows << menuRow(QStringLiteral("ticket.fill"), systemYellow(), QStringLiteral("Join with Invite Code"),
                     QStringLiteral("join"));
     const int all = state.ownedCount + state.joinedCount;
     if (all > 0)
-        rows << menuRow(QStringLiteral("archivebox.fill"), kSystemYellow, QStringLiteral("Manage Archives"),
+        rows << menuRow(QStringLiteral("archivebox.fill"), systemYellow(), QStringLiteral("Manage Archives"),
                         QStringLiteral("manage"), counted(all, QStringLiteral("archive")));
     rows << divider();
     QColor about(Qt::white);
     about.setAlphaF(0.7);
     rows << menuRow(QStringLiteral("info.circle"), about, QStringLiteral("About & Legal"), QStringLiteral("about"));
     if (state.isAdmin)
-        rows << menuRow(QStringLiteral("person.badge.key.fill"), kGold, QStringLiteral("Beta Access"),
+        rows << menuRow(QStringLiteral("person.badge.key.fill"), BrandColor::brandGold(), QStringLiteral("Beta Access"),
                         QStringLiteral("beta"),
                         state.pendingRequests < 1
                             ? QStringLiteral("allowlist & kill switch")

@@ -56,6 +56,10 @@ QList<SideMenuRow> reachableSideMenu(const QList<SideMenuRow> &rows,
                                      const std::function<bool(const QString &)> &reaches);
 // "N thing" or "N things".
 QString counted(qsizetype count, const QString &noun);
+// The system's red of badges and of the Sign Out symbol, and its yellow of
+// the archive rows' symbols.
+QColor systemRed();
+QColor systemYellow();
 
 // The sign-in button of the landing.
 QString signInLabel(bool invitationPending);

@@ -180,7 +180,7 @@ HomeSideMenu::HomeSideMenu(HomeController &controller, QWidget *parent)
     signOutColumn->setContentsMargins(0, 0, 0, 40);
     signOutColumn->setSpacing(0);
     signOutColumn->addWidget(menuDivider());
-    QColor red(0xFF, 0x3B, 0x30);
+    QColor red = HomeText::systemRed();
     red.setAlphaF(0.8);
     auto *signOut = new SideMenuRowButton(SideMenuRow{.symbol = QStringLiteral("rectangle.portrait.and.arrow.right"),
                                                       .tint = red,
@@ -303,7 +303,7 @@ void MenuButton::paintEvent(QPaintEvent *)
         // Its top-right corner 10 points right of and 8 above the symbol's.
         const QRectF badge(QPointF(symbol.right() + 10 - size.width(), symbol.top() - 8), size);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0x3B, 0x30));
+        p.setBrush(HomeText::systemRed());
         p.drawRoundedRect(badge, size.height() / 2, size.height() / 2);
         p.setPen(Qt::white);
         p.drawText(badge, Qt::AlignCenter, m_badge);

@@ -135,7 +135,7 @@ void StatusItemButton::paintEvent(QPaintEvent *)
             const qreal side = std::max<qreal>(p.fontMetrics().height(), textWidth) + 6;
             // Its top-right corner 6 points right of and above the bell's.
             const QRectF badge(item.right() + 6 - side, item.top() - 6, side, side);
-            p.setBrush(QColor(0xFF, 0x3B, 0x30)); // the system red
+            p.setBrush(HomeText::systemRed());
             p.drawRoundedRect(badge, side / 2, side / 2);
             p.setPen(Qt::white);
             p.drawText(badge, Qt::AlignCenter, m_badge);
