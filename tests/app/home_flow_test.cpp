@@ -405,3 +405,40 @@ TEST_F(HomeViewTest, TheSideMenuOffersOnlyWhatLeadsSomewhereAndClosesOnEveryWord
     EXPECT_FALSE(shown(view, QStringLiteral("homeMenuButton")));
     EXPECT_NE(shown<QWidget>(view, QStringLiteral("homeLanding")), nullptr);
 }
+
+TEST_F(HomeFlowTest, TheStartUpChecksAskTheKillSwitchOfEveryoneButAnAdministrator)
+{
+    struct Case {
+        const char *what;
+        bool admin;
+        bool paused;
+        int pendingRequests;
+    };
+    const Case cases[] = {
+        {"a contributor while the service is off", false, true, 0},
+        {"an administrator, for whom it stays on", true, false, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cloud->reset();
+        signInAs(demo);
+        cloud->setAdmins(c.admin ? QStringList{"demo@loomvale.test"} : QStringList());
+        config.adminEmails = c.admin ? QSet<QString>{"demo@loomvale.test"} : QSet<QString>();
+        cloud->seed(json(R"({"beta_config": {"appEnabled": false, "latestBuild": 42, "owner_requests": {
+            "ann_example_com": {"email": "ann@example.com", "requestedAt": "2026-12-01T10:00:00Z"},
+            "bo_example_com": {"email": "bo@example.com", "requestedAt": "2026-12-02T10:00:00Z"}}}})"));
+        home.reset();
+        root.reset();
+        makeRoot();
+        ASSERT_TRUE(startSignedIn());
+        HomeController &h = root->home();
+        QSignalSpy update(&h, &HomeController::updateAvailableChanged);
+        h.firstShown();
+        h.firstShown(); // once per window
+        ASSERT_TRUE(waitFor(update));
+        EXPECT_TRUE(h.updateAvailable()); // build 41 runs while 42 is out
+        EXPECT_EQ(h.betaPaused(), c.paused);
+        EXPECT_EQ(h.pendingRequestCount(), c.pendingRequests);
+        runTask(root->auth().signOut());
+    }
+}
