@@ -442,3 +442,29 @@ TEST_F(HomeFlowTest, TheStartUpChecksAskTheKillSwitchOfEveryoneButAnAdministrato
         runTask(root->auth().signOut());
     }
 }
+
+TEST_F(HomeFlowTest, TheLinkTableThroughTheRunningProgramsHandler)
+{
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    struct Case {
+        const char *link;
+        std::optional<QString> code; // what waits afterwards; a refused link changes nothing
+        QStringList also;
+    };
+    const Case cases[] = {
+        {"loomvale://join/tavr-abcd-1234", "TAVR-ABCD-1234", {}},
+        {"loomvale://open/TAVR-EFGH-5678", "TAVR-ABCD-1234", {}},
+        {"loomvale://join/ABC123", "TAVR-ABCD-1234", {}},
+        {"tavrin://join/TAVR-EFGH-5678?also=TAVR-IJKL-9012,tavr-efgh-5678,TAVR_MNOP_3456", "TAVR-EFGH-5678",
+         {"TAVR-IJKL-9012"}},
+        {"mailto:join@TAVR-ABCD-1234", "TAVR-EFGH-5678", {"TAVR-IJKL-9012"}},
+        // A newer link replaces both fields, further codes included.
+        {"loomvale://join/TAVR-QRST-7890", "TAVR-QRST-7890", {}},
+    };
+    for (const Case &c : cases) {
+        r.openLink(QString::fromLatin1(c.link));
+        EXPECT_EQ(r.home().pendingInviteCode(), c.code) << c.link;
+        EXPECT_EQ(r.home().pendingAlsoCodes(), c.also) << c.link;
+    }
+}
