@@ -35,6 +35,14 @@ std::shared_ptr<GalleryRoot> restoredRoot(bool signedIn)
     return root;
 }
 
+// Runs the event loop until the terms check of the restored session has settled.
+void settleTerms(LVAppRoot &root)
+{
+    QDeadlineTimer bound(std::chrono::seconds(10));
+    while (root.termsGate().checking() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 const GalleryPage signedOut("home/signed-out", QSize(1380, 900), [] { return homeOf(restoredRoot(false)); });
 
 const GalleryPage signedOutInvited("home/signed-out-invitation", QSize(1380, 900), [] {
@@ -57,6 +65,11 @@ const GalleryPage signedInArchives("home/signed-in-archives", QSize(1380, 900), 
 // part of the program yet, so the card offers no button.
 const GalleryPage signedInInvited("home/signed-in-invitation", QSize(1380, 900), [] {
     auto root = restoredRoot(true);
+    // This user accepted the terms before, so nothing covers the window.
+    const QString uid = root->root->auth().userId().value_or(QString());
+    root->defaults.setString(TermsGate::termsKey(uid), root->config.termsVersion);
+    root->root->termsGate().followSession();
+    settleTerms(*root->root);
     root->root->openLink(QStringLiteral("tavrin://join/TAVR-DEMO-2024"));
     return homeOf(root);
 });
@@ -66,10 +79,7 @@ const GalleryPage signedInInvited("home/signed-in-invitation", QSize(1380, 900),
 const GalleryPage linkBehindTerms("home/link-behind-terms", QSize(1380, 900), [] {
     auto root = restoredRoot(true);
     LVAppRoot &r = *root->root;
-    r.termsGate().followSession();
-    QDeadlineTimer bound(std::chrono::seconds(10));
-    while (!r.termsGate().consentShown() && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settleTerms(r);
     r.openLink(kLink);
     auto *shell = new MacShell(r.shellServices());
     shell->setPane(MacPane::Home);

@@ -14,9 +14,9 @@ bool isCodeCharacter(QChar c)
 
 // A further code is only ever joined after the join screen looked it up, so
 // it need only look like a code: ten or more of A–Z, 0–9 and '-'.
-bool looksLikeCode(const QString &piece)
+bool looksLikeCode(const QString &text)
 {
-    return piece.size() >= 10 && std::all_of(piece.cbegin(), piece.cend(), isCodeCharacter);
+    return text.size() >= 10 && std::all_of(text.cbegin(), text.cend(), isCodeCharacter);
 }
 
 QStringList alsoCodesOf(const QUrl &url, const QString &code)
@@ -26,8 +26,8 @@ QStringList alsoCodesOf(const QUrl &url, const QString &code)
     for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
         if (name.toLower() != u"also")
             continue;
-        for (const QString &piece : value.split(u',')) {
-            const QString candidate = piece.trimmed().toUpper();
+        for (const QString &part : value.split(u',')) {
+            const QString candidate = part.trimmed().toUpper();
             if (looksLikeCode(candidate) && candidate != code && !codes.contains(candidate))
                 codes.append(candidate);
         }
