@@ -27,6 +27,7 @@ declare -A same_layer=(
   ["google gates"]=1    # the ledgers are keyed by the gate's key rule, which the seat check reads back
   ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
   ["mac_archive screens"]=1 # the archive viewer plays through the scanning screens' video page
+  ["screens upload"]=1      # the home screen's toolbar follows the upload manager
 )
 
 # One line per include of another folder's header: "from to file".

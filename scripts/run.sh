@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The README's run command: installs what is missing, builds the program and
-# opens it. Unless a real backend is configured (LOOMVALE_DATABASE_URL in the
+# opens it. Given a join link (as the desktop entry passes one, "loomvale
+# run.sh loomvale://join/CODE"), it opens the program as last built, or hands
+# the link to the running one. Unless a real backend is configured (LOOMVALE_DATABASE_URL in the
 # environment, or set when build/release was configured), it first starts the
 # local stand-in cloud with a small demo seed and points the program at it; the
 # stand-in keeps its state under $XDG_DATA_HOME/loomvale-devcloud.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh release loomvale loomvale-devcloud
 bin=build/release
+case "${1:-}" in
+  loomvale://* | tavrin://*) [ -x "$bin/src/loomvale" ] || { scripts/setup.sh; scripts/build.sh release loomvale loomvale-devcloud; } ;;
+  *) scripts/setup.sh; scripts/build.sh release loomvale loomvale-devcloud ;;
+esac
 
 # The desktop entry and icon, so the window is named and shown as Loomvale in
 # the launcher and the task switcher.
@@ -16,6 +20,8 @@ share="${XDG_DATA_HOME:-$HOME/.local/share}"
 mkdir -p "$share/applications" "$share/icons/hicolor/scalable/apps"
 sed "s|@LOOMVALE_EXEC@|$PWD/scripts/run.sh|" resources/desktop/loomvale.desktop >"$share/applications/loomvale.desktop"
 cp resources/desktop/loomvale.svg "$share/icons/hicolor/scalable/apps/loomvale.svg"
+# The entry handles loomvale:// and tavrin:// links (xdg-open finds it through this cache).
+update-desktop-database "$share/applications"
 
 # Stops the stand-in and the program together on every way out: the window
 # closing, Ctrl-C, or an IDE's stop button (SIGTERM).

@@ -23,6 +23,8 @@ packages=(
   libssl-dev qtkeychain-qt6-dev libcpp-httplib-dev
   # tests: framework, event time zones, the release build's memory check
   googletest libgtest-dev tzdata valgrind
+  # join links: the desktop entry's link schemes registered, and xdg-open to follow them
+  desktop-file-utils xdg-utils
   # the emoji in screen texts ("📸 Credited as"), as desktops have them, for the gallery
   fonts-noto-color-emoji
 )

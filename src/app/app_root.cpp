@@ -1,10 +1,12 @@
 #include "app/app_root.h"
 
 #include "app/bearer_token.h"
+#include "mac_archive/mac_scan_sheet.h"
 #include "platform/app_config.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
+#include "upload/upload_status_sheet.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -36,6 +38,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_functions(m_http, m_platform.config.functionsUrl)
     , m_invites(m_database, m_platform.clock)
     , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
+    , m_inviteListing(m_invites, m_auth)
     , m_safety(m_http, m_platform.config.functionsUrl, m_auth)
     , m_terms(TermsGate::Dependencies{
           .session = m_auth,
@@ -71,6 +74,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
       })
     , m_sources(m_platform.sources)
     , m_archiveStore(m_http, m_database, m_platform.config)
+    , m_home(homeServices())
 {
     const AccessTokenProvider bearer = bearerTokenProvider(m_auth);
     m_database.setAccessTokenProvider(bearer);
@@ -78,7 +82,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     m_drive.setAuthService(&m_auth);
     connect(&m_auth, &GoogleAuthService::isSignedInChanged, this, &LVAppRoot::handleSignInChange);
     connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, &LVAppRoot::followSession);
-    connect(&m_commands, &MenuCommands::command, this, &LVAppRoot::handleCommand);
+    connect(&m_commands, &MenuCommands::command, &m_home, &HomeController::handleCommand);
     // Every sign-in, sign-out and account switch (the restore's too) checks
     // the terms again and refreshes or empties the block list.
     connect(&m_auth, &GoogleAuthService::sessionNumberChanged, &m_terms, &TermsGate::followSession);
@@ -141,7 +145,8 @@ MacShell::Services LVAppRoot::shellServices()
 {
     const auto newSearch = [this] { return newPhotoSearch(); };
     return {
-        .menu = {m_auth, m_archives, m_friends, m_usernames, m_ledger, m_platform.config.adminEmails},
+        .menu = {m_auth, m_archives, m_friends, m_usernames, m_ledger, m_platform.config.adminEmails,
+                 [this](const QString &word) { return m_home.reaches(word); }},
         .hub = {.archives = m_archives, .newPhotoSearch = newSearch, .archiveScreen = archiveScreenServices()},
         .settings = {.newPhotoSearch = newSearch,
                      .sources = m_sources,
@@ -151,6 +156,7 @@ MacShell::Services LVAppRoot::shellServices()
                      .database = m_database,
                      .clock = m_platform.clock},
         .auth = m_auth,
+        .home = m_home,
         .archiveStore = m_archiveStore,
         .commands = m_commands,
         .application = m_platform.application,
@@ -175,12 +181,13 @@ QCoro::Task<> LVAppRoot::start()
         co_return;
     m_restored = true;
     m_wasSignedIn = m_auth.isSignedIn();
-    co_await signedInWork();
+    m_home.sessionRestored();
+    co_await launchWork();
 }
 
-// Start-up work for a signed-in user. Until the home screen lands it also
-// follows a sign-in made during the run, which is the only way in then.
-QCoro::Task<> LVAppRoot::signedInWork()
+// Start-up work for the user whose sign-in was restored. A sign-in made
+// during the run is the home screen's to handle.
+QCoro::Task<> LVAppRoot::launchWork()
 {
     QPointer<LVAppRoot> self(this);
     const std::optional<QString> uid = m_auth.userId();
@@ -197,15 +204,24 @@ QCoro::Task<> LVAppRoot::signedInWork()
 
     m_telemetry.updateProfilePresence(*uid);
     m_telemetry.logEvent(QStringLiteral("launch"), email);
-    // Files a killed run put into Drive are in the upload history already;
-    // their owners are told now, as the run's batches would have at their end.
-    const quint64 session = m_auth.sessionNumber();
-    co_await m_batch.confirmArrivals(*uid, [&] { return self && m_auth.sessionNumber() == session; });
+    co_await confirmArrivals();
     if (!self)
         co_return;
     co_await launchRefresh(*email);
     if (self)
         Q_EMIT launchRefreshed();
+}
+
+// Files a killed run put into Drive are in the upload history already; their
+// owners are told now, as the run's batches would have at their end.
+QCoro::Task<> LVAppRoot::confirmArrivals()
+{
+    QPointer<LVAppRoot> self(this);
+    const std::optional<QString> uid = m_auth.userId();
+    if (!uid)
+        co_return;
+    const quint64 session = m_auth.sessionNumber();
+    co_await m_batch.confirmArrivals(*uid, [&] { return self && m_auth.sessionNumber() == session; });
 }
 
 // The local stores still hold the previous account's archives, upload
@@ -236,15 +252,12 @@ QCoro::Task<> LVAppRoot::launchRefresh(QString email)
         co_return;
     if (record) {
         m_account.mergeCloudData(*record, m_archives, m_history);
-        try {
-            const QList<ArchiveInvite> invites = co_await m_invites.listAllInvites();
-            if (!stillCurrent())
-                co_return;
-            m_archives.restoreOwnedArchives(invites, email);
-        } catch (const std::exception &) {
-            if (!stillCurrent())
-                co_return;
-        }
+        // Kept for the session, so the claim check doesn't list every record again.
+        const std::optional<QList<ArchiveInvite>> invites = co_await m_inviteListing.list();
+        if (!stillCurrent())
+            co_return;
+        if (invites)
+            m_archives.restoreOwnedArchives(*invites, email);
         CloudUserData snapshot = m_account.buildCloudData(m_archives, m_history);
         co_await m_account.pushCloudData(std::move(snapshot));
         if (!stillCurrent())
@@ -271,29 +284,40 @@ void LVAppRoot::handleSignInChange()
         return;
     m_wasSignedIn = signedIn;
     followSession();
-    if (!signedIn) {
+    if (!signedIn)
         m_account.reset();
-        return;
-    }
-    QCoro::connect(signedInWork(), this, [] {});
+    m_home.signInChanged();
+    if (signedIn)
+        QCoro::connect(confirmArrivals(), this, [] {});
 }
 
-// The home screen handles the menu's words once it exists; until then only
-// signing out has somewhere to go.
-void LVAppRoot::handleCommand(const QString &word)
+HomeServices LVAppRoot::homeServices()
 {
-    if (word == u"signout")
-        QCoro::connect(signOut(), this, [] {});
-}
-
-// Signing out leaves nothing of the user on the machine: the archives, the
-// upload history and the queued record edits go with the session.
-QCoro::Task<> LVAppRoot::signOut()
-{
-    m_archives.clearAll();
-    m_history.setUploadedSet({});
-    m_history.setYearSet({});
-    m_history.save();
-    m_platform.defaults.remove(lastUidKey);
-    co_await m_auth.signOut();
+    HomeSheetFactories sheets;
+    sheets[HomeSheet::UploadStatus] = [this](QWidget *parent, const HomeSheetRequest &) {
+        return UploadStatusSheet::present(parent, m_uploads, m_drive);
+    };
+    sheets[HomeSheet::Contribute] = [this](QWidget *parent, const HomeSheetRequest &request) -> LVSheetFrame * {
+        if (!request.archive)
+            return nullptr;
+        return MacScanSheet::present(parent, *request.archive, newPhotoSearch(), archiveScreenServices());
+    };
+    return HomeServices{
+        .auth = m_auth,
+        .drive = m_drive,
+        .archives = m_archives,
+        .history = m_history,
+        .account = m_account,
+        .usernames = m_usernames,
+        .friends = m_friends,
+        .ledger = m_ledger,
+        .uploads = m_uploads,
+        .telemetry = m_telemetry,
+        .invites = m_inviteListing,
+        .betaGate = m_betaGate,
+        .terms = m_terms,
+        .defaults = m_platform.defaults,
+        .adminEmails = m_platform.config.adminEmails,
+        .sheets = std::move(sheets),
+    };
 }

@@ -19,7 +19,9 @@
 #include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
+#include "invites/shared_invite_listing.h"
 #include "mac_archive/mac_archive_services.h"
+#include "screens/home/home_controller.h"
 #include "screens/safety/consent_screen.h"
 #include "screens/safety/safety_services.h"
 #include "model/archive_manager.h"
@@ -69,7 +71,7 @@ class LVAppRoot : public QObject {
     Q_OBJECT
 public:
     // The identifier of the last signed-in user, to notice a change of account.
-    static inline const QString lastUidKey = QStringLiteral("Loomvale_LastUid");
+    static inline const QString lastUidKey = HomeController::lastUidKey;
 
     explicit LVAppRoot(RootPlatform platform, QObject *parent = nullptr);
     ~LVAppRoot() override;
@@ -88,7 +90,11 @@ public:
     SafetyCalls &safety() { return m_safety; }
     LVBlockList &blocks() { return m_blocks; }
     TermsGate &termsGate() { return m_terms; }
+    Telemetry &telemetry() { return m_telemetry; }
+    BetaGate &betaGate() { return m_betaGate; }
     MenuCommands &commands() { return m_commands; }
+    HomeController &home() { return m_home; }
+    SharedInviteListing &inviteListing() { return m_inviteListing; }
     const AppConfig &config() const { return m_platform.config; }
     UserDefaults &defaults() { return m_platform.defaults; }
     UIApplication &application() { return m_platform.application; }
@@ -113,16 +119,19 @@ public:
     // Restores the saved sign-in and, for a signed-in user, runs the start-up
     // work; `launchRefreshed` tells when its refresh has ended.
     QCoro::Task<> start();
+    // A link the program was opened with, or a second start passed on: the
+    // home screen opens it once the window is free for it.
+    void openLink(const QString &text) { m_home.openLink(text); }
 
 Q_SIGNALS:
     void launchRefreshed();
 
 private:
-    QCoro::Task<> signedInWork();
+    QCoro::Task<> launchWork();
+    QCoro::Task<> confirmArrivals();
     QCoro::Task<> launchRefresh(QString email);
-    QCoro::Task<> signOut();
-    void handleCommand(const QString &word);
     void handleSignInChange();
+    HomeServices homeServices();
     void forgetPreviousUser();
     void followSession();
 
@@ -133,6 +142,7 @@ private:
     FirebaseInviteService m_invites;
     LVBlockList m_blocks;
     GoogleAuthService m_auth;
+    SharedInviteListing m_inviteListing;
     SafetyCalls m_safety;
     TermsGate m_terms;
     GoogleDriveService m_drive;
@@ -153,6 +163,7 @@ private:
     MacSources m_sources;
     MacArchiveStore m_archiveStore;
     MenuCommands m_commands;
+    HomeController m_home; // after every service it is given
     QList<QPointer<MacPhotoSearch>> m_searches; // those the screens still hold
     bool m_restored = false;
     bool m_wasSignedIn = false;

@@ -35,8 +35,11 @@ LoomvaleMacApp::~LoomvaleMacApp()
 
 int LoomvaleMacApp::run()
 {
+    // The desktop entry opens the program with the link it was asked to open.
+    const QStringList args = arguments();
+    const std::optional<QString> link = args.size() > 1 ? std::optional(args.at(1)) : std::nullopt;
     m_instance = std::make_unique<SingleInstance>();
-    if (m_instance->forwardToRunning())
+    if (m_instance->forwardToRunning(link))
         return 0;
 
     AppFonts::registerBundled();
@@ -59,11 +62,15 @@ int LoomvaleMacApp::run()
     m_window->guardWorkOf(*m_root);
     m_window->restoreGeometryFrom(*m_defaults);
     connect(m_instance.get(), &SingleInstance::activationRequested, m_window.get(), &MainWindow::bringForward);
+    connect(m_instance.get(), &SingleInstance::linkReceived, m_root.get(), &LVAppRoot::openLink);
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         m_window->saveGeometryTo(*m_defaults);
         m_defaults->sync();
     });
     m_window->show();
+    // Opened once the stored session is restored and nothing covers the window.
+    if (link)
+        m_root->openLink(*link);
     QCoro::connect(m_root->start(), this, [] {});
     return exec();
 }

@@ -194,7 +194,7 @@ void MacMenu::refresh()
     state.pendingRequests = m_pendingRequests;
     state.pane = m_pane;
 
-    const QList<MenuRow> rows = MenuRows::build(state, s.adminEmails);
+    const QList<MenuRow> rows = MenuRows::reachable(MenuRows::build(state, s.adminEmails), s.reaches);
     const QStringList keys = rowKeys(rows);
     m_shown.clear();
     for (qsizetype i = 0; i < rows.size(); ++i)

@@ -4,6 +4,9 @@
 #include "app/menu_rows.h"
 
 #include <QHash>
+
+#include <functional>
+
 #include <QSet>
 #include <QWidget>
 
@@ -29,6 +32,8 @@ public:
         UsernameService &usernames;
         NotificationLedger &ledger;
         QSet<QString> adminEmails;
+        // Whether a command word leads to a screen; rows of words that don't are not shown.
+        std::function<bool(const QString &)> reaches;
     };
 
     explicit MacMenu(Services services, QWidget *parent = nullptr);

@@ -2,9 +2,10 @@
 
 #include "app/leaving_page.h"
 #include "app/menu_commands.h"
-#include "app/welcome_pane.h"
 #include "google/google_auth_service.h"
 #include "invites/mac_archive_store.h"
+#include "screens/home/home_controller.h"
+#include "screens/home/home_view.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -36,7 +37,7 @@ MacShell::MacShell(Services services, QWidget *parent)
     m_split->addWidget(m_menu);
     m_detail = new QStackedWidget;
     m_detail->setObjectName(QStringLiteral("shellDetail"));
-    m_home = new WelcomePane(m_services.auth);
+    m_home = new HomeView(m_services.home);
     m_detail->addWidget(m_home);
     m_split->addWidget(m_detail);
     m_split->setStretchFactor(1, 1);
@@ -47,12 +48,12 @@ MacShell::MacShell(Services services, QWidget *parent)
     connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
     // Nothing of one user's searches stays for the next.
     connect(&m_services.auth, &GoogleAuthService::userIdChanged, this, &MacShell::dropSearchPane);
+    connect(&m_services.home, &HomeController::pendingRequestCountChanged, this,
+            [this] { m_menu->setPendingRequests(m_services.home.pendingRequestCount()); });
 
-    // The home pane is the sign-in until the main screen lands, so a
-    // signed-in user starts on the search hub.
-    const bool signedIn = m_services.auth.isSignedIn();
-    m_menu->setVisible(signedIn);
-    setPane(signedIn ? MacPane::SearchMac : MacPane::Home);
+    m_menu->setVisible(m_services.auth.isSignedIn());
+    m_menu->setPendingRequests(m_services.home.pendingRequestCount());
+    setPane(MacPane::Home);
 
     QCoro::connect(m_services.archiveStore.loadFeaturedPaths(), this, [] {});
 }
@@ -128,8 +129,6 @@ void MacShell::handleSignInChange()
     if (!signedIn) {
         setPane(MacPane::Home);
         dropSearchPane();
-    } else if (m_pane == MacPane::Home) {
-        setPane(MacPane::SearchMac);
     }
 }
 

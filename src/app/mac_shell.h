@@ -11,12 +11,13 @@
 #include <optional>
 
 class GoogleAuthService;
+class HomeController;
+class HomeView;
 class MacArchiveStore;
 class MenuCommands;
 class QSplitter;
 class QStackedWidget;
 class UIApplication;
-class WelcomePane;
 
 // The window's content: the sidebar beside a detail area of three panes
 // (home, "Search this computer", settings). Sidebar and settings commands become
@@ -31,6 +32,7 @@ public:
         MacSearchHub::Services hub;
         MacSettingsView::Services settings;
         GoogleAuthService &auth;
+        HomeController &home;          // the home pane's flows, which outlive the window
         MacArchiveStore &archiveStore; // the featured pages, read once at start
         MenuCommands &commands;        // where sidebar and settings commands go
         UIApplication &application;    // opens the outside pages
@@ -55,7 +57,7 @@ private:
     QSplitter *m_split = nullptr;
     MacMenu *m_menu = nullptr;
     QStackedWidget *m_detail = nullptr;
-    WelcomePane *m_home = nullptr;
+    HomeView *m_home = nullptr;
     MacSearchHub *m_hub = nullptr;
     MacSettingsView *m_settings = nullptr;
 };

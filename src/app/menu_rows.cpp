@@ -56,6 +56,28 @@ bool isContributorOnly(const MenuState &state)
     return state.isSignedIn && state.myArchives.isEmpty() && !state.joinedArchives.isEmpty();
 }
 
+QList<MenuRow> reachable(const QList<MenuRow> &rows, const std::function<bool(const QString &)> &reaches)
+{
+    QList<MenuRow> kept;
+    qsizetype sectionAt = -1; // the section header waiting for its first row
+    for (const MenuRow &row : rows) {
+        if (row.kind == MenuRow::Kind::Section) {
+            if (sectionAt >= 0)
+                kept.removeAt(sectionAt);
+            sectionAt = kept.size();
+            kept << row;
+            continue;
+        }
+        if (!row.pane && reaches && !reaches(row.command))
+            continue;
+        sectionAt = -1;
+        kept << row;
+    }
+    if (sectionAt >= 0)
+        kept.removeAt(sectionAt);
+    return kept;
+}
+
 QString archiveCommand(const QUuid &id)
 {
     return QStringLiteral("archive:") + id.toString(QUuid::WithoutBraces).toUpper();

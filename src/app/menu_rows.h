@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 // What the sidebar shows, worked out from the published state alone, so the
@@ -44,6 +46,9 @@ namespace MenuRows {
 // The scrolling list, top to bottom, without the brand header and the
 // Sign Out row below it.
 QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails);
+// The rows whose command leads to a screen (pane rows always do; with no
+// test given, every row), without the section headers left with no row under them.
+QList<MenuRow> reachable(const QList<MenuRow> &rows, const std::function<bool(const QString &)> &reaches);
 // "N thing" or "N things".
 QString counted(qsizetype n, const QString &noun);
 // A signed-in user who owns nothing but takes part somewhere is not offered

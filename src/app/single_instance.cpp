@@ -29,12 +29,22 @@ QString SingleInstance::defaultSocketPath()
     return QDir(folder).filePath(QStringLiteral("loomvale.sock"));
 }
 
-bool SingleInstance::forwardToRunning()
+QByteArray SingleInstance::messageFor(const std::optional<QString> &link)
+{
+    if (!link)
+        return forwardMessage;
+    const QByteArray bytes = link->toUtf8();
+    if (bytes.size() > maxLinkBytes || bytes.contains('\n'))
+        return forwardMessage;
+    return linkPrefix + bytes + '\n';
+}
+
+bool SingleInstance::forwardToRunning(const std::optional<QString> &link)
 {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (socket.waitForConnected(answerTimeoutMs)) {
-        socket.write(forwardMessage);
+        socket.write(messageFor(link));
         if (socket.waitForBytesWritten(answerTimeoutMs)) {
             socket.disconnectFromServer();
             return true;
@@ -56,21 +66,32 @@ bool SingleInstance::listen()
 
 void SingleInstance::acceptConnection()
 {
+    const qsizetype longest = linkPrefix.size() + maxLinkBytes + 1;
     while (QLocalSocket *client = m_server->nextPendingConnection()) {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         auto received = std::make_shared<QByteArray>();
-        connect(client, &QLocalSocket::readyRead, this, [this, client, received] {
-            // Reads no further than the message is long; the first byte that
-            // does not fit ends the connection.
-            received->append(client->read(forwardMessage.size() - received->size()));
-            if (!forwardMessage.startsWith(*received)) {
+        connect(client, &QLocalSocket::readyRead, this, [this, client, received, longest] {
+            // Reads no further than the longest message; what can't begin
+            // one of the two messages ends the connection.
+            received->append(client->read(longest - received->size()));
+            const auto begins = [&](const QByteArray &form) {
+                return form.startsWith(*received) || received->startsWith(form);
+            };
+            if (!begins(forwardMessage) && !begins(linkPrefix)) {
                 client->abort();
                 return;
             }
-            if (received->size() == forwardMessage.size()) {
-                client->disconnectFromServer();
-                Q_EMIT activationRequested();
+            const qsizetype end = received->indexOf('\n');
+            if (end < 0) {
+                if (received->size() >= longest)
+                    client->abort();
+                return;
             }
+            const QByteArray message = received->left(end + 1);
+            client->disconnectFromServer();
+            Q_EMIT activationRequested();
+            if (message != forwardMessage && message.startsWith(linkPrefix))
+                Q_EMIT linkReceived(QString::fromUtf8(message.mid(linkPrefix.size()).chopped(1)));
         });
     }
 }

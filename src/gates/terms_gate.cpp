@@ -34,14 +34,17 @@ QCoro::Task<> TermsGate::checkTerms()
     const auto stillCurrent = [&] { return self && m_checkRun == run && m_session.sessionNumber() == session; };
     if (!uid) {
         setConsentShown(false);
+        setChecking(false);
         m_blocks.publish({});
         co_return;
     }
+    setChecking(true);
     co_await m_blocks.refresh(m_safety);
     if (!stillCurrent())
         co_return;
     if (m_defaults.string(termsKey(*uid)) == m_termsVersion) {
         setConsentShown(false);
+        setChecking(false);
         co_return;
     }
     const std::optional<QJsonObject> reply = co_await m_safety.call(QStringLiteral("termsStatus"), QJsonObject());
@@ -49,9 +52,10 @@ QCoro::Task<> TermsGate::checkTerms()
         co_return;
     if (reply && SafetyCalls::readBoolean(reply->value(QStringLiteral("accepted"))) == true) {
         acceptedBy(*uid);
-        co_return;
+    } else {
+        setConsentShown(true);
     }
-    setConsentShown(true);
+    setChecking(false);
 }
 
 QCoro::Task<> TermsGate::acceptTerms()
@@ -89,6 +93,14 @@ void TermsGate::acceptedBy(const QString &uid)
 {
     m_defaults.setString(termsKey(uid), m_termsVersion);
     setConsentShown(false);
+}
+
+void TermsGate::setChecking(bool checking)
+{
+    if (m_checking == checking)
+        return;
+    m_checking = checking;
+    Q_EMIT checkingChanged();
 }
 
 void TermsGate::setConsentShown(bool shown)

@@ -25,6 +25,7 @@ class TermsGate : public QObject {
     Q_PROPERTY(bool consentShown READ consentShown NOTIFY consentShownChanged)
     Q_PROPERTY(bool agreeing READ agreeing NOTIFY agreeingChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
 
 public:
     struct Dependencies {
@@ -46,6 +47,9 @@ public:
     bool agreeing() const { return m_agreeing; }
     // The last acceptance didn't go through.
     bool failed() const { return m_failed; }
+    // A check for the current session has not settled yet: whether the
+    // consent screen is wanted is not known.
+    bool checking() const { return m_checking; }
 
     // Starts a check for whoever is signed in now, superseding a running one;
     // called at each change of session. The screen keeps what it shows until
@@ -64,12 +68,14 @@ Q_SIGNALS:
     void consentShownChanged();
     void agreeingChanged();
     void failedChanged();
+    void checkingChanged();
     void signOutRequested();
 
 private:
     void setConsentShown(bool shown);
     void setAgreeing(bool agreeing);
     void setFailed(bool failed);
+    void setChecking(bool checking);
     void acceptedBy(const QString &uid);
 
     AccountSession &m_session;
@@ -81,4 +87,5 @@ private:
     bool m_consentShown = false;
     bool m_agreeing = false;
     bool m_failed = false;
+    bool m_checking = false;
 };

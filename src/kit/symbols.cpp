@@ -62,6 +62,7 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"lock.fill", "lock.fill"},
     {u"cloud", "cloud"},
     {u"cloud.fill", "cloud.fill"},
+    {u"checkmark.icloud.fill", "cloud_done.fill"},
     {u"icloud.and.arrow.up", "cloud_upload"},
     {u"icloud.and.arrow.up.fill", "cloud_upload.fill"},
     {u"house.fill", "home.fill"},

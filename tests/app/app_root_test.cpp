@@ -101,7 +101,7 @@ TEST_F(AppRootTest, ARefreshStartedForOneAccountNeverWritesIntoTheNext)
     seedDemoArchive();
     LVAppRoot &r = makeRoot();
     runTask(r.start());
-    QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
+    QSignalSpy refreshed(&r.home(), &HomeController::signInRefreshed);
     ASSERT_TRUE(signIn());
     // The demo user's refresh waits for its first answer while the user
     // switches to another account.

@@ -168,3 +168,16 @@ TEST(MenuRows, EveryRowHasASymbol)
     }
     EXPECT_TRUE(hasSymbol(u"rectangle.portrait.and.arrow.right"));
 }
+
+TEST(MenuRows, RowsWithoutAScreenGoAndTakeTheirEmptySectionsAlong)
+{
+    MenuState state;
+    state.isSignedIn = true;
+    state.myArchives = {archive("Summer", 2)};
+    const auto onlyUploads = [](const QString &word) { return word == u"uploads"; };
+    const QList<MenuRow> rows = MenuRows::reachable(MenuRows::build(state, admins), onlyUploads);
+    EXPECT_EQ(titles(rows), (QStringList{"Home", "Uploads", "#ON THIS COMPUTER", "Search this computer", "Settings"}));
+    // With every screen there, nothing goes.
+    const QList<MenuRow> all = MenuRows::build(state, admins);
+    EXPECT_EQ(MenuRows::reachable(all, [](const QString &) { return true; }), all);
+}

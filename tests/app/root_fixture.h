@@ -114,11 +114,11 @@ protected:
     }
 
     // Starts the root, signs in through the consent page and waits for the
-    // launch refresh to end.
+    // home screen's refresh after the sign-in to end.
     bool startSignedIn()
     {
         runTask(root->start());
-        QSignalSpy refreshed(root.get(), &LVAppRoot::launchRefreshed);
+        QSignalSpy refreshed(&root->home(), &HomeController::signInRefreshed);
         return signIn() && waitFor(refreshed);
     }
 

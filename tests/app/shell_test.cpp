@@ -102,14 +102,15 @@ TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
     shell.resize(1380, 900);
     shell.show();
     EXPECT_FALSE(shell.sidebarShown());
-    EXPECT_EQ(currentPane(shell), u"welcomePane");
+    EXPECT_EQ(currentPane(shell), u"homeView");
 
-    QSignalSpy refreshed(&r, &LVAppRoot::launchRefreshed);
+    QSignalSpy refreshed(&r.home(), &HomeController::signInRefreshed);
     click(shell, QStringLiteral("signInButton"));
     ASSERT_TRUE(waitFor(refreshed));
     EXPECT_TRUE(shell.sidebarShown());
-    EXPECT_EQ(currentPane(shell), u"macSearchHub");
-    ASSERT_TRUE(waitUntil([&] { return child(shell, QStringLiteral("menuRow_") + MenuRows::archiveCommand(r.archives().myArchives().value(0).id)); }));
+    EXPECT_EQ(currentPane(shell), u"homeView");
+    const QString id = r.archives().myArchives().value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>(shell, QStringLiteral("homeArchive_") + id); }));
     // The address is someone's text: shown isolated and cut to the sidebar, whole only in a plain tool tip.
     EXPECT_EQ(child<ElidedLabel>(shell, QStringLiteral("menuEmail"))->fullText(), r.auth().userEmail());
 
@@ -380,4 +381,33 @@ TEST(SingleInstance, ASecondStartForwardsAndOtherBytesAreIgnored)
     ASSERT_TRUE(activated.wait(5000));
     EXPECT_EQ(activated.size(), 1);
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup), QFileDevice::Permissions());
+}
+
+TEST(SingleInstance, ALinkPassesOnWithTheActivationAndAnOverlongOneDoesNot)
+{
+    TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("loomvale.sock"));
+    SingleInstance first(path);
+    ASSERT_FALSE(first.forwardToRunning());
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    QSignalSpy links(&first, &SingleInstance::linkReceived);
+
+    const QString link = QStringLiteral("loomvale://join/TAVR-DEMO-2024");
+    EXPECT_TRUE(SingleInstance(path).forwardToRunning(link));
+    ASSERT_TRUE(links.wait(5000));
+    EXPECT_EQ(links.first().first().toString(), link);
+    EXPECT_EQ(activated.size(), 1);
+
+    // Too long to pass on: the window still comes forward, without the link.
+    const QString overlong = link + QStringLiteral("?pad=") + QString(SingleInstance::maxLinkBytes, u'x');
+    EXPECT_EQ(SingleInstance::messageFor(overlong), SingleInstance::forwardMessage);
+    // A client that sends more than the longest message is cut off unheard.
+    QLocalSocket flood;
+    QSignalSpy cutOff(&flood, &QLocalSocket::disconnected);
+    flood.connectToServer(path);
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    flood.write(SingleInstance::linkPrefix + QByteArray(SingleInstance::maxLinkBytes + 10, 'x') + '\n');
+    ASSERT_TRUE(cutOff.wait(5000));
+    EXPECT_EQ(links.size(), 1);
+    EXPECT_EQ(activated.size(), 1);
 }

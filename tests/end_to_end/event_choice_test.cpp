@@ -122,6 +122,7 @@ TEST_F(EventChoice, APhotoInsideTwoChosenEventsIsSentWithTheEarlierAndItsDistanc
     runTask(r.start());
     ASSERT_TRUE(click(window, QStringLiteral("signInButton")));
     ASSERT_TRUE(waitUntil([&] { return !r.archives().myArchives().isEmpty(); }));
+    ASSERT_TRUE(click(window, QStringLiteral("menuRow_Search this computer")));
     const Archive demo = r.archives().myArchives().first();
     const QString card = QStringLiteral("hubCard_") + demo.id.toString(QUuid::WithoutBraces).toUpper();
     ASSERT_TRUE(waitUntil([&] { return find(window, card); }));

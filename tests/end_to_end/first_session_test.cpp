@@ -1,12 +1,11 @@
 // A new user's first session through the window, against the stand-in cloud:
-// sign in on its consent page, find the demo archive in the sidebar and the
-// search hub, open settings, add a folder and get it ready.
+// sign in on its consent page, find the demo archive on the home page and in
+// the search hub, open settings, add a folder and get it ready.
 #include "../app/root_fixture.h"
 #include "window_steps.h"
 
 #include "app/mac_shell.h"
 #include "app/main_window.h"
-#include "app/menu_rows.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -43,11 +42,11 @@ TEST_F(FirstSession, SignInSeeTheArchivesAndGetAFolderReady)
     ASSERT_TRUE(waitUntil([&] { return !r.archives().myArchives().isEmpty(); }));
     const Archive demo = r.archives().myArchives().first();
     EXPECT_EQ(demo.name, u"Demo Summer Series");
-    const QString card = QStringLiteral("hubCard_") + demo.id.toString(QUuid::WithoutBraces).toUpper();
-    ASSERT_TRUE(waitUntil([&] {
-        return find(window, QStringLiteral("menuRow_") + MenuRows::archiveCommand(demo.id)) && find(window, card);
-    }));
+    const QString id = demo.id.toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>(window, QStringLiteral("homeArchive_") + id); }));
     EXPECT_TRUE(shell->sidebarShown());
+    find(window, QStringLiteral("menuRow_Search this computer"))->click();
+    ASSERT_TRUE(waitUntil([&] { return find(window, QStringLiteral("hubCard_") + id); }));
 
     find(window, QStringLiteral("menuRow_Settings"))->click();
     ASSERT_TRUE(waitUntil([&] { return find(window, QStringLiteral("addFolder")); }));

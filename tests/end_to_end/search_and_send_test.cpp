@@ -95,7 +95,8 @@ protected:
     static MacArchiveView *openDemoArchive(QWidget &window, LVAppRoot &r)
     {
         if (!click(window, QStringLiteral("signInButton"))
-            || !waitUntil([&] { return !r.archives().myArchives().isEmpty(); }))
+            || !waitUntil([&] { return !r.archives().myArchives().isEmpty(); })
+            || !click(window, QStringLiteral("menuRow_Search this computer")))
             return nullptr;
         const QString card = QStringLiteral("hubCard_")
                              + r.archives().myArchives().first().id.toString(QUuid::WithoutBraces).toUpper();

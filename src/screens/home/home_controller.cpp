@@ -1,0 +1,367 @@
+#include "screens/home/home_controller.h"
+
+#include "account/notification_ledger.h"
+#include "account/telemetry.h"
+#include "account/user_account_service.h"
+#include "account/username_service.h"
+#include "gates/beta_gate.h"
+#include "gates/terms_gate.h"
+#include "google/google_auth_service.h"
+#include "google/google_drive_service.h"
+#include "invites/shared_invite_listing.h"
+#include "model/admin_emails.h"
+#include "model/archive_manager.h"
+#include "model/upload_history.h"
+#include "platform/user_defaults.h"
+#include "screens/home/home_text.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+using namespace std::chrono_literals;
+// A sheet raised by the sign-in waits until the window has settled after it.
+constexpr auto kUsernameSheetDelay = 500ms;
+constexpr auto kJoinSheetDelay = 800ms;
+} // namespace
+
+HomeController::HomeController(HomeServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_events(m_services.defaults)
+{
+    m_events.load();
+    connect(&m_services.auth, &GoogleAuthService::userEmailChanged, this,
+            [this] { QCoro::connect(checkClaimableInvite(), this, [] {}); });
+    connect(&m_services.terms, &TermsGate::consentShownChanged, this, &HomeController::deliverWaiting);
+    connect(&m_services.terms, &TermsGate::checkingChanged, this, &HomeController::deliverWaiting);
+}
+
+bool HomeController::hasScreen(HomeSheet sheet) const
+{
+    return m_services.sheets.contains(sheet);
+}
+
+bool HomeController::reaches(const QString &word) const
+{
+    if (word == u"signout")
+        return true;
+    const std::optional<HomeSheet> sheet = HomeText::sheetForCommand(word, m_services.auth.isSignedIn());
+    return sheet && hasScreen(*sheet);
+}
+
+void HomeController::sessionRestored()
+{
+    m_restored = true;
+    m_wasSignedIn = m_services.auth.isSignedIn();
+    deliverWaiting();
+}
+
+void HomeController::setMenuOpen(bool open)
+{
+    if (m_menuOpen == open)
+        return;
+    m_menuOpen = open;
+    Q_EMIT menuOpenChanged();
+}
+
+void HomeController::handleCommand(const QString &word)
+{
+    setMenuOpen(false);
+    if (word == u"signout") {
+        QCoro::connect(signOut(), this, [] {});
+        return;
+    }
+    const std::optional<HomeSheet> sheet = HomeText::sheetForCommand(word, m_services.auth.isSignedIn());
+    if (!sheet)
+        return;
+    HomeSheetRequest request{.sheet = *sheet};
+    if (const std::optional<QString> id = HomeText::archiveIdOfCommand(word)) {
+        // Owned archives come first, so an owned copy wins over a joined one.
+        const QList<Archive> all = m_services.archives.allArchives();
+        const auto found = std::find_if(all.cbegin(), all.cend(),
+                                        [&](const Archive &archive) { return HomeText::archiveIdText(archive) == *id; });
+        if (found == all.cend())
+            return;
+        request.archive = *found;
+    }
+    if (*sheet == HomeSheet::JoinArchive && m_pendingCode)
+        request.invitation = JoinLink{*m_pendingCode, m_alsoCodes};
+    requestSheet(std::move(request));
+}
+
+void HomeController::openLink(const QString &text)
+{
+    std::optional<JoinLink> link = JoinLinks::parse(text);
+    if (!link)
+        return;
+    // A newer link replaces one still waiting, as it would replace the invitation.
+    m_waitingLink = std::move(link);
+    deliverWaiting();
+}
+
+void HomeController::contribute(const Archive &archive)
+{
+    requestSheet(HomeSheetRequest{.sheet = HomeSheet::Contribute, .archive = archive});
+}
+
+void HomeController::sheetClosed(HomeSheet sheet)
+{
+    if (m_openSheet != sheet)
+        return;
+    m_openSheet.reset();
+    // The join sheets consume the code they opened with, joined or not.
+    if (sheet == HomeSheet::JoinArchive)
+        setPendingInvitation(std::nullopt, m_alsoCodes);
+    else if (sheet == HomeSheet::MultiJoin)
+        setPendingInvitation(std::nullopt, {});
+    deliverWaiting();
+}
+
+bool HomeController::requestSheet(HomeSheetRequest request)
+{
+    // One sheet at a time: the window-modal sheet already up keeps the window.
+    if (!hasScreen(request.sheet) || m_openSheet)
+        return false;
+    m_openSheet = request.sheet;
+    Q_EMIT sheetRequested(request);
+    return true;
+}
+
+bool HomeController::covered() const
+{
+    const TermsGate &terms = m_services.terms;
+    return !m_restored || terms.checking() || terms.consentShown() || m_openSheet.has_value();
+}
+
+void HomeController::raiseWhenFree(HomeSheet sheet)
+{
+    if (!m_dueSheets.contains(sheet))
+        m_dueSheets.append(sheet);
+    deliverWaiting();
+}
+
+void HomeController::deliverWaiting()
+{
+    if (covered())
+        return;
+    if (m_waitingLink) {
+        const JoinLink link = *std::exchange(m_waitingLink, std::nullopt);
+        setPendingInvitation(link.code, link.alsoCodes);
+        // Signed out, the landing shows the invitation until the sign-in.
+        if (m_services.auth.isSignedIn() && !m_dueSheets.contains(HomeSheet::JoinArchive))
+            m_dueSheets.append(HomeSheet::JoinArchive);
+    }
+    while (!m_dueSheets.isEmpty() && !m_openSheet) {
+        const HomeSheet due = m_dueSheets.takeFirst();
+        const std::optional<QString> uid = m_services.auth.userId();
+        if (due == HomeSheet::UsernameSetup && uid && !m_services.usernames.currentUsername())
+            requestSheet(HomeSheetRequest{.sheet = due, .userId = *uid});
+        // The codes are read now: a newer link or a closed join sheet changed them.
+        if (due == HomeSheet::JoinArchive && m_pendingCode && m_services.auth.isSignedIn())
+            requestSheet(HomeSheetRequest{.sheet = m_alsoCodes.isEmpty() ? HomeSheet::JoinArchive : HomeSheet::MultiJoin,
+                                          .invitation = JoinLink{*m_pendingCode, m_alsoCodes}});
+    }
+}
+
+void HomeController::setPendingInvitation(std::optional<QString> code, QStringList alsoCodes)
+{
+    if (code == m_pendingCode && alsoCodes == m_alsoCodes)
+        return;
+    m_pendingCode = std::move(code);
+    m_alsoCodes = std::move(alsoCodes);
+    Q_EMIT pendingInvitationChanged();
+}
+
+bool HomeController::isAdmin() const
+{
+    const std::optional<QString> email = m_services.auth.userEmail();
+    return email && isAdminEmail(*email, m_services.adminEmails);
+}
+
+// Only a change made during the run: the restore's own is the launch's.
+void HomeController::signInChanged()
+{
+    const bool signedIn = m_services.auth.isSignedIn();
+    if (!m_restored || signedIn == m_wasSignedIn)
+        return;
+    m_wasSignedIn = signedIn;
+    if (!signedIn) {
+        // What a sign-in raised was for that account.
+        m_dueSheets.clear();
+        return;
+    }
+
+    GoogleAuthService &auth = m_services.auth;
+    const std::optional<QString> uid = auth.userId();
+    if (uid) {
+        // Cleared before any of the work below starts, so the refresh merges
+        // the new account's record into empty stores.
+        if (m_services.defaults.string(lastUidKey) != uid)
+            forgetPreviousAccount();
+        m_services.defaults.setString(lastUidKey, *uid);
+    }
+    const std::optional<QString> email = auth.userEmail();
+    if (uid && email)
+        QCoro::connect(cloudRefreshAfterSignIn(*uid, *email), this, [] {});
+    else
+        Q_EMIT signInRefreshed();
+    if (!m_services.usernames.currentUsername() && uid)
+        QCoro::connect(checkUsernameAfterSignIn(), this, [] {});
+    if (uid)
+        m_services.telemetry.updateProfilePresence(*uid);
+    m_services.telemetry.logEvent(QStringLiteral("sign_in"), email);
+    if (m_pendingCode) {
+        const quint64 session = auth.sessionNumber();
+        QTimer::singleShot(kJoinSheetDelay, this, [this, session] {
+            if (m_services.auth.sessionNumber() == session)
+                raiseWhenFree(HomeSheet::JoinArchive);
+        });
+    }
+}
+
+// What the computer keeps of one account must not be merged into another's
+// record: archives, saved events, upload history and notices go first.
+void HomeController::forgetPreviousAccount()
+{
+    m_services.archives.clearAll();
+    m_events.setShows({});
+    m_events.save();
+    m_services.history.setUploadedSet({});
+    m_services.history.setYearSet({});
+    m_services.history.save();
+    m_services.ledger.followSession();
+}
+
+// Every step waits on the network, and whoever is signed in may change
+// meanwhile: after each wait the refresh goes on only for the session it
+// began in, and a sign-out ends it.
+QCoro::Task<> HomeController::cloudRefreshAfterSignIn(QString uid, QString email)
+{
+    QPointer<HomeController> self(this);
+    const quint64 session = m_services.auth.sessionNumber();
+    const auto stillCurrent = [&] {
+        return self && m_services.auth.isSignedIn() && m_services.auth.sessionNumber() == session;
+    };
+    const auto finish = [&] {
+        if (self)
+            Q_EMIT signInRefreshed();
+    };
+
+    UserAccountService &account = m_services.account;
+    const std::optional<CloudUserData> record = co_await account.sync();
+    if (!stillCurrent() || !record)
+        co_return finish();
+    account.mergeCloudData(*record, m_services.archives, m_services.history, &m_events);
+    m_events.linkShowsToArchives(m_services.archives.allArchives());
+
+    const std::optional<QList<ArchiveInvite>> invites = co_await m_services.invites.list();
+    if (!stillCurrent())
+        co_return finish();
+    if (invites)
+        m_services.archives.restoreOwnedArchives(*invites, email);
+
+    CloudUserData snapshot = account.buildCloudData(m_services.archives, m_services.history, &m_events);
+    if (snapshot.uid != uid)
+        co_return finish();
+    co_await account.pushCloudData(std::move(snapshot));
+    finish();
+}
+
+QCoro::Task<> HomeController::checkUsernameAfterSignIn()
+{
+    QPointer<HomeController> self(this);
+    const quint64 session = m_services.auth.sessionNumber();
+    co_await m_services.usernames.loadOwnUsername();
+    if (!self || m_services.auth.sessionNumber() != session || m_services.usernames.currentUsername())
+        co_return;
+    QTimer::singleShot(kUsernameSheetDelay, this, [this, session] {
+        if (m_services.auth.sessionNumber() == session)
+            raiseWhenFree(HomeSheet::UsernameSetup);
+    });
+}
+
+// Nothing of the user stays on the computer but folders, drive memory and
+// settings: the session ends first, so work still running for it stops, then
+// the local stores are emptied.
+QCoro::Task<> HomeController::signOut()
+{
+    QPointer<HomeController> self(this);
+    QCoro::Task<> ending = m_services.auth.signOut();
+    m_services.drive.markSignedOut();
+    m_services.archives.clearAll();
+    m_events.setShows({});
+    m_events.save();
+    m_services.history.setUploadedSet({});
+    m_services.history.setYearSet({});
+    m_services.history.save();
+    m_services.ledger.followSession();
+    m_services.defaults.remove(lastUidKey);
+    co_await std::move(ending);
+}
+
+void HomeController::firstShown()
+{
+    if (std::exchange(m_startedUp, true))
+        return;
+    QCoro::connect(runStartupChain(), this, [] {});
+}
+
+QCoro::Task<> HomeController::runStartupChain()
+{
+    QPointer<HomeController> self(this);
+    m_events.linkShowsToArchives(m_services.archives.allArchives());
+    BetaGate &gate = m_services.betaGate;
+    if (isAdmin()) {
+        const QList<BetaGate::AccessRequest> requests = co_await gate.pendingRequests();
+        if (!self)
+            co_return;
+        if (m_pendingRequestCount != requests.size()) {
+            m_pendingRequestCount = int(requests.size());
+            Q_EMIT pendingRequestCountChanged();
+        }
+    } else {
+        const bool enabled = co_await gate.isAppEnabled();
+        if (!self)
+            co_return;
+        if (m_betaPaused != !enabled) {
+            m_betaPaused = !enabled;
+            Q_EMIT betaPausedChanged();
+        }
+    }
+    const bool update = co_await gate.checkForUpdate();
+    if (!self || m_updateAvailable == update)
+        co_return;
+    m_updateAvailable = update;
+    Q_EMIT updateAvailableChanged();
+}
+
+QCoro::Task<> HomeController::checkClaimableInvite()
+{
+    QPointer<HomeController> self(this);
+    const std::optional<QString> email = m_services.auth.userEmail();
+    const auto publish = [this](std::optional<ArchiveInvite> invite) {
+        const bool changed = invite.has_value() != m_claimable.has_value()
+                             || (invite && invite->code != m_claimable->code);
+        m_claimable = std::move(invite);
+        if (changed)
+            Q_EMIT claimableInviteChanged();
+    };
+    if (!m_services.auth.isSignedIn() || !email) {
+        publish(std::nullopt);
+        co_return;
+    }
+    const quint64 session = m_services.auth.sessionNumber();
+    // The launch's or the sign-in's listing of this session serves here too.
+    const std::optional<QList<ArchiveInvite>> invites = co_await m_services.invites.list();
+    if (!self || !invites || m_services.auth.sessionNumber() != session || m_services.auth.userEmail() != email)
+        co_return;
+    const QString wanted = email->toLower();
+    const auto found = std::find_if(invites->cbegin(), invites->cend(), [&](const ArchiveInvite &invite) {
+        return invite.ownerEmail.toLower() == wanted && invite.provisioned.value_or(false)
+               && invite.driveFolderId.isEmpty() && !invite.status;
+    });
+    publish(found == invites->cend() ? std::nullopt : std::optional(*found));
+}

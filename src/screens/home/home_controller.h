@@ -1,0 +1,130 @@
+#pragma once
+
+#include "model/archive_invite.h"
+#include "model/event_store.h"
+#include "screens/home/home_services.h"
+#include "screens/home/join_link.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The home screen's flows, the one place where command words, join links and
+// sign-ins become actions. It owns the saved events, asks its view to open
+// sheets (only those whose screen exists), and keeps the pending invitation.
+//
+// A sign-in made while the program runs is handled here: the previous
+// account's local data is cleared when another account signs in, then the
+// presence stamp, "sign_in", and a cloud refresh of this screen's own that
+// goes on after each wait only while the session is the one it began in.
+// A sign-in restored at launch is the root's launch work.
+//
+// Join links, and the sheets a sign-in raises by itself, wait until the
+// stored session is restored, the terms check has settled without the
+// consent screen, and no sheet of this screen is open; then a signed-in user
+// is asked to join, a signed-out one sees the invitation.
+class HomeController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::optional<QString> pendingInviteCode READ pendingInviteCode NOTIFY pendingInvitationChanged)
+    Q_PROPERTY(bool betaPaused READ betaPaused NOTIFY betaPausedChanged)
+    Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
+    Q_PROPERTY(int pendingRequestCount READ pendingRequestCount NOTIFY pendingRequestCountChanged)
+    Q_PROPERTY(std::optional<ArchiveInvite> claimableInvite READ claimableInvite NOTIFY claimableInviteChanged)
+    Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
+
+public:
+    // The identifier of the last account signed in on this computer.
+    static inline const QString lastUidKey = QStringLiteral("Loomvale_LastUid");
+
+    explicit HomeController(HomeServices services, QObject *parent = nullptr);
+
+    const HomeServices &services() const { return m_services; }
+    EventStore &events() { return m_events; }
+
+    std::optional<QString> pendingInviteCode() const { return m_pendingCode; }
+    QStringList pendingAlsoCodes() const { return m_alsoCodes; }
+    bool betaPaused() const { return m_betaPaused; }
+    bool updateAvailable() const { return m_updateAvailable; }
+    int pendingRequestCount() const { return m_pendingRequestCount; }
+    std::optional<ArchiveInvite> claimableInvite() const { return m_claimable; }
+    std::optional<HomeSheet> openSheet() const { return m_openSheet; }
+    // The side menu shows; every command word closes it.
+    bool menuOpen() const { return m_menuOpen; }
+    void setMenuOpen(bool open);
+    // A join link waits for the window to be free.
+    bool linkWaiting() const { return m_waitingLink.has_value(); }
+
+    bool hasScreen(HomeSheet sheet) const;
+    // Whether the word leads anywhere now: "signout" always, any other word
+    // only when the screen it opens exists.
+    bool reaches(const QString &word) const;
+
+    // The session restore at start has ended: from now on sign-ins are this
+    // screen's, and links may open.
+    void sessionRestored();
+    // Runs the word: opens its sheet, or signs out; an unknown word, or one
+    // whose screen doesn't exist, does nothing.
+    void handleCommand(const QString &word);
+    // The signed-in state changed; the host calls it once the services follow
+    // the new session. Acts on a sign-in made during the run.
+    void signInChanged();
+    // A link handed to the program; refused unless it is a join link.
+    void openLink(const QString &text);
+    // The view closed the sheet it opened for `sheetRequested`.
+    void sheetClosed(HomeSheet sheet);
+    // An archive row's "Scan" or "Contribute".
+    void contribute(const Archive &archive);
+    // The screen shows for the first time: runs the start-up chain, once.
+    void firstShown();
+    // Saved events linked to archives, the service's kill switch (the
+    // pending requests for an administrator), the update notice.
+    QCoro::Task<> runStartupChain();
+    // Fills or clears the archive set up for this user that waits to be claimed.
+    QCoro::Task<> checkClaimableInvite();
+
+Q_SIGNALS:
+    void sheetRequested(const HomeSheetRequest &request);
+    void pendingInvitationChanged();
+    void betaPausedChanged();
+    void updateAvailableChanged();
+    void pendingRequestCountChanged();
+    void claimableInviteChanged();
+    void menuOpenChanged();
+    // The refresh a sign-in started has ended (also when it stopped early).
+    void signInRefreshed();
+
+private:
+    void forgetPreviousAccount();
+    QCoro::Task<> cloudRefreshAfterSignIn(QString uid, QString email);
+    QCoro::Task<> checkUsernameAfterSignIn();
+    QCoro::Task<> signOut();
+    bool requestSheet(HomeSheetRequest request);
+    // True while a link or a join request must wait.
+    bool covered() const;
+    void deliverWaiting();
+    void raiseWhenFree(HomeSheet sheet);
+    void setPendingInvitation(std::optional<QString> code, QStringList alsoCodes);
+    bool isAdmin() const;
+
+    HomeServices m_services;
+    EventStore m_events;
+    bool m_restored = false;
+    bool m_startedUp = false;
+    bool m_menuOpen = false;
+    bool m_wasSignedIn = false;
+    std::optional<HomeSheet> m_openSheet;
+    std::optional<JoinLink> m_waitingLink;
+    // Sheets the program raises by itself (the username, the join step), due
+    // once nothing covers the window, in the order they were raised.
+    QList<HomeSheet> m_dueSheets;
+    std::optional<QString> m_pendingCode;
+    QStringList m_alsoCodes;
+    bool m_betaPaused = false;
+    bool m_updateAvailable = false;
+    int m_pendingRequestCount = 0;
+    std::optional<ArchiveInvite> m_claimable;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/archive.h"
+#include "screens/home/join_link.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class LVSheetFrame;
+class QWidget;
+
+// The sheets the home screen opens over the window. The screens behind them
+// belong to other folders; the composition root says which exist by giving
+// each a factory, and an entry whose screen doesn't exist is not offered.
+enum class HomeSheet {
+    Profile,
+    Drive,
+    Friends,
+    Notifications,
+    UploadStatus,
+    CreateArchive,
+    JoinArchive,
+    MultiJoin,
+    ArchivesList,
+    About,
+    BetaAdmin,
+    ArchiveDetail,
+    Contribute,
+    UsernameSetup,
+};
+
+// What a sheet opens with: the archive of the detail and search sheets, the
+// invitation of the join sheets, the user of the username sheet.
+struct HomeSheetRequest {
+    HomeSheet sheet = HomeSheet::Profile;
+    std::optional<Archive> archive;
+    std::optional<JoinLink> invitation;
+    QString userId;
+};
+
+// Shows the sheet over `parent`'s window and returns its frame, which deletes
+// itself when it closes.
+using HomeSheetFactory = std::function<LVSheetFrame *(QWidget *parent, const HomeSheetRequest &request)>;
+using HomeSheetFactories = std::map<HomeSheet, HomeSheetFactory>;

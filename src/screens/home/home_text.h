@@ -1,0 +1,80 @@
+#pragma once
+
+#include "screens/home/home_sheets.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the side menu shows, from the published state alone.
+struct SideMenuState {
+    bool isSignedIn = false;
+    std::optional<QString> userEmail;
+    std::optional<QString> username;
+    int friendCount = 0;
+    int incomingRequestCount = 0;
+    int ownedCount = 0;
+    int joinedCount = 0;
+    int pendingRequests = 0;
+    bool isAdmin = false;
+};
+
+struct SideMenuRow {
+    enum class Kind { row, divider, header };
+    Kind kind = Kind::row;
+    QString symbol; // the design's symbol name
+    QColor tint;
+    QString title;
+    std::optional<QString> subtitle;
+    QString command;
+
+    friend bool operator==(const SideMenuRow &, const SideMenuRow &) = default;
+};
+
+// The home screen's rules: what a command word opens, the side menu's rows,
+// and the words and states of its landing, archive rows and toolbar items.
+namespace HomeText {
+
+// The sheet a command word opens, compared exactly; nothing for "signout",
+// the "archive:" words and words the screen doesn't know. "create" leads a
+// signed-out user to the Drive sheet and its sign-in first.
+std::optional<HomeSheet> sheetForCommand(const QString &word, bool signedIn);
+// The identifier an "archive:<ID>" word names, as written (the canonical
+// upper-case form matches; any other form matches no archive).
+std::optional<QString> archiveIdOfCommand(const QString &word);
+QString archiveIdText(const Archive &archive);
+
+// The side menu's rows between its header and its Sign Out row, top to
+// bottom, with the dividers and section headers between the groups.
+QList<SideMenuRow> sideMenuRows(const SideMenuState &state);
+// The rows whose word leads to a screen; a group left without rows goes with
+// its divider and header.
+QList<SideMenuRow> reachableSideMenu(const QList<SideMenuRow> &rows,
+                                     const std::function<bool(const QString &)> &reaches);
+// "N thing" or "N things".
+QString counted(qsizetype count, const QString &noun);
+// The system's red of badges and of the Sign Out symbol, and its yellow of
+// the archive rows' symbols.
+
+// The sign-in button of the landing.
+QString signInLabel(bool invitationPending);
+// "and 1 more race", "and 3 more races".
+QString moreRaces(qsizetype count);
+QString welcome(const QString &name);
+QString roleChip(bool owner);
+QString eventCount(qsizetype count);
+QString contributeLabel(bool owner);
+
+enum class UploadItem { none, progress, done };
+// A running upload shows its ring, a finished one its check until it is
+// reset; an idle or failed upload shows nothing.
+UploadItem uploadItem(bool uploading, bool complete);
+// The ring always shows a short arc, also at 0.
+double ringFraction(double progress);
+// The unread count on the bell, in full; nothing below 1.
+QString badge(int count);
+
+} // namespace HomeText

@@ -1,0 +1,470 @@
+// The home screen's flows over a real root and the stand-in cloud: command
+// words, sign-ins during the run, and join links waiting for the window.
+#include "root_fixture.h"
+
+#include "app/single_instance.h"
+#include "kit/lv_sheet_frame.h"
+#include "mac_archive/mac_scan_sheet.h"
+#include "screens/home/home_view.h"
+#include "upload/upload_status_sheet.h"
+#include "platform/user_defaults.h"
+#include "screens/home/home_controller.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Archive archiveNamed(const QString &name, bool owned, QUuid id = QUuid::createUuid())
+{
+    Archive archive;
+    archive.id = id;
+    archive.name = name;
+    archive.isOwner = owned;
+    archive.ownerEmail = QStringLiteral("other@example.com");
+    return archive;
+}
+
+ConcertShow savedShow(const QString &name)
+{
+    ConcertShow show;
+    show.id = QUuid::createUuid();
+    show.eventName = name;
+    show.date = QDateTime(QDate(2024, 6, 7), QTime(16, 0), Qt::UTC);
+    return show;
+}
+
+QString idText(const Archive &archive)
+{
+    return archive.id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+// A home controller over the root's services that has a screen behind every
+// sheet, so each request it makes can be seen.
+class HomeFlowTest : public RootFixture {
+protected:
+    HomeController &makeHome()
+    {
+        LVAppRoot &r = *root;
+        HomeSheetFactories sheets;
+        for (int i = 0; i <= int(HomeSheet::UsernameSetup); ++i)
+            sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
+        home = std::make_unique<HomeController>(HomeServices{
+            .auth = r.auth(),
+            .drive = r.drive(),
+            .archives = r.archives(),
+            .history = r.uploadHistory(),
+            .account = r.account(),
+            .usernames = r.usernames(),
+            .friends = r.friends(),
+            .ledger = r.ledger(),
+            .uploads = r.uploads(),
+            .telemetry = r.telemetry(),
+            .invites = r.inviteListing(),
+            .betaGate = r.betaGate(),
+            .terms = r.termsGate(),
+            .defaults = defaults.defaults(),
+            .adminEmails = {},
+            .sheets = std::move(sheets),
+        });
+        requests = std::make_unique<QSignalSpy>(home.get(), &HomeController::sheetRequested);
+        return *home;
+    }
+
+    HomeSheetRequest lastRequest() const { return requests->last().first().value<HomeSheetRequest>(); }
+
+    void TearDown() override
+    {
+        requests.reset();
+        home.reset();
+        RootFixture::TearDown();
+    }
+
+    std::unique_ptr<HomeController> home;
+    std::unique_ptr<QSignalSpy> requests;
+};
+
+TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    HomeController &h = makeHome();
+    h.sessionRestored();
+    const Archive owned = archiveNamed(QStringLiteral("Harbour Lights"), true);
+    const Archive joined = archiveNamed(QStringLiteral("Night Market"), false);
+    // Owned and joined under one id: the owned copy wins.
+    const Archive joinedTwin = archiveNamed(QStringLiteral("Twin, joined"), false, owned.id);
+    r.archives().setMyArchives({owned});
+    r.archives().setJoinedArchives({joinedTwin, joined});
+
+    struct Case {
+        QString word;
+        std::optional<HomeSheet> sheet;
+        std::optional<QString> archiveName = {};
+    };
+    const Case cases[] = {
+        {"profile", HomeSheet::Profile},
+        {"drive", HomeSheet::Drive},
+        {"friends", HomeSheet::Friends},
+        {"notifications", HomeSheet::Notifications},
+        {"uploads", HomeSheet::UploadStatus},
+        {"create", HomeSheet::CreateArchive},
+        {"join", HomeSheet::JoinArchive},
+        {"manage", HomeSheet::ArchivesList},
+        {"about", HomeSheet::About},
+        {"beta", HomeSheet::BetaAdmin},
+        {"archive:" + idText(owned), HomeSheet::ArchiveDetail, "Harbour Lights"},
+        {"archive:" + idText(joined), HomeSheet::ArchiveDetail, "Night Market"},
+        {"archive:" + idText(joined).toLower(), std::nullopt},
+        {"archive:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), std::nullopt},
+        {"Profile", std::nullopt},
+        {"profile ", std::nullopt},
+        {"settings", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        requests->clear();
+        h.handleCommand(c.word);
+        if (!c.sheet) {
+            EXPECT_TRUE(requests->isEmpty());
+            continue;
+        }
+        ASSERT_EQ(requests->size(), 1);
+        const HomeSheetRequest request = lastRequest();
+        EXPECT_EQ(request.sheet, *c.sheet);
+        EXPECT_EQ(request.archive ? std::optional(request.archive->name) : std::nullopt, c.archiveName);
+        // A second sheet never opens over the first.
+        h.handleCommand(QStringLiteral("about"));
+        EXPECT_EQ(requests->size(), 1);
+        h.sheetClosed(request.sheet);
+    }
+
+    // Signed out, "create" leads to the Drive sheet and its sign-in first.
+    runTask(r.auth().signOut());
+    requests->clear();
+    h.handleCommand(QStringLiteral("create"));
+    ASSERT_EQ(requests->size(), 1);
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::Drive);
+}
+
+TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
+{
+    LVAppRoot &r = makeRoot();
+    // The program builds the upload status and the archive search sheets;
+    // the other screens are still to come, so their words lead nowhere.
+    for (const char *word : {"uploads", "signout"})
+        EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
+    for (const char *word : {"profile", "drive", "friends", "notifications", "create", "join", "manage", "about",
+                             "beta", "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "nonsense"})
+        EXPECT_FALSE(r.home().reaches(QString::fromLatin1(word))) << word;
+}
+
+TEST_F(HomeFlowTest, ASignInDuringTheRunClearsTheLastAccountsDataBeforeItsOwnRefresh)
+{
+    seedDemoArchive();
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    ASSERT_TRUE(waitUntil([&] { return r.archives().isLoaded(); }));
+    // What the computer kept of another account that signed out without clearing.
+    r.archives().setMyArchives({archiveNamed(QStringLiteral("Someone Else's"), true)});
+    r.archives().save();
+    r.uploadHistory().setUploadedSet({QStringLiteral("file:abc|other")});
+    r.uploadHistory().save();
+    r.home().events().setShows({savedShow(QStringLiteral("Their Show"))});
+    r.home().events().save();
+    defaults.defaults().setString(HomeController::lastUidKey, QStringLiteral("uid-someone-else"));
+    cloud->clearRequests();
+
+    QSignalSpy refreshed(&r.home(), &HomeController::signInRefreshed);
+    QSignalSpy launched(&r, &LVAppRoot::launchRefreshed);
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitFor(refreshed));
+    EXPECT_TRUE(launched.isEmpty());
+    QStringList names;
+    for (const Archive &archive : r.archives().allArchives())
+        names << archive.name;
+    EXPECT_EQ(names, QStringList{"Demo Summer Series"});
+    EXPECT_TRUE(r.uploadHistory().uploadedSet().isEmpty());
+    EXPECT_TRUE(r.home().events().shows().isEmpty());
+    EXPECT_EQ(defaults.defaults().string(HomeController::lastUidKey), demo["uid"].toString());
+    const QString pushed = QString::fromUtf8(QJsonDocument(cloud->databaseAt("users/100000000000000000001").toObject()).toJson());
+    EXPECT_FALSE(pushed.contains("Someone Else")) << pushed.toStdString();
+    EXPECT_FALSE(pushed.contains("file:abc")) << pushed.toStdString();
+    EXPECT_FALSE(pushed.contains("Their Show")) << pushed.toStdString();
+    // The sign-in is recorded as one, never as a launch.
+    const QString telemetry = QString::fromUtf8(QJsonDocument(cloud->databaseAt("telemetry").toObject()).toJson());
+    EXPECT_TRUE(telemetry.contains("\"sign_in\"")) << telemetry.toStdString();
+    EXPECT_FALSE(telemetry.contains("\"launch\"")) << telemetry.toStdString();
+    // The listing of every invite record is read once in the session, the
+    // claim check sharing the restore's.
+    runTask(r.home().checkClaimableInvite());
+    int listings = 0;
+    for (const QJsonValue &request : cloud->requests())
+        listings += request[u"path"].toString() == u"/invites.json";
+    EXPECT_EQ(listings, 1);
+}
+
+TEST_F(HomeFlowTest, SignOutLeavesNothingOfTheUserButTheSettings)
+{
+    seedDemoArchive();
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    r.home().events().setShows({savedShow(QStringLiteral("My Show"))});
+    r.home().events().save();
+    r.home().handleCommand(QStringLiteral("signout"));
+    ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
+    EXPECT_TRUE(r.archives().allArchives().isEmpty());
+    EXPECT_TRUE(r.home().events().shows().isEmpty());
+    EXPECT_TRUE(r.uploadHistory().uploadedSet().isEmpty());
+    EXPECT_FALSE(r.drive().isSignedIn());
+    EXPECT_FALSE(defaults.defaults().contains(HomeController::lastUidKey));
+    EXPECT_FALSE(defaults.defaults().contains(QStringLiteral("MyArchives")));
+}
+
+TEST_F(HomeFlowTest, ALinkBeforeSignInWaitsForTheRestoreThenForTheSignIn)
+{
+    makeRoot();
+    HomeController &h = makeHome();
+    h.openLink(QStringLiteral("loomvale://join/tavr-demo-2024?also=TAVR-EFGH-5678"));
+    // Nothing opens before the stored session is restored.
+    EXPECT_TRUE(h.linkWaiting());
+    EXPECT_FALSE(h.pendingInviteCode());
+    runTask(root->start());
+    h.sessionRestored();
+    EXPECT_FALSE(h.linkWaiting());
+    EXPECT_EQ(h.pendingInviteCode(), u"TAVR-DEMO-2024");
+    EXPECT_EQ(h.pendingAlsoCodes(), QStringList{"TAVR-EFGH-5678"});
+    EXPECT_TRUE(requests->isEmpty());
+
+    // The join step follows the sign-in, with the codes of the link.
+    QObject::connect(&root->auth(), &GoogleAuthService::isSignedInChanged, &h, &HomeController::signInChanged);
+    ASSERT_TRUE(signIn());
+    // Nothing opens over the new user's consent screen.
+    ASSERT_TRUE(waitUntil([&] { return root->termsGate().consentShown(); }));
+    EXPECT_TRUE(requests->isEmpty());
+    runTask(root->termsGate().acceptTerms());
+    // The new user is asked for a username first; the join step waits for that sheet.
+    ASSERT_TRUE(waitFor(*requests));
+    if (lastRequest().sheet == HomeSheet::UsernameSetup) {
+        requests->clear();
+        h.sheetClosed(HomeSheet::UsernameSetup);
+        ASSERT_TRUE(waitFor(*requests));
+    }
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::MultiJoin);
+    EXPECT_EQ(lastRequest().invitation, (JoinLink{"TAVR-DEMO-2024", {"TAVR-EFGH-5678"}}));
+    // Closing the join step consumes the codes.
+    h.sheetClosed(HomeSheet::MultiJoin);
+    EXPECT_FALSE(h.pendingInviteCode());
+    EXPECT_TRUE(h.pendingAlsoCodes().isEmpty());
+}
+
+TEST_F(HomeFlowTest, ALinkWaitsBehindTheTermsAndBehindAnOpenSheet)
+{
+    config.termsVersion = QStringLiteral("2026-11-03");
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    HomeController &h = makeHome();
+    h.sessionRestored();
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitUntil([&] { return r.termsGate().consentShown(); }));
+
+    h.openLink(QStringLiteral("tavrin://join/TAVR-DEMO-2024"));
+    EXPECT_TRUE(h.linkWaiting());
+    EXPECT_TRUE(requests->isEmpty());
+    runTask(r.termsGate().acceptTerms());
+    ASSERT_EQ(requests->size(), 1);
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::JoinArchive);
+    EXPECT_EQ(lastRequest().invitation->code, u"TAVR-DEMO-2024");
+    h.sheetClosed(HomeSheet::JoinArchive);
+    EXPECT_FALSE(h.pendingInviteCode());
+
+    // A sheet is up: the next link waits until it closes.
+    h.handleCommand(QStringLiteral("uploads"));
+    h.openLink(QStringLiteral("loomvale://join/TAVR-ABCD-1234"));
+    EXPECT_TRUE(h.linkWaiting());
+    EXPECT_EQ(requests->size(), 2);
+    h.sheetClosed(HomeSheet::UploadStatus);
+    ASSERT_EQ(requests->size(), 3);
+    EXPECT_EQ(lastRequest().invitation->code, u"TAVR-ABCD-1234");
+}
+
+TEST_F(HomeFlowTest, ALinkFromASecondStartReachesTheRunningProgram)
+{
+    TempDir runtime;
+    SingleInstance first(runtime.filePath(QStringLiteral("loomvale.sock")));
+    ASSERT_FALSE(first.forwardToRunning());
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    QObject::connect(&first, &SingleInstance::linkReceived, &r, &LVAppRoot::openLink);
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(LOOMVALE_PROGRAM), {QStringLiteral("loomvale://join/TAVR-DEMO-2024")});
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return r.home().pendingInviteCode().has_value(); }));
+    EXPECT_EQ(r.home().pendingInviteCode(), u"TAVR-DEMO-2024");
+    EXPECT_FALSE(activated.isEmpty());
+}
+
+class HomeViewTest : public RootFixture {
+protected:
+    template<typename T = QAbstractButton>
+    static T *shown(QWidget &in, const QString &name)
+    {
+        for (T *widget : in.findChildren<T *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
+    // The sheet open over the window, if any.
+    static LVSheetFrame *openSheet()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *frame = qobject_cast<LVSheetFrame *>(widget); frame && frame->isVisible())
+                return frame;
+        return nullptr;
+    }
+};
+
+TEST_F(HomeViewTest, TheSheetsBuiltSoFarOpenFromTheHomePaneAndCloseAgain)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    const Archive joined = archiveNamed(QStringLiteral("Night Market"), false);
+    r.archives().setJoinedArchives({joined});
+    HomeView view(r.home());
+    view.resize(1200, 800);
+    view.show();
+    // Nothing is uploading: the toolbar shows no upload item.
+    EXPECT_FALSE(shown(view, QStringLiteral("statusUpload")));
+    ASSERT_NE(shown(view, QStringLiteral("statusCloud")), nullptr);
+
+    r.home().handleCommand(QStringLiteral("uploads"));
+    ASSERT_TRUE(waitUntil([] { return openSheet(); }));
+    EXPECT_NE(qobject_cast<UploadStatusSheet *>(openSheet()->content()), nullptr);
+    openSheet()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+
+    QWidget *row = shown<QWidget>(view, QStringLiteral("homeArchive_") + idText(joined));
+    ASSERT_NE(row, nullptr);
+    QAbstractButton *contribute = shown(*row, QStringLiteral("homeArchiveContribute"));
+    ASSERT_NE(contribute, nullptr);
+    EXPECT_EQ(contribute->text(), u"Contribute");
+    contribute->click();
+    ASSERT_TRUE(waitUntil([] { return openSheet(); }));
+    EXPECT_NE(qobject_cast<MacScanSheet *>(openSheet()->content()), nullptr);
+    EXPECT_EQ(r.home().openSheet(), HomeSheet::Contribute);
+    openSheet()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+}
+
+TEST_F(HomeViewTest, TheSideMenuOffersOnlyWhatLeadsSomewhereAndClosesOnEveryWord)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    HomeView view(r.home());
+    view.resize(1200, 800);
+    view.show();
+    QAbstractButton *menu = shown(view, QStringLiteral("homeMenuButton"));
+    ASSERT_NE(menu, nullptr);
+    menu->click();
+    QWidget *sideMenu = shown<QWidget>(view, QStringLiteral("homeSideMenu"));
+    ASSERT_NE(sideMenu, nullptr);
+    // The other screens are still to come: only signing out is offered.
+    EXPECT_FALSE(shown(view, QStringLiteral("sideMenu_drive")));
+    EXPECT_FALSE(shown(view, QStringLiteral("sideMenu_join")));
+    ASSERT_NE(shown(view, QStringLiteral("sideMenu_signout")), nullptr);
+
+    // A click on the dimmed pane closes it.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(600, 400), sideMenu->mapToGlobal(QPointF(600, 400)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sideMenu, &press);
+    EXPECT_FALSE(r.home().menuOpen());
+    EXPECT_FALSE(sideMenu->isVisible());
+
+    menu->click();
+    shown(view, QStringLiteral("sideMenu_signout"))->click();
+    EXPECT_FALSE(r.home().menuOpen());
+    ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
+    EXPECT_FALSE(shown(view, QStringLiteral("homeMenuButton")));
+    EXPECT_NE(shown<QWidget>(view, QStringLiteral("homeLanding")), nullptr);
+}
+
+TEST_F(HomeFlowTest, TheStartUpChecksAskTheKillSwitchOfEveryoneButAnAdministrator)
+{
+    struct Case {
+        const char *what;
+        bool admin;
+        bool paused;
+        int pendingRequests;
+    };
+    const Case cases[] = {
+        {"a contributor while the service is off", false, true, 0},
+        {"an administrator, for whom it stays on", true, false, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cloud->reset();
+        signInAs(demo);
+        cloud->setAdmins(c.admin ? QStringList{"demo@loomvale.test"} : QStringList());
+        config.adminEmails = c.admin ? QSet<QString>{"demo@loomvale.test"} : QSet<QString>();
+        cloud->seed(json(R"({"beta_config": {"appEnabled": false, "latestBuild": 42, "owner_requests": {
+            "ann_example_com": {"email": "ann@example.com", "requestedAt": "2026-12-01T10:00:00Z"},
+            "bo_example_com": {"email": "bo@example.com", "requestedAt": "2026-12-02T10:00:00Z"}}}})"));
+        home.reset();
+        root.reset();
+        makeRoot();
+        ASSERT_TRUE(startSignedIn());
+        HomeController &h = root->home();
+        QSignalSpy update(&h, &HomeController::updateAvailableChanged);
+        h.firstShown();
+        h.firstShown(); // once per window
+        ASSERT_TRUE(waitFor(update));
+        EXPECT_TRUE(h.updateAvailable()); // build 41 runs while 42 is out
+        EXPECT_EQ(h.betaPaused(), c.paused);
+        EXPECT_EQ(h.pendingRequestCount(), c.pendingRequests);
+        runTask(root->auth().signOut());
+    }
+}
+
+TEST_F(HomeFlowTest, TheLinkTableThroughTheRunningProgramsHandler)
+{
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    struct Case {
+        const char *link;
+        std::optional<QString> code; // what waits afterwards; a refused link changes nothing
+        QStringList also;
+    };
+    const Case cases[] = {
+        {"loomvale://join/tavr-abcd-1234", "TAVR-ABCD-1234", {}},
+        {"loomvale://open/TAVR-EFGH-5678", "TAVR-ABCD-1234", {}},
+        {"loomvale://join/ABC123", "TAVR-ABCD-1234", {}},
+        {"tavrin://join/TAVR-EFGH-5678?also=TAVR-IJKL-9012,tavr-efgh-5678,TAVR_MNOP_3456", "TAVR-EFGH-5678",
+         {"TAVR-IJKL-9012"}},
+        {"mailto:join@TAVR-ABCD-1234", "TAVR-EFGH-5678", {"TAVR-IJKL-9012"}},
+        // A newer link replaces both fields, further codes included.
+        {"loomvale://join/TAVR-QRST-7890", "TAVR-QRST-7890", {}},
+    };
+    for (const Case &c : cases) {
+        r.openLink(QString::fromLatin1(c.link));
+        EXPECT_EQ(r.home().pendingInviteCode(), c.code) << c.link;
+        EXPECT_EQ(r.home().pendingAlsoCodes(), c.also) << c.link;
+    }
+}

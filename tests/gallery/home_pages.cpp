@@ -1,0 +1,139 @@
+// Gallery pages of the home pane: the landing signed out (with and without a
+// pending invitation), the page signed in with and without archives, a link
+// waiting behind the terms, and each state of the toolbar's items.
+#include "gallery_registry.h"
+#include "gallery_root.h"
+
+#include "app/app_root.h"
+#include "app/mac_shell.h"
+#include "kit/brand_color.h"
+#include "screens/home/home_controller.h"
+#include "screens/home/home_view.h"
+#include "screens/home/status_items.h"
+#include "screens/safety/lv_terms_gate.h"
+
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
+
+namespace {
+
+const QString kLink = QStringLiteral("loomvale://join/TAVR-DEMO-2024?also=TAVR-EFGH-5678,TAVR-IJKL-9012");
+
+QWidget *homeOf(std::shared_ptr<GalleryRoot> root)
+{
+    auto *shell = new MacShell(root->root->shellServices());
+    shell->setPane(MacPane::Home);
+    QCoreApplication::sendPostedEvents();
+    return holding(root, shell);
+}
+
+// The restore has ended, so a link opens at once unless something covers the window.
+std::shared_ptr<GalleryRoot> restoredRoot(bool signedIn)
+{
+    auto root = std::make_shared<GalleryRoot>(signedIn);
+    root->root->home().sessionRestored();
+    return root;
+}
+
+// Runs the event loop until the terms check of the restored session has settled.
+void settleTerms(LVAppRoot &root)
+{
+    QDeadlineTimer bound(std::chrono::seconds(10));
+    while (root.termsGate().checking() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+const GalleryPage signedOut("home/signed-out", QSize(1380, 900), [] { return homeOf(restoredRoot(false)); });
+
+const GalleryPage signedOutInvited("home/signed-out-invitation", QSize(1380, 900), [] {
+    auto root = restoredRoot(false);
+    root->root->openLink(kLink);
+    return homeOf(root);
+});
+
+const GalleryPage signedInEmpty("home/signed-in-no-archives", QSize(1380, 900), [] {
+    auto root = restoredRoot(true);
+    root->root->archives().clearAll();
+    return homeOf(root);
+});
+
+const GalleryPage signedInArchives("home/signed-in-archives", QSize(1380, 900), [] {
+    return homeOf(restoredRoot(true));
+});
+
+// Signed in, the invitation waits for the join step; the join screen is not
+// part of the program yet, so the card offers no button.
+const GalleryPage signedInInvited("home/signed-in-invitation", QSize(1380, 900), [] {
+    auto root = restoredRoot(true);
+    // This user accepted the terms before, so nothing covers the window.
+    const QString uid = root->root->auth().userId().value_or(QString());
+    root->defaults.setString(TermsGate::termsKey(uid), root->config.termsVersion);
+    root->root->termsGate().followSession();
+    settleTerms(*root->root);
+    root->root->openLink(QStringLiteral("tavrin://join/TAVR-DEMO-2024"));
+    return homeOf(root);
+});
+
+// The consent screen is up (the terms can't be asked here, so it stays):
+// the link waits behind it, and nothing of it shows yet.
+const GalleryPage linkBehindTerms("home/link-behind-terms", QSize(1380, 900), [] {
+    auto root = restoredRoot(true);
+    LVAppRoot &r = *root->root;
+    settleTerms(r);
+    r.openLink(kLink);
+    auto *shell = new MacShell(r.shellServices());
+    shell->setPane(MacPane::Home);
+    return holding(root, new LVTermsGate(r.consentServices(), shell));
+});
+
+const GalleryPage sideMenuOpen("home/side-menu-open", QSize(1380, 900), [] {
+    auto root = restoredRoot(true);
+    root->root->home().setMenuOpen(true);
+    return homeOf(root);
+});
+
+// How the menu will look once every screen it leads to is part of the
+// program: a controller whose sheets all have a factory (that opens nothing).
+const GalleryPage sideMenuEveryScreen("home/side-menu-with-every-screen", QSize(1100, 900), [] {
+    auto root = restoredRoot(true);
+    LVAppRoot &r = *root->root;
+    HomeSheetFactories sheets;
+    for (int i = 0; i <= int(HomeSheet::UsernameSetup); ++i)
+        sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
+    HomeServices services{.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
+                          .history = r.uploadHistory(), .account = r.account(), .usernames = r.usernames(),
+                          .friends = r.friends(), .ledger = r.ledger(), .uploads = r.uploads(),
+                          .telemetry = r.telemetry(), .invites = r.inviteListing(), .betaGate = r.betaGate(),
+                          .terms = r.termsGate(), .defaults = root->defaults,
+                          .adminEmails = {QStringLiteral("demo@loomvale.test")}, .sheets = std::move(sheets)};
+    auto *home = new HomeController(std::move(services));
+    auto *view = new HomeView(*home);
+    home->setParent(view);
+    home->setMenuOpen(true);
+    return holding(root, view);
+});
+
+const GalleryPage toolbarItems("home/toolbar-items", QSize(420, 60), [] {
+    using Look = StatusItemButton::Look;
+    auto *row = new QWidget;
+    BrandColor::paintPaper(row);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 12, 16, 12);
+    const auto item = [&](Look look, double fraction, const QString &badge) {
+        auto *button = new StatusItemButton(look);
+        button->setFraction(fraction);
+        button->setBadge(badge);
+        layout->addWidget(button);
+    };
+    item(Look::uploadRing, 0.04, {});  // an upload at 0 %
+    item(Look::uploadRing, 0.5, {});   // at 50 %
+    item(Look::uploadDone, 0, {});     // finished
+    item(Look::bell, 0, {});           // nothing unread
+    item(Look::bell, 0, QStringLiteral("1"));
+    item(Look::bell, 0, QStringLiteral("100"));
+    item(Look::cloud, 0, {});
+    layout->addStretch();
+    return row;
+});
+
+} // namespace
