@@ -5,7 +5,9 @@
 #include "app/welcome_pane.h"
 #include "google/google_auth_service.h"
 #include "invites/mac_archive_store.h"
+#include "platform/user_defaults.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -46,10 +48,19 @@ MacShell::MacShell(Services services, QWidget *parent)
     connect(m_menu, &MacMenu::commandChosen, this, &MacShell::runCommand);
     connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
 
+    m_sidebarToggle = new QAction(QStringLiteral("Show Sidebar"), this);
+    m_sidebarToggle->setObjectName(QStringLiteral("toggleSidebar"));
+    m_sidebarToggle->setCheckable(true);
+    m_sidebarToggle->setChecked(!m_services.defaults.boolean(sidebarHiddenKey).value_or(false));
+    m_sidebarToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    m_sidebarToggle->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_sidebarToggle);
+    connect(m_sidebarToggle, &QAction::toggled, this, &MacShell::setSidebarWanted);
+
     // The home pane is the sign-in until the main screen lands, so a
     // signed-in user starts on the search hub.
     const bool signedIn = m_services.auth.isSignedIn();
-    m_menu->setVisible(signedIn);
+    showSidebarIfWanted();
     setPane(signedIn ? MacPane::SearchMac : MacPane::Home);
 
     QCoro::connect(m_services.archiveStore.loadFeaturedPaths(), this, [] {});
@@ -58,6 +69,19 @@ MacShell::MacShell(Services services, QWidget *parent)
 bool MacShell::sidebarShown() const
 {
     return m_menu->isVisibleTo(this);
+}
+
+void MacShell::setSidebarWanted(bool wanted)
+{
+    m_services.defaults.setBoolean(sidebarHiddenKey, !wanted);
+    showSidebarIfWanted();
+}
+
+void MacShell::showSidebarIfWanted()
+{
+    const bool signedIn = m_services.auth.isSignedIn();
+    m_sidebarToggle->setEnabled(signedIn);
+    m_menu->setVisible(signedIn && m_sidebarToggle->isChecked());
 }
 
 void MacShell::setPane(MacPane pane)
@@ -113,7 +137,7 @@ void MacShell::runCommand(const QString &word)
 void MacShell::handleSignInChange()
 {
     const bool signedIn = m_services.auth.isSignedIn();
-    m_menu->setVisible(signedIn);
+    showSidebarIfWanted();
     if (!signedIn)
         setPane(MacPane::Home);
     else if (m_pane == MacPane::Home)
