@@ -175,7 +175,9 @@ void PhotoPreview::showIndex(int index)
     delete m_page;
     const MatchedPhoto &photo = m_photos[m_index];
     if (photo.isVideo) {
-        m_page = new VideoPage(photo, this);
+        auto *page = new VideoPage(photo, this);
+        connect(page, &VideoPage::clicked, this, &PhotoPreview::toggle);
+        m_page = page;
     } else {
         auto *page = new PhotoPage(photo, m_loader, this);
         connect(page, &PhotoPage::clicked, this, &PhotoPreview::toggle);

@@ -34,7 +34,14 @@ public:
     bool isReady() const;
     QMediaPlayer *player() const { return m_player; }
 
+signals:
+    // A click on the picture or the spinner, not on the controls.
+    void clicked();
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -50,4 +57,5 @@ private:
     QSlider *m_position;
     QByteArray m_path;
     bool m_playWhenShown;
+    bool m_pressed = false;
 };
