@@ -147,6 +147,8 @@ QWidget *MacSearchHub::buildArchivePage(const Archive &archive)
     auto *back = new QPushButton(QStringLiteral("‹  All archives"));
     back->setObjectName(QStringLiteral("hubBack"));
     back->setFlat(true);
+    // Focused, it answers Return like the kit's buttons.
+    back->setAutoDefault(true);
     back->setCursor(Qt::PointingHandCursor);
     back->setFont(BrandFonts::archivo(13, QFont::DemiBold));
     QPalette blue = back->palette();
