@@ -44,8 +44,6 @@ namespace MenuRows {
 // The scrolling list, top to bottom, without the brand header and the
 // Sign Out row below it.
 QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails);
-// "N thing" or "N things".
-QString counted(qsizetype n, const QString &noun);
 // A signed-in user who owns nothing but takes part somewhere is not offered
 // to create an archive.
 bool isContributorOnly(const MenuState &state);

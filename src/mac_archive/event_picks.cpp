@@ -1,6 +1,7 @@
 #include "mac_archive/event_picks.h"
 
 #include "model/app_calendar.h"
+#include "platform/counted_text.h"
 
 #include <algorithm>
 
@@ -52,7 +53,8 @@ QString searchButtonLabel(int chosenCount)
 {
     if (chosenCount == 0)
         return QStringLiteral("Search for matches");
-    return QStringLiteral("Search for matches (%1 event%2)").arg(chosenCount).arg(chosenCount == 1 ? "" : "s");
+    return QStringLiteral("Search for matches (%1)")
+        .arg(countedText(chosenCount, QStringLiteral("event"), QStringLiteral("events")));
 }
 
 bool canSearch(int chosenCount, bool photosOn, bool libraryReadable, int activeFolderCount)

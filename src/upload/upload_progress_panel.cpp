@@ -64,7 +64,7 @@ UploadProgressPanel::UploadProgressPanel(QWidget *parent)
     m_percent->setObjectName(QStringLiteral("progressPercent"));
     m_percent->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_percent);
-    QLabel *note = pageText(QStringLiteral("You can swipe this screen away and keep using the app — the upload keeps going. "
+    QLabel *note = pageText(QStringLiteral("You can close this screen and keep using the app — the upload keeps going. "
                                            "Track it with the ring at the top of the home screen. Just don't quit the app."),
                             UploadType::caption(), BrandColor::muted());
     note->setWordWrap(true);

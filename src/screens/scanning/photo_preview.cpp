@@ -62,7 +62,7 @@ private:
     bool m_atTop;
 };
 
-// "Selected" in green with a filled check, or "Tap to Select" in white with
+// "Selected" in green with a filled check, or "Click to Select" in white with
 // an empty ring, on a white pill.
 class SelectionButton : public QAbstractButton {
 public:

@@ -43,7 +43,7 @@ QString counter(int index, int count)
 
 QString selectionLabel(bool selected)
 {
-    return selected ? QStringLiteral("Selected") : QStringLiteral("Tap to Select");
+    return selected ? QStringLiteral("Selected") : QStringLiteral("Click to Select");
 }
 
 } // namespace PreviewText

@@ -149,7 +149,7 @@ TEST(PreviewText, TitleCaptionVideoLineCounterAndLabel)
     EXPECT_EQ(PreviewText::counter(0, 1), "1 of 1");
     EXPECT_EQ(PreviewText::counter(2, 7), "3 of 7");
     EXPECT_EQ(PreviewText::selectionLabel(true), "Selected");
-    EXPECT_EQ(PreviewText::selectionLabel(false), "Tap to Select");
+    EXPECT_EQ(PreviewText::selectionLabel(false), "Click to Select");
 }
 
 TEST(PreviewZoom, PinchSettlesBetweenOneAndFiveAndDoubleClickToggles)

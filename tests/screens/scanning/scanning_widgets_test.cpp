@@ -109,7 +109,7 @@ TEST(PhotoPreview, ArrowsPageWithinTheItemsAndEveryKeyIsConsumed)
     EXPECT_TRUE(keyConsumed(preview, Qt::Key_Space));
     EXPECT_EQ(toggled, QStringList{"b"});
     // The selection shown is the one passed in until new items come.
-    EXPECT_EQ(preview.findChild<QAbstractButton *>("previewSelect")->text(), "Tap to Select");
+    EXPECT_EQ(preview.findChild<QAbstractButton *>("previewSelect")->text(), "Click to Select");
 
     keyConsumed(preview, Qt::Key_Right);
     EXPECT_TRUE(qobject_cast<VideoPage *>(preview.page()));
