@@ -66,7 +66,8 @@ QString introduction(bool usesYearGroups)
 {
     return usesYearGroups ? QStringLiteral("Open a year and pick the shows you were at, or take a whole year at once. "
                                            "Scanning fewer events is much faster.")
-                          : QStringLiteral("Select which events you attended, then scan your photo library.");
+                          : QStringLiteral("Select which events you attended, then search this computer for "
+                                           "their photos.");
 }
 
 QString pickedText(int picked)
