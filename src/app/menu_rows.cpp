@@ -40,7 +40,8 @@ MenuRow archiveRow(const Archive &archive, bool owned)
     return row(owned ? QStringLiteral("folder.circle.fill") : QStringLiteral("person.3.fill"),
                owned ? BrandColor::brandBlue() : BrandColor::brandGreen(), archive.name,
                MenuRows::archiveCommand(archive.id),
-               role + QStringLiteral(" · ") + countedText(archive.archiveEvents.size(), QStringLiteral("event"), QStringLiteral("events")));
+               role + QStringLiteral(" · ")
+                   + countedText(archive.archiveEvents.size(), QStringLiteral("event"), QStringLiteral("events")));
 }
 
 } // namespace
@@ -75,8 +76,9 @@ QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails)
 
     rows << section(QStringLiteral("SOCIAL"));
     rows << row(QStringLiteral("person.2.fill"), blue, QStringLiteral("Friends"), QStringLiteral("friends"),
-                state.friendCount > 0 ? std::optional(countedText(state.friendCount, QStringLiteral("friend"), QStringLiteral("friends")))
-                                      : std::nullopt);
+                state.friendCount > 0
+                    ? std::optional(countedText(state.friendCount, QStringLiteral("friend"), QStringLiteral("friends")))
+                    : std::nullopt);
     if (state.incomingRequestCount > 0)
         rows << row(QStringLiteral("person.badge.plus"), BrandColor::brandRed(), QStringLiteral("Friend Requests"),
                     QStringLiteral("friends"), QString::number(state.incomingRequestCount) + QStringLiteral(" pending"));

@@ -11,8 +11,9 @@ bool pressOnReturn(QAbstractButton &button, QKeyEvent *event);
 // A push button drawn in one of the brand's styles. It stays a QPushButton, so
 // every one takes the keyboard focus in tab order; the focused one answers
 // Return and Enter as on every desktop (`pressOnReturn`), and inside a sheet
-// the default one answers them while the focus is on something else. Like the design, the styles draw the pressed
-// state and no disabled look; a disabled button simply doesn't click.
+// the default one answers them while the focus is on something else. Like the
+// design, the styles draw the pressed state and no disabled look; a disabled
+// button simply doesn't click.
 class BrandButton : public QPushButton {
     Q_OBJECT
 public:

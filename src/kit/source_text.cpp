@@ -11,7 +11,8 @@ QString folderSubtitle(const MacFolderSource &folder, const QLocale &locale)
         return QStringLiteral("Not connected");
     QString text = folder.isDrive ? QStringLiteral("External drive") : QStringLiteral("Folder");
     if (folder.fileCount)
-        text += QStringLiteral(" · ") + countedText(*folder.fileCount, QStringLiteral("file"), QStringLiteral("files"), locale);
+        text += QStringLiteral(" · ")
+            + countedText(*folder.fileCount, QStringLiteral("file"), QStringLiteral("files"), locale);
     return text;
 }
 

@@ -14,7 +14,8 @@ StartButton startButton(const Inputs &inputs, bool uploading, bool creditSaving)
 {
     const int items = itemsToSend(inputs);
     const bool sendable = inputs.hasDestination && items > 0;
-    return StartButton{QStringLiteral("Upload ") + countedText(items, QStringLiteral("Item"), QStringLiteral("Items")), sendable,
+    return StartButton{QStringLiteral("Upload ") + countedText(items, QStringLiteral("Item"), QStringLiteral("Items")),
+                       sendable,
                        sendable && !uploading && !creditSaving};
 }
 
@@ -46,7 +47,8 @@ QString skipDetail(const Inputs &inputs)
             + countedText(inputs.toUploadCount, QStringLiteral("new item"), QStringLiteral("new items"));
     if (inputs.selectedCount == 1)
         return QStringLiteral("Will re-upload the 1 item");
-    return QStringLiteral("Will re-upload all ") + countedText(inputs.selectedCount, QStringLiteral("item"), QStringLiteral("items"));
+    return QStringLiteral("Will re-upload all ")
+        + countedText(inputs.selectedCount, QStringLiteral("item"), QStringLiteral("items"));
 }
 
 QString qualityNote(UploadQuality quality, bool canUseOriginal)

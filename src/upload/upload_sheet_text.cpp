@@ -49,7 +49,8 @@ std::optional<QString> duplicatesLine(int skippedCount)
 {
     if (skippedCount < 1)
         return std::nullopt;
-    return countedText(skippedCount, QStringLiteral("duplicate"), QStringLiteral("duplicates")) + QStringLiteral(" skipped");
+    return countedText(skippedCount, QStringLiteral("duplicate"), QStringLiteral("duplicates"))
+        + QStringLiteral(" skipped");
 }
 
 DestinationRow destinationRow(const UploadManager::Destination &destination)

@@ -244,7 +244,8 @@ QWidget *UploadStatusView::completePicture(const UploadSheetState &state)
     column->addWidget(new SymbolMark(Symbol::CheckmarkCircleFill, 56, BrandColor::brandGreen()), 0, Qt::AlignHCenter);
     QLabel *heading = centredText(UploadSheetText::completeTitle(state.contributedArchiveName, state.ownArchiveName),
                                   title(17), BrandColor::ink(), QStringLiteral("title"));
-    heading->setToolTip(shownNameToolTip(state.contributedArchiveName.value_or(state.ownArchiveName.value_or(QString()))));
+    const std::optional<QString> named = state.contributedArchiveName ? state.contributedArchiveName : state.ownArchiveName;
+    heading->setToolTip(shownNameToolTip(named.value_or(QString())));
     column->addWidget(heading);
     column->addWidget(centredText(UploadSheetText::uploadedLine(state.uploadedSummary), BrandFonts::subheadline(),
                                   BrandColor::muted(), QStringLiteral("uploadedLine")));

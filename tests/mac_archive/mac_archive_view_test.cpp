@@ -246,7 +246,8 @@ TEST_F(MacArchiveViewTest, SearchAgainLeavesTheFocusOnTheEventsAndReturnPressesT
 
     // Tab moves on from there, and Return on a focused button presses that
     // button rather than starting the search.
-    auto *clear = view->findChild<QWidget *>(QStringLiteral("pickerSelectButtons"))->findChildren<QAbstractButton *>().value(1);
+    QWidget *selectButtons = view->findChild<QWidget *>(QStringLiteral("pickerSelectButtons"));
+    auto *clear = selectButtons->findChildren<QAbstractButton *>().value(1);
     ASSERT_NE(clear, nullptr);
     ASSERT_EQ(clear->text(), u"Clear");
     clear->setFocus(Qt::TabFocusReason);

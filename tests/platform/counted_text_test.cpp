@@ -17,6 +17,7 @@ TEST(CountedText, TheNounFitsTheCount)
         {1, QLocale(QLocale::German, QLocale::Germany), "1 file"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(countedText(c.count, QStringLiteral("file"), QStringLiteral("files"), c.locale), QString::fromUtf8(c.text))
+        EXPECT_EQ(countedText(c.count, QStringLiteral("file"), QStringLiteral("files"), c.locale),
+                  QString::fromUtf8(c.text))
             << c.count;
 }

@@ -60,8 +60,9 @@ TEST(PartialDays, DayLabelsAndPreviewTimesFollowTheLocale)
         {QLocale(QLocale::German, QLocale::Germany), "Mo., 5. Jan. 2026", "23:30 • no location"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(partialDays({photo}, c.locale).value(0).label, QString::fromUtf8(c.label)) << c.locale.name().toStdString();
-        EXPECT_EQ(PreviewText::captionLine(photo, c.locale), QString::fromUtf8(c.caption)) << c.locale.name().toStdString();
+        const std::string name = c.locale.name().toStdString();
+        EXPECT_EQ(partialDays({photo}, c.locale).value(0).label, QString::fromUtf8(c.label)) << name;
+        EXPECT_EQ(PreviewText::captionLine(photo, c.locale), QString::fromUtf8(c.caption)) << name;
     }
 }
 
