@@ -34,7 +34,7 @@ public:
     static inline const QString emailRefusedText = QStringLiteral(
         "That looks like an email address. Credits are shown publicly, so use your name or handles instead.");
     static inline const QString uploadSaveFailedText = QStringLiteral(
-        "We couldn't save your credit, so nothing was uploaded yet. Check your connection and tap Upload again.");
+        "We couldn't save your credit, so nothing was uploaded yet. Check your connection and click Upload again.");
     static inline const QString saveFailedText =
         QStringLiteral("We couldn't save your credit. Check your connection and try again.");
 

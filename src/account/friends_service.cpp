@@ -382,8 +382,7 @@ QString friendInviteText(const std::optional<QString> &username, const AppConfig
     return username.value_or(QStringLiteral("Your friend"))
         + QStringLiteral(" wants to connect on Loomvale! 📸\n\n"
                          "Loomvale helps you find and share photos from events you attend together.\n\n"
-                         "Get started:\n1. Install TestFlight: ")
-        + config.storeUrl.toString() + QStringLiteral("\n2. Install Loomvale Beta: ") + config.betaInviteUrl.toString()
-        + QStringLiteral("\n3. Add ") + username.value_or(QStringLiteral("them"))
+                         "Get started:\n1. Download Loomvale: ")
+        + config.downloadPageUrl().toString() + QStringLiteral("\n2. Add ") + username.value_or(QStringLiteral("them"))
         + QStringLiteral(" as a friend once you're in!");
 }

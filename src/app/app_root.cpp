@@ -160,6 +160,7 @@ MacShell::Services LVAppRoot::shellServices()
         .archiveStore = m_archiveStore,
         .commands = m_commands,
         .application = m_platform.application,
+        .defaults = m_platform.defaults,
     };
 }
 

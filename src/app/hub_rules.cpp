@@ -1,6 +1,7 @@
 #include "app/hub_rules.h"
 
 #include "app/menu_rows.h"
+#include "platform/counted_text.h"
 
 namespace HubRules {
 
@@ -17,7 +18,7 @@ std::optional<Archive> pickedArchive(const QList<Archive> &allArchives, const st
 QString cardDetail(const Archive &archive)
 {
     return (archive.isOwner ? QStringLiteral("Owner") : QStringLiteral("Contributor")) + QStringLiteral(" · ") +
-           MenuRows::counted(archive.archiveEvents.size(), QStringLiteral("event"));
+           countedText(archive.archiveEvents.size(), QStringLiteral("event"), QStringLiteral("events"));
 }
 
 } // namespace HubRules

@@ -5,15 +5,23 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace LeavingPageText {
-QString title()
+namespace {
+bool isMailLink(const QUrl &url)
 {
-    return QStringLiteral("Opening your web browser");
+    return url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+namespace LeavingPageText {
+QString title(const QUrl &url)
+{
+    return isMailLink(url) ? QStringLiteral("Opening your e-mail program") : QStringLiteral("Opening your web browser");
 }
 
-QString message(const QString &name)
+QString message(const QString &name, const QUrl &url)
 {
-    return QStringLiteral("You're leaving the app to view %1 in your browser.").arg(name);
+    return isMailLink(url) ? QStringLiteral("You're leaving the app to view %1 in your e-mail program.").arg(name)
+                           : QStringLiteral("You're leaving the app to view %1 in your browser.").arg(name);
 }
 } // namespace LeavingPageText
 
@@ -24,9 +32,10 @@ bool confirmLeaving(QWidget *window, const LeavingPage &page, UIApplication &app
     box.setWindowModality(Qt::WindowModal);
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
-    box.setWindowTitle(LeavingPageText::title());
+    const QString title = LeavingPageText::title(page.url);
+    box.setWindowTitle(title);
     // One plain-text label: the page's name may come from someone else.
-    box.setText(LeavingPageText::title() + QStringLiteral("\n\n") + LeavingPageText::message(page.name));
+    box.setText(title + QStringLiteral("\n\n") + LeavingPageText::message(page.name, page.url));
     QPushButton *open = box.addButton(QStringLiteral("Open it"), QMessageBox::AcceptRole);
     open->setObjectName(QStringLiteral("leavingOpen"));
     box.addButton(QStringLiteral("Stay here"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("leavingStay"));

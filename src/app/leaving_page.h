@@ -15,10 +15,12 @@ struct LeavingPage {
     QUrl url;
 };
 
+// A "mailto:" address opens the e-mail program rather than the browser, and
+// the confirmation names the program that will open.
 namespace LeavingPageText {
-QString title();
+QString title(const QUrl &url);
 // "You're leaving the app to view FAQ in your browser."
-QString message(const QString &name);
+QString message(const QString &name, const QUrl &url);
 } // namespace LeavingPageText
 
 // Asks over the window ("Open it" / "Stay here") and opens the page only on

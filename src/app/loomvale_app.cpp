@@ -58,7 +58,9 @@ int LoomvaleMacApp::run()
     });
 
     m_window = std::make_unique<MainWindow>();
-    m_window->setCentralWidget(new LVTermsGate(m_root->consentServices(), new MacShell(m_root->shellServices())));
+    auto *shell = new MacShell(m_root->shellServices());
+    m_window->setCentralWidget(new LVTermsGate(m_root->consentServices(), shell));
+    m_window->offerSidebarToggle(shell->sidebarToggle());
     m_window->guardWorkOf(*m_root);
     m_window->restoreGeometryFrom(*m_defaults);
     connect(m_instance.get(), &SingleInstance::activationRequested, m_window.get(), &MainWindow::bringForward);

@@ -56,8 +56,9 @@ MacSearchHub::MacSearchHub(Services services, std::optional<QUuid> selected, QWi
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(14);
     column->addWidget(pageText(QStringLiteral("Search this computer"), BrandFonts::archivo(28, QFont::Black), BrandColor::ink()));
-    QLabel *intro = pageText(QStringLiteral("Pick an archive, then search your Photos library, folders and drives for its events."),
-                             BrandFonts::archivo(14), BrandColor::muted());
+    QLabel *intro = pageText(
+        QStringLiteral("Pick an archive, then search your Pictures folder, other folders and drives for its events."),
+        BrandFonts::archivo(14), BrandColor::muted());
     intro->setWordWrap(true);
     column->addWidget(intro);
     m_empty = pageText(QStringLiteral("No archives yet."), BrandFonts::archivo(14), BrandColor::muted());

@@ -6,7 +6,9 @@
 #include "invites/mac_archive_store.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_view.h"
+#include "platform/user_defaults.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -51,7 +53,16 @@ MacShell::MacShell(Services services, QWidget *parent)
     connect(&m_services.home, &HomeController::pendingRequestCountChanged, this,
             [this] { m_menu->setPendingRequests(m_services.home.pendingRequestCount()); });
 
-    m_menu->setVisible(m_services.auth.isSignedIn());
+    m_sidebarToggle = new QAction(QStringLiteral("Show Sidebar"), this);
+    m_sidebarToggle->setObjectName(QStringLiteral("toggleSidebar"));
+    m_sidebarToggle->setCheckable(true);
+    m_sidebarToggle->setChecked(!m_services.defaults.boolean(sidebarHiddenKey).value_or(false));
+    m_sidebarToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    m_sidebarToggle->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_sidebarToggle);
+    connect(m_sidebarToggle, &QAction::toggled, this, &MacShell::setSidebarWanted);
+
+    showSidebarIfWanted();
     m_menu->setPendingRequests(m_services.home.pendingRequestCount());
     setPane(MacPane::Home);
 
@@ -61,6 +72,19 @@ MacShell::MacShell(Services services, QWidget *parent)
 bool MacShell::sidebarShown() const
 {
     return m_menu->isVisibleTo(this);
+}
+
+void MacShell::setSidebarWanted(bool wanted)
+{
+    m_services.defaults.setBoolean(sidebarHiddenKey, !wanted);
+    showSidebarIfWanted();
+}
+
+void MacShell::showSidebarIfWanted()
+{
+    const bool signedIn = m_services.auth.isSignedIn();
+    m_sidebarToggle->setEnabled(signedIn);
+    m_menu->setVisible(signedIn && m_sidebarToggle->isChecked());
 }
 
 void MacShell::setPane(MacPane pane)
@@ -125,7 +149,7 @@ void MacShell::runCommand(const QString &word)
 void MacShell::handleSignInChange()
 {
     const bool signedIn = m_services.auth.isSignedIn();
-    m_menu->setVisible(signedIn);
+    showSidebarIfWanted();
     if (!signedIn) {
         setPane(MacPane::Home);
         dropSearchPane();

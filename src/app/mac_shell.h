@@ -15,14 +15,17 @@ class HomeController;
 class HomeView;
 class MacArchiveStore;
 class MenuCommands;
+class QAction;
 class QSplitter;
 class QStackedWidget;
 class UIApplication;
+class UserDefaults;
 
 // The window's content: the sidebar beside a detail area of three panes
 // (home, "Search this computer", settings). Sidebar and settings commands become
 // menu commands after the pane has gone home; outside pages open only after
-// the user confirms. The sidebar shows only while someone is signed in.
+// the user confirms. The sidebar shows only while someone is signed in, and
+// then unless the user hid it with the sidebar toggle (remembered across runs).
 class MacShell : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +39,10 @@ public:
         MacArchiveStore &archiveStore; // the featured pages, read once at start
         MenuCommands &commands;        // where sidebar and settings commands go
         UIApplication &application;    // opens the outside pages
+        UserDefaults &defaults;        // keeps whether the user hid the sidebar
     };
+
+    static inline const QString sidebarHiddenKey = QStringLiteral("LVMac_SidebarHidden");
 
     explicit MacShell(Services services, QWidget *parent = nullptr);
 
@@ -45,15 +51,21 @@ public:
     // Shows the home pane at once, then posts the word for the home screen.
     void runCommand(const QString &word);
     bool sidebarShown() const;
+    // The checkable "Show Sidebar" command (Ctrl+Alt+S) that the window puts
+    // in its toolbar and its View menu; it is offered while someone is signed in.
+    QAction *sidebarToggle() const { return m_sidebarToggle; }
 
 private:
     void handleSignInChange();
     void dropSearchPane();
+    void setSidebarWanted(bool wanted);
+    void showSidebarIfWanted();
     void openOutside(const QString &name, const QUrl &url);
 
     Services m_services;
     MacPane m_pane = MacPane::Home;
     std::optional<QUuid> m_searchArchiveId;
+    QAction *m_sidebarToggle = nullptr;
     QSplitter *m_split = nullptr;
     MacMenu *m_menu = nullptr;
     QStackedWidget *m_detail = nullptr;

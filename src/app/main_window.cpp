@@ -4,9 +4,12 @@
 #include "app/quit_wording.h"
 #include "platform/user_defaults.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolBar>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -35,6 +38,22 @@ void MainWindow::bringForward()
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::offerSidebarToggle(QAction *toggle)
+{
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    view->addAction(toggle);
+    QToolBar *tools = addToolBar(QStringLiteral("Window"));
+    tools->setObjectName(QStringLiteral("windowToolbar"));
+    tools->setMovable(false);
+    tools->setFloatable(false);
+    // The toolbar holds the toggle; hiding the toolbar itself is not offered.
+    tools->toggleViewAction()->setVisible(false);
+    tools->setContextMenuPolicy(Qt::PreventContextMenu);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(toggle);
 }
 
 void MainWindow::guardWorkOf(LVAppRoot &root)

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 
 class LVAppRoot;
+class QAction;
 class UserDefaults;
 
 // The program's single window: "Loomvale", 1380×900 at first, never smaller
@@ -29,6 +30,8 @@ public:
     void saveGeometryTo(UserDefaults &defaults) const;
     // Shows the window over the others, as a second start asks.
     void bringForward();
+    // Puts the content's sidebar toggle in the window's toolbar and its View menu.
+    void offerSidebarToggle(QAction *toggle);
 
     static constexpr QSize defaultSize{1380, 900};
     static constexpr QSize minimumContentSize{1080, 720};

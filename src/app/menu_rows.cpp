@@ -2,6 +2,7 @@
 
 #include "kit/brand_color.h"
 #include "model/admin_emails.h"
+#include "platform/counted_text.h"
 
 namespace {
 
@@ -39,17 +40,14 @@ MenuRow archiveRow(const Archive &archive, bool owned)
     return row(owned ? QStringLiteral("folder.circle.fill") : QStringLiteral("person.3.fill"),
                owned ? BrandColor::brandBlue() : BrandColor::brandGreen(), archive.name,
                MenuRows::archiveCommand(archive.id),
-               role + QStringLiteral(" · ") + MenuRows::counted(archive.archiveEvents.size(), QStringLiteral("event")));
+               role + QStringLiteral(" · ")
+                   + countedText(archive.archiveEvents.size(), QStringLiteral("event"), QStringLiteral("events")));
 }
 
 } // namespace
 
 namespace MenuRows {
 
-QString counted(qsizetype n, const QString &noun)
-{
-    return QString::number(n) + u' ' + noun + (n == 1 ? QString() : QStringLiteral("s"));
-}
 
 bool isContributorOnly(const MenuState &state)
 {
@@ -100,8 +98,9 @@ QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails)
 
     rows << section(QStringLiteral("SOCIAL"));
     rows << row(QStringLiteral("person.2.fill"), blue, QStringLiteral("Friends"), QStringLiteral("friends"),
-                state.friendCount > 0 ? std::optional(counted(state.friendCount, QStringLiteral("friend")))
-                                      : std::nullopt);
+                state.friendCount > 0
+                    ? std::optional(countedText(state.friendCount, QStringLiteral("friend"), QStringLiteral("friends")))
+                    : std::nullopt);
     if (state.incomingRequestCount > 0)
         rows << row(QStringLiteral("person.badge.plus"), BrandColor::brandRed(), QStringLiteral("Friend Requests"),
                     QStringLiteral("friends"), QString::number(state.incomingRequestCount) + QStringLiteral(" pending"));
@@ -113,7 +112,7 @@ QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails)
     const qsizetype all = state.myArchives.size() + state.joinedArchives.size();
     if (all > 0)
         rows << row(QStringLiteral("archivebox.fill"), blue, QStringLiteral("Manage Archives"),
-                    QStringLiteral("manage"), counted(all, QStringLiteral("archive")));
+                    QStringLiteral("manage"), countedText(all, QStringLiteral("archive"), QStringLiteral("archives")));
     for (const Archive &archive : state.myArchives)
         rows << archiveRow(archive, true);
     for (const Archive &archive : state.joinedArchives)

@@ -49,8 +49,6 @@ QList<MenuRow> build(const MenuState &state, const QSet<QString> &adminEmails);
 // The rows whose command leads to a screen (pane rows always do; with no
 // test given, every row), without the section headers left with no row under them.
 QList<MenuRow> reachable(const QList<MenuRow> &rows, const std::function<bool(const QString &)> &reaches);
-// "N thing" or "N things".
-QString counted(qsizetype n, const QString &noun);
 // A signed-in user who owns nothing but takes part somewhere is not offered
 // to create an archive.
 bool isContributorOnly(const MenuState &state);

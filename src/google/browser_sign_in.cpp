@@ -42,7 +42,7 @@ QString Pkce::s256Challenge(const QString &verifier)
 QString BrowserSignIn::driveScopeMissingMessage()
 {
     return QStringLiteral("One more step: Google needs the Drive permission so your photos can reach the archive. "
-                          "Tap Sign In again, and this time CHECK the box that mentions Google Drive before continuing.");
+                          "Click Sign In again, and this time CHECK the box that mentions Google Drive before continuing.");
 }
 
 BrowserSignIn::BrowserSignIn(GoogleSession &session, GoogleOAuthClient &oauth, const AppConfig &config,

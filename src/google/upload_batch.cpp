@@ -24,9 +24,14 @@ QJsonArray recordsOf(const QList<UploadedItem> &results, const QString &folderId
     return records;
 }
 
-QString countText(const QString &verb, int finished, int total)
+// "Uploading 6 of 9...": the batch's finished items counted on from the
+// earlier batches of the send.
+QString countText(const QString &verb, const BatchRequest &request, int finished, int batchTotal)
 {
-    return QStringLiteral("%1 %2 of %3...").arg(verb).arg(finished).arg(total);
+    const BatchRequest::SendCount &send = request.sendCount;
+    const int total = send.total > 0 ? std::max(send.total, send.before + batchTotal) : batchTotal;
+    const int done = send.total > 0 ? send.before + finished : finished;
+    return QStringLiteral("%1 %2 of %3...").arg(verb).arg(done).arg(total);
 }
 
 } // namespace
@@ -130,7 +135,7 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
     target.box = &box;
     target.description = ItemUpload::descriptionFor(request.contributorEmail);
     if (request.pass) {
-        report(request, QStringLiteral("Requesting upload passes..."), 0);
+        report(request, QStringLiteral("Preparing the upload..."), 0);
     } else {
         const QString token = co_await m_drive.ensureAccessToken();
         Q_UNUSED(token);
@@ -154,7 +159,7 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
             delivery.folderId = request.pass ? box.id : target.folderId;
             noteArrival(delivery, request, *end.arrived);
         }
-        report(request, countText(QStringLiteral("Uploading"), count, total), double(count) / total);
+        report(request, countText(QStringLiteral("Uploading"), request, count, total), double(count) / total);
     };
     WindowOutcome<ItemEnd> window =
         co_await UploadWindow<ItemEnd>::run(total, uploadsAtOnce, work, finished, request.stop);
@@ -218,7 +223,7 @@ QCoro::Task<BatchResult> UploadBatch::copy(QList<UploadedItem> earlier, BatchReq
     const UploadWindow<PlacedItem>::Finished finished = [this, &request, &delivery, total](const PlacedItem &placed,
                                                                                          int count) {
         noteArrival(delivery, request, placed.second);
-        report(request, countText(QStringLiteral("Copying"), count, total), double(count) / total);
+        report(request, countText(QStringLiteral("Copying"), request, count, total), double(count) / total);
     };
     WindowOutcome<PlacedItem> window =
         co_await UploadWindow<PlacedItem>::run(total, copiesAtOnce, work, finished, request.stop);

@@ -31,6 +31,13 @@ struct BatchRequest {
     std::optional<QString> archiveFolder;   // none for the user's own Drive
     std::optional<PassUploadContext> pass;  // present: the archive takes uploads through the backend
     std::function<void(const QString &status, double fraction)> progress;
+    // Where the batch's items stand in the whole send, so its status counts
+    // on across batches ("Uploading 6 of 9..."): the items earlier batches
+    // handled and the send's total. Without a total the batch counts its own.
+    struct SendCount {
+        int before = 0;
+        int total = 0;
+    } sendCount;
     // Told of each item as soon as the destination holds it (and the arrival
     // journal has it), before the batch goes on, so a batch that never
     // finishes still leaves it recorded.

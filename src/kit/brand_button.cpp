@@ -5,6 +5,7 @@
 #include "kit/symbols.h"
 
 #include <QPaintEngine>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,11 +35,29 @@ BrandButton::BrandButton(Style style, const QString &text, QWidget *parent)
     setFont(BrandFonts::archivo(labelSize(style), QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    // A default button only answers Return when its dialog says so; buttons
-    // do not become default just by taking the focus.
+    // No button becomes a sheet's default by taking the focus or by coming
+    // first: a sheet names its main action. Return on the focused button is
+    // `pressOnReturn`'s.
     setAutoDefault(false);
     if (style == Style::DashedAdd)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+bool pressOnReturn(QAbstractButton &button, QKeyEvent *event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || !button.isEnabled())
+        return false;
+    if ((event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    event->accept();
+    button.click();
+    return true;
+}
+
+void BrandButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressOnReturn(*this, event))
+        QPushButton::keyPressEvent(event);
 }
 
 QMargins BrandButton::padding() const

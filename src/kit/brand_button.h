@@ -2,10 +2,18 @@
 
 #include <QPushButton>
 
+class QKeyEvent;
+
+// Clicks a focused, enabled button on Return or Enter and says whether it did;
+// the kit's buttons call it from their key handling.
+bool pressOnReturn(QAbstractButton &button, QKeyEvent *event);
+
 // A push button drawn in one of the brand's styles. It stays a QPushButton, so
-// inside a dialog the default one answers Return and every one takes the
-// keyboard focus in tab order. Like the design, the styles draw the pressed
-// state and no disabled look; a disabled button simply doesn't click.
+// every one takes the keyboard focus in tab order; the focused one answers
+// Return and Enter as on every desktop (`pressOnReturn`), and inside a sheet
+// the default one answers them while the focus is on something else. Like the
+// design, the styles draw the pressed state and no disabled look; a disabled
+// button simply doesn't click.
 class BrandButton : public QPushButton {
     Q_OBJECT
 public:
@@ -35,6 +43,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void paintFace(QPainter &painter) const;

@@ -1,6 +1,7 @@
 #include "kit/fill_button.h"
 
 #include "kit/activity_spinner.h"
+#include "kit/brand_button.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/symbols.h"
@@ -18,6 +19,12 @@ FillButton::FillButton(const QString &text, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void FillButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressOnReturn(*this, event))
+        QPushButton::keyPressEvent(event);
 }
 
 void FillButton::setColors(const QColor &fill, const QColor &label)

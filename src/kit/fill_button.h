@@ -8,7 +8,7 @@
 // colours its screen gives it (a white start button, a blue or green Save,
 // the sign-in button). The screen sets the
 // colours for each state; the button adds only the pressed tint and the
-// keyboard focus ring.
+// keyboard focus ring. Focused, it answers Return like the kit's other buttons.
 class FillButton : public QPushButton {
     Q_OBJECT
 public:
@@ -33,6 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     qreal symbolSide() const;

@@ -1,4 +1,5 @@
 #include "kit/source_text.h"
+#include "platform/counted_text.h"
 
 #include <QStringList>
 
@@ -10,13 +11,14 @@ QString folderSubtitle(const MacFolderSource &folder, const QLocale &locale)
         return QStringLiteral("Not connected");
     QString text = folder.isDrive ? QStringLiteral("External drive") : QStringLiteral("Folder");
     if (folder.fileCount)
-        text += QStringLiteral(" · ") + locale.toString(*folder.fileCount) + QStringLiteral(" files");
+        text += QStringLiteral(" · ")
+            + countedText(*folder.fileCount, QStringLiteral("file"), QStringLiteral("files"), locale);
     return text;
 }
 
 QString libraryCount(qsizetype count, const QLocale &locale)
 {
-    return locale.toString(count) + QStringLiteral(" photos and videos");
+    return countedText(count, QStringLiteral("photo or video"), QStringLiteral("photos and videos"), locale);
 }
 
 QString nestingNote(const QList<FolderNesting> &nestings)

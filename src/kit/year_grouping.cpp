@@ -1,6 +1,7 @@
 #include "kit/year_grouping.h"
 
 #include "model/app_calendar.h"
+#include "platform/counted_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -53,7 +54,7 @@ Grouping group(const QList<QDateTime> &dates)
 
 QString countText(int count, const QString &noun)
 {
-    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
+    return countedText(count, noun, noun + u's');
 }
 
 } // namespace YearGrouping

@@ -123,9 +123,18 @@ void YearListDelegate::paintEntry(QPainter &painter, const QRectF &area, const Q
     const QRectF card = area.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(card, cardRadius, cardRadius);
+    // A pick fills the card and outlines it in blue; the keyboard focus is a
+    // ring inside the outline, so a focused row never reads as a picked one.
+    const bool picked = m_showsSelection && selected;
     painter.fillPath(shape, BrandColor::card());
-    const bool highlighted = (m_showsSelection && selected) || showsFocus(option);
-    painter.strokePath(shape, QPen(highlighted ? BrandColor::brandBlue() : BrandColor::hairline(), highlighted ? 1.5 : 1));
+    if (picked)
+        painter.fillPath(shape, BrandColor::withOpacity(BrandColor::brandBlue(), 0.08));
+    painter.strokePath(shape, QPen(picked ? BrandColor::brandBlue() : BrandColor::hairline(), picked ? 1.5 : 1));
+    if (showsFocus(option)) {
+        QPainterPath ring;
+        ring.addRoundedRect(card.adjusted(3, 3, -3, -3), cardRadius - 3, cardRadius - 3);
+        painter.strokePath(ring, QPen(BrandColor::withOpacity(BrandColor::brandBlue(), 0.6), 2));
+    }
     if (option.state & QStyle::State_MouseOver)
         painter.fillPath(shape, BrandColor::withOpacity(BrandColor::brandBlue(), 0.04));
 

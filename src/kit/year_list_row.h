@@ -12,4 +12,6 @@ struct YearListRow {
     QString detail;  // the screen's own text for the date or range
     QDateTime date;  // orders and groups the entry; invalid: undated
     bool selected = false;
+
+    friend bool operator==(const YearListRow &, const YearListRow &) = default;
 };

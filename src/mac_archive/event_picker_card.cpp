@@ -27,6 +27,18 @@ YearListRow rowOf(const MacEvent &event, bool longList)
         row.date = *event.date;
     return row;
 }
+
+// The rows as they read, selection aside. Events compare by id alone, so a
+// renamed or moved event needs its rows compared to be shown anew.
+QList<YearListRow> rowsOf(const QList<MacEvent> &events)
+{
+    const bool longList = events.size() >= YearGrouping::minimumSectionedCount;
+    QList<YearListRow> rows;
+    rows.reserve(events.size());
+    for (const MacEvent &event : events)
+        rows.append(rowOf(event, longList));
+    return rows;
+}
 } // namespace
 
 EventPickerCard::EventPickerCard(QWidget *parent)
@@ -120,7 +132,8 @@ EventPickerCard::EventPickerCard(QWidget *parent)
 
 void EventPickerCard::setState(const State &state)
 {
-    const bool sameRows = state.events == m_state.events;
+    QList<YearListRow> rows = rowsOf(state.events);
+    const bool sameRows = rows == rowsOf(m_state.events);
     m_state = state;
     const bool sectioned = EventPicks::usesYearGroups(state.events);
     m_intro->setText(EventPicks::introduction(sectioned));
@@ -131,14 +144,9 @@ void EventPickerCard::setState(const State &state)
     m_list->setVisible(!state.events.isEmpty());
 
     if (!sameRows || m_list->yearModel()->rows().isEmpty()) {
-        QList<YearListRow> rows;
-        rows.reserve(state.events.size());
-        for (const MacEvent &event : state.events) {
-            YearListRow row = rowOf(event, state.events.size() >= YearGrouping::minimumSectionedCount);
-            row.selected = state.picked.contains(event.id);
-            rows.append(row);
-        }
-        m_list->setRows(rows);
+        for (YearListRow &row : rows)
+            row.selected = state.picked.contains(row.id);
+        m_list->setRows(std::move(rows));
     } else {
         QStringList on;
         QStringList off;

@@ -1,6 +1,7 @@
 #include "mac_archive/event_picks.h"
 
 #include "model/app_calendar.h"
+#include "platform/counted_text.h"
 
 #include <algorithm>
 
@@ -52,7 +53,8 @@ QString searchButtonLabel(int chosenCount)
 {
     if (chosenCount == 0)
         return QStringLiteral("Search for matches");
-    return QStringLiteral("Search for matches (%1 event%2)").arg(chosenCount).arg(chosenCount == 1 ? "" : "s");
+    return QStringLiteral("Search for matches (%1)")
+        .arg(countedText(chosenCount, QStringLiteral("event"), QStringLiteral("events")));
 }
 
 bool canSearch(int chosenCount, bool photosOn, bool libraryReadable, int activeFolderCount)
@@ -64,7 +66,8 @@ QString introduction(bool usesYearGroups)
 {
     return usesYearGroups ? QStringLiteral("Open a year and pick the shows you were at, or take a whole year at once. "
                                            "Scanning fewer events is much faster.")
-                          : QStringLiteral("Select which events you attended, then scan your photo library.");
+                          : QStringLiteral("Select which events you attended, then search this computer for "
+                                           "their photos.");
 }
 
 QString pickedText(int picked)

@@ -7,6 +7,7 @@
 #include "kit/elided_label.h"
 #include "kit/page_text.h"
 #include "kit/paused_card_view.h"
+#include "kit/year_grouped_list.h"
 #include "mac_archive/event_picker_card.h"
 #include "mac_archive/event_picks.h"
 #include "mac_archive/mac_archive_controller.h"
@@ -17,6 +18,7 @@
 #include "mac_archive/source_chooser_card.h"
 #include "search/mac_photo_search.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -217,6 +219,10 @@ void MacArchiveView::refreshSearchButton()
 
 void MacArchiveView::refreshPhase()
 {
+    // A panel that hides takes the keyboard focus with it ("Search again",
+    // "Stop"); the setup that comes back gives it to its first control.
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusInHiddenPanel = focused && (m_results->isAncestorOf(focused) || m_progress->isAncestorOf(focused));
     const bool blocked = m_controller->blocked();
     const SearchPhase::Kind kind = m_controller->search().phase().kind;
     m_paused->setVisible(blocked);
@@ -226,6 +232,15 @@ void MacArchiveView::refreshPhase()
     if (running)
         refreshProgress();
     m_results->setVisible(!blocked && kind == SearchPhase::Kind::done);
+    if (focusInHiddenPanel && !focused->isVisibleTo(this) && m_idle->isVisibleTo(this))
+        focusSetup();
+}
+
+void MacArchiveView::focusSetup()
+{
+    YearGroupedList *events = m_picker->list();
+    QWidget *first = events->isVisibleTo(this) ? static_cast<QWidget *>(events) : m_searchButton;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void MacArchiveView::refreshProgress()

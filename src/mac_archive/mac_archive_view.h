@@ -53,6 +53,7 @@ private:
     void refreshPicker();
     void refreshSearchButton();
     void refreshPhase();
+    void focusSetup();
     void refreshProgress();
     // Lays the full-size viewer over the whole screen, or takes it away.
     void refreshViewer();

@@ -1,6 +1,7 @@
 #include "mac_archive/result_rules.h"
 
 #include "model/app_calendar.h"
+#include "platform/counted_text.h"
 
 #include <QHash>
 
@@ -64,10 +65,8 @@ QList<EventGroup> eventGroups(const QList<MacMatch> &matches, const std::optiona
 
 QString allYearsTitle(int years, int found, const QLocale &locale)
 {
-    return QStringLiteral("All %1 year%2 · %3 found")
-        .arg(years)
-        .arg(years == 1 ? QString() : QStringLiteral("s"))
-        .arg(locale.toString(found));
+    return QStringLiteral("All %1 · %2 found")
+        .arg(countedText(years, QStringLiteral("year"), QStringLiteral("years")), locale.toString(found));
 }
 
 QString durationText(double seconds)
@@ -89,7 +88,7 @@ QString partialReasonText(const QList<MacMatch> &partials)
 
 QString partialTitle(int count, bool expanded)
 {
-    const QString counted = count == 1 ? QStringLiteral("1 partial match") : QStringLiteral("%1 partial matches").arg(count);
+    const QString counted = countedText(count, QStringLiteral("partial match"), QStringLiteral("partial matches"));
     return expanded ? counted : QStringLiteral("Show ") + counted;
 }
 

@@ -1,29 +1,23 @@
 #include "mac_archive/search_wording.h"
+#include "platform/counted_text.h"
 
 #include <cmath>
 
 namespace SearchWording {
-
-namespace {
-QString counted(qint64 n, const char *unit)
-{
-    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(unit)).arg(n == 1 ? "" : "s");
-}
-} // namespace
 
 QString duration(double seconds)
 {
     // std::round takes halves away from zero: 59.5 seconds read "1 minute".
     const qint64 s = qint64(std::round(std::max(seconds, 0.0)));
     if (s <= 59)
-        return counted(s, "second");
+        return countedText(s, QStringLiteral("second"), QStringLiteral("seconds"));
     if (s <= 3599)
-        return counted(s / 60, "minute");
+        return countedText(s / 60, QStringLiteral("minute"), QStringLiteral("minutes"));
     const qint64 hours = s / 3600;
     const qint64 minutes = s / 60 - 60 * hours;
-    QString text = counted(hours, "hour");
+    QString text = countedText(hours, QStringLiteral("hour"), QStringLiteral("hours"));
     if (minutes != 0)
-        text += QLatin1Char(' ') + counted(minutes, "minute");
+        text += QLatin1Char(' ') + countedText(minutes, QStringLiteral("minute"), QStringLiteral("minutes"));
     return text;
 }
 
@@ -40,14 +34,16 @@ QString timeLeft(double seconds)
 
 QString listingLine(int found, const QLocale &locale)
 {
-    return QStringLiteral("Looking through the drive… ") + locale.toString(found)
-        + QStringLiteral(" photos and videos found so far");
+    return QStringLiteral("Looking through the drive… ")
+        + countedText(found, QStringLiteral("photo or video"), QStringLiteral("photos and videos"), locale)
+        + QStringLiteral(" found so far");
 }
 
 QString searchingLine(int checked, int total, const QLocale &locale)
 {
-    return QStringLiteral("Searching… checked %1 of %2 photos and videos")
-        .arg(locale.toString(checked), locale.toString(total));
+    return QStringLiteral("Searching… checked %1 of %2")
+        .arg(locale.toString(checked),
+             countedText(total, QStringLiteral("photo or video"), QStringLiteral("photos and videos"), locale));
 }
 
 QString foundLine(int found, const QLocale &locale)

@@ -6,19 +6,17 @@
 QString inviteShareText(const QString &archiveName, const QString &inviteCode)
 {
     const AppConfig &config = AppConfig::shared();
-    return inviteShareText(archiveName, inviteCode, config.storeUrl, config.betaInviteUrl);
+    return inviteShareText(archiveName, inviteCode, config.downloadPageUrl());
 }
 
-QString inviteShareText(const QString &archiveName, const QString &inviteCode, const QUrl &testFlightUrl,
-                        const QUrl &betaInviteUrl)
+QString inviteShareText(const QString &archiveName, const QString &inviteCode, const QUrl &downloadPage)
 {
     return QStringLiteral("Join my Loomvale archive \"") + archiveName + QStringLiteral("\"!")
         + QStringLiteral("\n\nYour invite code: ") + inviteCode
-        + QStringLiteral("\nHave the app? Tap to join: loomvale://join/") + inviteCode
+        + QStringLiteral("\nHave the app? Open this link to join: loomvale://join/") + inviteCode
         + QStringLiteral("\n\nDon't have the app yet?")
-        + QStringLiteral("\n1. Install TestFlight: ") + testFlightUrl.toString()
-        + QStringLiteral("\n2. Install Loomvale Beta: ") + betaInviteUrl.toString()
-        + QStringLiteral("\n3. Come back and tap the join link above");
+        + QStringLiteral("\n1. Download Loomvale: ") + downloadPage.toString()
+        + QStringLiteral("\n2. Come back and open the join link above");
 }
 
 void openGooglePhotos()

@@ -5,6 +5,7 @@
 #include "model/invite_time_text.h"
 #include "model/json_fields.h"
 #include "model/mac_record_lists.h"
+#include "platform/counted_text.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ bool MacEvent::newestFirst(const MacEvent &a, const MacEvent &b)
 QString eventYearsSummary(const QList<MacEvent> &events)
 {
     const qsizetype count = events.size();
-    QString summary = QString::number(count) + (count == 1 ? QStringLiteral(" event") : QStringLiteral(" events"));
+    QString summary = countedText(count, QStringLiteral("event"), QStringLiteral("events"));
 
     std::optional<int> lowest;
     std::optional<int> highest;

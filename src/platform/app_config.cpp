@@ -66,3 +66,10 @@ const AppConfig &AppConfig::shared()
     static const AppConfig config = fromEnvironment();
     return config;
 }
+
+QUrl AppConfig::downloadPageUrl() const
+{
+    QUrl url = siteUrl;
+    url.setPath(url.path() + QStringLiteral("/download"));
+    return url;
+}

@@ -42,5 +42,9 @@ struct AppConfig {
     // The shared instance the application runs with, made on first use.
     static const AppConfig &shared();
 
+    // The web site's page where people get Loomvale for their phone or
+    // computer; invitations send newcomers there.
+    QUrl downloadPageUrl() const;
+
     bool hasBackend() const { return databaseUrl.isValid() && !databaseUrl.isEmpty(); }
 };

@@ -3,6 +3,7 @@
 #include "kit/others_text.h"
 #include "model/upload_history.h"
 #include "upload/upload_selection.h"
+#include "platform/counted_text.h"
 
 #include <algorithm>
 
@@ -21,8 +22,9 @@ std::optional<QString> stillWaiting(int found, int sent, int uploadedCount)
 {
     if (found == 0 || uploadedCount <= 0)
         return std::nullopt;
-    QString text = QStringLiteral("That's ") + QString::number(sent) + QStringLiteral(" of the ") + QString::number(found)
-        + QStringLiteral(" photos and videos we found on this computer.");
+    QString text = QStringLiteral("That's ") + QString::number(sent) + QStringLiteral(" of the ")
+        + countedText(found, QStringLiteral("photo or video"), QStringLiteral("photos and videos"))
+        + QStringLiteral(" we found on this computer.");
     if (sent < found) {
         const int left = found - sent;
         text += u' ' + QString::number(left) + (left == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))

@@ -298,7 +298,7 @@ UploadCompletionPanel::Model UploadController::completionModel() const
     const QList<MatchedPhoto> found = m_scanner.matchedPhotos();
     const int sent = CompletionText::sentCount(found, keys, m_services.history.uploadedSet());
     UploadCompletionPanel::Model model;
-    model.heading = UploadSheetText::completeTitle(uploads.contributedArchiveName());
+    model.heading = UploadSheetText::completeTitle(uploads.contributedArchiveName(), uploads.ownArchiveName());
     model.uploadedLine = UploadSheetText::uploadedLine(uploads.uploadedSummary());
     model.unreadableLine = CompletionText::unreadableLine(uploads.unreadableFiles());
     model.skippedLine = UploadSheetText::duplicatesLine(uploads.skippedCount());

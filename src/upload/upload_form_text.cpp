@@ -1,6 +1,7 @@
 #include "upload/upload_form_text.h"
 
 #include "upload/credit_card_text.h"
+#include "platform/counted_text.h"
 
 namespace UploadFormText {
 
@@ -13,7 +14,8 @@ StartButton startButton(const Inputs &inputs, bool uploading, bool creditSaving)
 {
     const int items = itemsToSend(inputs);
     const bool sendable = inputs.hasDestination && items > 0;
-    return StartButton{QStringLiteral("Upload ") + QString::number(items) + QStringLiteral(" Items"), sendable,
+    return StartButton{QStringLiteral("Upload ") + countedText(items, QStringLiteral("Item"), QStringLiteral("Items")),
+                       sendable,
                        sendable && !uploading && !creditSaving};
 }
 
@@ -29,7 +31,7 @@ std::optional<StatusLine> statusLine(const Inputs &inputs)
 
 QString selectedHeader(int selectedCount)
 {
-    return QString::number(selectedCount) + QStringLiteral(" items selected");
+    return countedText(selectedCount, QStringLiteral("item"), QStringLiteral("items")) + QStringLiteral(" selected");
 }
 
 QString alreadyUploadedLine(int alreadyUploaded, int selected)
@@ -41,8 +43,12 @@ QString alreadyUploadedLine(int alreadyUploaded, int selected)
 QString skipDetail(const Inputs &inputs)
 {
     if (inputs.skipDuplicates)
-        return QStringLiteral("Will upload ") + QString::number(inputs.toUploadCount) + QStringLiteral(" new items");
-    return QStringLiteral("Will re-upload all ") + QString::number(inputs.selectedCount) + QStringLiteral(" items");
+        return QStringLiteral("Will upload ")
+            + countedText(inputs.toUploadCount, QStringLiteral("new item"), QStringLiteral("new items"));
+    if (inputs.selectedCount == 1)
+        return QStringLiteral("Will re-upload the 1 item");
+    return QStringLiteral("Will re-upload all ")
+        + countedText(inputs.selectedCount, QStringLiteral("item"), QStringLiteral("items"));
 }
 
 QString qualityNote(UploadQuality quality, bool canUseOriginal)

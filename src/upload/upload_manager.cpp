@@ -157,16 +157,26 @@ QString UploadManager::uploadedSummary() const
     return uploadedSummaryText(m_uploadedCount, m_uploadedPhotos, m_uploadedVideos);
 }
 
-std::optional<QString> UploadManager::contributedArchiveName() const
+std::optional<QString> UploadManager::archiveNames(bool owned) const
 {
     QStringList archives;
     for (const Destination &destination : m_destinations) {
-        if (destination.archiveFolderId)
+        if (destination.archiveFolderId && destination.isOwner == owned)
             archives.append(destination.label);
     }
     if (archives.isEmpty())
         return std::nullopt;
     return m_isMultiRace ? naturalList(archives) : archives.first();
+}
+
+std::optional<QString> UploadManager::contributedArchiveName() const
+{
+    return archiveNames(false);
+}
+
+std::optional<QString> UploadManager::ownArchiveName() const
+{
+    return archiveNames(true);
 }
 
 QStringList UploadManager::destinationLabels() const

@@ -125,8 +125,11 @@ public:
 
     // "3 photos and 1 video", or "<n> files" when neither was counted.
     QString uploadedSummary() const;
-    // The archive name (or, multi-race, names) to thank; none without an archive destination.
+    // The name (or, multi-race, names) of the archives the user doesn't own,
+    // to thank for; none without such a destination.
     std::optional<QString> contributedArchiveName() const;
+    // The same of the archives the user owns, which thank nobody.
+    std::optional<QString> ownArchiveName() const;
     QStringList destinationLabels() const;
 
     // "A", "A and B", "A, B, and C".
@@ -147,6 +150,9 @@ signals:
 
 private:
     friend class UploadRun;
+
+    // The archive destinations' names, owned or not, as the titles list them.
+    std::optional<QString> archiveNames(bool owned) const;
 
     void setPhase(const Phase &phase);
     void setProgress(double progress);

@@ -1,6 +1,7 @@
 #include "upload/upload_refusals.h"
 
 #include "kit/others_text.h"
+#include "platform/counted_text.h"
 
 namespace UploadRefusals {
 
@@ -31,8 +32,9 @@ QString banned(const UploadManager::Destination &destination)
 
 QString seatsFull(const UploadManager::Destination &destination, qint64 limit)
 {
-    return quoted(destination.label) + QStringLiteral(" has reached its ") + QString::number(limit)
-           + QStringLiteral(" contributor seats. Ask the archive owner to request more \u2014 your photos aren't going "
+    return quoted(destination.label) + QStringLiteral(" has reached its ")
+           + countedText(limit, QStringLiteral("contributor seat"), QStringLiteral("contributor seats"))
+           + QStringLiteral(". Ask the archive owner to request more \u2014 your photos aren't going "
                             "anywhere.");
 }
 

@@ -175,6 +175,11 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
 {
     const bool multiRace = m_in.archiveKeyForEvent.has_value();
     int unitsDone = 0;
+    // The status counts the whole send, every item once for each destination
+    // it goes to, each batch on from the batches before.
+    BatchRequest::SendCount sendCount;
+    for (const UploadPlan::Step &step : plan.steps)
+        sendCount.total += int(step.group.items.size() * step.targets.size());
     for (const UploadPlan::Step &step : plan.steps) {
         std::optional<BatchResult> first;
         for (const int target : step.targets) {
@@ -202,6 +207,7 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
                     history.markUploaded({item.photo}, key);
             };
             request.stop = m_in.stop;
+            request.sendCount = sendCount;
 
             BatchResult result;
             try {
@@ -226,6 +232,9 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
             }
             if (endIfStopped())
                 co_return false;
+            // A later destination gets what arrived at the first; the count
+            // moves on by the event's items all the same.
+            sendCount.before += int(step.group.items.size());
             if (!first) {
                 m_sent.append(result.sent);
                 first = std::move(result);

@@ -1,18 +1,12 @@
 #include "upload/upload_sheet_text.h"
 
 #include "kit/others_text.h"
+#include "platform/counted_text.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-QString counted(int count, const QString &noun)
-{
-    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
-}
-} // namespace
 
 UploadSheetState UploadSheetState::of(const UploadManager &manager)
 {
@@ -25,6 +19,7 @@ UploadSheetState UploadSheetState::of(const UploadManager &manager)
     state.notes = manager.thankYouNotes();
     state.uploadedSummary = manager.uploadedSummary();
     state.contributedArchiveName = manager.contributedArchiveName();
+    state.ownArchiveName = manager.ownArchiveName();
     return state;
 }
 
@@ -36,10 +31,13 @@ QString percent(double progress)
     return QString::number(int(whole)) + u'%';
 }
 
-QString completeTitle(const std::optional<QString> &archiveName)
+QString completeTitle(const std::optional<QString> &contributedArchive, const std::optional<QString> &ownArchive)
 {
-    return archiveName ? QStringLiteral("Thank you for contributing to ") + shownName(*archiveName)
-                       : QStringLiteral("Upload Complete!");
+    if (contributedArchive)
+        return QStringLiteral("Thank you for contributing to ") + shownName(*contributedArchive);
+    if (ownArchive)
+        return QStringLiteral("Added to ") + shownName(*ownArchive);
+    return QStringLiteral("Upload Complete!");
 }
 
 QString uploadedLine(const QString &summary)
@@ -51,7 +49,8 @@ std::optional<QString> duplicatesLine(int skippedCount)
 {
     if (skippedCount < 1)
         return std::nullopt;
-    return QString::number(skippedCount) + QStringLiteral(" duplicates skipped");
+    return countedText(skippedCount, QStringLiteral("duplicate"), QStringLiteral("duplicates"))
+        + QStringLiteral(" skipped");
 }
 
 DestinationRow destinationRow(const UploadManager::Destination &destination)
@@ -94,10 +93,10 @@ QString uploadedSummaryText(int count, int photos, int videos)
 {
     QStringList parts;
     if (photos > 0)
-        parts.append(counted(photos, QStringLiteral("photo")));
+        parts.append(countedText(photos, QStringLiteral("photo"), QStringLiteral("photos")));
     if (videos > 0)
-        parts.append(counted(videos, QStringLiteral("video")));
+        parts.append(countedText(videos, QStringLiteral("video"), QStringLiteral("videos")));
     if (parts.isEmpty())
-        return counted(count, QStringLiteral("file"));
+        return countedText(count, QStringLiteral("file"), QStringLiteral("files"));
     return parts.join(QStringLiteral(" and "));
 }

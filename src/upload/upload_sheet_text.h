@@ -17,6 +17,7 @@ struct UploadSheetState {
     QList<UploadManager::ThankYouNote> notes;
     QString uploadedSummary;
     std::optional<QString> contributedArchiveName;
+    std::optional<QString> ownArchiveName;
 
     static UploadSheetState of(const UploadManager &manager);
 };
@@ -24,8 +25,9 @@ struct UploadSheetState {
 namespace UploadSheetText {
 // The progress as a whole percentage, cut toward zero: 0.999 gives "99%".
 QString percent(double progress);
-// "Thank you for contributing to <name>", or "Upload Complete!" without one.
-QString completeTitle(const std::optional<QString> &archiveName);
+// "Thank you for contributing to <name>" for archives of other people; for
+// the user's own archives "Added to <name>"; "Upload Complete!" without any.
+QString completeTitle(const std::optional<QString> &contributedArchive, const std::optional<QString> &ownArchive);
 QString uploadedLine(const QString &summary); // "<summary> uploaded"
 // "<n> duplicates skipped", only when some were.
 std::optional<QString> duplicatesLine(int skippedCount);

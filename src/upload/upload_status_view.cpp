@@ -221,9 +221,10 @@ QWidget *UploadStatusView::completePicture(const UploadSheetState &state)
     auto *picture = new QWidget;
     QVBoxLayout *column = pictureColumn(picture);
     column->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 56, BrandColor::brandGreen()), 0, Qt::AlignHCenter);
-    QLabel *heading = centredText(UploadSheetText::completeTitle(state.contributedArchiveName), title(17),
-                                  BrandColor::ink(), QStringLiteral("title"));
-    heading->setToolTip(shownNameToolTip(state.contributedArchiveName.value_or(QString())));
+    QLabel *heading = centredText(UploadSheetText::completeTitle(state.contributedArchiveName, state.ownArchiveName),
+                                  title(17), BrandColor::ink(), QStringLiteral("title"));
+    const std::optional<QString> named = state.contributedArchiveName ? state.contributedArchiveName : state.ownArchiveName;
+    heading->setToolTip(shownNameToolTip(named.value_or(QString())));
     column->addWidget(heading);
     column->addWidget(centredText(UploadSheetText::uploadedLine(state.uploadedSummary), BrandFonts::subheadline(),
                                   BrandColor::muted(), QStringLiteral("uploadedLine")));

@@ -192,13 +192,11 @@ TEST_F(FriendsServiceTest, DecliningOrRemovingOfflineStillClearsTheLists)
 TEST(FriendInviteText, NamesTheSenderOrAFriend)
 {
     AppConfig config;
-    config.storeUrl = QUrl(QStringLiteral("https://store.example/tf"));
-    config.betaInviteUrl = QUrl(QStringLiteral("https://beta.example/join"));
+    config.siteUrl = QUrl(QStringLiteral("https://loomvale.example"));
     EXPECT_EQ(friendInviteText(std::nullopt, config),
               QStringLiteral("Your friend wants to connect on Loomvale! 📸\n\nLoomvale helps you find and share photos "
-                             "from events you attend together.\n\nGet started:\n1. Install TestFlight: "
-                             "https://store.example/tf\n2. Install Loomvale Beta: https://beta.example/join\n3. Add "
-                             "them as a friend once you're in!"));
+                             "from events you attend together.\n\nGet started:\n1. Download Loomvale: "
+                             "https://loomvale.example/download\n2. Add them as a friend once you're in!"));
     EXPECT_TRUE(friendInviteText(QStringLiteral("al"), config).startsWith(u"al wants"));
-    EXPECT_TRUE(friendInviteText(QStringLiteral("al"), config).endsWith(u"3. Add al as a friend once you're in!"));
+    EXPECT_TRUE(friendInviteText(QStringLiteral("al"), config).endsWith(u"2. Add al as a friend once you're in!"));
 }

@@ -33,7 +33,28 @@ TEST(HubRules, APickNamingNoArchiveShowsTheList)
 TEST(LeavingPage, EachRequestIsItsOwnConfirmation)
 {
     EXPECT_NE(LeavingPage{}.id, LeavingPage{}.id);
-    EXPECT_EQ(LeavingPageText::message("FAQ"), u"You're leaving the app to view FAQ in your browser.");
+}
+
+TEST(LeavingPage, NamesTheProgramThatOpensTheLink)
+{
+    struct Case {
+        const char *name;
+        const char *url;
+        const char16_t *title;
+        const char16_t *message;
+    } cases[] = {
+        {"FAQ", "https://loomvale.example/faq", u"Opening your web browser",
+         u"You're leaving the app to view FAQ in your browser."},
+        {"Contact Us", "mailto:help@loomvale.example", u"Opening your e-mail program",
+         u"You're leaving the app to view Contact Us in your e-mail program."},
+        {"Contact Us", "MAILTO:help@loomvale.example", u"Opening your e-mail program",
+         u"You're leaving the app to view Contact Us in your e-mail program."},
+    };
+    for (const Case &c : cases) {
+        const QUrl url(QString::fromUtf8(c.url));
+        EXPECT_EQ(LeavingPageText::title(url), c.title) << c.url;
+        EXPECT_EQ(LeavingPageText::message(QString::fromUtf8(c.name), url), c.message) << c.url;
+    }
 }
 
 TEST(QuitWording, AsksOnlyWhileAnUploadOrASearchRunsAndSaysWhatQuittingStops)

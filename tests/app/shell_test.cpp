@@ -2,6 +2,7 @@
 
 #include "app/mac_search_hub.h"
 #include "app/mac_shell.h"
+#include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/menu_rows.h"
 #include "kit/elided_label.h"
@@ -15,6 +16,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
@@ -119,6 +126,50 @@ TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
     runTask(r.auth().signOut());
     EXPECT_FALSE(shell.sidebarShown());
     EXPECT_EQ(shell.pane(), MacPane::Home);
+}
+
+TEST_F(ShellTest, TheUserHidesTheSidebarFromTheToolbarTheViewMenuOrItsShortcutAndTheNextRunRemembers)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    {
+        MainWindow window;
+        auto *shell = new MacShell(r.shellServices());
+        window.setCentralWidget(shell);
+        window.offerSidebarToggle(shell->sidebarToggle());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(shell->sidebarShown());
+
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_FALSE(shell->sidebarShown());
+        EXPECT_EQ(defaults.defaults().boolean(MacShell::sidebarHiddenKey), true);
+
+        auto *toolbar = window.findChild<QToolBar *>(QStringLiteral("windowToolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(shell->sidebarToggle()));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_TRUE(shell->sidebarShown());
+
+        auto *view = window.menuBar()->findChild<QMenu *>(QStringLiteral("viewMenu"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->actions().contains(shell->sidebarToggle()));
+        view->actions().first()->trigger();
+        EXPECT_FALSE(shell->sidebarShown());
+    }
+
+    MacShell next(r.shellServices());
+    next.show();
+    EXPECT_FALSE(next.sidebarShown());
+    EXPECT_FALSE(next.sidebarToggle()->isChecked());
+    // Signed out, the sidebar stays hidden whatever the user chose, and the toggle isn't offered.
+    next.sidebarToggle()->setChecked(true);
+    EXPECT_TRUE(next.sidebarShown());
+    runTask(r.auth().signOut());
+    EXPECT_FALSE(next.sidebarShown());
+    EXPECT_FALSE(next.sidebarToggle()->isEnabled());
 }
 
 TEST_F(ShellTest, ACommandShowsTheHomePaneBeforeItIsDelivered)

@@ -206,8 +206,9 @@ TEST_F(SearchAndSend, TheMatchesOfAFolderReachTheArchiveAndASecondSearchFindsThe
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*upload, QStringLiteral("uploadCompletion")); }))
         << r.uploads().phase().failureText.toStdString();
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("uploadedLine"))->text(), u"3 photos uploaded");
+    // The demo user owns the archive: no thanks for adding to it.
     EXPECT_EQ(find<QLabel>(*upload, QStringLiteral("completionHeading"))->text(),
-              QStringLiteral("Thank you for contributing to ") + isolatedText(QStringLiteral("Demo Summer Series")));
+              QStringLiteral("Added to ") + isolatedText(QStringLiteral("Demo Summer Series")));
     // The credit went ahead of the files.
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("credit_profiles/") + CreditStore::recordKey(demoUid) + QStringLiteral("/name")),
               QJsonValue(QStringLiteral("Demo Owner")));
@@ -413,7 +414,7 @@ TEST_F(SearchAndSend, QuittingMidwayKeepsWhatArrivedAndSendingAgainSendsOnlyTheR
     // Back in the window, sending again sends only the third.
     cloud->clearFaults();
     window.show();
-    startUpload(QStringLiteral("Upload 1 Items"));
+    startUpload(QStringLiteral("Upload 1 Item"));
     ASSERT_TRUE(waitUntil([&] { return r.uploads().phase().kind == UploadManager::Phase::Kind::complete; }))
         << r.uploads().phase().failureText.toStdString();
 

@@ -148,7 +148,7 @@ TEST_F(UploadBatchTest, APassBatchSendsEveryItemAndConfirmsTheManifest)
         EXPECT_TRUE(result.results.at(i).fileName.endsWith(QStringLiteral("_alice_00%1.mp4").arg(i + 1)));
     }
     EXPECT_FALSE(result.folderId.isEmpty());
-    EXPECT_EQ(statuses.first(), std::make_pair(QStringLiteral("Requesting upload passes..."), 0.0));
+    EXPECT_EQ(statuses.first(), std::make_pair(QStringLiteral("Preparing the upload..."), 0.0));
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(statuses.at(n), std::make_pair(QStringLiteral("Uploading %1 of 4...").arg(n), n / 4.0));
     EXPECT_EQ(statuses.last(), std::make_pair(QStringLiteral("Upload complete!"), 1.0));
@@ -236,7 +236,7 @@ TEST_F(UploadBatchTest, TheFirstFailureAbortsTheUploadsUnderWayAndRemovesTheirCo
     EXPECT_TRUE(tempFolderEmpty());
     EXPECT_LE(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 2);
     EXPECT_TRUE(requestsOn(QStringLiteral("POST"), kConfirmFunction).isEmpty());
-    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{QStringLiteral("Requesting upload passes..."), 0.0}}));
+    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{QStringLiteral("Preparing the upload..."), 0.0}}));
 }
 
 TEST_F(UploadBatchTest, WhatArrivedBeforeAFailureIsConfirmed)
@@ -291,6 +291,8 @@ TEST_F(UploadBatchTest, ACopyBatchCopiesEarlierFilesIntoAnotherArchive)
     statuses.clear();
     request.archiveFolder = otherArchive;
     request.contributorEmail = QStringLiteral("alice@example.com");
+    // Three copies went before in this send, of five: the count runs on from there.
+    request.sendCount = {.before = 3, .total = 5};
     const BatchResult copies = runTask(batch->uploadMatchesToArchives(first.results, request));
     copies.rethrowFailure();
     ASSERT_EQ(copies.results.size(), 2);
@@ -298,8 +300,8 @@ TEST_F(UploadBatchTest, ACopyBatchCopiesEarlierFilesIntoAnotherArchive)
         EXPECT_NE(copies.results.at(i).driveFileId, first.results.at(i).driveFileId);
         EXPECT_EQ(copies.results.at(i).fileName, first.results.at(i).fileName);
     }
-    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{QStringLiteral("Copying 1 of 2..."), 0.5},
-                                                            {QStringLiteral("Copying 2 of 2..."), 1.0}}));
+    EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{QStringLiteral("Copying 4 of 5..."), 0.5},
+                                                            {QStringLiteral("Copying 5 of 5..."), 1.0}}));
     EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/") + otherArchive).size(), 1);
 }
 

@@ -3,7 +3,10 @@
 #include "kit/fill_button.h"
 #include "kit/select_buttons.h"
 
+#include <QDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,3 +166,49 @@ TEST(SelectButtons, CountTheListAndReportEachClick)
 }
 
 } // namespace
+
+TEST(BrandButton, ReturnPressesTheFocusedButtonAndElsewhereTheSheetsDefault)
+{
+    QDialog sheet;
+    auto *layout = new QVBoxLayout(&sheet);
+    auto *field = new QLineEdit;
+    auto *cancel = new BrandButton(BrandButton::Style::Link, QStringLiteral("Cancel"));
+    auto *other = new FillButton(QStringLiteral("Add a folder"));
+    auto *send = new BrandButton(BrandButton::Style::Primary, QStringLiteral("Send"));
+    auto *off = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("Retry"));
+    off->setEnabled(false);
+    for (QWidget *widget : {static_cast<QWidget *>(field), static_cast<QWidget *>(cancel),
+                            static_cast<QWidget *>(other), static_cast<QWidget *>(send), static_cast<QWidget *>(off)})
+        layout->addWidget(widget);
+    send->setDefault(true);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+
+    QStringList pressed;
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(cancel), static_cast<QAbstractButton *>(other),
+                                    static_cast<QAbstractButton *>(send), static_cast<QAbstractButton *>(off)})
+        QObject::connect(button, &QAbstractButton::clicked, [&pressed, button] { pressed << button->text(); });
+
+    struct Case {
+        QWidget *focus;
+        Qt::Key key;
+        QStringList pressed;
+    } cases[] = {
+        {cancel, Qt::Key_Return, {"Cancel"}},
+        {other, Qt::Key_Enter, {"Add a folder"}},
+        {send, Qt::Key_Return, {"Send"}},
+        {field, Qt::Key_Return, {"Send"}}, // not on a button: the sheet's default
+    };
+    for (const Case &c : cases) {
+        pressed.clear();
+        c.focus->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.focus, c.key);
+        EXPECT_EQ(pressed, c.pressed) << c.focus->metaObject()->className();
+        EXPECT_TRUE(sheet.isVisible());
+    }
+    pressed.clear();
+    QKeyEvent onDisabled(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(pressOnReturn(*off, &onDisabled));
+    EXPECT_TRUE(pressed.isEmpty());
+}

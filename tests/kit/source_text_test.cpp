@@ -67,6 +67,7 @@ TEST(SettingsText, FolderSubtitles)
     EXPECT_EQ(SourceText::folderSubtitle(folder(false, true), english), u"Not connected");
     EXPECT_EQ(SourceText::libraryCount(12408, english), u"12,408 photos and videos");
     EXPECT_EQ(SourceText::libraryCount(0, english), u"0 photos and videos");
+    EXPECT_EQ(SourceText::libraryCount(1, english), u"1 photo or video");
 }
 
 TEST(SettingsText, NestedFolderNotes)

@@ -3,6 +3,7 @@
 #include "kit/year_grouped_list.h"
 #include "kit/year_list_delegate.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -168,6 +169,35 @@ TEST_F(ListFixture, ScreensCanPaintTheirOwnEntries)
     list.doItemsLayout();
     EXPECT_EQ(list.visualRect(list.yearModel()->index(0, 0)).height(), 120 + YearListDelegate::spacing);
     EXPECT_NE(before, 120 + YearListDelegate::spacing);
+}
+
+TEST_F(ListFixture, AFocusedEntryLooksUnlikeAPickedOne)
+{
+    list.setShowsSelection(true);
+    list.setRows(sampleRows(1).mid(2)); // one dated entry and the all-time one
+    const QModelIndex entry = list.yearModel()->index(0, 0);
+    // The focus ring shows once the keyboard has moved the focus in the window.
+    list.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    const auto drawn = [&](bool picked, bool focused) {
+        list.setSelected({entry.data(YearGroupedModel::IdRole).toString()}, picked);
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.widget = &list;
+        option.rect = QRect(QPoint(), list.visualRect(entry).size());
+        option.state = QStyle::State_Enabled | (focused ? QStyle::State_HasFocus : QStyle::State_None);
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        list.itemDelegate()->paint(&painter, option, entry);
+        return image;
+    };
+    const QImage plain = drawn(false, false);
+    const QImage picked = drawn(true, false);
+    const QImage focused = drawn(false, true);
+    EXPECT_NE(picked, plain);
+    EXPECT_NE(focused, plain);
+    EXPECT_NE(focused, picked);
+    EXPECT_NE(drawn(true, true), picked);
 }
 
 } // namespace

@@ -1,4 +1,8 @@
+#include "kit/year_grouped_list.h"
+#include "kit/year_grouped_model.h"
+#include "mac_archive/event_picker_card.h"
 #include "mac_archive/event_picks.h"
+#include "model/mac_date_text.h"
 
 #include "screen_probes.h"
 
@@ -119,4 +123,31 @@ TEST(EventPicks, HeaderPickedCountShowsOnlyWhenSomethingIsPicked)
     EXPECT_EQ(EventPicks::pickedText(0), QString());
     EXPECT_EQ(EventPicks::pickedText(1), u"1 picked");
     EXPECT_EQ(EventPicks::pickedText(12), u"12 picked");
+}
+
+TEST(EventPickerCard, ShowsAnEventsNewNameVenueAndDayAndKeepsItsPick)
+{
+    EventPickerCard card;
+    MacEvent before = event(QStringLiteral("E1"), 2024, 6, 1);
+    before.venue = QStringLiteral("Pier 40");
+    card.setState({.events = {before}, .picked = {QStringLiteral("E1")}, .recordChecked = true});
+
+    // The same event (same id) as the live schedule now has it.
+    MacEvent after = before;
+    after.name = QStringLiteral("Harbor Night Run");
+    after.venue = QStringLiteral("Pier 76");
+    after.date = QDateTime(QDate(2024, 6, 8), QTime(20, 0), newYork);
+    ASSERT_EQ(after, before);
+    card.setState({.events = {after}, .picked = {QStringLiteral("E1")}, .recordChecked = true});
+
+    const QList<YearListRow> &rows = card.list()->yearModel()->rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].title, u"Harbor Night Run");
+    EXPECT_EQ(rows[0].venue, u"Pier 76");
+    EXPECT_EQ(rows[0].detail, MacDateText::day(*after.date));
+    EXPECT_TRUE(rows[0].selected);
+
+    // Only the pick changed: the row stays and its selection follows.
+    card.setState({.events = {after}, .picked = {}, .recordChecked = true});
+    EXPECT_FALSE(card.list()->yearModel()->rows()[0].selected);
 }

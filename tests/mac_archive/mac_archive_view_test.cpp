@@ -13,6 +13,7 @@
 #include "sources/mac_sources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -215,6 +216,43 @@ TEST_F(MacArchiveViewTest, ReturnStartsAndEscapeStopsASearchKeepingThePicks)
     // What the stopped job still sends back is dropped.
     search.waitForJobs();
     QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(search.phase().kind, SearchPhase::Kind::idle);
+}
+
+TEST_F(MacArchiveViewTest, SearchAgainLeavesTheFocusOnTheEventsAndReturnPressesTheFocusedButton)
+{
+    TempDir folder;
+    ASSERT_TRUE(MediaFixtures::writeFile(folder.filePath(QStringLiteral("show.jpg")), photoAtVenue(9, "21:15:00")));
+    root->sources().setPhotosOn(false);
+    root->sources().addFolders({folder.path()});
+    auto view = makeView(archiveCopy(true, std::nullopt));
+    ASSERT_TRUE(startUp(*view));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    MacPhotoSearch &search = view->controller().search();
+
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return search.phase().kind == SearchPhase::Kind::done; }));
+    auto *again = view->findChild<QAbstractButton *>(QStringLiteral("searchAgain"));
+    ASSERT_NE(again, nullptr);
+    again->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(again->hasFocus());
+
+    // Return presses the focused button: here, "Search again".
+    QTest::keyClick(again, Qt::Key_Return);
+    EXPECT_EQ(search.phase().kind, SearchPhase::Kind::idle);
+    ASSERT_TRUE(visible(*view, "idleContent"));
+    EXPECT_EQ(QApplication::focusWidget(), view->findChild<QWidget *>(QStringLiteral("pickerList")));
+
+    // Tab moves on from there, and Return on a focused button presses that
+    // button rather than starting the search.
+    QWidget *selectButtons = view->findChild<QWidget *>(QStringLiteral("pickerSelectButtons"));
+    auto *clear = selectButtons->findChildren<QAbstractButton *>().value(1);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_EQ(clear->text(), u"Clear");
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_TRUE(view->controller().picked().isEmpty());
     EXPECT_EQ(search.phase().kind, SearchPhase::Kind::idle);
 }
 

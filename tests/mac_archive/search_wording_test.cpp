@@ -39,6 +39,8 @@ TEST(SearchWording, CountsAreGroupedAndAnEmptySearchHasNoProgress)
               u"Looking through the drive… 12,345 photos and videos found so far");
     EXPECT_EQ(SearchWording::searchingLine(1000, 12408, english),
               u"Searching… checked 1,000 of 12,408 photos and videos");
+    EXPECT_EQ(SearchWording::listingLine(1, english), u"Looking through the drive… 1 photo or video found so far");
+    EXPECT_EQ(SearchWording::searchingLine(0, 1, english), u"Searching… checked 0 of 1 photo or video");
     EXPECT_EQ(SearchWording::foundLine(2500, english), u"2,500 found so far");
     EXPECT_EQ(SearchWording::progress(0, 0), 0.0);
     EXPECT_EQ(SearchWording::progress(50, 200), 0.25);

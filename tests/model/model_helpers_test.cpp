@@ -48,13 +48,11 @@ TEST(ModelHelpers, AdminEmailsAreMatchedLowerCasedButNotTrimmed)
 TEST(ModelHelpers, InviteShareText)
 {
     const QString text = inviteShareText(QStringLiteral("The \"Best\" Tour"), QStringLiteral("TAVR-abcd-1234"),
-                                         QUrl(QStringLiteral("https://testflight.example/join")),
-                                         QUrl(QStringLiteral("https://beta.example/invite")));
+                                         QUrl(QStringLiteral("https://loomvale.example/download")));
     EXPECT_EQ(text, QStringLiteral("Join my Loomvale archive \"The \"Best\" Tour\"!\n\n"
                                    "Your invite code: TAVR-abcd-1234\n"
-                                   "Have the app? Tap to join: loomvale://join/TAVR-abcd-1234\n\n"
+                                   "Have the app? Open this link to join: loomvale://join/TAVR-abcd-1234\n\n"
                                    "Don't have the app yet?\n"
-                                   "1. Install TestFlight: https://testflight.example/join\n"
-                                   "2. Install Loomvale Beta: https://beta.example/invite\n"
-                                   "3. Come back and tap the join link above"));
+                                   "1. Download Loomvale: https://loomvale.example/download\n"
+                                   "2. Come back and open the join link above"));
 }

@@ -146,7 +146,12 @@ TEST_F(UploadRunTest, TwoEventsToTwoDestinationsMakeFourCallsInQuarters)
         EXPECT_DOUBLE_EQ(std::fmod(value * 4, 1.0), 0.0) << value;
     for (double quarter : {0.25, 0.5, 0.75, 1.0})
         EXPECT_TRUE(progress.contains(quarter)) << quarter;
-    EXPECT_TRUE(statuses.contains(QStringLiteral("\u2192 My Drive: Uploading 1 of 1...")));
+    // The counts run over the whole send, not over each event's batch.
+    EXPECT_EQ(statuses.filter(QStringLiteral(" of 4...")),
+              (QStringList{QStringLiteral("\u2192 My Drive: Uploading 1 of 4..."),
+                           QStringLiteral("\u2192 Open Air: Uploading 2 of 4..."),
+                           QStringLiteral("\u2192 My Drive: Uploading 3 of 4..."),
+                           QStringLiteral("\u2192 Open Air: Uploading 4 of 4...")}));
     EXPECT_FALSE(UIApplication::shared().isKeepingAwake());
 
     const QList<QJsonObject> records = telemetryRecords(1);
@@ -219,6 +224,10 @@ TEST_F(UploadRunTest, SeatsAndBansDecideBeforeAnythingIsSentAndTheStandInAgrees)
             // The stand-in's own check at the pass let the item through as well.
             EXPECT_EQ(manager->phase(), Phase{Phase::Kind::complete}) << manager->phase().failureText.toStdString();
             EXPECT_EQ(requestsOn(QStringLiteral("POST"), kPassFunction).size(), 1);
+            // An owner's own archive is named apart from the ones to thank.
+            const std::optional<QString> name = QStringLiteral("Open Air");
+            EXPECT_EQ(manager->contributedArchiveName(), c.aliceOwns ? std::nullopt : name);
+            EXPECT_EQ(manager->ownArchiveName(), c.aliceOwns ? name : std::nullopt);
         }
     }
 }
@@ -271,7 +280,8 @@ TEST_F(UploadRunTest, AMultiRaceUploadSendsEachEventToItsArchiveAndSkipsUnplanne
     EXPECT_EQ(history.uploadedSet(), (QSet<QString>{UploadHistory::uploadEntry(a, harbour.key),
                                                     UploadHistory::uploadEntry(b, openAir().key)}));
     EXPECT_EQ(manager->contributedArchiveName(), QStringLiteral("Open Air and Harbour Nights"));
-    EXPECT_TRUE(statuses.contains(QStringLiteral("Sending to Harbour Nights (2 of 2): Uploading 1 of 1...")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Sending to Open Air (1 of 2): Uploading 1 of 2...")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Sending to Harbour Nights (2 of 2): Uploading 2 of 2...")));
     // Groups go in the order of their archives: Open Air's event first.
     const QJsonArray passes = requestsOn(QStringLiteral("POST"), kPassFunction);
     ASSERT_EQ(passes.size(), 2);

@@ -5,6 +5,7 @@
 #include "upload/completion_text.h"
 #include "upload/upload_destinations.h"
 #include "upload/upload_form_text.h"
+#include "upload/upload_sheet_text.h"
 #include "upload/trust_statement.h"
 #include "upload/upload_selection.h"
 
@@ -124,6 +125,36 @@ TEST(UploadScreenRules, ALargeSelectionCountsTheSameAndKeepsItsOrder)
     const UploadSelection::Counts counts = UploadSelection::count(items, {kMine}, std::nullopt, history);
     EXPECT_EQ(counts.alreadyUploaded, 3334);
     EXPECT_EQ(counts.toUpload, expected);
+}
+
+TEST(UploadScreenRules, CountsReadInTheSingularForOne)
+{
+    struct Case {
+        int count;
+        const char *button;
+        const char *selected;
+        const char *skipping;
+        const char *sendingAll;
+        const char *duplicates;
+    } cases[] = {
+        {1, "Upload 1 Item", "1 item selected", "Will upload 1 new item", "Will re-upload the 1 item",
+         "1 duplicate skipped"},
+        {3, "Upload 3 Items", "3 items selected", "Will upload 3 new items", "Will re-upload all 3 items",
+         "3 duplicates skipped"},
+    };
+    for (const Case &c : cases) {
+        const UploadFormText::Inputs skipping{true, c.count, 0, c.count, true};
+        const UploadFormText::Inputs sendingAll{true, c.count, 0, c.count, false};
+        EXPECT_EQ(UploadFormText::startButton(skipping, false, false).text, QString::fromUtf8(c.button));
+        EXPECT_EQ(UploadFormText::selectedHeader(c.count), QString::fromUtf8(c.selected));
+        EXPECT_EQ(UploadFormText::skipDetail(skipping), QString::fromUtf8(c.skipping));
+        EXPECT_EQ(UploadFormText::skipDetail(sendingAll), QString::fromUtf8(c.sendingAll));
+        EXPECT_EQ(UploadSheetText::duplicatesLine(c.count), QString::fromUtf8(c.duplicates));
+    }
+    EXPECT_EQ(uploadedSummaryText(1, 0, 0), u"1 file");
+    EXPECT_EQ(uploadedSummaryText(2, 1, 1), u"1 photo and 1 video");
+    EXPECT_EQ(CompletionText::stillWaiting(1, 1, 1),
+              u"That's 1 of the 1 photo or video we found on this computer. Nothing left waiting.");
 }
 
 TEST(UploadScreenRules, TheStartButtonWaitsForARunningUploadAndACreditSave)

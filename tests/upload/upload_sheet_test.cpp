@@ -61,8 +61,21 @@ TEST(UploadSheetText, PercentIsCutTowardZero)
 
 TEST(UploadSheetText, TitleAndCountLines)
 {
-    EXPECT_EQ(UploadSheetText::completeTitle(std::nullopt), u"Upload Complete!");
-    EXPECT_EQ(UploadSheetText::completeTitle(QStringLiteral("Open Air")), QStringLiteral("Thank you for contributing to ") + isolatedText(QStringLiteral("Open Air")));
+    struct Case {
+        std::optional<QString> contributed;
+        std::optional<QString> own;
+        QString title;
+    };
+    const QString openAir = isolatedText(QStringLiteral("Open Air"));
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, QStringLiteral("Upload Complete!")},
+        {QStringLiteral("Open Air"), std::nullopt, QStringLiteral("Thank you for contributing to ") + openAir},
+        // An owner isn't thanked for adding to their own archive.
+        {std::nullopt, QStringLiteral("Open Air"), QStringLiteral("Added to ") + openAir},
+        {QStringLiteral("Open Air"), QStringLiteral("Home Games"), QStringLiteral("Thank you for contributing to ") + openAir},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(UploadSheetText::completeTitle(c.contributed, c.own), c.title) << c.title.toStdString();
     EXPECT_EQ(UploadSheetText::duplicatesLine(0), std::nullopt);
     EXPECT_EQ(UploadSheetText::duplicatesLine(3), QStringLiteral("3 duplicates skipped"));
 }

@@ -1,6 +1,7 @@
 #include "screens/home/home_text.h"
 
 #include "kit/brand_color.h"
+#include "platform/counted_text.h"
 
 #include <QUuid>
 
@@ -68,11 +69,6 @@ QString archiveIdText(const Archive &archive)
     return archive.id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString counted(qsizetype count, const QString &noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(noun).arg(count == 1 ? QString() : QStringLiteral("s"));
-}
-
 QList<SideMenuRow> sideMenuRows(const SideMenuState &state)
 {
     const bool in = state.isSignedIn;
@@ -89,7 +85,7 @@ QList<SideMenuRow> sideMenuRows(const SideMenuState &state)
         rows << divider() << header(QStringLiteral("SOCIAL"));
         rows << menuRow(QStringLiteral("person.2.fill"), BrandColor::systemGreen(), QStringLiteral("Friends"),
                         QStringLiteral("friends"),
-                        state.friendCount >= 1 ? std::optional(counted(state.friendCount, QStringLiteral("friend")))
+                        state.friendCount >= 1 ? std::optional(countedText(state.friendCount, QStringLiteral("friend"), QStringLiteral("friends")))
                                                : std::nullopt);
         if (state.incomingRequestCount > 0)
             rows << menuRow(QStringLiteral("person.badge.plus"), BrandColor::systemRed(), QStringLiteral("Friend Requests"),
@@ -105,7 +101,7 @@ QList<SideMenuRow> sideMenuRows(const SideMenuState &state)
     const int all = state.ownedCount + state.joinedCount;
     if (all > 0)
         rows << menuRow(QStringLiteral("archivebox.fill"), BrandColor::systemYellow(), QStringLiteral("Manage Archives"),
-                        QStringLiteral("manage"), counted(all, QStringLiteral("archive")));
+                        QStringLiteral("manage"), countedText(all, QStringLiteral("archive"), QStringLiteral("archives")));
     rows << divider();
     QColor about(Qt::white);
     about.setAlphaF(0.7);
@@ -171,7 +167,7 @@ QString roleChip(bool owner)
 
 QString eventCount(qsizetype count)
 {
-    return counted(count, QStringLiteral("event"));
+    return countedText(count, QStringLiteral("event"), QStringLiteral("events"));
 }
 
 QString contributeLabel(bool owner)

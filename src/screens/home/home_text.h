@@ -54,8 +54,6 @@ QList<SideMenuRow> sideMenuRows(const SideMenuState &state);
 // its divider and header.
 QList<SideMenuRow> reachableSideMenu(const QList<SideMenuRow> &rows,
                                      const std::function<bool(const QString &)> &reaches);
-// "N thing" or "N things".
-QString counted(qsizetype count, const QString &noun);
 // The system's red of badges and of the Sign Out symbol, and its yellow of
 // the archive rows' symbols.
 

@@ -4,7 +4,14 @@
 
 #include <QHash>
 
-QList<PartialDay> partialDays(const QList<MatchedPhoto> &photos)
+QString partialDayLabel(QDate day, const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.replace(QLatin1String("dddd"), QLatin1String("ddd")).replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+    return locale.toString(day, format);
+}
+
+QList<PartialDay> partialDays(const QList<MatchedPhoto> &photos, const QLocale &locale)
 {
     const AppCalendar &calendar = appCalendar();
     QList<PartialDay> days;
@@ -14,7 +21,7 @@ QList<PartialDay> partialDays(const QList<MatchedPhoto> &photos)
         auto found = indexOf.constFind(date);
         if (found == indexOf.constEnd()) {
             found = indexOf.insert(date, days.size());
-            days.append({date.toString(QStringLiteral("yyyy-MM-dd")), date.toString(QStringLiteral("ddd d MMM")), {}});
+            days.append({date.toString(QStringLiteral("yyyy-MM-dd")), partialDayLabel(date, locale), {}});
         }
         days[*found].photos.append(photo);
     }

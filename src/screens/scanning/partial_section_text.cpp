@@ -1,4 +1,5 @@
 #include "screens/scanning/partial_section_text.h"
+#include "platform/counted_text.h"
 
 #include <algorithm>
 
@@ -6,8 +7,7 @@ namespace PartialSectionText {
 
 QString headerTitle(int count, bool expanded)
 {
-    const QString matches = count == 1 ? QStringLiteral("1 partial match")
-                                       : QStringLiteral("%1 partial matches").arg(count);
+    const QString matches = countedText(count, QStringLiteral("partial match"), QStringLiteral("partial matches"));
     return expanded ? matches : QStringLiteral("Show ") + matches;
 }
 

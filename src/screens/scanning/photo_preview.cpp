@@ -62,7 +62,7 @@ private:
     bool m_atTop;
 };
 
-// "Selected" in green with a filled check, or "Tap to Select" in white with
+// "Selected" in green with a filled check, or "Click to Select" in white with
 // an empty ring, on a white pill.
 class SelectionButton : public QAbstractButton {
 public:
@@ -175,7 +175,9 @@ void PhotoPreview::showIndex(int index)
     delete m_page;
     const MatchedPhoto &photo = m_photos[m_index];
     if (photo.isVideo) {
-        m_page = new VideoPage(photo, this);
+        auto *page = new VideoPage(photo, this);
+        connect(page, &VideoPage::clicked, this, &PhotoPreview::toggle);
+        m_page = page;
     } else {
         auto *page = new PhotoPage(photo, m_loader, this);
         connect(page, &PhotoPage::clicked, this, &PhotoPreview::toggle);

@@ -22,10 +22,10 @@ QString placeText(const MatchedPhoto &photo)
     return QString::asprintf("%.1fkm away", photo.distanceKm);
 }
 
-QString captionLine(const MatchedPhoto &photo)
+QString captionLine(const MatchedPhoto &photo, const QLocale &locale)
 {
     const QTime time = photo.dateTaken.toTimeZone(appCalendar().timeZone).time();
-    return time.toString(QStringLiteral("h:mm AP")) + QStringLiteral(" • ") + placeText(photo);
+    return locale.toString(time, QLocale::ShortFormat) + QStringLiteral(" • ") + placeText(photo);
 }
 
 std::optional<QString> videoLine(const MatchedPhoto &photo)
@@ -43,7 +43,7 @@ QString counter(int index, int count)
 
 QString selectionLabel(bool selected)
 {
-    return selected ? QStringLiteral("Selected") : QStringLiteral("Tap to Select");
+    return selected ? QStringLiteral("Selected") : QStringLiteral("Click to Select");
 }
 
 } // namespace PreviewText

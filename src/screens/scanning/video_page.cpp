@@ -8,6 +8,7 @@
 #include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -153,6 +154,32 @@ void VideoPage::hideEvent(QHideEvent *event)
 {
     m_player->pause();
     QWidget::hideEvent(event);
+}
+
+// The picture and the spinner leave their clicks to the page; the controls'
+// own area is not part of the picture.
+void VideoPage::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton
+                && !(m_controls->isVisible() && m_controls->geometry().contains(event->position().toPoint()));
+    event->accept();
+}
+
+void VideoPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        Q_EMIT clicked();
+}
+
+// The second press of a double click is no click of its own, so a double
+// click toggles once, like a single one.
+void VideoPage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_pressed = false;
+    event->accept();
 }
 
 void VideoPage::paintEvent(QPaintEvent *)

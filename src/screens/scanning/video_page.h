@@ -40,7 +40,14 @@ public:
     bool showsPoster() const;
     QMediaPlayer *player() const { return m_player; }
 
+signals:
+    // A click on the picture or the spinner, not on the controls.
+    void clicked();
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -60,4 +67,5 @@ private:
     bool m_playWhenShown;
     QImage m_poster;
     bool m_moved = false; // played or moved to a place: the player has a picture
+    bool m_pressed = false;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTimeZone>
 
 namespace {
@@ -30,17 +31,39 @@ QDateTime utc(int month, int day, int hour, int minute)
 TEST(PartialDays, GroupByEventZoneDayInOrderOfFirstItem)
 {
     // 04:30 UTC on 6 January is 23:30 on 5 January in New York.
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
     const QList<PartialDay> days = partialDays({partial("a", utc(3, 5, 15, 0)), partial("b", utc(3, 6, 15, 0)),
-                                                partial("c", utc(3, 5, 18, 0)), partial("d", utc(1, 6, 4, 30))});
+                                                partial("c", utc(3, 5, 18, 0)), partial("d", utc(1, 6, 4, 30))},
+                                               british);
     ASSERT_EQ(days.size(), 3);
     EXPECT_EQ(days[0].id, "2026-03-05");
-    EXPECT_EQ(days[0].label, "Thu 5 Mar");
+    EXPECT_EQ(days[0].label, "Thu, 5 Mar 2026");
     EXPECT_EQ(days[0].photos.size(), 2);
     EXPECT_EQ(days[0].photos[1].id, "c");
     EXPECT_EQ(days[1].id, "2026-03-06");
     EXPECT_EQ(days[2].id, "2026-01-05");
-    EXPECT_EQ(days[2].label, "Mon 5 Jan");
+    EXPECT_EQ(days[2].label, "Mon, 5 Jan 2026");
     EXPECT_TRUE(partialDays({}).isEmpty());
+}
+
+TEST(PartialDays, DayLabelsAndPreviewTimesFollowTheLocale)
+{
+    // 04:30 UTC on 6 January: 23:30 on Monday 5 January in the event zone.
+    MatchedPhoto photo = partial("a", utc(1, 6, 4, 30));
+    struct Case {
+        QLocale locale;
+        const char *label;
+        const char *caption;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Mon, Jan 5, 2026", "11:30 PM • no location"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "Mon, 5 Jan 2026", "23:30 • no location"},
+        {QLocale(QLocale::German, QLocale::Germany), "Mo., 5. Jan. 2026", "23:30 • no location"},
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.locale.name().toStdString();
+        EXPECT_EQ(partialDays({photo}, c.locale).value(0).label, QString::fromUtf8(c.label)) << name;
+        EXPECT_EQ(PreviewText::captionLine(photo, c.locale), QString::fromUtf8(c.caption)) << name;
+    }
 }
 
 TEST(PartialSectionText, TitlesBadgesAndHeadings)
@@ -116,7 +139,8 @@ TEST(PreviewText, TitleCaptionVideoLineCounterAndLabel)
     MatchedPhoto photo;
     photo.dateTaken = utc(1, 6, 4, 30);
     photo.distanceKm = 0.35;
-    EXPECT_EQ(PreviewText::captionLine(photo), QStringLiteral("11:30 PM • 350m away"));
+    EXPECT_EQ(PreviewText::captionLine(photo, QLocale(QLocale::English, QLocale::UnitedStates)),
+              QStringLiteral("11:30 PM • 350m away"));
 
     EXPECT_FALSE(PreviewText::videoLine(photo));
     photo.isVideo = true;
@@ -126,7 +150,7 @@ TEST(PreviewText, TitleCaptionVideoLineCounterAndLabel)
     EXPECT_EQ(PreviewText::counter(0, 1), "1 of 1");
     EXPECT_EQ(PreviewText::counter(2, 7), "3 of 7");
     EXPECT_EQ(PreviewText::selectionLabel(true), "Selected");
-    EXPECT_EQ(PreviewText::selectionLabel(false), "Tap to Select");
+    EXPECT_EQ(PreviewText::selectionLabel(false), "Click to Select");
 }
 
 TEST(PreviewZoom, PinchSettlesBetweenOneAndFiveAndDoubleClickToggles)

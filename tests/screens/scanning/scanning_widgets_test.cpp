@@ -63,6 +63,16 @@ bool waitUntilIdle(const ThumbnailLoader &loader)
     return loader.pendingCount() == 0;
 }
 
+// The preview reads the default locale; these tests fix it.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
 PhotoScanner::Dependencies idleScanner()
 {
     return {.access = [] { return PictureLibrary::Authorization::authorized; },
@@ -73,6 +83,7 @@ PhotoScanner::Dependencies idleScanner()
 
 TEST(PhotoPreview, ArrowsPageWithinTheItemsAndEveryKeyIsConsumed)
 {
+    const DefaultLocale american(QLocale(QLocale::English, QLocale::UnitedStates));
     ThumbnailLoader loader;
     QStringList toggled;
     PhotoPreview preview({item("a", 5, 15), item("b", 5, 16), item("c", 5, 17, true)}, 0,
@@ -98,12 +109,16 @@ TEST(PhotoPreview, ArrowsPageWithinTheItemsAndEveryKeyIsConsumed)
     EXPECT_TRUE(keyConsumed(preview, Qt::Key_Space));
     EXPECT_EQ(toggled, QStringList{"b"});
     // The selection shown is the one passed in until new items come.
-    EXPECT_EQ(preview.findChild<QAbstractButton *>("previewSelect")->text(), "Tap to Select");
+    EXPECT_EQ(preview.findChild<QAbstractButton *>("previewSelect")->text(), "Click to Select");
 
     keyConsumed(preview, Qt::Key_Right);
     EXPECT_TRUE(qobject_cast<VideoPage *>(preview.page()));
     EXPECT_EQ(labelText(preview, "previewVideoLine"), "Video: 1:15");
     EXPECT_FALSE(preview.findChild<QLabel *>("previewVideoLine")->isHidden());
+
+    // A click on a video page toggles its selection, as a click on a photo page does.
+    QTest::mouseClick(preview.page(), Qt::LeftButton, {}, preview.page()->rect().center());
+    EXPECT_EQ(toggled, (QStringList{"b", "c"}));
 
     EXPECT_TRUE(keyConsumed(preview, Qt::Key_Escape));
     preview.findChild<QAbstractButton *>("previewClose")->click();
@@ -155,6 +170,7 @@ TEST(PhotoPage, DoubleClickTogglesZoomOnceThePictureIsIn)
 
 TEST(PartialMatchesSection, ExpandsGroupsByDayTogglesAndAsksForPreview)
 {
+    const DefaultLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
     ThumbnailLoader loader;
     PhotoScanner scanner(idleScanner());
     scanner.setPartialPhotos({item("a", 5, 15), item("b", 6, 15), item("c", 5, 16), item("d", 5, 17)});
@@ -170,7 +186,7 @@ TEST(PartialMatchesSection, ExpandsGroupsByDayTogglesAndAsksForPreview)
     QStringList headings;
     for (QLabel *label : section.findChildren<QLabel *>("partialDay"))
         headings << label->text();
-    EXPECT_EQ(headings, (QStringList{QStringLiteral("Thu 5 Mar · 3"), QStringLiteral("Fri 6 Mar · 1")}));
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Thu, 5 Mar 2026 · 3"), QStringLiteral("Fri, 6 Mar 2026 · 1")}));
     EXPECT_TRUE(section.findChild<QLabel *>("partialExplanation")->text().contains("they carry no location at all."));
 
     PartialMatchTile *third = nullptr;

@@ -240,6 +240,6 @@ TEST_F(FriendPickerTest, WithoutFriendsItShowsTheEmptyStateAndTheInvitation)
     ASSERT_NE(share, nullptr);
     const QString text = share->findChild<QLabel *>(QStringLiteral("shareText"))->text();
     EXPECT_TRUE(text.startsWith(u"Your friend wants to connect on Loomvale!"));
-    EXPECT_TRUE(text.contains(u"3. Add them as a friend"));
+    EXPECT_TRUE(text.contains(u"2. Add them as a friend"));
     share->reject();
 }
