@@ -54,6 +54,8 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_telemetry(m_database, m_platform.config.buildNumber, m_platform.config.version, m_platform.clock)
     , m_gateRecords(m_database)
     , m_betaGate(m_gateRecords, m_platform.config.adminEmails, m_platform.config.buildNumber, m_platform.clock)
+    , m_seatRequests(m_gateRecords)
+    , m_pause(PauseGate::Dependencies{m_auth, m_betaGate, m_platform.config.adminEmails})
     , m_seats(m_gateRecords, m_platform.config.adminEmails)
     , m_uploadTemp(privateTempFolder())
     , m_arrivals(m_platform.dataBaseDir)
@@ -85,6 +87,12 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     connect(&m_terms, &TermsGate::consentShownChanged, this,
             [this] { m_commands.setSignOutOnly(m_terms.consentShown()); });
     connect(&m_terms, &TermsGate::signOutRequested, this, [this] { m_commands.post(QStringLiteral("signout")); });
+    // The start asks the kill switch once the session is restored; later
+    // changes of session ask again.
+    connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, [this] {
+        if (m_restored)
+            m_pause.followSession();
+    });
 }
 
 LVAppRoot::~LVAppRoot() = default;
@@ -148,6 +156,8 @@ MacShell::Services LVAppRoot::shellServices()
                      .defaults = m_platform.defaults,
                      .config = m_platform.config},
         .auth = m_auth,
+        .beta = {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth},
+        .adminEmails = m_platform.config.adminEmails,
         .archiveStore = m_archiveStore,
         .commands = m_commands,
         .application = m_platform.application,
@@ -172,6 +182,7 @@ QCoro::Task<> LVAppRoot::start()
         co_return;
     m_restored = true;
     m_wasSignedIn = m_auth.isSignedIn();
+    m_pause.followSession();
     co_await signedInWork();
 }
 

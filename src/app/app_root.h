@@ -10,6 +10,8 @@
 #include "gates/contributor_seats.h"
 #include "gates/gate_records.h"
 #include "gates/beta_gate.h"
+#include "gates/pause_gate.h"
+#include "gates/seat_requests.h"
 #include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
@@ -88,6 +90,8 @@ public:
     SafetyCalls &safety() { return m_safety; }
     LVBlockList &blocks() { return m_blocks; }
     TermsGate &termsGate() { return m_terms; }
+    // Whether the kill switch pauses this copy; checked at start and at each change of session.
+    PauseGate &pauseGate() { return m_pause; }
     MenuCommands &commands() { return m_commands; }
     const AppConfig &config() const { return m_platform.config; }
     UserDefaults &defaults() { return m_platform.defaults; }
@@ -145,6 +149,8 @@ private:
     Telemetry m_telemetry;
     GateRecords m_gateRecords;
     BetaGate m_betaGate;
+    SeatRequests m_seatRequests;
+    PauseGate m_pause;
     ContributorSeats m_seats;
     std::unique_ptr<PrivateTempFolder> m_uploadTemp; // the shrunk copies of uploads
     ArrivalJournal m_arrivals;

@@ -3,8 +3,13 @@
 #include "app/leaving_page.h"
 #include "app/menu_commands.h"
 #include "app/welcome_pane.h"
+#include "gates/beta_gate.h"
 #include "google/google_auth_service.h"
 #include "invites/mac_archive_store.h"
+#include "kit/lv_sheet_frame.h"
+#include "model/admin_emails.h"
+#include "platform/account_session.h"
+#include "screens/beta/beta_admin_view.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -45,6 +50,7 @@ MacShell::MacShell(Services services, QWidget *parent)
     connect(m_menu, &MacMenu::paneChosen, this, &MacShell::setPane);
     connect(m_menu, &MacMenu::commandChosen, this, &MacShell::runCommand);
     connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
+    connect(&m_services.auth, &GoogleAuthService::sessionNumberChanged, this, &MacShell::followSession);
 
     // The home pane is the sign-in until the main screen lands, so a
     // signed-in user starts on the search hub.
@@ -53,6 +59,7 @@ MacShell::MacShell(Services services, QWidget *parent)
     setPane(signedIn ? MacPane::SearchMac : MacPane::Home);
 
     QCoro::connect(m_services.archiveStore.loadFeaturedPaths(), this, [] {});
+    QCoro::connect(countPendingRequests(), this, [] {});
 }
 
 bool MacShell::sidebarShown() const
@@ -106,6 +113,10 @@ void MacShell::setPane(MacPane pane)
 
 void MacShell::runCommand(const QString &word)
 {
+    if (word == u"beta") {
+        openBetaAdmin();
+        return;
+    }
     setPane(MacPane::Home);
     m_services.commands.post(word);
 }
@@ -126,4 +137,45 @@ void MacShell::openOutside(const QString &name, const QUrl &url)
     page.name = name;
     page.url = url;
     confirmLeaving(window(), page, m_services.application);
+}
+
+bool MacShell::isAdmin() const
+{
+    const std::optional<QString> email = m_services.auth.userEmail();
+    return m_services.auth.isSignedIn() && email && isAdminEmail(*email, m_services.adminEmails);
+}
+
+// Only an administrator gets the sheet; the backend refuses everyone else's
+// reads and writes of it anyway.
+void MacShell::openBetaAdmin()
+{
+    if (!isAdmin())
+        return;
+    if (m_betaSheet) {
+        m_betaSheet->raise();
+        return;
+    }
+    m_betaSheet = BetaAdminView::present(window(), m_services.beta);
+    connect(m_betaSheet, &QDialog::finished, this, [this] { QCoro::connect(countPendingRequests(), this, [] {}); });
+}
+
+QCoro::Task<> MacShell::countPendingRequests()
+{
+    if (!isAdmin()) {
+        m_menu->setPendingRequests(0);
+        co_return;
+    }
+    QPointer<MacShell> self(this);
+    const quint64 session = m_services.beta.session.sessionNumber();
+    const QList<BetaGate::AccessRequest> requests = co_await m_services.beta.gate.pendingRequests();
+    if (self && m_services.beta.session.sessionNumber() == session)
+        m_menu->setPendingRequests(int(requests.size()));
+}
+
+// The sheet and the count belong to the session they were made in.
+void MacShell::followSession()
+{
+    if (m_betaSheet)
+        m_betaSheet->reject();
+    QCoro::connect(countPendingRequests(), this, [] {});
 }

@@ -4,13 +4,18 @@
 #include "app/mac_pane.h"
 #include "app/mac_search_hub.h"
 #include "app/mac_settings_view.h"
+#include "screens/beta/beta_admin_services.h"
 
+#include <QPointer>
 #include <QUuid>
+
+#include <QCoroTask>
 #include <QWidget>
 
 #include <optional>
 
 class GoogleAuthService;
+class LVSheetFrame;
 class MacArchiveStore;
 class MenuCommands;
 class QSplitter;
@@ -31,6 +36,8 @@ public:
         MacSearchHub::Services hub;
         MacSettingsView::Services settings;
         GoogleAuthService &auth;
+        BetaAdminServices beta;   // the administrators' sheet and the count of waiting requests
+        QSet<QString> adminEmails;
         MacArchiveStore &archiveStore; // the featured pages, read once at start
         MenuCommands &commands;        // where sidebar and settings commands go
         UIApplication &application;    // opens the outside pages
@@ -40,13 +47,19 @@ public:
 
     MacPane pane() const { return m_pane; }
     void setPane(MacPane pane);
-    // Shows the home pane at once, then posts the word for the home screen.
+    // Shows the home pane at once, then posts the word for the home screen;
+    // "beta" opens the administrators' sheet over the window instead.
     void runCommand(const QString &word);
     bool sidebarShown() const;
 
 private:
     void handleSignInChange();
     void openOutside(const QString &name, const QUrl &url);
+    bool isAdmin() const;
+    void openBetaAdmin();
+    // The sidebar's count of owners waiting for approval, for an administrator.
+    QCoro::Task<> countPendingRequests();
+    void followSession();
 
     Services m_services;
     MacPane m_pane = MacPane::Home;
@@ -57,4 +70,5 @@ private:
     WelcomePane *m_home = nullptr;
     MacSearchHub *m_hub = nullptr;
     MacSettingsView *m_settings = nullptr;
+    QPointer<LVSheetFrame> m_betaSheet;
 };
