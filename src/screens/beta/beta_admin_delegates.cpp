@@ -171,7 +171,7 @@ QList<QRect> SeatRequestDelegate::buttons(const QRect &row, const QModelIndex &i
 {
     const qint64 cap = BetaAdminText::seatCap(seatModel(index).item(index.row()));
     const QFont font = BrandFonts::archivo(BrandFonts::caption().pixelSize(), QFont::Bold);
-    const int top = row.bottom() - kInset - kButtonHeight;
+    const int top = row.bottom() - 2 * kInset - kButtonHeight;
     QList<QRect> boxes;
     int x = row.left();
     for (const qint64 step : BetaAdminText::capSteps) {

@@ -42,7 +42,7 @@ public:
 class SeatRequestDelegate : public BetaRowDelegate {
     Q_OBJECT
 public:
-    static constexpr int rowHeight = 96;
+    static constexpr int rowHeight = 100;
     static constexpr int dismissButton = 3;
     using BetaRowDelegate::BetaRowDelegate;
 

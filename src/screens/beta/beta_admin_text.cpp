@@ -11,14 +11,16 @@ QString switchLabel(bool enabled)
     return enabled ? QStringLiteral("Beta is LIVE for everyone") : QStringLiteral("Beta is PAUSED for everyone");
 }
 
-QString pendingHeader(qsizetype count)
+QString pendingHeader(std::optional<qsizetype> count)
 {
-    return QStringLiteral("Pending Requests (%1)").arg(count);
+    const QString title = QStringLiteral("Pending Requests");
+    return count ? title + QStringLiteral(" (%1)").arg(*count) : title;
 }
 
-QString seatHeader(qsizetype count)
+QString seatHeader(std::optional<qsizetype> count)
 {
-    return QStringLiteral("Seat Requests (%1)").arg(count);
+    const QString title = QStringLiteral("Seat Requests");
+    return count ? title + QStringLiteral(" (%1)").arg(*count) : title;
 }
 
 QString sourceBadge(const std::optional<QString> &source)

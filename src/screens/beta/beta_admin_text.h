@@ -28,8 +28,9 @@ inline const QString requestsUnread = QStringLiteral("Couldn't read the requests
 inline const QString listUnread = QStringLiteral("Couldn't read the list — open this page again to retry.");
 
 QString switchLabel(bool enabled);
-QString pendingHeader(qsizetype count);
-QString seatHeader(qsizetype count);
+// The request cards' headers, with the count once the requests were read.
+QString pendingHeader(std::optional<qsizetype> count);
+QString seatHeader(std::optional<qsizetype> count);
 
 // "🌐 web" only for requests from the web site; everything else came from an app.
 QString sourceBadge(const std::optional<QString> &source);

@@ -124,6 +124,12 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     top->addWidget(label(BetaAdminText::title, BrandFonts::archivo(17, QFont::Bold), BrandColor::ink(), this));
     top->addStretch();
     outer->addLayout(top);
+    // The last answer's note stays in sight above the page, whichever card
+    // the answer was given in.
+    m_note = label(QString(), BrandFonts::archivo(BrandFonts::caption().pixelSize() + 2, QFont::DemiBold),
+                   BrandColor::brandBlue(), this);
+    m_note->setObjectName(QStringLiteral("betaAdminNote"));
+    outer->addWidget(m_note);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("betaAdminScroll"));
@@ -199,6 +205,7 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     m_add->setObjectName(QStringLiteral("allowListAdd"));
     m_add->setCornerRadius(8);
     m_add->setFont(BrandFonts::archivo(13, QFont::DemiBold));
+    m_add->setFixedWidth(QFontMetrics(m_add->font()).horizontalAdvance(BetaAdminText::add) + 32);
     entryLine->addWidget(m_add);
     allow.column->addLayout(entryLine);
     m_allowStatus = label(QString(), BrandFonts::caption(), BrandColor::muted(), page);
@@ -208,9 +215,6 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     auto *allowDelegate = new AllowListDelegate;
     m_allowList = list(QStringLiteral("allowListView"), allowDelegate, m_controller->allowList(), page);
     allow.column->addWidget(m_allowList);
-    m_note = label(QString(), BrandFonts::caption(), BrandColor::brandBlue(), page);
-    m_note->setObjectName(QStringLiteral("betaAdminNote"));
-    allow.column->addWidget(m_note);
     column->addWidget(allow.frame);
     column->addStretch();
 
@@ -259,14 +263,17 @@ void BetaAdminView::showSections()
     using Section = BetaAdminController::Section;
     const BetaAdminController &c = *m_controller;
     const int owners = m_ownerList->model()->rowCount();
-    m_ownerHeader->setText(BetaAdminText::pendingHeader(owners));
+    const auto counted = [](Section section, int rows) {
+        return section == Section::loaded ? std::optional<qsizetype>(rows) : std::nullopt;
+    };
+    m_ownerHeader->setText(BetaAdminText::pendingHeader(counted(c.ownerRequestsSection(), owners)));
     m_ownerStatus->setText(sectionStatus(c.ownerRequestsSection(), BetaAdminText::requestsUnread));
     m_ownerStatus->setVisible(c.ownerRequestsSection() == Section::failed);
     m_ownerCard->setVisible(owners > 0 || c.ownerRequestsSection() == Section::failed);
     fitHeight(m_ownerList, OwnerRequestDelegate::rowHeight, kOwnerRowsShown);
 
     const int seats = m_seatList->model()->rowCount();
-    m_seatHeader->setText(BetaAdminText::seatHeader(seats));
+    m_seatHeader->setText(BetaAdminText::seatHeader(counted(c.seatRequestsSection(), seats)));
     m_seatStatus->setText(sectionStatus(c.seatRequestsSection(), BetaAdminText::requestsUnread));
     m_seatStatus->setVisible(c.seatRequestsSection() == Section::failed);
     m_seatCard->setVisible(seats > 0 || c.seatRequestsSection() == Section::failed);

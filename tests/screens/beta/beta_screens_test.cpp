@@ -151,6 +151,8 @@ TEST(BetaAdminText, RowsFallBackWhereAMemberIsMissing)
     EXPECT_EQ(BetaAdminText::addedNote(QStringLiteral(" Ann@X.com ")), QStringLiteral("✅  ann@x.com  can now create archives"));
     EXPECT_EQ(BetaAdminText::capRaisedNote(50), QStringLiteral("✅ Cap raised to 50"));
     EXPECT_EQ(BetaAdminText::switchLabel(false), QStringLiteral("Beta is PAUSED for everyone"));
+    EXPECT_EQ(BetaAdminText::seatHeader(2), QStringLiteral("Seat Requests (2)"));
+    EXPECT_EQ(BetaAdminText::pendingHeader(std::nullopt), QStringLiteral("Pending Requests")) << "unread, uncounted";
 }
 
 TEST(KeyedItemModel, AReloadChangesOnlyTheRowsThatCameAndWent)
