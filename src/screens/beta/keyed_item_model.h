@@ -61,7 +61,8 @@ public:
                 endRemoveRows();
             }
         }
-        if (!keepsOrderOf(unique)) {
+        // A first fill or a new order is a new list.
+        if (m_items.isEmpty() || !keepsOrderOf(unique)) {
             beginResetModel();
             m_items = std::move(unique);
             endResetModel();
