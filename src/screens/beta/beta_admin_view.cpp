@@ -115,6 +115,8 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     auto *top = new QHBoxLayout;
     auto *done = new BrandButton(BrandButton::Style::Link, BetaAdminText::done, this);
     done->setObjectName(QStringLiteral("betaAdminDone"));
+    // Return belongs to the address field, not to closing the sheet.
+    done->setAutoDefault(false);
     done->setFont(BrandFonts::archivo(14, QFont::DemiBold));
     QPalette donePalette = done->palette();
     donePalette.setColor(QPalette::ButtonText, BrandColor::ink());
@@ -170,6 +172,7 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     owners.column->addWidget(m_ownerStatus);
     auto *ownerDelegate = new OwnerRequestDelegate;
     m_ownerList = list(QStringLiteral("ownerRequestList"), ownerDelegate, m_controller->ownerRequests(), page);
+    m_ownerList->setAccessibleName(QStringLiteral("Owner requests"));
     owners.column->addWidget(m_ownerList);
     column->addWidget(owners.frame);
 
@@ -184,6 +187,7 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     seats.column->addWidget(m_seatStatus);
     auto *seatDelegate = new SeatRequestDelegate;
     m_seatList = list(QStringLiteral("seatRequestList"), seatDelegate, m_controller->seatRequests(), page);
+    m_seatList->setAccessibleName(QStringLiteral("Seat requests"));
     seats.column->addWidget(m_seatList);
     column->addWidget(seats.frame);
 
@@ -203,6 +207,7 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     entryLine->addWidget(m_entry, 1);
     m_add = new FillButton(BetaAdminText::add, page);
     m_add->setObjectName(QStringLiteral("allowListAdd"));
+    m_add->setAutoDefault(false);
     m_add->setCornerRadius(8);
     m_add->setFont(BrandFonts::archivo(13, QFont::DemiBold));
     m_add->setFixedWidth(QFontMetrics(m_add->font()).horizontalAdvance(BetaAdminText::add) + 32);
@@ -214,6 +219,7 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     allow.column->addWidget(m_allowStatus);
     auto *allowDelegate = new AllowListDelegate;
     m_allowList = list(QStringLiteral("allowListView"), allowDelegate, m_controller->allowList(), page);
+    m_allowList->setAccessibleName(QStringLiteral("Who can create archives"));
     allow.column->addWidget(m_allowList);
     column->addWidget(allow.frame);
     column->addStretch();
@@ -224,6 +230,8 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     connect(toggle, &QAbstractButton::clicked, this,
             [this](bool on) { QCoro::connect(m_controller->flipSwitch(on), this, [] {}); });
     connect(m_entry, &QLineEdit::textEdited, m_controller, &BetaAdminController::setNewEmail);
+    // Return in the field runs "Add" while it can run (a disabled button ignores the click).
+    connect(m_entry, &QLineEdit::returnPressed, m_add, &QAbstractButton::click);
     connect(m_add, &QPushButton::clicked, this, [this] { QCoro::connect(m_controller->addEmail(), this, [] {}); });
     connect(ownerDelegate, &BetaRowDelegate::clicked, this, &BetaAdminView::answerOwnerRequest);
     connect(seatDelegate, &BetaRowDelegate::clicked, this, &BetaAdminView::answerSeatRequest);

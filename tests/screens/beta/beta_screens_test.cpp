@@ -357,9 +357,13 @@ TEST_F(BetaScreensTest, TheScreensButtonsAnswerTheirRows)
     auto *add = view.findChild<QAbstractButton *>(QStringLiteral("allowListAdd"));
     QTest::keyClicks(entry, QStringLiteral(" Cy"));
     EXPECT_FALSE(add->isEnabled());
+    cloud->clearRequests();
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes(), 0) << "Return adds only what \"Add\" would";
     QTest::keyClicks(entry, QStringLiteral("@Example.com"));
     EXPECT_TRUE(add->isEnabled());
-    add->click();
+    QTest::keyClick(entry, Qt::Key_Return);
     settle([&] { return entry->text().isEmpty(); });
     EXPECT_EQ(at(QStringLiteral("beta_config/allowed_owners/cy_example_com")), QJsonValue(QStringLiteral("cy@example.com")));
     EXPECT_EQ(view.controller().note().text, QStringLiteral("✅  cy@example.com can now create archives"));
