@@ -8,9 +8,9 @@
 
 #include <QPointer>
 #include <QUuid>
+#include <QWidget>
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <optional>
 
@@ -36,8 +36,8 @@ public:
         MacSearchHub::Services hub;
         MacSettingsView::Services settings;
         GoogleAuthService &auth;
-        BetaAdminServices beta;   // the administrators' sheet and the count of waiting requests
-        QSet<QString> adminEmails;
+        BetaAdminServices beta;        // the administrators' sheet and the count of waiting owners
+        QSet<QString> adminEmails;     // who gets that sheet
         MacArchiveStore &archiveStore; // the featured pages, read once at start
         MenuCommands &commands;        // where sidebar and settings commands go
         UIApplication &application;    // opens the outside pages
