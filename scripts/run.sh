@@ -38,6 +38,8 @@ built_database_url=$(sed -n 's/^LOOMVALE_DATABASE_URL:STRING=//p' "$bin/CMakeCac
 if [ -z "${LOOMVALE_DATABASE_URL:-$built_database_url}" ]; then
   data="${XDG_DATA_HOME:-$HOME/.local/share}/loomvale-devcloud"
   mkdir -p "$data"
+  # The demo's administrator, for the stand-in and the program alike.
+  export LOOMVALE_ADMIN_EMAILS="${LOOMVALE_ADMIN_EMAILS:-admin@loomvale.test}"
   log=$(mktemp)
   "$bin/tools/devcloud/loomvale-devcloud" --port "${LOOMVALE_DEVCLOUD_PORT:-0}" --data "$data" \
     --seed tools/devcloud/demo_seed.json >"$log" 2>&1 &
@@ -51,7 +53,7 @@ if [ -z "${LOOMVALE_DATABASE_URL:-$built_database_url}" ]; then
   done
   rm -f "$log"
   [ -n "$base" ] || { echo "The stand-in cloud did not start." >&2; exit 1; }
-  echo "Using the local stand-in cloud at $base (demo account: demo@loomvale.test)"
+  echo "Using the local stand-in cloud at $base (demo account: demo@loomvale.test, administrator: $LOOMVALE_ADMIN_EMAILS)"
   export LOOMVALE_DATABASE_URL="$base"
   export LOOMVALE_FUNCTIONS_URL="$base/functions"
   export LOOMVALE_GOOGLE_ACCOUNTS_URL="$base"

@@ -5,6 +5,8 @@
 #include "platform/app_config.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
+#include "screens/beta/beta_admin_view.h"
+#include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
 
@@ -57,6 +59,8 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_telemetry(m_database, m_platform.config.buildNumber, m_platform.config.version, m_platform.clock)
     , m_gateRecords(m_database)
     , m_betaGate(m_gateRecords, m_platform.config.adminEmails, m_platform.config.buildNumber, m_platform.clock)
+    , m_seatRequests(m_gateRecords)
+    , m_pause(PauseGate::Dependencies{m_auth, m_betaGate, m_platform.config.adminEmails})
     , m_seats(m_gateRecords, m_platform.config.adminEmails)
     , m_uploadTemp(privateTempFolder())
     , m_arrivals(m_platform.dataBaseDir)
@@ -89,6 +93,12 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     connect(&m_terms, &TermsGate::consentShownChanged, this,
             [this] { m_commands.setSignOutOnly(m_terms.consentShown()); });
     connect(&m_terms, &TermsGate::signOutRequested, this, [this] { m_commands.post(QStringLiteral("signout")); });
+    // The start asks the kill switch once the session is restored; later
+    // changes of session ask again.
+    connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, [this] {
+        if (m_restored)
+            m_pause.followSession();
+    });
 }
 
 LVAppRoot::~LVAppRoot() = default;
@@ -182,6 +192,7 @@ QCoro::Task<> LVAppRoot::start()
         co_return;
     m_restored = true;
     m_wasSignedIn = m_auth.isSignedIn();
+    m_pause.followSession();
     m_home.sessionRestored();
     co_await launchWork();
 }
@@ -302,6 +313,14 @@ HomeServices LVAppRoot::homeServices()
         if (!request.archive)
             return nullptr;
         return MacScanSheet::present(parent, *request.archive, newPhotoSearch(), archiveScreenServices());
+    };
+    // The friends service reads the user and their username itself, so the
+    // sheet has nothing to hand over when it completes.
+    sheets[HomeSheet::UsernameSetup] = [this](QWidget *parent, const HomeSheetRequest &) {
+        return SetUsernameView::present(parent, {m_usernames});
+    };
+    sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
+        return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});
     };
     return HomeServices{
         .auth = m_auth,

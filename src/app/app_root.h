@@ -10,6 +10,8 @@
 #include "gates/contributor_seats.h"
 #include "gates/gate_records.h"
 #include "gates/beta_gate.h"
+#include "gates/pause_gate.h"
+#include "gates/seat_requests.h"
 #include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
@@ -92,6 +94,8 @@ public:
     TermsGate &termsGate() { return m_terms; }
     Telemetry &telemetry() { return m_telemetry; }
     BetaGate &betaGate() { return m_betaGate; }
+    // Whether the kill switch pauses this copy; checked at start and at each change of session.
+    PauseGate &pauseGate() { return m_pause; }
     MenuCommands &commands() { return m_commands; }
     HomeController &home() { return m_home; }
     SharedInviteListing &inviteListing() { return m_inviteListing; }
@@ -155,6 +159,8 @@ private:
     Telemetry m_telemetry;
     GateRecords m_gateRecords;
     BetaGate m_betaGate;
+    SeatRequests m_seatRequests;
+    PauseGate m_pause;
     ContributorSeats m_seats;
     std::unique_ptr<PrivateTempFolder> m_uploadTemp; // the shrunk copies of uploads
     ArrivalJournal m_arrivals;

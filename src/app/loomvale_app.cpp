@@ -10,6 +10,7 @@
 #include "platform/secret_service_keychain.h"
 #include "platform/ui_application.h"
 #include "platform/user_defaults.h"
+#include "screens/beta/lv_pause_gate.h"
 #include "screens/safety/lv_terms_gate.h"
 #include "sources/folder_picker.h"
 
@@ -58,8 +59,10 @@ int LoomvaleMacApp::run()
     });
 
     m_window = std::make_unique<MainWindow>();
+    // The paused screen covers everything, the consent screen included.
     auto *shell = new MacShell(m_root->shellServices());
-    m_window->setCentralWidget(new LVTermsGate(m_root->consentServices(), shell));
+    m_window->setCentralWidget(
+        new LVPauseGate(m_root->pauseGate(), new LVTermsGate(m_root->consentServices(), shell)));
     m_window->offerSidebarToggle(shell->sidebarToggle());
     m_window->guardWorkOf(*m_root);
     m_window->restoreGeometryFrom(*m_defaults);

@@ -83,16 +83,23 @@ std::optional<qint64> BetaGate::buildNumberValue(const QString &text)
 
 QCoro::Task<bool> BetaGate::isAppEnabled()
 {
+    co_return (co_await readAppEnabled()).value_or(true);
+}
+
+QCoro::Task<std::optional<bool>> BetaGate::readAppEnabled()
+{
     const DatabasePath path = config(kAppEnabled);
     const QJsonValue value = co_await m_records.readJson(path);
+    if (value.isUndefined())
+        co_return std::nullopt;
     co_return SafetyCalls::readBoolean(value).value_or(true);
 }
 
-QCoro::Task<> BetaGate::setAppEnabled(bool enabled)
+QCoro::Task<bool> BetaGate::setAppEnabled(bool enabled)
 {
     const DatabasePath path = config(kAppEnabled);
     const QJsonValue value(enabled);
-    co_await m_records.put(path, value);
+    co_return co_await m_records.put(path, value);
 }
 
 QCoro::Task<bool> BetaGate::checkForUpdate()
@@ -140,8 +147,16 @@ QCoro::Task<std::optional<bool>> BetaGate::allowListHolds(QString email)
 
 QCoro::Task<QStringList> BetaGate::allowedOwners()
 {
+    co_return (co_await readAllowedOwners()).value_or(QStringList());
+}
+
+QCoro::Task<std::optional<QStringList>> BetaGate::readAllowedOwners()
+{
     const DatabasePath path = config(kAllowedOwners);
-    const QJsonObject owners = (co_await m_records.readJson(path)).toObject();
+    const QJsonValue stored = co_await m_records.readJson(path);
+    if (stored.isUndefined())
+        co_return std::nullopt;
+    const QJsonObject owners = stored.toObject();
     if (!allMembersAreText(owners))
         co_return QStringList();
     QStringList emails;
@@ -151,20 +166,20 @@ QCoro::Task<QStringList> BetaGate::allowedOwners()
     co_return emails;
 }
 
-QCoro::Task<> BetaGate::addAllowedOwner(QString email)
+QCoro::Task<bool> BetaGate::addAllowedOwner(QString email)
 {
     const QString stored = storedEmail(email);
     if (!stored.contains(u'@'))
-        co_return;
+        co_return false;
     const DatabasePath path = configEntry(kAllowedOwners, stored);
     const QJsonValue value(stored);
-    co_await m_records.put(path, value);
+    co_return co_await m_records.put(path, value);
 }
 
-QCoro::Task<> BetaGate::removeAllowedOwner(QString email)
+QCoro::Task<bool> BetaGate::removeAllowedOwner(QString email)
 {
     const DatabasePath path = configEntry(kAllowedOwners, email);
-    co_await m_records.remove(path);
+    co_return co_await m_records.remove(path);
 }
 
 QCoro::Task<> BetaGate::submitAccessRequest(QString email)
@@ -181,10 +196,17 @@ QCoro::Task<> BetaGate::submitAccessRequest(QString email)
 
 QCoro::Task<QList<BetaGate::AccessRequest>> BetaGate::pendingRequests()
 {
+    co_return (co_await readPendingRequests()).value_or(QList<AccessRequest>());
+}
+
+QCoro::Task<std::optional<QList<BetaGate::AccessRequest>>> BetaGate::readPendingRequests()
+{
     const DatabasePath path = config(kOwnerRequests);
-    const QJsonObject stored = (co_await m_records.readJson(path)).toObject();
+    const QJsonValue stored = co_await m_records.readJson(path);
+    if (stored.isUndefined())
+        co_return std::nullopt;
     QList<AccessRequest> requests;
-    for (const QJsonValueConstRef member : stored) {
+    for (const QJsonValueConstRef member : stored.toObject()) {
         if (!member.isObject() || !allMembersAreText(member.toObject()))
             co_return QList<AccessRequest>();
         if (std::optional<AccessRequest> request = accessRequest(member.toObject()))
@@ -196,8 +218,8 @@ QCoro::Task<QList<BetaGate::AccessRequest>> BetaGate::pendingRequests()
     co_return requests;
 }
 
-QCoro::Task<> BetaGate::deleteRequest(QString email)
+QCoro::Task<bool> BetaGate::deleteRequest(QString email)
 {
     const DatabasePath path = configEntry(kOwnerRequests, email);
-    co_await m_records.remove(path);
+    co_return co_await m_records.remove(path);
 }

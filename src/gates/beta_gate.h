@@ -17,7 +17,9 @@ class Clock;
 // newest build seen, the allow-list of archive creators and the access
 // requests of would-be owners. The gate fails open: no read ends in an error,
 // and one that fails neither pauses the program nor takes away the right to
-// create archives. Writes report nothing; callers reload to see the outcome.
+// create archives. The administrators' screen reads through the `read…`
+// forms, which tell a failed read from an empty record. Writes are sent once
+// and tell whether the database took them.
 class BetaGate {
 public:
     struct AccessRequest {
@@ -35,7 +37,9 @@ public:
 
     // Off only while "appEnabled" holds false (or 0).
     QCoro::Task<bool> isAppEnabled();
-    QCoro::Task<> setAppEnabled(bool enabled);
+    // Nothing when the switch couldn't be read.
+    QCoro::Task<std::optional<bool>> readAppEnabled();
+    QCoro::Task<bool> setAppEnabled(bool enabled);
     // Whether a newer build than this one has been published. A copy that
     // finds an older number or none publishes its own.
     QCoro::Task<bool> checkForUpdate();
@@ -48,14 +52,18 @@ public:
     QCoro::Task<std::optional<bool>> allowListHolds(QString email);
     // The stored addresses in code-point order; empty when any entry isn't text.
     QCoro::Task<QStringList> allowedOwners();
-    // Sends nothing for a text without "@".
-    QCoro::Task<> addAllowedOwner(QString email);
-    QCoro::Task<> removeAllowedOwner(QString email);
+    // Nothing when the list couldn't be read.
+    QCoro::Task<std::optional<QStringList>> readAllowedOwners();
+    // Sends nothing (and is false) for a text without "@".
+    QCoro::Task<bool> addAllowedOwner(QString email);
+    QCoro::Task<bool> removeAllowedOwner(QString email);
     // Replaces any earlier request of the same address.
     QCoro::Task<> submitAccessRequest(QString email);
     // Newest first, undated last; empty when any member isn't text.
     QCoro::Task<QList<AccessRequest>> pendingRequests();
-    QCoro::Task<> deleteRequest(QString email);
+    // Nothing when the requests couldn't be read.
+    QCoro::Task<std::optional<QList<AccessRequest>>> readPendingRequests();
+    QCoro::Task<bool> deleteRequest(QString email);
 
     // The address lower-cased and trimmed of spaces and tabs, as stored.
     static QString storedEmail(const QString &email);

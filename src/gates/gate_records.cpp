@@ -27,14 +27,16 @@ QCoro::Task<QJsonValue> GateRecords::readJson(DatabasePath path, bool shallow)
     co_return JsonCodec::parse(*body).value_or(QJsonValue(QJsonValue::Undefined));
 }
 
-QCoro::Task<> GateRecords::put(DatabasePath path, QJsonValue value)
+QCoro::Task<bool> GateRecords::put(DatabasePath path, QJsonValue value)
 {
-    co_await m_database.put(std::move(path), std::move(value));
+    const DatabaseReply reply = co_await m_database.put(std::move(path), std::move(value));
+    co_return reply.isSuccess();
 }
 
-QCoro::Task<> GateRecords::remove(DatabasePath path)
+QCoro::Task<bool> GateRecords::remove(DatabasePath path)
 {
-    co_await m_database.remove(std::move(path));
+    const DatabaseReply reply = co_await m_database.remove(std::move(path));
+    co_return reply.isSuccess();
 }
 
 std::optional<qint64> GateRecords::wholeNumber(const QJsonValue &value)

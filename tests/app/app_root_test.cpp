@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(AppRootTest, StartWithoutSavedSignInDoesNothingButLinkDrive)
+TEST_F(AppRootTest, StartWithoutSavedSignInOnlyAsksTheKillSwitch)
 {
     seedDemoArchive();
     LVAppRoot &r = makeRoot();
@@ -51,7 +51,28 @@ TEST_F(AppRootTest, StartWithoutSavedSignInDoesNothingButLinkDrive)
     EXPECT_FALSE(r.auth().isSignedIn());
     EXPECT_FALSE(defaults.defaults().contains(LVAppRoot::lastUidKey));
     EXPECT_TRUE(r.archives().allArchives().isEmpty());
-    EXPECT_TRUE(cloud->requests().isEmpty());
+    ASSERT_TRUE(waitUntil([] { return !cloud->requests().isEmpty(); }));
+    const QJsonArray requests = cloud->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0][u"path"].toString(), QStringLiteral("/beta_config/appEnabled.json"));
+    EXPECT_FALSE(r.pauseGate().pausedShown());
+}
+
+TEST_F(AppRootTest, APausedServicePausesTheStartOfAnyoneButAnAdministrator)
+{
+    cloud->seed(json(R"({"beta_config": {"appEnabled": false}})"));
+    cloud->setAdmins({QStringLiteral("ada@loomvale.test")});
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    ASSERT_TRUE(waitUntil([&] { return r.pauseGate().pausedShown(); })) << "signed out";
+
+    root.reset();
+    config.adminEmails = {QStringLiteral("ada@loomvale.test")};
+    signInAs(QJsonObject{{QStringLiteral("uid"), QStringLiteral("ada")}, {QStringLiteral("email"), QStringLiteral("ada@loomvale.test")},
+                         {QStringLiteral("name"), QStringLiteral("Ada")}});
+    LVAppRoot &admin = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    EXPECT_FALSE(admin.pauseGate().pausedShown());
 }
 
 TEST_F(AppRootTest, SigningInRestoresTheUsersArchivesAndRecordsTheUser)

@@ -160,12 +160,13 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
 TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
 {
     LVAppRoot &r = makeRoot();
-    // The program builds the upload status and the archive search sheets;
-    // the other screens are still to come, so their words lead nowhere.
-    for (const char *word : {"uploads", "signout"})
+    // The program builds the upload status, the archive search and the
+    // administrators' sheets; the other screens are still to come, so their
+    // words lead nowhere.
+    for (const char *word : {"uploads", "signout", "beta"})
         EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
     for (const char *word : {"profile", "drive", "friends", "notifications", "create", "join", "manage", "about",
-                             "beta", "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "nonsense"})
+                             "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "nonsense"})
         EXPECT_FALSE(r.home().reaches(QString::fromLatin1(word))) << word;
 }
 
@@ -437,7 +438,7 @@ TEST_F(HomeFlowTest, TheStartUpChecksAskTheKillSwitchOfEveryoneButAnAdministrato
         h.firstShown(); // once per window
         ASSERT_TRUE(waitFor(update));
         EXPECT_TRUE(h.updateAvailable()); // build 41 runs while 42 is out
-        EXPECT_EQ(h.betaPaused(), c.paused);
+        EXPECT_TRUE(waitUntil([&] { return root->pauseGate().pausedShown() == c.paused; }));
         EXPECT_EQ(h.pendingRequestCount(), c.pendingRequests);
         runTask(root->auth().signOut());
     }

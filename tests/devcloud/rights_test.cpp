@@ -250,6 +250,80 @@ TEST_F(RightsTest, ManifestsAndSubscriptionsAreTheirOwners)
     });
 }
 
+TEST_F(RightsTest, TheBetaConfigKeepsItsRequestsForAdministrators)
+{
+    cloud->setAdmins({QStringLiteral("ada@loomvale.test")});
+    tokens.insert(QStringLiteral("ada"), cloud->mintToken(QStringLiteral("a1"), QStringLiteral("ada@loomvale.test")));
+    QJsonObject tree = json(kSeatsTree).toObject();
+    tree.insert(QStringLiteral("beta_config"), json(R"({
+      "appEnabled": true, "latestBuild": 40,
+      "allowed_owners": {"olga_loomvale_test": "olga@loomvale.test"},
+      "owner_requests": {"carl_loomvale_test": {"email": "carl@loomvale.test", "phone": "+1 555 0100"}},
+      "seat_requests": {"folder-open": {"archiveName": "Open Air", "ownerEmail": "olga@loomvale.test"}}})"));
+    const QByteArray seatRequest = R"({"archiveName":"Open Air","ownerEmail":"olga@loomvale.test","currentCap":2})";
+    const QByteArray accessRequest = R"({"email":"mallory@loomvale.test","source":"app"})";
+    struct BetaCase {
+        const char *name;
+        const char *caller;
+        std::string method;
+        QString path;
+        QByteArray body;
+        int status;
+    };
+    const BetaCase cases[] = {
+        {"the kill switch signed out", "", "GET", QStringLiteral("beta_config/appEnabled"), {}, 200},
+        {"the newest build signed out", "", "GET", QStringLiteral("beta_config/latestBuild"), {}, 200},
+        {"the whole config", "mallory", "GET", QStringLiteral("beta_config"), {}, 401},
+        {"the owner requests", "mallory", "GET", QStringLiteral("beta_config/owner_requests"), {}, 401},
+        {"one owner request", "mallory", "GET", QStringLiteral("beta_config/owner_requests/carl_loomvale_test"), {}, 401},
+        {"her own request", "carl", "GET", QStringLiteral("beta_config/owner_requests/carl_loomvale_test"), {}, 401},
+        {"the seat requests", "olga", "GET", QStringLiteral("beta_config/seat_requests"), {}, 401},
+        {"the allow-list", "olga", "GET", QStringLiteral("beta_config/allowed_owners"), {}, 401},
+        {"someone else's allow-list entry", "mallory", "GET",
+         QStringLiteral("beta_config/allowed_owners/olga_loomvale_test"), {}, 401},
+        {"her own allow-list entry", "olga", "GET", QStringLiteral("beta_config/allowed_owners/olga_loomvale_test"), {},
+         200},
+        {"the administrator reads the requests", "ada", "GET", QStringLiteral("beta_config/seat_requests"), {}, 200},
+        {"switching the service off", "mallory", "PUT", QStringLiteral("beta_config/appEnabled"), "false", 401},
+        {"adding herself to the allow-list", "mallory", "PUT",
+         QStringLiteral("beta_config/allowed_owners/mallory_loomvale_test"), R"("mallory@loomvale.test")", 401},
+        {"raising a cap", "olga", "PUT", QStringLiteral("archive_config/folder-open/contributorCap"), "50", 401},
+        {"a request in someone else's name", "mallory", "PUT",
+         QStringLiteral("beta_config/owner_requests/carl_loomvale_test"), accessRequest, 401},
+        {"a request in her own name", "mallory", "PUT",
+         QStringLiteral("beta_config/owner_requests/mallory_loomvale_test"), accessRequest, 200},
+        {"a seat request for someone else's archive", "mallory", "PUT",
+         QStringLiteral("beta_config/seat_requests/folder-open"), seatRequest, 401},
+        {"a seat request for an archive nobody names", "mallory", "PUT",
+         QStringLiteral("beta_config/seat_requests/folder-none"), seatRequest, 401},
+        {"a seat request under a key with a space", "olga", "PUT", QStringLiteral("beta_config/seat_requests/folder%20open"),
+         seatRequest, 401},
+        {"a seat request for her own archive", "olga", "PUT", QStringLiteral("beta_config/seat_requests/folder-open"),
+         seatRequest, 200},
+        {"the administrator switches the service off", "ada", "PUT", QStringLiteral("beta_config/appEnabled"), "false",
+         200},
+        {"the administrator raises a cap", "ada", "PUT", QStringLiteral("archive_config/folder-open/contributorCap"),
+         "50", 200},
+        {"the administrator removes a request", "ada", "DELETE",
+         QStringLiteral("beta_config/owner_requests/carl_loomvale_test"), {}, 200},
+    };
+    for (const BetaCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->seed(tree);
+        EXPECT_EQ(send(c.caller, c.method, u'/' + c.path + QStringLiteral(".json"), c.body).status, c.status);
+    }
+    // A key longer than any Drive folder id names no archive's request.
+    QJsonObject invites = tree.value(QStringLiteral("invites")).toObject();
+    const QString longFolder(129, u'f');
+    invites.insert(QStringLiteral("TAVR-LONG-0001"),
+                   QJsonObject{{QStringLiteral("ownerEmail"), QStringLiteral("olga@loomvale.test")},
+                               {QStringLiteral("driveFolderId"), longFolder}});
+    tree.insert(QStringLiteral("invites"), invites);
+    cloud->seed(tree);
+    EXPECT_EQ(send("olga", "PUT", QStringLiteral("/beta_config/seat_requests/%1.json").arg(longFolder), seatRequest).status,
+              401);
+}
+
 TEST_F(RightsTest, TheLatestBuildOnlyRisesToABuildThereCanBeAndTelemetryNeedsASignIn)
 {
     cloud->seed(json(R"({"beta_config": {"latestBuild": 40}})"));

@@ -227,3 +227,39 @@ TEST_F(BetaGateTest, PendingRequestsComeNewestFirstAndUndatedLast)
     seedConfig(R"({"owner_requests": {"a": {"email": "a@x.com"}, "b": {"email": "b@x.com", "phone": 5}}})");
     EXPECT_TRUE(runTask(gate.pendingRequests()).isEmpty()) << "one member that isn't text empties the list";
 }
+
+TEST_F(BetaGateTest, TheAdministratorsReadsTellAFailedReadFromAnEmptyRecord)
+{
+    seedConfig(R"({"appEnabled": false, "allowed_owners": {"ann_example_com": "ann@example.com"},
+                   "owner_requests": {"ann_example_com": {"email": "ann@example.com"}}})");
+    // Someone who isn't an administrator reads none of them, and the kill
+    // switch alone, signed out too.
+    EXPECT_EQ(runTask(gate.readAllowedOwners()), std::nullopt);
+    EXPECT_EQ(runTask(gate.readPendingRequests()), std::nullopt);
+    EXPECT_TRUE(runTask(gate.pendingRequests()).isEmpty());
+    token.clear();
+    EXPECT_EQ(runTask(gate.readAppEnabled()), false);
+
+    signInAsAdmin();
+    EXPECT_EQ(runTask(gate.readAllowedOwners()), QStringList{QStringLiteral("ann@example.com")});
+    EXPECT_EQ(runTask(gate.readPendingRequests())->size(), 1);
+    seedConfig("{}");
+    EXPECT_EQ(runTask(gate.readAllowedOwners()), QStringList());
+    EXPECT_EQ(runTask(gate.readAppEnabled()), true);
+    cloud->injectFault(dropped(QStringLiteral("/beta_config/appEnabled.json")));
+    EXPECT_EQ(runTask(gate.readAppEnabled()), std::nullopt);
+}
+
+TEST_F(BetaGateTest, WritesTellWhetherTheDatabaseTookThem)
+{
+    EXPECT_FALSE(runTask(gate.setAppEnabled(false))) << "not an administrator";
+    EXPECT_FALSE(runTask(gate.addAllowedOwner(QStringLiteral("ann@example.com"))));
+    EXPECT_EQ(config(QStringLiteral("appEnabled")), QJsonValue());
+    signInAsAdmin();
+    EXPECT_TRUE(runTask(gate.setAppEnabled(false)));
+    EXPECT_TRUE(runTask(gate.addAllowedOwner(QStringLiteral("ann@example.com"))));
+    EXPECT_FALSE(runTask(gate.addAllowedOwner(QStringLiteral("no at sign"))));
+    cloud->injectFault(Fault::reply(kAllowList, 503));
+    EXPECT_FALSE(runTask(gate.removeAllowedOwner(QStringLiteral("ann@example.com"))));
+    EXPECT_TRUE(runTask(gate.removeAllowedOwner(QStringLiteral("ann@example.com"))));
+}

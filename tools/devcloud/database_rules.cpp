@@ -8,6 +8,7 @@
 #include "upload_gates.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -18,6 +19,11 @@ constexpr qint64 kLargestBuildNumber = 1'000'000;
 QString ownerOf(const QJsonValue &record)
 {
     return record.toObject().value(QStringLiteral("ownerEmail")).toString();
+}
+
+bool anyone(const DatabaseRules::ReadContext &)
+{
+    return true;
 }
 
 bool signedIn(const DatabaseRules::ReadContext &r)
@@ -159,6 +165,25 @@ bool ownAccessRequest(const DatabaseRules::WriteContext &w)
     return w.caller.signedIn && w.vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(w.caller.email);
 }
 
+// A seat request is keyed by the safe key of its archive's Drive folder id and
+// written only by that archive's owner, who may also take it back.
+bool ownSeatRequest(const DatabaseRules::WriteContext &w)
+{
+    static const QRegularExpression archiveKey(QStringLiteral(R"(\A[A-Za-z0-9_-]{1,128}\z)"));
+    const QString key = w.vars.value(QStringLiteral("$archive"));
+    if (!w.caller.signedIn || !archiveKey.match(key).hasMatch())
+        return false;
+    const auto record = UploadGates::archiveNamedBy(w.root, key);
+    return record && sameEmail(ownerOf(*record), w.caller.email);
+}
+
+// Each user reads their own entry of the allow-list; the whole list is the
+// administrators'.
+bool ownAllowListEntry(const DatabaseRules::ReadContext &r)
+{
+    return r.caller.signedIn && r.vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(r.caller.email);
+}
+
 // Every copy of the program publishes its build number when it is newer than
 // the stored one, so the number only grows: an older build that checks at
 // the same moment cannot put it back, and no caller can push it beyond any
@@ -187,10 +212,18 @@ DatabaseRules::DatabaseRules(FolderOwner folderOwner)
         {{QStringLiteral("users"), QStringLiteral("$uid")}, selfRead, selfWrite},
         {{QStringLiteral("invites")}, signedIn, nullptr},
         {{QStringLiteral("invites"), QStringLiteral("$code")}, nullptr, inviteWrite},
-        {{QStringLiteral("beta_config")}, signedIn, adminWrite},
+        // The switches and the allow-list are the administrators' to write; the
+        // requests, with names, phone numbers and addresses, theirs to read.
+        {{QStringLiteral("beta_config")}, nullptr, adminWrite},
+        // Every copy reads the kill switch and the newest build, signed out too.
+        {{QStringLiteral("beta_config"), QStringLiteral("appEnabled")}, anyone, nullptr},
+        {{QStringLiteral("beta_config"), QStringLiteral("latestBuild")}, anyone, newerBuild},
+        {{QStringLiteral("beta_config"), QStringLiteral("allowed_owners"), QStringLiteral("$email")},
+         ownAllowListEntry, nullptr},
         {{QStringLiteral("beta_config"), QStringLiteral("owner_requests"), QStringLiteral("$email")}, nullptr,
          ownAccessRequest},
-        {{QStringLiteral("beta_config"), QStringLiteral("latestBuild")}, nullptr, newerBuild},
+        {{QStringLiteral("beta_config"), QStringLiteral("seat_requests"), QStringLiteral("$archive")}, nullptr,
+         ownSeatRequest},
         {{QStringLiteral("archive_config")}, signedIn, adminWrite},
         {{QStringLiteral("subscriptions")}, nullptr, adminWrite},
         {{QStringLiteral("subscriptions"), QStringLiteral("$email")}, ownSubscription, nullptr},

@@ -117,6 +117,9 @@ void HomeController::sheetClosed(HomeSheet sheet)
         setPendingInvitation(std::nullopt, m_alsoCodes);
     else if (sheet == HomeSheet::MultiJoin)
         setPendingInvitation(std::nullopt, {});
+    // Approving or dismissing owners there changes the sidebar's count.
+    else if (sheet == HomeSheet::BetaAdmin)
+        QCoro::connect(countPendingRequests(), this, [] {});
     deliverWaiting();
 }
 
@@ -188,6 +191,7 @@ void HomeController::signInChanged()
     if (!m_restored || signedIn == m_wasSignedIn)
         return;
     m_wasSignedIn = signedIn;
+    QCoro::connect(countPendingRequests(), this, [] {});
     if (!signedIn) {
         // What a sign-in raised was for that account.
         m_dueSheets.clear();
@@ -302,6 +306,23 @@ QCoro::Task<> HomeController::signOut()
     co_await std::move(ending);
 }
 
+QCoro::Task<> HomeController::countPendingRequests()
+{
+    QPointer<HomeController> self(this);
+    int count = 0;
+    if (m_services.auth.isSignedIn() && isAdmin()) {
+        const quint64 session = m_services.auth.sessionNumber();
+        const QList<BetaGate::AccessRequest> requests = co_await m_services.betaGate.pendingRequests();
+        if (!self || m_services.auth.sessionNumber() != session)
+            co_return;
+        count = int(requests.size());
+    }
+    if (m_pendingRequestCount == count)
+        co_return;
+    m_pendingRequestCount = count;
+    Q_EMIT pendingRequestCountChanged();
+}
+
 void HomeController::firstShown()
 {
     if (std::exchange(m_startedUp, true))
@@ -313,24 +334,12 @@ QCoro::Task<> HomeController::runStartupChain()
 {
     QPointer<HomeController> self(this);
     m_events.linkShowsToArchives(m_services.archives.allArchives());
+    // The kill switch is the pause gate's; an administrator's start counts
+    // the waiting owners.
+    co_await countPendingRequests();
+    if (!self)
+        co_return;
     BetaGate &gate = m_services.betaGate;
-    if (isAdmin()) {
-        const QList<BetaGate::AccessRequest> requests = co_await gate.pendingRequests();
-        if (!self)
-            co_return;
-        if (m_pendingRequestCount != requests.size()) {
-            m_pendingRequestCount = int(requests.size());
-            Q_EMIT pendingRequestCountChanged();
-        }
-    } else {
-        const bool enabled = co_await gate.isAppEnabled();
-        if (!self)
-            co_return;
-        if (m_betaPaused != !enabled) {
-            m_betaPaused = !enabled;
-            Q_EMIT betaPausedChanged();
-        }
-    }
     const bool update = co_await gate.checkForUpdate();
     if (!self || m_updateAvailable == update)
         co_return;

@@ -30,7 +30,6 @@
 class HomeController : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<QString> pendingInviteCode READ pendingInviteCode NOTIFY pendingInvitationChanged)
-    Q_PROPERTY(bool betaPaused READ betaPaused NOTIFY betaPausedChanged)
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
     Q_PROPERTY(int pendingRequestCount READ pendingRequestCount NOTIFY pendingRequestCountChanged)
     Q_PROPERTY(std::optional<ArchiveInvite> claimableInvite READ claimableInvite NOTIFY claimableInviteChanged)
@@ -47,7 +46,6 @@ public:
 
     std::optional<QString> pendingInviteCode() const { return m_pendingCode; }
     QStringList pendingAlsoCodes() const { return m_alsoCodes; }
-    bool betaPaused() const { return m_betaPaused; }
     bool updateAvailable() const { return m_updateAvailable; }
     int pendingRequestCount() const { return m_pendingRequestCount; }
     std::optional<ArchiveInvite> claimableInvite() const { return m_claimable; }
@@ -89,7 +87,6 @@ public:
 Q_SIGNALS:
     void sheetRequested(const HomeSheetRequest &request);
     void pendingInvitationChanged();
-    void betaPausedChanged();
     void updateAvailableChanged();
     void pendingRequestCountChanged();
     void claimableInviteChanged();
@@ -109,6 +106,9 @@ private:
     void raiseWhenFree(HomeSheet sheet);
     void setPendingInvitation(std::optional<QString> code, QStringList alsoCodes);
     bool isAdmin() const;
+    // The sidebar's count of owners waiting for approval, for an administrator
+    // (none for anyone else); the count belongs to the session it was asked in.
+    QCoro::Task<> countPendingRequests();
 
     HomeServices m_services;
     EventStore m_events;
@@ -123,7 +123,6 @@ private:
     QList<HomeSheet> m_dueSheets;
     std::optional<QString> m_pendingCode;
     QStringList m_alsoCodes;
-    bool m_betaPaused = false;
     bool m_updateAvailable = false;
     int m_pendingRequestCount = 0;
     std::optional<ArchiveInvite> m_claimable;
