@@ -4,9 +4,11 @@
 #include "app/menu_commands.h"
 #include "google/google_auth_service.h"
 #include "invites/mac_archive_store.h"
+#include "kit/brand_color.h"
+#include "kit/symbols.h"
+#include "platform/user_defaults.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_view.h"
-#include "platform/user_defaults.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -56,6 +58,8 @@ MacShell::MacShell(Services services, QWidget *parent)
     m_sidebarToggle = new QAction(QStringLiteral("Show Sidebar"), this);
     m_sidebarToggle->setObjectName(QStringLiteral("toggleSidebar"));
     m_sidebarToggle->setCheckable(true);
+    m_sidebarToggle->setIcon(symbolIcon(QStringLiteral("sidebar.left"), BrandColor::ink()));
+    m_sidebarToggle->setToolTip(QStringLiteral("Show or hide the sidebar (Ctrl+Alt+S)"));
     m_sidebarToggle->setChecked(!m_services.defaults.boolean(sidebarHiddenKey).value_or(false));
     m_sidebarToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     m_sidebarToggle->setShortcutContext(Qt::WindowShortcut);

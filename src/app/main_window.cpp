@@ -52,7 +52,8 @@ void MainWindow::offerSidebarToggle(QAction *toggle)
     // The toolbar holds the toggle; hiding the toolbar itself is not offered.
     tools->toggleViewAction()->setVisible(false);
     tools->setContextMenuPolicy(Qt::PreventContextMenu);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tools->setIconSize(QSize(20, 20));
     tools->addAction(toggle);
 }
 

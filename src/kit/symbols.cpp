@@ -1,10 +1,12 @@
 #include "kit/symbols.h"
 
+#include "kit/brand_color.h"
 #include "platform/app_fonts.h"
 
 #include <QEvent>
 #include <QFontInfo>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -34,6 +36,7 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"chevron.down", "keyboard_arrow_down"},
     {u"chevron.left", "chevron_left"},
     {u"chevron.right", "chevron_right"},
+    {u"sidebar.left", "left_panel_close"},
     {u"arrow.left", "arrow_back"},
     {u"arrow.right", "arrow_forward"},
     {u"arrow.up.right", "arrow_outward"},
@@ -168,6 +171,43 @@ void paintSymbol(QPainter &painter, QStringView name, const QRectF &box, const Q
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(toBox.map(*outline), color);
     painter.restore();
+}
+
+namespace {
+class SymbolIconEngine : public QIconEngine {
+public:
+    SymbolIconEngine(const QString &name, const QColor &color)
+        : m_name(name)
+        , m_color(color)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const QColor color = mode == QIcon::Disabled ? BrandColor::withOpacity(m_color, 0.5) : m_color;
+        paintSymbol(*painter, m_name, rect, color);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new SymbolIconEngine(m_name, m_color); }
+
+private:
+    QString m_name;
+    QColor m_color;
+};
+} // namespace
+
+QIcon symbolIcon(const QString &name, const QColor &color)
+{
+    return QIcon(new SymbolIconEngine(name, color));
 }
 
 SymbolView::SymbolView(const QString &name, int side, const QColor &color, QWidget *parent)

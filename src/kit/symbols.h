@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QLabel>
 #include <QRectF>
 #include <QStringView>
@@ -21,6 +22,10 @@ bool hasSymbol(QStringView name);
 // Draws the symbol centred in the box, its design square as large as the
 // box's shorter side. An unknown name draws nothing.
 void paintSymbol(QPainter &painter, QStringView name, const QRectF &box, const QColor &color);
+
+// The symbol as an icon for actions and tool buttons, drawn anew at every
+// size and device pixel ratio; disabled, it is drawn at half opacity.
+QIcon symbolIcon(const QString &name, const QColor &color);
 
 // A symbol on its own, as a fixed-size part of a layout (a row's icon, a
 // card's large symbol). It is decoration: the control or text beside it
