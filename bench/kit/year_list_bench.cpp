@@ -2,9 +2,7 @@
 // platform: building it and its first paint, and opening and closing one year
 // (a toggle must stay well under one 16 ms frame).
 #include "kit/year_grouped_list.h"
-#include "platform/app_fonts.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTimeZone>
@@ -85,14 +83,3 @@ void BM_ToggleSection(benchmark::State &state)
 BENCHMARK(BM_ToggleSection)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppFonts::registerBundled();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

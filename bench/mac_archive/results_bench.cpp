@@ -4,7 +4,6 @@
 // one 16 ms frame), and building and first painting a grid of 100,000 tiles.
 #include "mac_archive/mac_tile_grid.h"
 #include "mac_archive/mac_tile_model.h"
-#include "platform/app_fonts.h"
 #include "search/mac_photo_search.h"
 
 #include <QApplication>
@@ -147,14 +146,3 @@ void BM_FirstPaint100kTiles(benchmark::State &state)
 BENCHMARK(BM_FirstPaint100kTiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppFonts::registerBundled();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

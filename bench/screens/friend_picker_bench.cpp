@@ -5,7 +5,6 @@
 #include "account/username_service.h"
 #include "platform/account_session.h"
 #include "platform/app_config.h"
-#include "platform/app_fonts.h"
 #include "platform/clock.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
@@ -16,7 +15,6 @@
 #include "screens/social/friend_picker_controller.h"
 #include "screens/social/friend_picker_sheet.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -139,14 +137,3 @@ void BM_OpenAndFirstPaint(benchmark::State &state)
 BENCHMARK(BM_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppFonts::registerBundled();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

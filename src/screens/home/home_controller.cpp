@@ -227,7 +227,8 @@ void HomeController::signInChanged()
 }
 
 // What the computer keeps of one account must not be merged into another's
-// record: archives, saved events, upload history and notices go first.
+// record: archives, saved events, upload history and notices go first, at a
+// switch of account as at a sign-out.
 void HomeController::forgetPreviousAccount()
 {
     m_services.archives.clearAll();
@@ -295,13 +296,7 @@ QCoro::Task<> HomeController::signOut()
     QPointer<HomeController> self(this);
     QCoro::Task<> ending = m_services.auth.signOut();
     m_services.drive.markSignedOut();
-    m_services.archives.clearAll();
-    m_events.setShows({});
-    m_events.save();
-    m_services.history.setUploadedSet({});
-    m_services.history.setYearSet({});
-    m_services.history.save();
-    m_services.ledger.followSession();
+    forgetPreviousAccount();
     m_services.defaults.remove(lastUidKey);
     co_await std::move(ending);
 }
