@@ -129,7 +129,7 @@ void telemetryFigures()
     {
         // Nothing listens on port 1.
         DatabaseClient down(http, QUrl(QStringLiteral("http://127.0.0.1:1")));
-        Telemetry telemetry(down, QStringLiteral("1.0"), SystemClock::instance());
+        Telemetry telemetry(down, QStringLiteral("41"), QStringLiteral("1.0"), SystemClock::instance());
         QElapsedTimer total;
         qint64 longest = 0;
         total.start();
@@ -148,7 +148,7 @@ void telemetryFigures()
 
     DevCloud cloud;
     DatabaseClient up(http, cloud.databaseUrl());
-    Telemetry telemetry(up, QStringLiteral("1.0"), SystemClock::instance());
+    Telemetry telemetry(up, QStringLiteral("41"), QStringLiteral("1.0"), SystemClock::instance());
     QElapsedTimer sending;
     sending.start();
     for (int i = 0; i < kTelemetryEvents; ++i)

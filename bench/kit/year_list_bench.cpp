@@ -3,6 +3,7 @@
 // (a toggle must stay well under one 16 ms frame).
 #include "kit/year_grouped_list.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTimeZone>
