@@ -172,11 +172,24 @@ QWidget *JoinArchiveView::buildEntry()
     column->addWidget(fieldCard);
 
     m_lookUp = joinWideButton(JoinArchiveText::lookUp, QStringLiteral("magnifyingglass"), QStringLiteral("joinLookUp"));
-    m_lookUp->setAccessibleName(JoinArchiveText::lookUp);
-    m_lookUpSpinner = new ActivitySpinner(16, BrandColor::brandBlue(), m_lookUp);
+    // While looking, the label is the spinner beside "Looking up...".
+    m_lookingUp = new QWidget(m_lookUp);
+    m_lookingUp->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *inside = new QHBoxLayout(m_lookUp);
-    inside->setContentsMargins(16, 0, 0, 0);
-    inside->addWidget(m_lookUpSpinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    inside->setContentsMargins({});
+    inside->addWidget(m_lookingUp);
+    auto *looking = new QHBoxLayout(m_lookingUp);
+    looking->setContentsMargins({});
+    looking->setSpacing(8);
+    looking->addStretch(1);
+    looking->addWidget(new ActivitySpinner(16, BrandColor::brandBlue()), 0, Qt::AlignVCenter);
+    QLabel *lookingText = pageText(JoinArchiveText::lookingUp, m_lookUp->font(), BrandColor::brandBlue());
+    // Brand blue inside the button that is disabled while it looks.
+    QPalette blue = lookingText->palette();
+    blue.setColor(QPalette::Disabled, QPalette::WindowText, BrandColor::brandBlue());
+    lookingText->setPalette(blue);
+    looking->addWidget(lookingText, 0, Qt::AlignVCenter);
+    looking->addStretch(1);
     column->addWidget(m_lookUp);
 
     m_error = wrappedPageText(QString(), BrandFonts::caption(), BrandColor::systemRed(), Qt::AlignCenter);
@@ -271,11 +284,12 @@ void JoinArchiveView::showState()
     const bool looking = m_controller->isLooking();
     const bool rightForm = JoinArchiveText::canLookUp(m_controller->inviteCode());
     m_lookUp->setEnabled(m_controller->canLookUp());
-    m_lookUp->setText(looking ? JoinArchiveText::lookingUp : JoinArchiveText::lookUp);
+    m_lookUp->setText(looking ? QString() : JoinArchiveText::lookUp);
+    m_lookUp->setAccessibleName(looking ? JoinArchiveText::lookingUp : JoinArchiveText::lookUp);
     m_lookUp->setLeadingSymbol(looking ? QString() : QStringLiteral("magnifyingglass"));
     m_lookUp->setColors(rightForm ? BrandColor::card() : joinFaded(BrandColor::card(), 0.3),
                         rightForm ? BrandColor::brandBlue() : joinFaded(BrandColor::muted(), 0.5));
-    m_lookUpSpinner->setVisible(looking);
+    m_lookingUp->setVisible(looking);
     const std::optional<QString> error = m_controller->errorMessage();
     m_error->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));

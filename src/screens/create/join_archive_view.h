@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class ActivitySpinner;
 class FillButton;
 class LVSheetFrame;
 class QGridLayout;
@@ -58,7 +57,7 @@ private:
     QWidget *m_entry = nullptr;
     QLineEdit *m_field = nullptr;
     FillButton *m_lookUp = nullptr;
-    ActivitySpinner *m_lookUpSpinner = nullptr;
+    QWidget *m_lookingUp = nullptr;
     QLabel *m_error = nullptr;
     QWidget *m_preview = nullptr;
     QLabel *m_archiveName = nullptr;
