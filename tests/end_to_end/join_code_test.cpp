@@ -11,6 +11,7 @@
 #include "gates/terms_gate.h"
 #include "screens/beta/lv_pause_gate.h"
 #include "kit/elided_label.h"
+#include "kit/others_text.h"
 #include "screens/create/join_archive_view.h"
 #include "screens/home/home_text.h"
 
@@ -74,8 +75,11 @@ protected:
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return find<QLabel>(sheet, QStringLiteral("joinArchiveName")); }));
-        EXPECT_EQ(find<QLabel>(sheet, QStringLiteral("joinArchiveName"))->text(), u"Demo Summer Series");
-        EXPECT_EQ(find<QLabel>(sheet, QStringLiteral("joinDetailOwner"))->text(), u"demo@loomvale.test");
+        // The preview shows the record's own name and owner.
+        EXPECT_EQ(find<QLabel>(sheet, QStringLiteral("joinArchiveName"))->text(),
+                  isolatedText(QStringLiteral("Demo Summer Series")));
+        EXPECT_EQ(find<QLabel>(sheet, QStringLiteral("joinDetailOwner"))->text(),
+                  isolatedText(QStringLiteral("demo@loomvale.test")));
         ASSERT_TRUE(WindowSteps::click(sheet, QStringLiteral("joinButton")));
         ASSERT_TRUE(waitUntil([&] { return find(sheet, QStringLiteral("joinScanNow")); }));
     }
@@ -120,7 +124,8 @@ TEST_F(JoinCodeRoad, ScanningRightAfterJoiningOpensTheSearchForTheArchive)
     ASSERT_TRUE(waitUntil([&] { return r.home().openSheet() == HomeSheet::Contribute; }));
     EXPECT_TRUE(waitUntil([&] {
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (QWidget *search = top->findChild<QWidget *>(QStringLiteral("macScanSheet")); search && search->isVisible())
+            if (QWidget *search = top->findChild<QWidget *>(QStringLiteral("macScanSheet"));
+                search && search->isVisible())
                 return true;
         return false;
     }));

@@ -8,6 +8,7 @@
 #include "app/mac_shell.h"
 #include "app/main_window.h"
 #include "screens/home/home_controller.h"
+#include "kit/others_text.h"
 #include "screens/create/join_archive_view.h"
 #include "screens/safety/lv_terms_gate.h"
 
@@ -53,7 +54,8 @@ TEST_F(JoinLinkRoad, ALinkBeforeSignInWaitsForTheSignInAndTheTerms)
         return sheet && find<QLabel>(*sheet, QStringLiteral("joinArchiveName"));
     }));
     EXPECT_EQ(sheet->findChild<QLineEdit *>(QStringLiteral("joinCodeField"))->text(), u"TAVR-DEMO-2024");
-    EXPECT_EQ(find<QLabel>(*sheet, QStringLiteral("joinArchiveName"))->text(), u"Demo Summer Series");
+    EXPECT_EQ(find<QLabel>(*sheet, QStringLiteral("joinArchiveName"))->text(),
+              isolatedText(QStringLiteral("Demo Summer Series")));
     EXPECT_FALSE(find<QWidget>(window, QStringLiteral("homeLanding")));
     ASSERT_TRUE(WindowSteps::click(*sheet, QStringLiteral("joinClose")));
     ASSERT_TRUE(waitUntil([&] { return !r.home().openSheet(); }));

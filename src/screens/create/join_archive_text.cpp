@@ -1,5 +1,6 @@
 #include "screens/create/join_archive_text.h"
 
+#include "kit/others_text.h"
 #include "platform/database_path.h"
 
 namespace JoinArchiveText {
@@ -53,7 +54,8 @@ QString joinedText(const std::optional<Archive> &archive)
         return QStringLiteral("You've joined the archive. Scan your photo library to find matching media, then upload "
                               "to contribute.");
     const qsizetype count = archive->archiveEvents.size();
-    return archive->name + QStringLiteral(" has ") + QString::number(count) + u' ' + eventNoun(archive->category)
+    return shownName(archive->name) + QStringLiteral(" has ") + QString::number(count) + u' '
+        + eventNoun(archive->category)
         + (count == 1 ? QString() : QStringLiteral("s"))
         + QStringLiteral(" waiting for your photos & videos. Scan your library to find what you captured — it takes "
                          "about a minute.");

@@ -54,7 +54,8 @@ QString eventDetail(const ArchiveEvent &event);
 // What a joined archive's events are called, by its category: "game" for
 // sports, "event" for weddings and generic archives, "show" otherwise.
 QString eventNoun(const std::optional<QString> &category);
-// The confirmation's text for the archive as the store holds it.
+// The confirmation's text for the archive as the store holds it; its name is
+// the owner's, shown isolated.
 QString joinedText(const std::optional<Archive> &archive);
 
 } // namespace JoinArchiveText

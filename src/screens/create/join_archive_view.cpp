@@ -6,6 +6,7 @@
 #include "kit/card_frame.h"
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
+#include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "kit/year_grouped_list.h"
@@ -160,7 +161,8 @@ QWidget *JoinArchiveView::buildEntry()
     QVBoxLayout *column = joinCardColumn(m_entry, 14);
     column->addWidget(new SymbolView(QStringLiteral("ticket.fill"), 50, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
     column->addWidget(joinTitle(JoinArchiveText::entryTitle, QStringLiteral("joinEntryTitle")));
-    column->addWidget(wrappedPageText(JoinArchiveText::entryHint, BrandFonts::body(), BrandColor::muted(), Qt::AlignCenter));
+    column->addWidget(
+        wrappedPageText(JoinArchiveText::entryHint, BrandFonts::body(), BrandColor::muted(), Qt::AlignCenter));
 
     auto *fieldCard = new FieldCard(12, 10);
     m_field = SocialSheetParts::plainField(JoinArchiveText::placeholder, QStringLiteral("joinCodeField"));
@@ -255,7 +257,8 @@ QWidget *JoinArchiveView::buildJoined()
     m_joinedText = wrappedPageText(QString(), BrandFonts::body(), BrandColor::muted(), Qt::AlignCenter);
     m_joinedText->setObjectName(QStringLiteral("joinDoneText"));
     m_joinedColumn->addWidget(m_joinedText);
-    m_scan = joinWideButton(JoinArchiveText::scanNow, QStringLiteral("camera.viewfinder"), QStringLiteral("joinScanNow"));
+    m_scan =
+        joinWideButton(JoinArchiveText::scanNow, QStringLiteral("camera.viewfinder"), QStringLiteral("joinScanNow"));
     m_scan->setColors(BrandColor::brandBlue(), BrandColor::card());
     m_joinedColumn->addWidget(m_scan);
     m_maybeLater = joinQuietButton(JoinArchiveText::maybeLater, QStringLiteral("joinMaybeLater"));
@@ -316,12 +319,14 @@ void JoinArchiveView::showPreview(const ArchiveInvite &invite)
     if (m_previewCode == invite.code)
         return;
     m_previewCode = invite.code;
-    m_archiveName->setText(invite.archiveName);
+    // The record's own words, from its owner: isolated among the sheet's.
+    m_archiveName->setText(isolatedText(invite.archiveName));
     clearJoinLayout(m_details);
     const QList<JoinArchiveText::DetailRow> rows = JoinArchiveText::detailRows(invite);
     for (int i = 0; i < rows.size(); ++i) {
         m_details->addWidget(pageText(rows[i].label, BrandFonts::body(), BrandColor::muted()), i, 0);
-        QLabel *value = pageText(rows[i].value, BrandFonts::archivo(13, QFont::Bold), BrandColor::ink());
+        QLabel *value =
+            pageText(isolatedText(rows[i].value), BrandFonts::archivo(13, QFont::Bold), BrandColor::ink());
         value->setObjectName(QStringLiteral("joinDetail") + rows[i].label);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_details->addWidget(value, i, 1);

@@ -6,6 +6,7 @@
 #include "google/session_storage.h"
 #include "invites/firebase_invite_service.h"
 #include "kit/lv_sheet_frame.h"
+#include "kit/others_text.h"
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
 #include "platform/database_client.h"
@@ -177,13 +178,14 @@ TEST_F(JoinArchiveTest, JoiningAddsTheArchiveOnceAndRecordsTheJoin)
     EXPECT_FALSE(joined.isOwner);
     EXPECT_EQ(controller.joinedArchive()->id, joined.id);
     EXPECT_EQ(JoinArchiveText::joinedText(controller.joinedArchive()),
-              u"Demo Summer Series has 1 game waiting for your photos & videos. Scan your library to find what you "
-              u"captured — it takes about a minute.");
+              shownName(QStringLiteral("Demo Summer Series"))
+                  + QStringLiteral(" has 1 game waiting for your photos & videos. Scan your library to find "
+                                   "what you captured — it takes about a minute."));
 
     // The contributions are rewritten and the join is recorded, in the background.
-    ASSERT_TRUE(QTest::qWaitFor([] { return cloud->databaseAt(QStringLiteral("users/uid-fan/contributions")).isArray(); },
-                                10000));
-    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/uid-fan/contributions"))[0][u"inviteCode"].toString(), u"TAVR-DEMO-2024");
+    const QString contributions = QStringLiteral("users/uid-fan/contributions");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloud->databaseAt(contributions).isArray(); }, 10000));
+    EXPECT_EQ(cloud->databaseAt(contributions)[0][u"inviteCode"].toString(), u"TAVR-DEMO-2024");
     ASSERT_TRUE(QTest::qWaitFor([] { return cloud->databaseAt(QStringLiteral("telemetry")).isObject(); }, 10000));
     const QJsonObject days = cloud->databaseAt(QStringLiteral("telemetry")).toObject();
     const QJsonObject day = days.begin()->toObject();
@@ -251,7 +253,8 @@ TEST_F(JoinArchiveTest, ReturnLooksUpAValidCodeThenJoinsAndTheScanClosesTheSheet
     window.show();
     std::optional<Archive> handedOver;
     LVSheetFrame *sheet =
-        JoinArchiveView::present(&window, services(), std::nullopt, [&](const Archive &archive) { handedOver = archive; });
+        JoinArchiveView::present(&window, services(), std::nullopt,
+                                 [&](const Archive &archive) { handedOver = archive; });
     auto &view = *static_cast<JoinArchiveView *>(sheet->content());
     auto *field = joinChild<QLineEdit>(view, "joinCodeField");
     auto *lookUp = joinChild<QPushButton>(view, "joinLookUp");
@@ -265,8 +268,9 @@ TEST_F(JoinArchiveTest, ReturnLooksUpAValidCodeThenJoinsAndTheScanClosesTheSheet
     EXPECT_TRUE(lookUp->isEnabled());
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.controller().foundInvite().has_value(); }, 10000));
-    EXPECT_EQ(joinChild<QLabel>(view, "joinArchiveName")->text(), u"Demo Summer Series");
-    EXPECT_EQ(joinChild<QLabel>(view, "joinDetailOwner")->text(), u"demo@example.com");
+    EXPECT_EQ(joinChild<QLabel>(view, "joinArchiveName")->text(),
+              isolatedText(QStringLiteral("Demo Summer Series")));
+    EXPECT_EQ(joinChild<QLabel>(view, "joinDetailOwner")->text(), isolatedText(QStringLiteral("demo@example.com")));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(view.controller().hasJoined());
@@ -302,7 +306,8 @@ TEST(JoinArchiveRules, TheConfirmationCountsTheEventsInTheCategorysNoun)
     for (const Case &c : cases) {
         archive.category = c.category;
         archive.archiveEvents = QList<ArchiveEvent>(c.events);
-        EXPECT_EQ(JoinArchiveText::joinedText(archive), QStringLiteral("Tour has ") + c.counted + rest);
+        EXPECT_EQ(JoinArchiveText::joinedText(archive),
+                  shownName(QStringLiteral("Tour")) + QStringLiteral(" has ") + c.counted + rest);
     }
     archive.archiveEvents.clear();
     const QString general = QStringLiteral(
@@ -321,8 +326,10 @@ TEST(JoinArchiveRules, TheFestivalRowShowsWheneverTheRecordHasOne)
             shown.append(row.label + u'=' + row.value);
         return shown;
     };
-    EXPECT_EQ(labels(invite), (QStringList{QStringLiteral("Owner=o@example.com"), QStringLiteral("Permission=Upload Only"), QStringLiteral("Events=0")}));
+    EXPECT_EQ(labels(invite), (QStringList{QStringLiteral("Owner=o@example.com"),
+                                           QStringLiteral("Permission=Upload Only"), QStringLiteral("Events=0")}));
     invite.festivalName = QString();
     EXPECT_EQ(labels(invite),
-              (QStringList{QStringLiteral("Owner=o@example.com"), QStringLiteral("Festival="), QStringLiteral("Permission=Upload Only"), QStringLiteral("Events=0")}));
+              (QStringList{QStringLiteral("Owner=o@example.com"), QStringLiteral("Festival="),
+                           QStringLiteral("Permission=Upload Only"), QStringLiteral("Events=0")}));
 }
