@@ -119,6 +119,10 @@ TEST_F(JoinCodeRoad, ScanningRightAfterJoiningOpensTheSearchForTheArchive)
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*window, QStringLiteral("homePage")); }));
 
     joinByCode(*window, QStringLiteral("TAVR-DEMO-2024"));
+    ASSERT_TRUE(waitUntil([] {
+        return cloud->databaseAt(QStringLiteral("users/100000000000000000002/contributions/0/inviteCode"))
+            == QJsonValue(QStringLiteral("TAVR-DEMO-2024"));
+    }));
     ASSERT_TRUE(WindowSteps::click(*joinSheet(), QStringLiteral("joinScanNow")));
     ASSERT_TRUE(waitUntil([&] { return !joinSheet(); }));
     ASSERT_TRUE(waitUntil([&] { return r.home().openSheet() == HomeSheet::Contribute; }));
