@@ -6,12 +6,14 @@
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
+#include "screens/create/join_archive_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoroSignal>
 
@@ -20,6 +22,8 @@
 namespace {
 // How long quitting waits for a stopped upload to confirm what arrived.
 constexpr std::chrono::seconds kWindDownBound(20);
+// The join sheet closes before the search opens for the archive just joined.
+constexpr std::chrono::milliseconds kScanHandOffDelay(600);
 
 std::unique_ptr<PrivateTempFolder> privateTempFolder()
 {
@@ -303,6 +307,20 @@ void LVAppRoot::handleSignInChange()
         QCoro::connect(confirmArrivals(), this, [] {});
 }
 
+JoinArchiveServices LVAppRoot::joinArchiveServices()
+{
+    return JoinArchiveServices{
+        .invites = m_invites,
+        .archives = m_archives,
+        .account = m_account,
+        .telemetry = m_telemetry,
+        .defaults = m_platform.defaults,
+        .session = m_auth,
+        .database = m_database,
+        .clock = m_platform.clock,
+    };
+}
+
 HomeServices LVAppRoot::homeServices()
 {
     HomeSheetFactories sheets;
@@ -318,6 +336,17 @@ HomeServices LVAppRoot::homeServices()
     // sheet has nothing to hand over when it completes.
     sheets[HomeSheet::UsernameSetup] = [this](QWidget *parent, const HomeSheetRequest &) {
         return SetUsernameView::present(parent, {m_usernames});
+    };
+    // The invitation's code fills the field and is looked up; "Scan My Photos
+    // Now" hands the joined archive back, and once the sheet has gone the home
+    // screen opens the search for it.
+    sheets[HomeSheet::JoinArchive] = [this](QWidget *parent, const HomeSheetRequest &request) {
+        std::optional<QString> prefill;
+        if (request.invitation)
+            prefill = request.invitation->code;
+        return JoinArchiveView::present(parent, joinArchiveServices(), prefill, [this](const Archive &archive) {
+            QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archive] { m_home.contribute(archive); });
+        });
     };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});

@@ -23,6 +23,7 @@
 #include "invites/mac_archive_store.h"
 #include "invites/shared_invite_listing.h"
 #include "mac_archive/mac_archive_services.h"
+#include "screens/create/join_archive_services.h"
 #include "screens/home/home_controller.h"
 #include "screens/safety/consent_screen.h"
 #include "screens/safety/safety_services.h"
@@ -136,6 +137,7 @@ private:
     QCoro::Task<> launchRefresh(QString email);
     void handleSignInChange();
     HomeServices homeServices();
+    JoinArchiveServices joinArchiveServices();
     void forgetPreviousUser();
     void followSession();
 

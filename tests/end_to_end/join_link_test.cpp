@@ -1,16 +1,19 @@
 // A join link that arrives before the user has signed in, through the window
 // as the application makes it: the landing shows the invitation, the sign-in
-// goes through the consent screen, and the invitation waits on the home page
-// for the join step.
+// goes through the consent screen, and once the new user's username sheet
+// has gone the invitation opens the join sheet with its code.
 #include "../app/root_fixture.h"
 #include "window_steps.h"
 
 #include "app/mac_shell.h"
 #include "app/main_window.h"
 #include "screens/home/home_controller.h"
+#include "kit/others_text.h"
+#include "screens/create/join_archive_view.h"
 #include "screens/safety/lv_terms_gate.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +40,24 @@ TEST_F(JoinLinkRoad, ALinkBeforeSignInWaitsForTheSignInAndTheTerms)
     ASSERT_TRUE(WindowSteps::click(window, QStringLiteral("agreeButton")));
     ASSERT_TRUE(waitUntil([&] { return !find<QWidget>(window, QStringLiteral("consentScreen")); }));
 
-    // Signed in, the home page keeps the invitation for the join step; the
-    // join screen is not part of the program yet, so nothing offers to join.
+    // Signed in, the invitation opens the join sheet with its code, which
+    // previews the archive's own record; closing the sheet uses the code up.
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>(window, QStringLiteral("homePage")); }));
-    ASSERT_TRUE(waitUntil([&] { return find<QLabel>(window, QStringLiteral("invitationCode")); }));
-    EXPECT_EQ(find<QLabel>(window, QStringLiteral("invitationCode"))->text(), u"TAVR-DEMO-2024");
-    EXPECT_EQ(r.home().pendingInviteCode(), u"TAVR-DEMO-2024");
-    EXPECT_FALSE(find(window, QStringLiteral("invitationJoin")));
+    // A new user is first asked for a username; the join waits its turn.
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>(window, QStringLiteral("setUsernameFrame")); }));
+    ASSERT_TRUE(WindowSteps::click(window, QStringLiteral("usernameSkip")));
+    JoinArchiveView *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *view = top->findChild<JoinArchiveView *>(); view && view->isVisible())
+                sheet = view;
+        return sheet && find<QLabel>(*sheet, QStringLiteral("joinArchiveName"));
+    }));
+    EXPECT_EQ(sheet->findChild<QLineEdit *>(QStringLiteral("joinCodeField"))->text(), u"TAVR-DEMO-2024");
+    EXPECT_EQ(find<QLabel>(*sheet, QStringLiteral("joinArchiveName"))->text(),
+              isolatedText(QStringLiteral("Demo Summer Series")));
     EXPECT_FALSE(find<QWidget>(window, QStringLiteral("homeLanding")));
+    ASSERT_TRUE(WindowSteps::click(*sheet, QStringLiteral("joinClose")));
+    ASSERT_TRUE(waitUntil([&] { return !r.home().openSheet(); }));
+    EXPECT_FALSE(r.home().pendingInviteCode());
 }
