@@ -66,6 +66,7 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"icloud.and.arrow.up", "cloud_upload"},
     {u"icloud.and.arrow.up.fill", "cloud_upload.fill"},
     {u"house.fill", "home.fill"},
+    {u"music.note.house.fill", "home.fill"},
     {u"person.circle.fill", "account_circle.fill"},
     {u"person.crop.circle.fill", "account_circle.fill"},
     {u"person.2.fill", "group.fill"},
@@ -79,8 +80,10 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"rectangle.portrait.and.arrow.right", "logout"},
     {u"envelope", "mail"},
     {u"message.fill", "chat_bubble.fill"},
+    {u"bubble.left.and.bubble.right.fill", "forum.fill"},
     {u"ant", "bug_report"},
     {u"doc.plaintext", "description"},
+    {u"doc.text.fill", "description.fill"},
     {u"lock.shield", "shield_lock"},
     {u"hand.raised", "front_hand"},
 };

@@ -160,12 +160,12 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
 TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
 {
     LVAppRoot &r = makeRoot();
-    // The program builds the upload status, the archive search and the
-    // administrators' sheets; the other screens are still to come, so their
-    // words lead nowhere.
-    for (const char *word : {"uploads", "signout", "beta"})
+    // The program builds the upload status, the archive search, the
+    // administrators' and the About sheets; the other screens are still to
+    // come, so their words lead nowhere.
+    for (const char *word : {"uploads", "signout", "beta", "about"})
         EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
-    for (const char *word : {"profile", "drive", "friends", "notifications", "create", "join", "manage", "about",
+    for (const char *word : {"profile", "drive", "friends", "notifications", "create", "join", "manage",
                              "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "nonsense"})
         EXPECT_FALSE(r.home().reaches(QString::fromLatin1(word))) << word;
 }

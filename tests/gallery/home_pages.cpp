@@ -1,12 +1,16 @@
 // Gallery pages of the home pane: the landing signed out (with and without a
 // pending invitation), the page signed in with and without archives, a link
-// waiting behind the terms, and each state of the toolbar's items.
+// waiting behind the terms, each state of the toolbar's items, and the
+// About sheet at the smallest and the usual sheet size.
 #include "gallery_registry.h"
 #include "gallery_root.h"
 
 #include "app/app_root.h"
 #include "app/mac_shell.h"
 #include "kit/brand_color.h"
+#include "kit/lv_sheet_frame.h"
+#include "platform/app_config.h"
+#include "screens/home/about_view.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_view.h"
 #include "screens/home/status_items.h"
@@ -135,5 +139,22 @@ const GalleryPage toolbarItems("home/toolbar-items", QSize(420, 60), [] {
     layout->addStretch();
     return row;
 });
+
+const AppConfig &aboutSample()
+{
+    static const AppConfig config = [] {
+        AppConfig sample;
+        sample.version = QStringLiteral("1.4");
+        sample.buildNumber = QStringLiteral("212");
+        sample.siteUrl = QUrl(QStringLiteral("https://loomvale.app"));
+        sample.contactEmail = QStringLiteral("hello@loomvale.app");
+        return sample;
+    }();
+    return config;
+}
+
+const GalleryPage about("home/about", LVSheetFrame::minimumSheetSize, [] { return new AboutView(aboutSample()); });
+const GalleryPage aboutLarge("home/about-large", LVSheetFrame::idealSheetSize,
+                             [] { return new AboutView(aboutSample()); });
 
 } // namespace
