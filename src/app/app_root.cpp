@@ -9,6 +9,7 @@
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/home/about_view.h"
+#include "screens/home/drive_settings_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
@@ -333,6 +334,16 @@ HomeServices LVAppRoot::homeServices()
                     confirmLeaving(sheet, LeavingPage{.name = name, .url = url}, m_platform.application);
                 });
         return sheet;
+    };
+    // Last, so the Drive sheet offers the create, join and detail sheets
+    // that exist.
+    HomeSheetFactories driveSheets;
+    for (HomeSheet inner : {HomeSheet::CreateArchive, HomeSheet::JoinArchive, HomeSheet::ArchiveDetail})
+        if (const auto found = sheets.find(inner); found != sheets.end())
+            driveSheets.insert(*found);
+    sheets[HomeSheet::Drive] = [this, driveSheets](QWidget *parent, const HomeSheetRequest &) {
+        return DriveSettingsView::present(
+            parent, {.auth = m_auth, .drive = m_drive, .archives = m_archives, .sheets = driveSheets});
     };
     return HomeServices{
         .auth = m_auth,

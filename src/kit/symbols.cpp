@@ -54,6 +54,7 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"photo.on.rectangle.angled", "photo_library"},
     {u"folder.fill", "folder.fill"},
     {u"folder.circle.fill", "folder_open.fill"},
+    {u"shared.with.you", "folder_shared.fill"},
     {u"externaldrive.fill", "hard_drive.fill"},
     {u"gearshape", "settings"},
     {u"gearshape.fill", "settings.fill"},

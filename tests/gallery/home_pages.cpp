@@ -1,7 +1,8 @@
 // Gallery pages of the home pane: the landing signed out (with and without a
 // pending invitation), the page signed in with and without archives, a link
-// waiting behind the terms, each state of the toolbar's items, and the
-// About sheet at the smallest and the usual sheet size.
+// waiting behind the terms, each state of the toolbar's items, the About
+// sheet at the smallest and the usual sheet size, and the Drive sheet signed
+// out (and after a failed sign-in), signed in with archives and with none.
 #include "gallery_registry.h"
 #include "gallery_root.h"
 
@@ -11,6 +12,7 @@
 #include "kit/lv_sheet_frame.h"
 #include "platform/app_config.h"
 #include "screens/home/about_view.h"
+#include "screens/home/drive_settings_view.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_view.h"
 #include "screens/home/status_items.h"
@@ -156,5 +158,34 @@ const AppConfig &aboutSample()
 const GalleryPage about("home/about", LVSheetFrame::minimumSheetSize, [] { return new AboutView(aboutSample()); });
 const GalleryPage aboutLarge("home/about-large", LVSheetFrame::idealSheetSize,
                              [] { return new AboutView(aboutSample()); });
+
+// The create, join and detail sheets are offered, so their buttons show.
+QWidget *driveSettingsOf(std::shared_ptr<GalleryRoot> root)
+{
+    HomeSheetFactories sheets;
+    for (HomeSheet sheet : {HomeSheet::CreateArchive, HomeSheet::JoinArchive, HomeSheet::ArchiveDetail})
+        sheets[sheet] = [](QWidget *, const HomeSheetRequest &) -> LVSheetFrame * { return nullptr; };
+    LVAppRoot &r = *root->root;
+    return holding(root, new DriveSettingsView({.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
+                                                .sheets = sheets}));
+}
+
+const GalleryPage driveSignedOut("home/drive-signed-out", LVSheetFrame::minimumSheetSize,
+                                 [] { return driveSettingsOf(std::make_shared<GalleryRoot>(false)); });
+
+const GalleryPage driveSignedIn("home/drive-signed-in", LVSheetFrame::minimumSheetSize, [] {
+    auto root = std::make_shared<GalleryRoot>(true);
+    Archive festival = GalleryRoot::archive(QStringLiteral("Harbour Lights Weekend"), 1, false);
+    festival.festivalName = QStringLiteral("Harbour Lights");
+    festival.ownerEmail = QStringLiteral("maya@loomvale.test");
+    root->root->archives().setJoinedArchives({festival});
+    return driveSettingsOf(root);
+});
+
+const GalleryPage driveNoArchives("home/drive-signed-in-no-archives", LVSheetFrame::minimumSheetSize, [] {
+    auto root = std::make_shared<GalleryRoot>(true);
+    root->root->archives().clearAll();
+    return driveSettingsOf(root);
+});
 
 } // namespace

@@ -26,7 +26,6 @@ struct AboutCard {
 namespace AboutText {
 
 inline const QString title = QStringLiteral("About");
-inline const QString done = QStringLiteral("Done");
 inline const QString appName = QStringLiteral("Loomvale");
 inline const QString closingNote =
     QStringLiteral("Loomvale does not store your photos. Images remain in your chosen storage destination.");

@@ -9,17 +9,15 @@
 #include "kit/symbols.h"
 #include "platform/app_config.h"
 #include "screens/home/about_text.h"
+#include "screens/home/home_sheet_page.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int aboutColumnWidth = 520;
 
 // One link row: the row's symbol in a 24-point column, its title and a
 // chevron at the far end. It stays a push button, so it takes the focus in
@@ -137,49 +135,9 @@ AboutView::AboutView(const AppConfig &config, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("aboutView"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, BrandColor::paper());
-    setPalette(palette);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    // The title in the middle, "Done" at the trailing end as the sheet's
-    // main action.
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(24, 16, 24, 8);
-    auto *done = new BrandButton(BrandButton::Style::Link, AboutText::done, this);
-    done->setObjectName(QStringLiteral("aboutDone"));
-    done->setFont(BrandFonts::archivo(14, QFont::DemiBold));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &AboutView::closeRequested);
-    QLabel *title = pageText(AboutText::title, BrandFonts::archivo(17, QFont::Bold), BrandColor::ink(), this);
-    title->setAlignment(Qt::AlignCenter);
-    // The same width on both sides keeps the title centred over the sheet.
-    auto *balance = new QWidget(this);
-    balance->setFixedWidth(done->sizeHint().width());
-    top->addWidget(balance);
-    top->addWidget(title, 1);
-    top->addWidget(done);
-    outer->addLayout(top);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("aboutScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    page->setPalette(palette);
-    auto *centring = new QHBoxLayout(page);
-    centring->setContentsMargins(20, 20, 20, 20);
-    auto *columnHolder = new QWidget(page);
-    columnHolder->setMaximumWidth(aboutColumnWidth);
-    auto *column = new QVBoxLayout(columnHolder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    const HomeSheetPage page = buildHomeSheetPage(this, AboutText::title, QStringLiteral("about"));
+    connect(page.done, &QPushButton::clicked, this, &AboutView::closeRequested);
+    QVBoxLayout *column = page.column;
     column->addWidget(buildIdentityCard(config), 0, Qt::AlignHCenter);
     for (const AboutCard &card : AboutText::cards(config.siteUrl, config.contactEmail))
         column->addWidget(linkCard(card, this));
@@ -190,9 +148,6 @@ AboutView::AboutView(const AppConfig &config, QWidget *parent)
     column->addWidget(note);
     column->addSpacing(40);
     column->addStretch();
-    centring->addWidget(columnHolder, 1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll, 1);
 }
 
 QWidget *AboutView::buildIdentityCard(const AppConfig &config)
