@@ -124,13 +124,18 @@ QVBoxLayout *driveCardColumn(CardFrame *card, int spacing)
     return column;
 }
 
-// The ids of the rows, one per archive even when a list names one twice.
-QStringList archiveRowIds(const QList<Archive> &archives)
+// The archives by their rows' ids, and the ids in the list's order: one row
+// per archive even when a list names one twice.
+QStringList keyArchives(const QList<Archive> &archives, QHash<QString, Archive> &byId)
 {
     QStringList ids;
     for (const Archive &archive : archives)
         ids << archive.id.toString(QUuid::WithoutBraces);
-    return KeyedRows::uniqueIds(ids);
+    ids = KeyedRows::uniqueIds(ids);
+    byId.clear();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        byId.insert(ids.at(i), archives.at(i));
+    return ids;
 }
 
 } // namespace
@@ -227,14 +232,9 @@ QWidget *DriveSettingsView::buildArchiveCard(bool owned)
                 },
             .update =
                 [this, owned](QWidget *row, const QString &id) {
-                    const QList<Archive> archives =
-                        owned ? m_controller->ownedArchives() : m_controller->joinedArchives();
-                    const qsizetype at = archiveRowIds(archives).indexOf(id);
-                    if (at < 0)
-                        return;
                     auto *archiveRow = static_cast<DriveArchiveRow *>(row);
                     archiveRow->setObjectName(QStringLiteral("driveArchive_") + id);
-                    archiveRow->setArchive(archives.at(at));
+                    archiveRow->setArchive((owned ? m_ownedById : m_joinedById).value(id));
                     archiveRow->setEnabled(m_sheets.contains(HomeSheet::ArchiveDetail));
                 },
         },
@@ -283,9 +283,9 @@ void DriveSettingsView::showState()
 
     const QList<Archive> owned = m_controller->ownedArchives();
     const QList<Archive> joined = m_controller->joinedArchives();
-    m_ownedRows->setIds(archiveRowIds(owned));
+    m_ownedRows->setIds(keyArchives(owned, m_ownedById));
     m_ownedEmpty->setVisible(owned.isEmpty());
-    m_joinedRows->setIds(archiveRowIds(joined));
+    m_joinedRows->setIds(keyArchives(joined, m_joinedById));
     m_joinedEmpty->setVisible(joined.isEmpty());
     m_ownedCard->setVisible(signedIn);
     m_joinedCard->setVisible(signedIn);

@@ -3,6 +3,7 @@
 #include "screens/home/drive_settings_controller.h"
 #include "screens/home/home_sheets.h"
 
+#include <QHash>
 #include <QWidget>
 
 class FillButton;
@@ -51,6 +52,9 @@ private:
     QLabel *m_email = nullptr;
     QWidget *m_signedOutPrompt = nullptr;
     QLabel *m_error = nullptr;
+    // The archives the rows show, by row id, as of the last showState().
+    QHash<QString, Archive> m_ownedById;
+    QHash<QString, Archive> m_joinedById;
     QWidget *m_ownedCard = nullptr;
     QLabel *m_ownedEmpty = nullptr;
     KeyedRowList *m_ownedRows = nullptr;
