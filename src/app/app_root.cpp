@@ -1,12 +1,16 @@
 #include "app/app_root.h"
 
 #include "app/bearer_token.h"
+#include "app/leaving_page.h"
+#include "kit/lv_sheet_frame.h"
 #include "mac_archive/mac_scan_sheet.h"
 #include "platform/app_config.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/create/join_archive_view.h"
+#include "screens/home/about_view.h"
+#include "screens/home/drive_settings_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
@@ -350,6 +354,25 @@ HomeServices LVAppRoot::homeServices()
     };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});
+    };
+    sheets[HomeSheet::About] = [this](QWidget *parent, const HomeSheetRequest &) {
+        LVSheetFrame *sheet = AboutView::present(parent, m_platform.config);
+        // The confirmation asks over the sheet, which stays open behind it.
+        connect(qobject_cast<AboutView *>(sheet->content()), &AboutView::leaving, sheet,
+                [this, sheet](const QString &name, const QUrl &url) {
+                    confirmLeaving(sheet, LeavingPage{.name = name, .url = url}, m_platform.application);
+                });
+        return sheet;
+    };
+    // Last, so the Drive sheet offers the create, join and detail sheets
+    // that exist.
+    HomeSheetFactories driveSheets;
+    for (HomeSheet inner : {HomeSheet::CreateArchive, HomeSheet::JoinArchive, HomeSheet::ArchiveDetail})
+        if (const auto found = sheets.find(inner); found != sheets.end())
+            driveSheets.insert(*found);
+    sheets[HomeSheet::Drive] = [this, driveSheets](QWidget *parent, const HomeSheetRequest &) {
+        return DriveSettingsView::present(
+            parent, {.auth = m_auth, .drive = m_drive, .archives = m_archives, .sheets = driveSheets});
     };
     return HomeServices{
         .auth = m_auth,

@@ -1,7 +1,6 @@
 #include "app/mac_settings_view.h"
 
 #include "app/prep_control.h"
-#include "app/settings_text.h"
 #include "google/google_auth_service.h"
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
@@ -269,8 +268,7 @@ QWidget *MacSettingsView::helpCard()
     addLink(QStringLiteral("lock.shield"), QStringLiteral("Privacy Policy"), QStringLiteral("linkPrivacy"), site(QStringLiteral("/privacy")));
     addLink(QStringLiteral("hand.raised"), QStringLiteral("Cookie Policy"), QStringLiteral("linkCookies"), site(QStringLiteral("/cookies")));
     column->addWidget(divider());
-    QLabel *version = pageText(SettingsText::versionLine(config.version, config.buildNumber), BrandFonts::spaceMono(12),
-                               BrandColor::muted());
+    QLabel *version = pageText(config.versionLine(), BrandFonts::spaceMono(12), BrandColor::muted());
     version->setObjectName(QStringLiteral("versionLine"));
     column->addWidget(version);
     return card;

@@ -73,3 +73,10 @@ QUrl AppConfig::downloadPageUrl() const
     url.setPath(url.path() + QStringLiteral("/download"));
     return url;
 }
+
+QString AppConfig::versionLine() const
+{
+    return QStringLiteral("Version %1 (%2)")
+        .arg(version.isEmpty() ? QStringLiteral("1.0") : version,
+             buildNumber.isEmpty() ? QStringLiteral("1") : buildNumber);
+}

@@ -9,7 +9,7 @@
 // LOOMVALE_DATABASE_URL, so tests and local runs reach the stand-in cloud.
 struct AppConfig {
     QString version;
-    QString buildNumber; // shown as "Version <version> (<build>)"
+    QString buildNumber; // shown after the version (versionLine())
     QUrl databaseUrl;
     QUrl functionsUrl;
     QUrl googleAccountsUrl;
@@ -45,6 +45,9 @@ struct AppConfig {
     // The web site's page where people get Loomvale for their phone or
     // computer; invitations send newcomers there.
     QUrl downloadPageUrl() const;
+
+    // "Version 2.3 (41)"; an empty version reads 1.0 and an empty build 1.
+    QString versionLine() const;
 
     bool hasBackend() const { return databaseUrl.isValid() && !databaseUrl.isEmpty(); }
 };

@@ -160,12 +160,13 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
 TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
 {
     LVAppRoot &r = makeRoot();
-    // The program builds the upload status, the archive search, the join and
-    // the administrators' sheets; the other screens are still to come, so
+    // The program builds the upload status, the archive search, the join,
+    // the administrators', the About and the Drive sheets ("create" signed
+    // out leads to the Drive sheet); the other screens are still to come, so
     // their words lead nowhere.
-    for (const char *word : {"uploads", "signout", "beta", "join"})
+    for (const char *word : {"uploads", "signout", "beta", "join", "about", "drive", "create"})
         EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
-    for (const char *word : {"profile", "drive", "friends", "notifications", "create", "manage", "about",
+    for (const char *word : {"profile", "friends", "notifications", "manage",
                              "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "nonsense"})
         EXPECT_FALSE(r.home().reaches(QString::fromLatin1(word))) << word;
 }
@@ -387,8 +388,8 @@ TEST_F(HomeViewTest, TheSideMenuOffersOnlyWhatLeadsSomewhereAndClosesOnEveryWord
     menu->click();
     QWidget *sideMenu = shown<QWidget>(view, QStringLiteral("homeSideMenu"));
     ASSERT_NE(sideMenu, nullptr);
-    // The other screens are still to come: only joining and signing out are offered.
-    EXPECT_FALSE(shown(view, QStringLiteral("sideMenu_drive")));
+    // The Drive and join sheets are offered.
+    EXPECT_TRUE(shown(view, QStringLiteral("sideMenu_drive")));
     EXPECT_NE(shown(view, QStringLiteral("sideMenu_join")), nullptr);
     ASSERT_NE(shown(view, QStringLiteral("sideMenu_signout")), nullptr);
 

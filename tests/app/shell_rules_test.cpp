@@ -1,15 +1,8 @@
 #include "app/hub_rules.h"
 #include "app/leaving_page.h"
 #include "app/quit_wording.h"
-#include "app/settings_text.h"
 
 #include <gtest/gtest.h>
-
-TEST(SettingsText, VersionLineFallsBackPerPart)
-{
-    EXPECT_EQ(SettingsText::versionLine("2.3", "41"), u"Version 2.3 (41)");
-    EXPECT_EQ(SettingsText::versionLine("", ""), u"Version 1.0 (1)");
-}
 
 TEST(HubRules, APickNamingNoArchiveShowsTheList)
 {

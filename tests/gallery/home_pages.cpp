@@ -1,12 +1,18 @@
 // Gallery pages of the home pane: the landing signed out (with and without a
 // pending invitation), the page signed in with and without archives, a link
-// waiting behind the terms, and each state of the toolbar's items.
+// waiting behind the terms, each state of the toolbar's items, the About
+// sheet at the smallest and the usual sheet size, and the Drive sheet signed
+// out (and after a failed sign-in), signed in with archives and with none.
 #include "gallery_registry.h"
 #include "gallery_root.h"
 
 #include "app/app_root.h"
 #include "app/mac_shell.h"
 #include "kit/brand_color.h"
+#include "kit/lv_sheet_frame.h"
+#include "platform/app_config.h"
+#include "screens/home/about_view.h"
+#include "screens/home/drive_settings_view.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_view.h"
 #include "screens/home/status_items.h"
@@ -134,6 +140,52 @@ const GalleryPage toolbarItems("home/toolbar-items", QSize(420, 60), [] {
     item(Look::cloud, 0, {});
     layout->addStretch();
     return row;
+});
+
+const AppConfig &aboutSample()
+{
+    static const AppConfig config = [] {
+        AppConfig sample;
+        sample.version = QStringLiteral("1.4");
+        sample.buildNumber = QStringLiteral("212");
+        sample.siteUrl = QUrl(QStringLiteral("https://loomvale.app"));
+        sample.contactEmail = QStringLiteral("hello@loomvale.app");
+        return sample;
+    }();
+    return config;
+}
+
+const GalleryPage about("home/about", LVSheetFrame::minimumSheetSize, [] { return new AboutView(aboutSample()); });
+const GalleryPage aboutLarge("home/about-large", LVSheetFrame::idealSheetSize,
+                             [] { return new AboutView(aboutSample()); });
+
+// The create, join and detail sheets are offered, so their buttons show.
+QWidget *driveSettingsOf(std::shared_ptr<GalleryRoot> root)
+{
+    HomeSheetFactories sheets;
+    for (HomeSheet sheet : {HomeSheet::CreateArchive, HomeSheet::JoinArchive, HomeSheet::ArchiveDetail})
+        sheets[sheet] = [](QWidget *, const HomeSheetRequest &) -> LVSheetFrame * { return nullptr; };
+    LVAppRoot &r = *root->root;
+    return holding(root, new DriveSettingsView({.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
+                                                .sheets = sheets}));
+}
+
+const GalleryPage driveSignedOut("home/drive-signed-out", LVSheetFrame::minimumSheetSize,
+                                 [] { return driveSettingsOf(std::make_shared<GalleryRoot>(false)); });
+
+const GalleryPage driveSignedIn("home/drive-signed-in", LVSheetFrame::minimumSheetSize, [] {
+    auto root = std::make_shared<GalleryRoot>(true);
+    Archive festival = GalleryRoot::archive(QStringLiteral("Harbour Lights Weekend"), 1, false);
+    festival.festivalName = QStringLiteral("Harbour Lights");
+    festival.ownerEmail = QStringLiteral("maya@loomvale.test");
+    root->root->archives().setJoinedArchives({festival});
+    return driveSettingsOf(root);
+});
+
+const GalleryPage driveNoArchives("home/drive-signed-in-no-archives", LVSheetFrame::minimumSheetSize, [] {
+    auto root = std::make_shared<GalleryRoot>(true);
+    root->root->archives().clearAll();
+    return driveSettingsOf(root);
 });
 
 } // namespace

@@ -46,3 +46,14 @@ TEST(AppConfigTest, DriveSettingsHaveBuiltInValuesAndTakeTheEnvironmentsOverride
     EXPECT_EQ(overridden.driveAppUrl, QUrl(QStringLiteral("exampledrive://open")));
     EXPECT_EQ(overridden.uploadSessionOrigin, QUrl(QStringLiteral("http://127.0.0.1:4000")));
 }
+
+TEST(AppConfigTest, VersionLineFallsBackPerPart)
+{
+    AppConfig config;
+    config.version = QStringLiteral("2.3");
+    config.buildNumber = QStringLiteral("41");
+    EXPECT_EQ(config.versionLine(), u"Version 2.3 (41)");
+    config.version.clear();
+    config.buildNumber.clear();
+    EXPECT_EQ(config.versionLine(), u"Version 1.0 (1)");
+}

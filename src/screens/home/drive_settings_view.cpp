@@ -1,0 +1,310 @@
+#include "screens/home/drive_settings_view.h"
+
+#include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
+#include "kit/card_frame.h"
+#include "kit/fill_button.h"
+#include "kit/keyed_row_list.h"
+#include "kit/keyed_rows.h"
+#include "kit/lv_sheet_frame.h"
+#include "kit/page_text.h"
+#include "kit/symbols.h"
+#include "screens/home/drive_settings_text.h"
+#include "screens/home/home_sheet_page.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace {
+
+// An archive row: the card's folder symbol, the archive's lines (name,
+// festival when it has one, the owner line) and a chevron, on a white
+// rounded face. A push button, so it takes the focus and answers Return.
+class DriveArchiveRow : public QPushButton {
+public:
+    DriveArchiveRow(bool owned, QWidget *parent = nullptr)
+        : QPushButton(parent)
+        , m_owned(owned)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setAutoDefault(false);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    const Archive &archive() const { return m_archive; }
+    void setArchive(const Archive &archive)
+    {
+        m_archive = archive;
+        m_lines = DriveSettingsText::archiveLines(archive, m_owned);
+        setText(m_lines.name); // the accessible name
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        int height = QFontMetrics(nameFont()).height() + QFontMetrics(bylineFont()).height() + lineSpacing;
+        if (m_lines.festival)
+            height += QFontMetrics(BrandFonts::caption()).height() + lineSpacing;
+        return {240, std::max(height, symbolSide) + 2 * padding};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = rect();
+        QPainterPath face;
+        face.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.fillPath(face, BrandColor::card());
+        painter.strokePath(face, QPen(BrandColor::hairline(), 1));
+        if (isEnabled() && (isDown() || underMouse()))
+            painter.fillPath(face, BrandColor::withOpacity(BrandColor::ink(), isDown() ? 0.08 : 0.04));
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            painter.strokePath(face, QPen(BrandColor::withOpacity(BrandColor::brandGold(), 0.9), 2));
+
+        const QRectF content = area.adjusted(padding, padding, -padding, -padding);
+        paintSymbol(painter, m_owned ? QStringLiteral("folder.circle.fill") : QStringLiteral("shared.with.you"),
+                    QRectF(content.left(), content.center().y() - symbolSide / 2.0, symbolSide, symbolSide),
+                    BrandColor::brandBlue());
+        const qreal chevron = 10;
+        paintSymbol(painter, QStringLiteral("chevron.right"),
+                    QRectF(content.right() - chevron, content.center().y() - chevron / 2, chevron, chevron),
+                    BrandColor::withOpacity(BrandColor::muted(), 0.4));
+
+        const qreal left = content.left() + symbolSide + 12;
+        const qreal width = content.right() - chevron - 12 - left;
+        const auto line = [&](qreal top, const QString &text, const QFont &font, const QColor &color) {
+            const QFontMetricsF metrics(font);
+            painter.setFont(font);
+            painter.setPen(color);
+            painter.drawText(QRectF(left, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(text, Qt::ElideRight, width));
+            return top + metrics.height() + lineSpacing;
+        };
+        qreal top = area.center().y() - (sizeHint().height() - 2 * padding) / 2.0;
+        top = line(top, m_lines.name, nameFont(), BrandColor::ink());
+        if (m_lines.festival)
+            top = line(top, *m_lines.festival, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7));
+        line(top, m_lines.byline, bylineFont(), BrandColor::withOpacity(BrandColor::muted(), 0.5));
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!pressOnReturn(*this, event))
+            QPushButton::keyPressEvent(event);
+    }
+
+private:
+    static QFont nameFont() { return BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::Bold); }
+    static QFont bylineFont() { return BrandFonts::archivo(10); }
+
+    static constexpr int padding = 10;
+    static constexpr int symbolSide = 20;
+    static constexpr int lineSpacing = 2;
+
+    bool m_owned;
+    Archive m_archive;
+    DriveSettingsText::ArchiveLines m_lines;
+};
+
+QVBoxLayout *driveCardColumn(CardFrame *card, int spacing)
+{
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(spacing);
+    return column;
+}
+
+// The archives by their rows' ids, and the ids in the list's order: one row
+// per archive even when a list names one twice.
+QStringList keyArchives(const QList<Archive> &archives, QHash<QString, Archive> &byId)
+{
+    QStringList ids;
+    for (const Archive &archive : archives)
+        ids << archive.id.toString(QUuid::WithoutBraces);
+    ids = KeyedRows::uniqueIds(ids);
+    byId.clear();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        byId.insert(ids.at(i), archives.at(i));
+    return ids;
+}
+
+} // namespace
+
+DriveSettingsView::DriveSettingsView(Services services, QWidget *parent)
+    : QWidget(parent)
+    , m_sheets(std::move(services.sheets))
+    , m_controller(new DriveSettingsController({services.auth, services.drive, services.archives}, this))
+{
+    setObjectName(QStringLiteral("driveSettingsView"));
+    const HomeSheetPage page = buildHomeSheetPage(this, DriveSettingsText::title, QStringLiteral("driveSettings"));
+    connect(page.done, &QPushButton::clicked, this, &DriveSettingsView::closeRequested);
+    page.column->addWidget(buildAccountCard());
+    page.column->addWidget(m_ownedCard = buildArchiveCard(true));
+    page.column->addWidget(m_joinedCard = buildArchiveCard(false));
+    page.column->addWidget(m_archiveButtons = buildArchiveButtons());
+    page.column->addStretch();
+    connect(m_controller, &DriveSettingsController::changed, this, &DriveSettingsView::showState);
+    showState();
+}
+
+QWidget *DriveSettingsView::buildAccountCard()
+{
+    auto *card = new CardFrame(16);
+    QVBoxLayout *column = driveCardColumn(card, 12);
+
+    m_signedInRow = new QWidget;
+    auto *row = new QHBoxLayout(m_signedInRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new SymbolView(QStringLiteral("person.circle.fill"), 28, BrandColor::systemGreen()));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(pageText(DriveSettingsText::signedIn, BrandFonts::headline(), BrandColor::ink()));
+    m_email = pageText(QString(), BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7));
+    m_email->setObjectName(QStringLiteral("driveSettingsEmail"));
+    texts->addWidget(m_email);
+    row->addLayout(texts, 1);
+    auto *signOut = new FillButton(DriveSettingsText::signOut);
+    signOut->setObjectName(QStringLiteral("driveSettingsSignOut"));
+    signOut->setColors(Qt::transparent, BrandColor::systemRed());
+    signOut->setFont(BrandFonts::caption());
+    signOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(signOut, &QPushButton::clicked, this, [this] { QCoro::connect(m_controller->signOut(), this, [] {}); });
+    row->addWidget(signOut);
+    column->addWidget(m_signedInRow);
+
+    m_signedOutPrompt = new QWidget;
+    auto *prompt = new QVBoxLayout(m_signedOutPrompt);
+    prompt->setContentsMargins(0, 0, 0, 0);
+    prompt->setSpacing(12);
+    prompt->addWidget(new SymbolView(QStringLiteral("cloud"), 40, BrandColor::ink()), 0, Qt::AlignHCenter);
+    QLabel *title = pageText(DriveSettingsText::signInPrompt, BrandFonts::headline(), BrandColor::ink());
+    title->setAlignment(Qt::AlignHCenter);
+    prompt->addWidget(title);
+    prompt->addWidget(wrappedPageText(DriveSettingsText::signInDetail, BrandFonts::caption(),
+                                      BrandColor::withOpacity(BrandColor::muted(), 0.7), Qt::AlignHCenter));
+    auto *signIn = new FillButton(DriveSettingsText::signInButton);
+    signIn->setObjectName(QStringLiteral("driveSettingsSignIn"));
+    signIn->setColors(BrandColor::card(), BrandColor::brandBlue());
+    signIn->setCornerRadius(12);
+    signIn->setLeadingSymbol(QStringLiteral("arrow.right.circle.fill"));
+    signIn->setFont(BrandFonts::archivo(14, QFont::DemiBold));
+    connect(signIn, &QPushButton::clicked, m_controller, &DriveSettingsController::signIn);
+    prompt->addWidget(signIn);
+    column->addWidget(m_signedOutPrompt);
+
+    m_error = wrappedPageText(QString(), BrandFonts::caption(), BrandColor::systemRed(), Qt::AlignHCenter);
+    m_error->setObjectName(QStringLiteral("driveSettingsError"));
+    column->addWidget(m_error);
+    return card;
+}
+
+QWidget *DriveSettingsView::buildArchiveCard(bool owned)
+{
+    auto *card = new CardFrame(16);
+    card->setObjectName(owned ? QStringLiteral("driveSettingsOwned") : QStringLiteral("driveSettingsJoined"));
+    QVBoxLayout *column = driveCardColumn(card, 12);
+    column->addWidget(symbolText(owned ? QStringLiteral("folder.fill") : QStringLiteral("person.2.fill"),
+                                 owned ? DriveSettingsText::myArchives : DriveSettingsText::joinedArchives,
+                                 BrandFonts::headline(), BrandColor::ink()));
+    QLabel *empty = pageText(owned ? DriveSettingsText::noOwnedArchives : DriveSettingsText::noJoinedArchives,
+                             BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.6));
+    column->addWidget(empty);
+    auto *rows = new KeyedRowList(
+        {
+            .create =
+                [this, owned](const QString &) {
+                    auto *row = new DriveArchiveRow(owned);
+                    connect(row, &QPushButton::clicked, this, [this, row] {
+                        openSheet({.sheet = HomeSheet::ArchiveDetail, .archive = row->archive()});
+                    });
+                    return row;
+                },
+            .update =
+                [this, owned](QWidget *row, const QString &id) {
+                    auto *archiveRow = static_cast<DriveArchiveRow *>(row);
+                    archiveRow->setObjectName(QStringLiteral("driveArchive_") + id);
+                    archiveRow->setArchive((owned ? m_ownedById : m_joinedById).value(id));
+                    archiveRow->setEnabled(m_sheets.contains(HomeSheet::ArchiveDetail));
+                },
+        },
+        12);
+    column->addWidget(rows);
+    (owned ? m_ownedEmpty : m_joinedEmpty) = empty;
+    (owned ? m_ownedRows : m_joinedRows) = rows;
+    return card;
+}
+
+QWidget *DriveSettingsView::buildArchiveButtons()
+{
+    auto *buttons = new QWidget;
+    auto *column = new QVBoxLayout(buttons);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const auto add = [&](HomeSheet sheet, const QString &symbol, const QString &text, const QString &name,
+                         const QColor &fill, const QColor &label) {
+        if (!m_sheets.contains(sheet))
+            return;
+        auto *button = new FillButton(text);
+        button->setObjectName(name);
+        button->setColors(fill, label);
+        button->setCornerRadius(12);
+        button->setLeadingSymbol(symbol);
+        button->setFont(BrandFonts::archivo(14, QFont::Medium));
+        connect(button, &QPushButton::clicked, this, [this, sheet] { openSheet({.sheet = sheet}); });
+        column->addWidget(button);
+    };
+    add(HomeSheet::CreateArchive, QStringLiteral("plus.circle.fill"), DriveSettingsText::createArchive,
+        QStringLiteral("driveSettingsCreate"), BrandColor::card(), BrandColor::brandBlue());
+    add(HomeSheet::JoinArchive, QStringLiteral("ticket.fill"), DriveSettingsText::joinArchive,
+        QStringLiteral("driveSettingsJoin"), BrandColor::withOpacity(BrandColor::ink(), 0.2), BrandColor::ink());
+    return buttons;
+}
+
+void DriveSettingsView::showState()
+{
+    const bool signedIn = m_controller->isSignedIn();
+    m_signedInRow->setVisible(signedIn);
+    m_email->setText(m_controller->userEmail());
+    m_signedOutPrompt->setVisible(!signedIn);
+    const std::optional<QString> error = m_controller->signInError();
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+
+    const QList<Archive> owned = m_controller->ownedArchives();
+    const QList<Archive> joined = m_controller->joinedArchives();
+    m_ownedRows->setIds(keyArchives(owned, m_ownedById));
+    m_ownedEmpty->setVisible(owned.isEmpty());
+    m_joinedRows->setIds(keyArchives(joined, m_joinedById));
+    m_joinedEmpty->setVisible(joined.isEmpty());
+    m_ownedCard->setVisible(signedIn);
+    m_joinedCard->setVisible(signedIn);
+    m_archiveButtons->setVisible(signedIn);
+}
+
+void DriveSettingsView::openSheet(HomeSheetRequest request)
+{
+    const auto factory = m_sheets.find(request.sheet);
+    if (factory != m_sheets.end())
+        factory->second(this, request);
+}
+
+LVSheetFrame *DriveSettingsView::present(QWidget *parent, Services services)
+{
+    auto *content = new DriveSettingsView(std::move(services));
+    LVSheetFrame *sheet =
+        LVSheetFrame::present(parent, content, DriveSettingsText::title, LVSheetFrame::CloseControl::content);
+    sheet->setObjectName(QStringLiteral("driveSettingsFrame"));
+    connect(content, &DriveSettingsView::closeRequested, sheet, &QDialog::accept);
+    return sheet;
+}
