@@ -5,6 +5,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
 #include "kit/fill_button.h"
+#include "kit/keyed_row_list.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/others_text.h"
 #include "kit/page_text.h"
@@ -16,10 +17,8 @@
 #include "screens/social/social_sheet_parts.h"
 #include "upload/credit_profile_card.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayoutItem>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -85,12 +84,18 @@ YearListRow joinEventRow(const ArchiveEvent &event)
     return row;
 }
 
-void clearJoinLayout(QGridLayout *layout)
+// One line of the record's details: its label, and its value at the right.
+QWidget *joinDetailRow(const QString &label)
 {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins({});
+    line->addWidget(pageText(label, BrandFonts::body(), BrandColor::muted()));
+    QLabel *value = pageText(QString(), BrandFonts::archivo(13, QFont::Bold), BrandColor::ink());
+    value->setObjectName(QStringLiteral("joinDetail") + label);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(value, 1);
+    return row;
 }
 } // namespace
 
@@ -214,10 +219,18 @@ QWidget *JoinArchiveView::buildPreview()
 
     auto *details = new CardFrame(kJoinCardRadius);
     details->setObjectName(QStringLiteral("joinDetails"));
-    m_details = new QGridLayout(details);
-    m_details->setContentsMargins(kJoinCardInset, kJoinCardInset, kJoinCardInset, kJoinCardInset);
-    m_details->setVerticalSpacing(8);
-    m_details->setColumnStretch(1, 1);
+    auto *detailColumn = new QVBoxLayout(details);
+    detailColumn->setContentsMargins(kJoinCardInset, kJoinCardInset, kJoinCardInset, kJoinCardInset);
+    m_details = new KeyedRowList(
+        {.create = joinDetailRow,
+         .update =
+             [this](QWidget *row, const QString &label) {
+                 // The record's own words, from its owner: isolated among the sheet's.
+                 row->findChild<QLabel *>(QStringLiteral("joinDetail") + label)
+                     ->setText(isolatedText(m_detailValues.value(label)));
+             }},
+        8);
+    detailColumn->addWidget(m_details);
     column->addWidget(details);
 
     m_eventsCard = new CardFrame(kJoinCardRadius);
@@ -321,16 +334,13 @@ void JoinArchiveView::showPreview(const ArchiveInvite &invite)
     m_previewCode = invite.code;
     // The record's own words, from its owner: isolated among the sheet's.
     m_archiveName->setText(isolatedText(invite.archiveName));
-    clearJoinLayout(m_details);
-    const QList<JoinArchiveText::DetailRow> rows = JoinArchiveText::detailRows(invite);
-    for (int i = 0; i < rows.size(); ++i) {
-        m_details->addWidget(pageText(rows[i].label, BrandFonts::body(), BrandColor::muted()), i, 0);
-        QLabel *value =
-            pageText(isolatedText(rows[i].value), BrandFonts::archivo(13, QFont::Bold), BrandColor::ink());
-        value->setObjectName(QStringLiteral("joinDetail") + rows[i].label);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_details->addWidget(value, i, 1);
+    m_detailValues.clear();
+    QStringList labels;
+    for (const JoinArchiveText::DetailRow &row : JoinArchiveText::detailRows(invite)) {
+        labels.append(row.label);
+        m_detailValues.insert(row.label, row.value);
     }
+    m_details->setIds(labels);
     m_eventsCard->setVisible(!invite.archiveEvents.isEmpty());
     QList<YearListRow> events;
     events.reserve(invite.archiveEvents.size());

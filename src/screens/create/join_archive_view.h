@@ -4,14 +4,15 @@
 #include "screens/create/join_archive_controller.h"
 #include "screens/create/join_archive_services.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class FillButton;
+class KeyedRowList;
 class LVSheetFrame;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -61,7 +62,8 @@ private:
     QLabel *m_error = nullptr;
     QWidget *m_preview = nullptr;
     QLabel *m_archiveName = nullptr;
-    QGridLayout *m_details = nullptr;
+    KeyedRowList *m_details = nullptr;
+    QHash<QString, QString> m_detailValues; // by label, for the rows of `m_details`
     QWidget *m_eventsCard = nullptr;
     YearGroupedList *m_events = nullptr;
     FillButton *m_join = nullptr;
