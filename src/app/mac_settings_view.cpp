@@ -15,6 +15,7 @@
 #include "kit/source_text.h"
 #include "kit/symbols.h"
 #include "platform/app_config.h"
+#include "platform/outside_links.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
@@ -252,12 +253,8 @@ QWidget *MacSettingsView::helpCard()
         row->addStretch();
         column->addLayout(row);
     };
-    const QUrl mail(QStringLiteral("mailto:") + config.contactEmail);
-    const auto site = [&](const QString &path) {
-        QUrl url = config.siteUrl;
-        url.setPath(url.path() + path);
-        return url;
-    };
+    const QUrl mail = OutsideLinks::mailLink(config.contactEmail);
+    const auto site = [&](const QString &path) { return OutsideLinks::sitePage(config.siteUrl, path); };
     column->addWidget(cardTitle(QStringLiteral("Help and contact")));
     addLink(QStringLiteral("envelope"), QStringLiteral("Contact Us"), QStringLiteral("linkContact"), mail);
     addLink(QStringLiteral("questionmark.circle"), QStringLiteral("FAQ"), QStringLiteral("linkFaq"), site(QStringLiteral("/faq")));

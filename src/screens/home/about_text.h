@@ -30,13 +30,6 @@ inline const QString appName = QStringLiteral("Loomvale");
 inline const QString closingNote =
     QStringLiteral("Loomvale does not store your photos. Images remain in your chosen storage destination.");
 
-// The site's page at `path` ("/terms"); empty unless the site is an http(s)
-// address with a host. A trailing "/" of the site's own path is not doubled.
-QUrl sitePage(const QUrl &site, const QString &path);
-// "mailto:" and the address, with no subject, body or other query; empty
-// unless the address is one plain mailbox ("name@host").
-QUrl mailLink(const QString &address);
-
 // "Legal" (terms, privacy, cookies) then "Support" (contact, FAQ, bug report;
 // contact and bug report open the same e-mail link).
 QList<AboutCard> cards(const QUrl &site, const QString &contactEmail);
