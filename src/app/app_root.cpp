@@ -11,6 +11,7 @@
 #include "screens/create/join_archive_view.h"
 #include "screens/home/about_view.h"
 #include "screens/home/drive_settings_view.h"
+#include "screens/home/profile_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr std::chrono::seconds kWindDownBound(20);
 // The join sheet closes before the search opens for the archive just joined.
 constexpr std::chrono::milliseconds kScanHandOffDelay(600);
+// The profile sheet closes before the sign-out that follows a deleted account.
+constexpr std::chrono::milliseconds kSignOutAfterDeletionDelay(400);
 
 std::unique_ptr<PrivateTempFolder> privateTempFolder()
 {
@@ -354,6 +357,22 @@ HomeServices LVAppRoot::homeServices()
     };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});
+    };
+    // The sign-out after a deletion is the root's, so it still follows when
+    // the sheet was closed while the backend answered.
+    sheets[HomeSheet::Profile] = [this, usernameSheet = sheets.at(HomeSheet::UsernameSetup)](
+                                     QWidget *parent, const HomeSheetRequest &) {
+        const auto signOut = [this] {
+            QTimer::singleShot(kSignOutAfterDeletionDelay, &m_commands,
+                               [this] { m_commands.post(QStringLiteral("signout")); });
+        };
+        return ProfileView::present(parent, {.controller = {.auth = m_auth,
+                                                            .usernames = m_usernames,
+                                                            .functions = m_functions,
+                                                            .telemetry = m_telemetry,
+                                                            .defaults = m_platform.defaults,
+                                                            .signOutAfterDeletion = signOut},
+                                             .sheets = {{HomeSheet::UsernameSetup, usernameSheet}}});
     };
     sheets[HomeSheet::About] = [this](QWidget *parent, const HomeSheetRequest &) {
         LVSheetFrame *sheet = AboutView::present(parent, m_platform.config);

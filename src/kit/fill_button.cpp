@@ -36,6 +36,12 @@ void FillButton::setColors(const QColor &fill, const QColor &label)
     update();
 }
 
+void FillButton::setOutline(const QColor &color)
+{
+    m_outline = color;
+    update();
+}
+
 void FillButton::setCornerRadius(qreal radius)
 {
     m_radius = radius;
@@ -101,6 +107,8 @@ void FillButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_radius, m_radius);
     painter.fillPath(shape, isDown() ? m_fill.darker(108) : m_fill);
+    if (m_outline.isValid())
+        painter.strokePath(shape, QPen(m_outline, 2));
     // Keyboard focus shows as a ring; a mouse click does not draw it.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
         painter.strokePath(shape, QPen(BrandColor::brandGold(), 2));

@@ -16,6 +16,8 @@ public:
 
     void setColors(const QColor &fill, const QColor &label);
     void setCornerRadius(qreal radius);
+    // A 2-point line of this colour around the fill; none while invalid.
+    void setOutline(const QColor &color);
     // A symbol of the design drawn before the text in the label's colour.
     void setLeadingSymbol(const QString &name);
     QString leadingSymbol() const { return m_symbol; }
@@ -43,6 +45,7 @@ private:
 
     QColor m_fill;
     QColor m_label;
+    QColor m_outline;
     qreal m_radius = 12;
     QString m_symbol;
     bool m_busy = false;

@@ -351,3 +351,50 @@ TEST_F(FunctionsTest, FeaturedSummaryIsAPlainGet)
 }
 
 } // namespace
+
+// Deleting an account takes the word "DELETE" and a caller, and removes
+// the caller's own records and the connection the backend keeps for them;
+// what belongs to others, and the archive records, stay.
+TEST_F(FunctionsTest, DeleteAccountRemovesTheCallersRecordsAlone)
+{
+    seedPatched(R"({
+      "users/c1": {"profile": {"email": "Carl@loomvale.test", "username": "carl"}},
+      "users/o1": {"profile": {"email": "olga@loomvale.test", "username": "olga"}, "friends": {"c1": true}},
+      "usernames/carl": {"uid": "c1"},
+      "usernames/olga": {"uid": "o1"},
+      "credit_profiles/c1": {"name": "Carl"},
+      "notification_ledger/c1/n1": {"type": "friend_request"},
+      "notification_ledger/o1/n1": {"type": "friend_request"},
+      "user_ledger/c1/20240501T120000_carl": {"totalFiles": 1},
+      "backend/owners/carl_loomvale_test": {"drive": true, "uid": "c1"}
+    })");
+    const QStringList carls{"users/c1", "usernames/carl", "credit_profiles/c1", "notification_ledger/c1",
+                            "user_ledger/c1", "backend/owners/carl_loomvale_test"};
+    const QStringList others{"users/o1/friends/c1", "usernames/olga", "notification_ledger/o1",
+                             "backend/owners/olga_loomvale_test", "invites/TAVR-OPEN-0001"};
+
+    struct Refusal {
+        const char *name;
+        QJsonObject body;
+        bool withToken;
+        int status;
+    } const refusals[] = {
+        {"no token", {{"confirm", "DELETE"}}, false, 401},
+        {"no confirmation", {}, true, 400},
+        {"another word", {{"confirm", "delete"}}, true, 400},
+    };
+    for (const Refusal &r : refusals) {
+        const HttpReply reply = call(QStringLiteral("deleteAccount"), r.body, r.withToken ? carl : QString());
+        EXPECT_EQ(reply.status, r.status) << r.name;
+        for (const QString &path : carls)
+            EXPECT_FALSE(cloud->databaseAt(path).isNull()) << r.name << " " << path.toStdString();
+    }
+
+    const HttpReply deleted = call(QStringLiteral("deleteAccount"), {{"confirm", "DELETE"}}, carl);
+    ASSERT_EQ(deleted.status, 200) << deleted.body.constData();
+    EXPECT_EQ(deleted.json(), json(R"({"ok": true})"));
+    for (const QString &path : carls)
+        EXPECT_TRUE(cloud->databaseAt(path).isNull()) << path.toStdString();
+    for (const QString &path : others)
+        EXPECT_FALSE(cloud->databaseAt(path).isNull()) << path.toStdString();
+}

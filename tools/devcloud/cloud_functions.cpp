@@ -49,6 +49,7 @@ public:
     void ownerStatus();
     void setGallery();
     void featuredSummary();
+    void deleteAccount();
 
 private:
     QString text(const QString &key) const { return m_body.value(key).toString(); }
@@ -345,6 +346,36 @@ void FunctionCall::featuredSummary()
     replies::json(m_response, 200, QJsonObject{{QStringLiteral("races"), featured.isArray() ? featured : QJsonArray()}});
 }
 
+// Removes what the service keeps of the caller alone: their user record, the
+// usernames they hold, their credit profile, their notices, their own upload
+// ledger and the Drive and Photos connection the backend holds for them.
+// Archive records and what others keep (friends, archive ledgers) stay. The
+// word "DELETE" must come with the call, so no other request deletes by mistake.
+void FunctionCall::deleteAccount()
+{
+    const auto grant = caller();
+    if (!grant)
+        return;
+    if (text(QStringLiteral("confirm")) != QStringLiteral("DELETE")) {
+        refuse(m_response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    const QString uid = grant->account.uid;
+    QList<TreeWrite> removals{
+        TreeWrite::of({QStringLiteral("users"), uid}, QJsonValue::Null),
+        TreeWrite::of({QStringLiteral("credit_profiles"), DatabaseKeys::creditProfileKey(uid)}, QJsonValue::Null),
+        TreeWrite::of({QStringLiteral("notification_ledger"), uid}, QJsonValue::Null),
+        TreeWrite::of({QStringLiteral("user_ledger"), safeKey(uid)}, QJsonValue::Null),
+        TreeWrite::of(ownerPath(grant->account.email), QJsonValue::Null),
+    };
+    const QJsonObject usernames = read({QStringLiteral("usernames")}).toObject();
+    for (auto it = usernames.begin(); it != usernames.end(); ++it)
+        if (it.value().toObject().value(QStringLiteral("uid")).toString() == uid)
+            removals << TreeWrite::of({QStringLiteral("usernames"), it.key()}, QJsonValue::Null);
+    if (write(removals))
+        replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
+}
+
 } // namespace
 
 void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
@@ -370,6 +401,7 @@ void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
     server.Post("/functions/confirmUpload", route(&FunctionCall::confirmUpload));
     server.Post("/functions/ownerScaffold", route(&FunctionCall::ownerScaffold));
     server.Post("/functions/setGallery", route(&FunctionCall::setGallery));
+    server.Post("/functions/deleteAccount", route(&FunctionCall::deleteAccount));
     server.Get("/functions/ownerStatus", route(&FunctionCall::ownerStatus));
     server.Get("/functions/featuredSummary", route(&FunctionCall::featuredSummary));
     server.Post("/functions/connectOwnerDrive", route([](FunctionCall &call) {
