@@ -69,11 +69,6 @@ protected:
     }
 };
 
-QFont caption2()
-{
-    return BrandFonts::archivo(9);
-}
-
 // A section card: its symbol and title in the headline style over rows
 // 10 points apart.
 QVBoxLayout *profileSectionCard(CardFrame *card, const QString &symbol, const QString &title)
@@ -85,10 +80,12 @@ QVBoxLayout *profileSectionCard(CardFrame *card, const QString &symbol, const QS
     return column;
 }
 
-// A value box inside a section card: one row of items, centred vertically.
+// A value box inside a section card: one row of items, centred vertically,
+// each box as tall as the one that holds the phone field.
 QHBoxLayout *profileValueBox(QVBoxLayout *card)
 {
     auto *box = new CardFrame(10);
+    box->setFixedHeight(44);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
@@ -106,7 +103,7 @@ BrandButton *profileLinkButton(const QString &text, const QString &name)
 
 QLabel *profileNote(const QString &text)
 {
-    return wrappedPageText(text, caption2(), BrandColor::withOpacity(BrandColor::muted(), 0.5));
+    return wrappedPageText(text, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5));
 }
 
 } // namespace
@@ -182,7 +179,8 @@ QWidget *ProfileView::buildPhoneCard()
     m_phoneField->setAccessibleName(ProfileText::phoneLabel);
     m_phoneField->setPlaceholderText(ProfileText::phonePlaceholder);
     m_phoneField->setFrame(false);
-    m_phoneField->setFont(BrandFonts::body());
+    m_phoneField->setFont(BrandFonts::subheadline());
+    m_phoneField->setTextMargins(0, 0, 0, 0);
     QPalette palette = m_phoneField->palette();
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::Base, Qt::transparent);
@@ -212,7 +210,7 @@ QWidget *ProfileView::buildEmailCard()
     m_emailValue = elidedPageText(QString(), BrandFonts::subheadline(), BrandColor::withOpacity(BrandColor::muted(), 0.7));
     m_emailValue->setObjectName(QStringLiteral("profileEmailValue"));
     box->addWidget(m_emailValue, 1);
-    m_signInKind = pageText(QString(), caption2(), BrandColor::withOpacity(BrandColor::muted(), 0.35));
+    m_signInKind = pageText(QString(), BrandFonts::archivo(9), BrandColor::withOpacity(BrandColor::muted(), 0.35));
     m_signInKind->setObjectName(QStringLiteral("profileSignInKind"));
     box->addWidget(m_signInKind);
     return card;
