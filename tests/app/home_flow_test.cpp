@@ -161,12 +161,12 @@ TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
 {
     LVAppRoot &r = makeRoot();
     // The program builds the upload status, the archive search, the join,
-    // the administrators', the About and the Drive sheets ("create" signed
-    // out leads to the Drive sheet); the other screens are still to come, so
-    // their words lead nowhere.
-    for (const char *word : {"uploads", "signout", "beta", "join", "about", "drive", "create"})
+    // the administrators', the profile, the About and the Drive sheets
+    // ("create" signed out leads to the Drive sheet); the other screens are
+    // still to come, so their words lead nowhere.
+    for (const char *word : {"uploads", "signout", "beta", "join", "profile", "about", "drive", "create"})
         EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
-    for (const char *word : {"profile", "friends", "notifications", "manage",
+    for (const char *word : {"friends", "notifications", "manage",
                              "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "nonsense"})
         EXPECT_FALSE(r.home().reaches(QString::fromLatin1(word))) << word;
 }

@@ -140,6 +140,10 @@ TEST_F(ProfileTest, ThePhoneNumberBelongsToTheUserWhoSavedIt)
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_TRUE(openSheet().findChild<QLineEdit *>(QStringLiteral("profilePhoneField"))->text().isEmpty());
     EXPECT_EQ(r.defaults().string(ProfileText::phoneNumberKey(kDemoUid)), QStringLiteral("+1 555 0100"));
+
+    // Escape closes the sheet.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !sheet; }));
 }
 
 // A failed or refused deletion keeps the sign-in, the local stores and the
