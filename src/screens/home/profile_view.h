@@ -5,14 +5,12 @@
 
 #include <QWidget>
 
-class ActivitySpinner;
 class BrandButton;
 class ElidedLabel;
 class FillButton;
 class LVSheetFrame;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 
 // The profile sheet: who the user is (avatar, username, address), the
 // username with its "Change" or "Set Username", the phone number kept on
