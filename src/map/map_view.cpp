@@ -8,10 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -80,6 +80,7 @@ void MapView::setOverlays(const MapOverlays &overlays)
             m_unitOverlays.areas.append(unitPolygon(ring));
     m_unitOverlays.route = unitPolygon(overlays.route);
     m_unitOverlays.stroke = unitPolygon(overlays.stroke);
+    m_layer = {};
     if (m_framing == Framing::automatic)
         setCamera(framedCamera());
     update();
@@ -194,44 +195,95 @@ void MapView::paintTiles(QPainter &painter) const
     painter.restore();
 }
 
-QPolygonF MapView::inView(const QPolygonF &unitPoints) const
+// The points placed with the world's corner at `worldOrigin`, leaving out
+// each point that lies within one device pixel of the last one kept: a long
+// traced outline has many points to a pixel at a distant zoom, and each one
+// stroked costs time. The last point is always kept, so a line still ends
+// where it ends.
+QPolygonF MapView::placed(const QPolygonF &unitPoints, QPointF worldOrigin, qreal devicePixelRatio) const
 {
     const double world = MapProjection::worldSize(m_camera.zoom());
-    const QPointF origin = m_camera.pointForUnit({0, 0});
-    return QTransform(world, 0, 0, world, origin.x(), origin.y()).map(unitPoints);
+    const qreal closest = 1 / devicePixelRatio;
+    QPolygonF points;
+    points.reserve(unitPoints.size());
+    for (qsizetype i = 0; i < unitPoints.size(); ++i) {
+        const QPointF point = unitPoints[i] * world + worldOrigin;
+        if (!points.isEmpty() && i + 1 < unitPoints.size()) {
+            const QPointF step = point - points.last();
+            if (QPointF::dotProduct(step, step) < closest * closest)
+                continue;
+        }
+        points.append(point);
+    }
+    return points;
 }
+
+QPointF MapView::viewWorldTopLeft() const { return -m_camera.pointForUnit({0, 0}); }
 
 void MapView::paintOverlays(QPainter &painter) const
 {
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (!m_unitOverlays.areas.isEmpty() || m_unitOverlays.route.size() >= 2 || !m_overlays.pieces.isEmpty()
+        || m_overlays.pin) {
+        const OverlayLayer &layer = overlayLayer(ratio);
+        painter.drawImage(layer.worldTopLeft - viewWorldTopLeft(), layer.image);
+    }
+    if (m_unitOverlays.stroke.size() >= 2) {
+        painter.save();
+        painter.setPen(overlayPen(BrandColor::brandRed(), 4));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(placed(m_unitOverlays.stroke, -viewWorldTopLeft(), ratio));
+        painter.restore();
+    }
+}
+
+const MapView::OverlayLayer &MapView::overlayLayer(qreal devicePixelRatio) const
+{
+    constexpr qreal margin = 160;
+    const QRectF view(viewWorldTopLeft(), QSizeF(size()));
+    const QRectF covered(m_layer.worldTopLeft, m_layer.image.deviceIndependentSize());
+    if (!m_layer.image.isNull() && m_layer.zoom == m_camera.zoom()
+        && m_layer.image.devicePixelRatio() == devicePixelRatio && covered.contains(view))
+        return m_layer;
+
+    // Whole world pixels, so the picture's pixels fall where the tiles' do.
+    m_layer.worldTopLeft = QPointF(std::floor(view.left() - margin), std::floor(view.top() - margin));
+    m_layer.zoom = m_camera.zoom();
+    const QSize logical = size() + QSize(2 * margin, 2 * margin);
+    m_layer.image = QImage(logical * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    m_layer.image.setDevicePixelRatio(devicePixelRatio);
+    m_layer.image.fill(Qt::transparent);
+    QPainter painter(&m_layer.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintLayerContent(painter, -m_layer.worldTopLeft, devicePixelRatio);
+    return m_layer;
+}
+
+void MapView::paintLayerContent(QPainter &painter, QPointF worldOrigin, qreal devicePixelRatio) const
+{
     const QColor &blue = BrandColor::brandBlue();
     const QColor &green = BrandColor::brandGreen();
+    const double world = MapProjection::worldSize(m_camera.zoom());
     const auto paintCircle = [&](const MapCircle &circle, const QColor &color, qreal fillOpacity) {
         const qreal radius = circle.radiusMetres * m_camera.pixelsPerMetre(circle.center.latitude);
         painter.setPen(overlayPen(color, 2));
         painter.setBrush(BrandColor::withOpacity(color, fillOpacity));
-        painter.drawEllipse(m_camera.pointFor(circle.center), radius, radius);
+        painter.drawEllipse(MapProjection::unitPoint(circle.center) * world + worldOrigin, radius, radius);
     };
 
-    painter.save();
     painter.setPen(overlayPen(blue, 2));
     painter.setBrush(BrandColor::withOpacity(blue, 0.2));
     for (const QPolygonF &area : m_unitOverlays.areas)
-        painter.drawPolygon(inView(area));
-    painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(placed(area, worldOrigin, devicePixelRatio));
     if (m_unitOverlays.route.size() >= 2) {
         painter.setPen(overlayPen(blue, 5));
-        painter.drawPolyline(inView(m_unitOverlays.route));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(placed(m_unitOverlays.route, worldOrigin, devicePixelRatio));
     }
     for (const MapCircle &piece : m_overlays.pieces)
         paintCircle(piece, green, 0.2);
     if (m_overlays.pin)
         paintCircle(*m_overlays.pin, blue, 0.18);
-    if (m_unitOverlays.stroke.size() >= 2) {
-        painter.setPen(overlayPen(BrandColor::brandRed(), 4));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(inView(m_unitOverlays.stroke));
-    }
-    painter.restore();
 }
 
 void MapView::paintCredit(QPainter &painter) const

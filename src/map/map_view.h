@@ -3,6 +3,7 @@
 #include "map/map_overlays.h"
 #include "map/map_projection.h"
 
+#include <QImage>
 #include <QPolygonF>
 #include <QWidget>
 
@@ -74,6 +75,17 @@ private:
         QPolygonF stroke;
     };
 
+    // The areas, the route, its circles and the pin's circle, drawn once per
+    // zoom into an image a margin larger than the view and moved with the
+    // map while it pans: stroking a long outline costs more than a frame,
+    // moving a picture of it next to nothing. The stroke being drawn changes
+    // with every move of the pointer and is drawn directly above it.
+    struct OverlayLayer {
+        QImage image;
+        QPointF worldTopLeft; // the image's corner in pixels of the world at `zoom`
+        double zoom = -1;
+    };
+
     MapCamera framedCamera() const;
     void setCamera(const MapCamera &camera);
     void moveByUser(const MapCamera &camera);
@@ -82,8 +94,11 @@ private:
 
     void paintTiles(QPainter &painter) const;
     void paintOverlays(QPainter &painter) const;
+    const OverlayLayer &overlayLayer(qreal devicePixelRatio) const;
+    void paintLayerContent(QPainter &painter, QPointF worldOrigin, qreal devicePixelRatio) const;
     void paintCredit(QPainter &painter) const;
-    QPolygonF inView(const QPolygonF &unitPoints) const;
+    QPolygonF placed(const QPolygonF &unitPoints, QPointF worldOrigin, qreal devicePixelRatio) const;
+    QPointF viewWorldTopLeft() const;
 
     MapTileSource *m_tiles;
     MapCamera m_camera;
@@ -91,6 +106,7 @@ private:
     MapRegion m_framedRegion;
     MapOverlays m_overlays;
     UnitOverlays m_unitOverlays;
+    mutable OverlayLayer m_layer;
     bool m_interactive = true;
     qreal m_cornerRadius = 0;
     bool m_tileRequestQueued = false;

@@ -242,8 +242,6 @@ TEST_F(MapViewTest, OverlaysAreDrawnInOrderOverThePlainBackground)
     view->setOverlays(overlays);
     view->show();
     settle(*view);
-    const QImage picture = view->grab().toImage();
-
     const QColor &plain = BrandColor::hairline();
     const QColor &blue = BrandColor::brandBlue();
     struct Case {
@@ -251,20 +249,31 @@ TEST_F(MapViewTest, OverlaysAreDrawnInOrderOverThePlainBackground)
         QPoint at;
         QColor expected;
     };
-    const Case cases[] = {
-        {"plain background", {20, 20}, plain},
-        {"inside the area", {200, 110}, over(plain, blue, 0.2)},
-        {"the pin circle over the area", {280, 110}, over(over(plain, blue, 0.2), blue, 0.18)},
-        {"the pin circle alone", {420, 110}, over(plain, blue, 0.18)},
-        {"the stroke above everything", {100, 110}, BrandColor::brandRed()},
+    const auto expectPixels = [](const QImage &picture, std::initializer_list<Case> cases) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            const QColor pixel = picture.pixelColor(c.at);
+            EXPECT_NEAR(pixel.red(), c.expected.red(), 2);
+            EXPECT_NEAR(pixel.green(), c.expected.green(), 2);
+            EXPECT_NEAR(pixel.blue(), c.expected.blue(), 2);
+        }
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QColor pixel = picture.pixelColor(c.at);
-        EXPECT_NEAR(pixel.red(), c.expected.red(), 2);
-        EXPECT_NEAR(pixel.green(), c.expected.green(), 2);
-        EXPECT_NEAR(pixel.blue(), c.expected.blue(), 2);
-    }
+    expectPixels(view->grab().toImage(),
+                 {
+                     {"plain background", {20, 20}, plain},
+                     {"inside the area", {200, 110}, over(plain, blue, 0.2)},
+                     {"the pin circle over the area", {280, 110}, over(over(plain, blue, 0.2), blue, 0.18)},
+                     {"the pin circle alone", {420, 110}, over(plain, blue, 0.18)},
+                     {"the stroke above everything", {100, 110}, BrandColor::brandRed()},
+                 });
+    // Everything moves with the map.
+    drag(*view, {200, 20}, {230, 20});
+    expectPixels(view->grab().toImage(),
+                 {
+                     {"left of the moved area", {80, 110}, plain},
+                     {"inside the moved area", {95, 40}, over(plain, blue, 0.2)},
+                     {"the moved stroke", {130, 110}, BrandColor::brandRed()},
+                 });
 }
 
 } // namespace
