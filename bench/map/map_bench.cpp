@@ -1,7 +1,8 @@
 // The map on the offscreen platform, with its tiles from the stand-in cloud:
 // one redraw of a 960 × 540 view over a 5,000-vertex area, at device pixel
-// ratios 1 and 2: still, panning a little at each frame as in a drag, and
-// zooming a little at each frame, which draws the area afresh; and the
+// ratios 1 and 2: still, panning a little at each frame as in a drag,
+// zooming a little at each frame, which draws the area afresh, and with a
+// stroke being drawn over it that grows by a point at each frame; and the
 // tiles of that view arriving from the disk cache in a fresh tile source,
 // against the same tiles fetched from the stand-in into an empty cache.
 #include "map/map_tile_source.h"
@@ -57,7 +58,7 @@ QList<TileKey> viewTiles()
     return keys;
 }
 
-enum class Motion { still, panning, zooming };
+enum class Motion { still, panning, zooming, drawing };
 
 void BM_RedrawOverALargeArea(benchmark::State &state)
 {
@@ -83,17 +84,27 @@ void BM_RedrawOverALargeArea(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         const double change = 0.0002 * (++step % 20);
-        if (motion == Motion::panning)
+        switch (motion) {
+        case Motion::still:
+            break;
+        case Motion::panning:
             view.setRegion({{kCenter.latitude, kCenter.longitude + change}, kRegion.latitudeSpan, kRegion.longitudeSpan});
-        else if (motion == Motion::zooming)
+            break;
+        case Motion::zooming:
             view.setRegion({kCenter, kRegion.latitudeSpan + change, kRegion.longitudeSpan + change});
+            break;
+        case Motion::drawing:
+            overlays.stroke.append({kCenter.latitude + change / 4, kCenter.longitude + (step % 200) * 0.0001});
+            view.setOverlays(overlays);
+            break;
+        }
         view.render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
 BENCHMARK(BM_RedrawOverALargeArea)
     ->ArgNames({"ratio", "motion"})
-    ->ArgsProduct({{1, 2}, {int(Motion::still), int(Motion::panning), int(Motion::zooming)}})
+    ->ArgsProduct({{1, 2}, {int(Motion::still), int(Motion::panning), int(Motion::zooming), int(Motion::drawing)}})
     ->Unit(benchmark::kMillisecond);
 
 // Every iteration is a fresh tile source, so nothing is held in memory.

@@ -50,7 +50,9 @@ private:
 
     QString m_addressTemplate;
     QByteArray m_userAgent;
-    QNetworkAccessManager m_network;
     QSet<TileKey> m_underWay;
     QCache<TileKey, QImage> m_tiles;
+    // Last, so it and the replies it owns go first, while what a reply's end
+    // would touch is still there.
+    QNetworkAccessManager m_network;
 };

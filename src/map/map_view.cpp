@@ -73,14 +73,20 @@ void MapView::setRegion(const MapRegion &region)
 
 void MapView::setOverlays(const MapOverlays &overlays)
 {
+    // A stroke being drawn changes at every move of the pointer; the
+    // picture of the rest is kept while only the stroke changes.
+    const bool layerChanged = overlays.areas != m_overlays.areas || overlays.route != m_overlays.route
+        || overlays.pieces != m_overlays.pieces || overlays.pin != m_overlays.pin;
     m_overlays = overlays;
-    m_unitOverlays.areas.clear();
-    for (const QList<GeoCoordinate> &ring : overlays.areas)
-        if (ring.size() >= 3)
-            m_unitOverlays.areas.append(unitPolygon(ring));
-    m_unitOverlays.route = unitPolygon(overlays.route);
+    if (layerChanged) {
+        m_unitOverlays.areas.clear();
+        for (const QList<GeoCoordinate> &ring : overlays.areas)
+            if (ring.size() >= 3)
+                m_unitOverlays.areas.append(unitPolygon(ring));
+        m_unitOverlays.route = unitPolygon(overlays.route);
+        m_layer = {};
+    }
     m_unitOverlays.stroke = unitPolygon(overlays.stroke);
-    m_layer = {};
     if (m_framing == Framing::automatic)
         setCamera(framedCamera());
     update();
@@ -183,6 +189,12 @@ void MapView::paintEvent(QPaintEvent *)
     paintTiles(painter);
     paintOverlays(painter);
     paintCredit(painter);
+    if (hasFocus()) {
+        // The keyboard moves the map while it has the focus.
+        painter.setPen(QPen(BrandColor::brandBlue(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_cornerRadius, m_cornerRadius);
+    }
 }
 
 void MapView::paintTiles(QPainter &painter) const
