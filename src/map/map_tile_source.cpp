@@ -2,6 +2,7 @@
 
 #include "map/map_log.h"
 #include "map/map_tile_cache.h"
+#include "platform/app_config.h"
 #include "platform/request_log_text.h"
 
 #include <QDir>
@@ -28,9 +29,10 @@ MapTileSource::MapTileSource(QString addressTemplate, QByteArray userAgent, cons
     m_network.setCache(new MapTileCache(cacheFolder, &m_network));
 }
 
-QString MapTileSource::defaultCacheFolder()
+MapTileSource *MapTileSource::forProgram(const AppConfig &config, QObject *parent)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("map-tiles"));
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    return new MapTileSource(config.mapTilesUrl, config.userAgent(), cache.filePath(QStringLiteral("map-tiles")), parent);
 }
 
 std::optional<QUrl> MapTileSource::tileAddress(const QString &addressTemplate, TileKey key)

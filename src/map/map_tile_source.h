@@ -13,6 +13,7 @@
 #include <optional>
 
 class QNetworkReply;
+struct AppConfig;
 
 // Raster tiles from an XYZ tile server, fetched on demand and kept on the
 // disk (MapTileCache) and, decoded, in memory. Requests name the program in
@@ -29,8 +30,9 @@ public:
     MapTileSource(QString addressTemplate, QByteArray userAgent, const QString &cacheFolder,
                   QObject *parent = nullptr);
 
-    // The folder of the program's tile cache in the user's cache location.
-    static QString defaultCacheFolder();
+    // The program's tiles: the build's tile address (AppConfig::mapTilesUrl),
+    // its User-Agent and the cache in the user's cache folder ("map-tiles").
+    static MapTileSource *forProgram(const AppConfig &config, QObject *parent = nullptr);
     // The template with the tile's numbers filled in; none unless it gives
     // an http or https address.
     static std::optional<QUrl> tileAddress(const QString &addressTemplate, TileKey key);

@@ -4,6 +4,7 @@
 #include "support/dev_cloud_test.h"
 #include "support/test_paths.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,6 +134,29 @@ TEST_F(MapTileSourceTest, ASecondViewOfTheSameTilesComesFromTheDisk)
     second->request({{12, 1207, 1539}});
     settle(*second);
     EXPECT_EQ(tileRequests(*cloud), QStringList{"/tiles/12/1207/1539.png"});
+}
+
+TEST_F(MapTileSourceTest, TheProgramsTilesComeFromItsSettingAndStayInTheUsersCacheFolder)
+{
+    const std::optional<QByteArray> cacheHome =
+        qEnvironmentVariableIsSet("XDG_CACHE_HOME") ? std::optional(qgetenv("XDG_CACHE_HOME")) : std::nullopt;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    AppConfig config = testConfig();
+    config.mapTilesUrl = cloud->mapTilesUrl();
+    const std::unique_ptr<MapTileSource> tiles(MapTileSource::forProgram(config));
+    tiles->request({keys.first()});
+    settle(*tiles);
+    if (cacheHome)
+        qputenv("XDG_CACHE_HOME", *cacheHome);
+    else
+        qunsetenv("XDG_CACHE_HOME");
+
+    EXPECT_NE(tiles->tile(keys.first()), nullptr);
+    const QJsonObject request = cloud->requests().at(0).toObject();
+    EXPECT_EQ(request.value(QStringLiteral("path")).toString(), u"/tiles/12/1205/1539.png");
+    EXPECT_EQ(request.value(QStringLiteral("headers")).toObject().value(QStringLiteral("User-Agent")).toString(),
+              u"Loomvale/1.0 (dev@loomvale.test)");
+    EXPECT_TRUE(QDir(cache.filePath(QStringLiteral("LoomvaleTests/map-tiles"))).exists());
 }
 
 TEST_F(MapTileSourceTest, AMissingTileIsAskedForAgainWhenWantedAgain)
