@@ -14,6 +14,7 @@ declare -A layer=(
   [media]=2
   [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3
   [kit]=4
+  [map]=4 # the map widget and its tiles, beside the kit whose colours and fonts it draws with
   [screens]=5 [mac_archive]=5 [upload]=5
   [app]=6
 )
@@ -28,6 +29,7 @@ declare -A same_layer=(
   ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
   ["mac_archive screens"]=1 # the archive viewer plays through the scanning screens' video page
   ["screens upload"]=1      # the home screen's toolbar follows the upload manager
+  ["map kit"]=1             # the map draws its overlays and credit in the brand's colours and fonts
 )
 
 # One line per include of another folder's header: "from to file".

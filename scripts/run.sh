@@ -61,6 +61,7 @@ if [ -z "${LOOMVALE_DATABASE_URL:-$built_database_url}" ]; then
   export LOOMVALE_GOOGLE_APIS_URL="$base"
   export LOOMVALE_UPLOAD_SESSION_ORIGIN="$base"
   export LOOMVALE_NOMINATIM_URL="$base/nominatim"
+  export LOOMVALE_MAP_TILES_URL="$base/tiles/{z}/{x}/{y}.png"
   export LOOMVALE_OAUTH_CLIENT_ID="${LOOMVALE_OAUTH_CLIENT_ID:-loomvale-desktop-dev}"
 fi
 

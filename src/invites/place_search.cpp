@@ -70,14 +70,9 @@ PlaceSearch::PlaceSearch(HttpClient &http, const AppConfig &config, HostRequestP
     : m_http(http)
     , m_pacer(pacer)
     , m_baseUrl(config.nominatimUrl)
-    , m_userAgent(userAgentFor(config))
+    , m_userAgent(config.userAgent())
     , m_timeout(timeout)
 {
-}
-
-QByteArray PlaceSearch::userAgentFor(const AppConfig &config)
-{
-    return "Loomvale/" + config.version.toUtf8() + " (" + config.contactEmail.toUtf8() + ")";
 }
 
 std::optional<QUrl> PlaceSearch::searchUrl(const QByteArray &parameters, const QString &query) const

@@ -41,7 +41,7 @@ struct PlaceHit {
 };
 
 // Venue outlines and named regions from an OpenStreetMap Nominatim geocoder.
-// Requests carry a User-Agent naming the program and its contact address and
+// Requests carry the program's User-Agent (AppConfig::userAgent) and
 // keep to one a second per host. Nothing here throws: every failure gives an
 // empty list or no outline.
 class PlaceSearch {
@@ -50,9 +50,6 @@ public:
 
     PlaceSearch(HttpClient &http, const AppConfig &config, HostRequestPacer &pacer = HostRequestPacer::shared(),
                 std::chrono::milliseconds timeout = requestTimeout);
-
-    // "Loomvale/<version> (<contact address>)".
-    static QByteArray userAgentFor(const AppConfig &config);
 
     // The hits of one search, in reply order; empty on any failure.
     QCoro::Task<QList<NominatimHit>> fetchNominatimHits(std::optional<QUrl> url);

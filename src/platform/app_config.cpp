@@ -80,3 +80,8 @@ QString AppConfig::versionLine() const
         .arg(version.isEmpty() ? QStringLiteral("1.0") : version,
              buildNumber.isEmpty() ? QStringLiteral("1") : buildNumber);
 }
+
+QByteArray AppConfig::userAgent() const
+{
+    return "Loomvale/" + version.toUtf8() + " (" + contactEmail.toUtf8() + ")";
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -48,6 +49,10 @@ struct AppConfig {
 
     // "Version 2.3 (41)"; an empty version reads 1.0 and an empty build 1.
     QString versionLine() const;
+
+    // How the program names itself to outside services that ask for it (the
+    // geocoder, the map tile server): "Loomvale/<version> (<contact address>)".
+    QByteArray userAgent() const;
 
     bool hasBackend() const { return databaseUrl.isValid() && !databaseUrl.isEmpty(); }
 };

@@ -72,6 +72,7 @@ QUrl DevCloud::googleAccountsUrl() const { return baseUrl(); }
 QUrl DevCloud::googleOAuth2Url() const { return baseUrl(); }
 QUrl DevCloud::googleApisUrl() const { return baseUrl(); }
 QUrl DevCloud::nominatimUrl() const { return QUrl(baseUrl().toString() + QStringLiteral("/nominatim")); }
+QString DevCloud::mapTilesUrl() const { return baseUrl().toString() + QStringLiteral("/tiles/{z}/{x}/{y}.png"); }
 
 void DevCloud::applyToEnvironment() const
 {
@@ -82,6 +83,7 @@ void DevCloud::applyToEnvironment() const
     qputenv("LOOMVALE_GOOGLE_APIS_URL", googleApisUrl().toEncoded());
     qputenv("LOOMVALE_UPLOAD_SESSION_ORIGIN", baseUrl().toEncoded());
     qputenv("LOOMVALE_NOMINATIM_URL", nominatimUrl().toEncoded());
+    qputenv("LOOMVALE_MAP_TILES_URL", mapTilesUrl().toUtf8());
 }
 
 QByteArray DevCloud::call(const char *method, const QString &path, const QByteArray &body) const

@@ -41,6 +41,7 @@ public:
     QUrl googleOAuth2Url() const;    // <base>/token
     QUrl googleApisUrl() const;      // <base>/oauth2/v2/userinfo, /drive/v3/…, /upload/drive/v3/…
     QUrl nominatimUrl() const;       // <base>/nominatim/search, /nominatim/reverse
+    QString mapTilesUrl() const;     // <base>/tiles/{z}/{x}/{y}.png
     // Points the client's settings (LOOMVALE_*_URL variables read by
     // AppConfig::fromEnvironment) at this server.
     void applyToEnvironment() const;

@@ -8,6 +8,7 @@
 #include "drive_service.h"
 #include "fault.h"
 #include "http_replies.h"
+#include "map_tiles.h"
 #include "nominatim_service.h"
 #include "oauth_service.h"
 #include "test_control.h"
@@ -122,6 +123,7 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     addCloudFunctionRoutes(m_server, m_state);
     addSafetyFunctionRoutes(m_server, m_state);
     addNominatimRoutes(m_server, loadGazetteer(options.gazetteerFile));
+    addMapTileRoutes(m_server);
     addTestControlRoutes(m_server, m_state, m_log, m_faults);
 }
 

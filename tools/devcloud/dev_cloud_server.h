@@ -23,8 +23,9 @@ struct ServerOptions {
 };
 
 // The stand-in cloud: one HTTP server on loopback that answers as the
-// realtime database, Google OAuth, Drive, the cloud functions and Nominatim
-// do, plus the "/_test/" control endpoints the test helper drives.
+// realtime database, Google OAuth, Drive, the cloud functions, Nominatim and
+// a map tile server do, plus the "/_test/" control endpoints the test helper
+// drives.
 class DevCloudServer {
 public:
     // Throws StateFileError when the data folder holds a file it can't read.
