@@ -386,10 +386,12 @@ HomeServices LVAppRoot::homeServices()
         .uploads = m_uploads,
         .telemetry = m_telemetry,
         .invites = m_inviteListing,
+        .inviteRecords = m_invites,
         .betaGate = m_betaGate,
         .terms = m_terms,
         .defaults = m_platform.defaults,
         .adminEmails = m_platform.config.adminEmails,
+        .betaPage = m_platform.config.betaInviteUrl,
         .sheets = std::move(sheets),
     };
 }

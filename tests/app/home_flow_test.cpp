@@ -5,6 +5,8 @@
 #include "app/single_instance.h"
 #include "kit/lv_sheet_frame.h"
 #include "mac_archive/mac_scan_sheet.h"
+#include "screens/home/home_banners.h"
+#include "screens/home/home_text.h"
 #include "screens/home/home_view.h"
 #include "upload/upload_status_sheet.h"
 #include "platform/user_defaults.h"
@@ -13,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -56,7 +59,7 @@ protected:
     {
         LVAppRoot &r = *root;
         HomeSheetFactories sheets;
-        for (int i = 0; i <= int(HomeSheet::UsernameSetup); ++i)
+        for (int i = 0; i <= int(HomeSheet::Claim); ++i)
             sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
         home = std::make_unique<HomeController>(HomeServices{
             .auth = r.auth(),
@@ -70,6 +73,7 @@ protected:
             .uploads = r.uploads(),
             .telemetry = r.telemetry(),
             .invites = r.inviteListing(),
+            .inviteRecords = r.inviteRecords(),
             .betaGate = r.betaGate(),
             .terms = r.termsGate(),
             .defaults = defaults.defaults(),
@@ -469,4 +473,44 @@ TEST_F(HomeFlowTest, TheLinkTableThroughTheRunningProgramsHandler)
         EXPECT_EQ(r.home().pendingInviteCode(), c.code) << c.link;
         EXPECT_EQ(r.home().pendingAlsoCodes(), c.also) << c.link;
     }
+}
+
+TEST_F(HomeFlowTest, TheClaimBannerOffersTheWaitingArchiveOnTheFullHomePageOnly)
+{
+    cloud->seed(json(R"({"invites": {"TAVR-GIFT-0001": {"code": "TAVR-GIFT-0001", "archiveName": "Harbour Lights",
+        "ownerEmail": "Demo@Loomvale.test", "provisioned": true, "driveFolderId": "",
+        "contributorPermission": "Upload Only", "createdAt": "2026-12-01T12:00:00Z"}}})"));
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    const auto banner = [](QWidget &view) {
+        auto *found = view.findChild<ClaimBanner *>(QStringLiteral("homeClaimBanner"));
+        return found && found->isVisible() ? found : nullptr;
+    };
+    // The program has no claim sheet to open: no banner, whatever waits.
+    runTask(r.home().checkClaimableInvite());
+    ASSERT_TRUE(r.home().claimableInvite());
+    HomeView rootView(r.home());
+    rootView.resize(1100, 900);
+    rootView.show();
+    EXPECT_FALSE(banner(rootView));
+    rootView.hide();
+
+    HomeController &h = makeHome();
+    runTask(h.checkClaimableInvite());
+    HomeView view(h);
+    view.resize(1100, 900);
+    view.show();
+    r.archives().setMyArchives({});
+    ASSERT_TRUE(banner(view));
+    EXPECT_EQ(banner(view)->findChild<QLabel *>(QStringLiteral("homeClaimSource"))->text(),
+              HomeText::claimSource(QStringLiteral("Harbour Lights")));
+    // A contributor's page has no claim banner; owning an archive brings it back.
+    r.archives().setJoinedArchives({archiveNamed(QStringLiteral("Night Market"), false)});
+    EXPECT_FALSE(banner(view));
+    r.archives().setMyArchives({archiveNamed(QStringLiteral("Own Show"), true)});
+    ASSERT_TRUE(banner(view));
+
+    banner(view)->findChild<QAbstractButton *>(QStringLiteral("homeClaimButton"))->click();
+    ASSERT_EQ(requests->size(), 1);
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::Claim);
 }

@@ -8,6 +8,7 @@
 #include "gates/terms_gate.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
+#include "invites/firebase_invite_service.h"
 #include "invites/shared_invite_listing.h"
 #include "model/admin_emails.h"
 #include "model/archive_manager.h"
@@ -105,6 +106,48 @@ void HomeController::openLink(const QString &text)
 void HomeController::contribute(const Archive &archive)
 {
     requestSheet(HomeSheetRequest{.sheet = HomeSheet::Contribute, .archive = archive});
+}
+
+void HomeController::claim()
+{
+    if (m_claimable)
+        requestSheet(HomeSheetRequest{.sheet = HomeSheet::Claim});
+}
+
+void HomeController::continueWithCode(const QString &typed)
+{
+    const QString code = HomeText::landingCode(typed);
+    if (code.isEmpty())
+        return;
+    setPendingInvitation(code, {});
+    beginSignIn();
+}
+
+void HomeController::beginSignIn()
+{
+    QCoro::connect(signInForCodes(m_pendingCode, m_alsoCodes), this, [] {});
+}
+
+QCoro::Task<> HomeController::signInForCodes(std::optional<QString> code, QStringList alsoCodes)
+{
+    QPointer<HomeController> self(this);
+    const bool identityOnly = co_await identityOnlySignIn(std::move(code), std::move(alsoCodes));
+    if (self)
+        m_services.auth.signIn(identityOnly);
+}
+
+QCoro::Task<bool> HomeController::identityOnlySignIn(std::optional<QString> code, QStringList alsoCodes)
+{
+    QPointer<HomeController> self(this);
+    if (!code)
+        co_return false;
+    bool identityOnly = co_await m_services.inviteRecords.privateUploadsEnabled(*code);
+    for (const QString &also : std::as_const(alsoCodes)) {
+        if (!identityOnly || !self)
+            break;
+        identityOnly = co_await m_services.inviteRecords.privateUploadsEnabled(also);
+    }
+    co_return identityOnly && self;
 }
 
 void HomeController::sheetClosed(HomeSheet sheet)
