@@ -11,6 +11,7 @@
 #include "screens/create/join_archive_view.h"
 #include "screens/home/about_view.h"
 #include "screens/home/drive_settings_view.h"
+#include "screens/home/invite_prompt_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
@@ -351,6 +352,13 @@ HomeServices LVAppRoot::homeServices()
         return JoinArchiveView::present(parent, joinArchiveServices(), prefill, [this](const Archive &archive) {
             QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archive] { m_home.contribute(archive); });
         });
+    };
+    // "Enter Invite Code" closes the prompt, then opens the join sheet.
+    sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {
+        LVSheetFrame *sheet = InvitePromptView::present(parent);
+        connect(qobject_cast<InvitePromptView *>(sheet->content()), &InvitePromptView::enterCodeChosen, &m_home,
+                [this] { m_home.handleCommand(QStringLiteral("join")); });
+        return sheet;
     };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});

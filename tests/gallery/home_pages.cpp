@@ -2,9 +2,9 @@
 // pending invitation, and under the update banner), the page signed in with
 // and without archives, under the update banner and with an archive waiting
 // to be claimed, a link waiting behind the terms, each state of the
-// toolbar's items, the About sheet at the smallest and the usual sheet size,
-// and the Drive sheet signed out (and after a failed sign-in), signed in with
-// archives and with none.
+// toolbar's items, the invite prompt, the About sheet at the smallest and the
+// usual sheet size, and the Drive sheet signed out (and after a failed
+// sign-in), signed in with archives and with none.
 #include "canned_server.h"
 #include "gallery_registry.h"
 #include "gallery_root.h"
@@ -18,6 +18,7 @@
 #include "screens/home/drive_settings_view.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_view.h"
+#include "screens/home/invite_prompt_view.h"
 #include "screens/home/status_items.h"
 #include "screens/safety/lv_terms_gate.h"
 
@@ -106,7 +107,7 @@ const GalleryPage signedInClaim("home/signed-in-claim", QSize(1380, 900), [] {
         "driveFolderId": "", "contributorPermission": "Upload Only", "createdAt": "2026-12-01T12:00:00Z"}})", keeper);
     LVAppRoot &r = *root->root;
     HomeSheetFactories sheets;
-    for (int i = 0; i <= int(HomeSheet::Claim); ++i)
+    for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
         sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
     auto *home = new HomeController(HomeServices{
         .auth = r.auth(), .drive = r.drive(), .archives = r.archives(), .history = r.uploadHistory(),
@@ -169,7 +170,7 @@ const GalleryPage sideMenuEveryScreen("home/side-menu-with-every-screen", QSize(
     auto root = restoredRoot(true);
     LVAppRoot &r = *root->root;
     HomeSheetFactories sheets;
-    for (int i = 0; i <= int(HomeSheet::Claim); ++i)
+    for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
         sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
     HomeServices services{.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
                           .history = r.uploadHistory(), .account = r.account(), .usernames = r.usernames(),
@@ -220,6 +221,9 @@ const AppConfig &aboutSample()
     }();
     return config;
 }
+
+const GalleryPage invitePrompt("home/invite-prompt", LVSheetFrame::minimumSheetSize,
+                               [] { return new InvitePromptView; });
 
 const GalleryPage about("home/about", LVSheetFrame::minimumSheetSize, [] { return new AboutView(aboutSample()); });
 const GalleryPage aboutLarge("home/about-large", LVSheetFrame::idealSheetSize,

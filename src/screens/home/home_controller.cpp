@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 // A sheet raised by the sign-in waits until the window has settled after it.
 constexpr auto kUsernameSheetDelay = 500ms;
 constexpr auto kJoinSheetDelay = 800ms;
+constexpr auto kInvitePromptDelay = 2500ms;
 } // namespace
 
 HomeController::HomeController(HomeServices services, QObject *parent)
@@ -205,6 +206,8 @@ void HomeController::deliverWaiting()
         const std::optional<QString> uid = m_services.auth.userId();
         if (due == HomeSheet::UsernameSetup && uid && !m_services.usernames.currentUsername())
             requestSheet(HomeSheetRequest{.sheet = due, .userId = *uid});
+        if (due == HomeSheet::InvitePrompt)
+            requestSheet(HomeSheetRequest{.sheet = due});
         // The codes are read now: a newer link or a closed join sheet changed them.
         if (due == HomeSheet::JoinArchive && m_pendingCode && m_services.auth.isSignedIn())
             requestSheet(HomeSheetRequest{.sheet = m_alsoCodes.isEmpty() ? HomeSheet::JoinArchive : HomeSheet::MultiJoin,
@@ -260,13 +263,27 @@ void HomeController::signInChanged()
     if (uid)
         m_services.telemetry.updateProfilePresence(*uid);
     m_services.telemetry.logEvent(QStringLiteral("sign_in"), email);
+    const quint64 session = auth.sessionNumber();
     if (m_pendingCode) {
-        const quint64 session = auth.sessionNumber();
         QTimer::singleShot(kJoinSheetDelay, this, [this, session] {
             if (m_services.auth.sessionNumber() == session)
                 raiseWhenFree(HomeSheet::JoinArchive);
         });
     }
+    QTimer::singleShot(kInvitePromptDelay, this, [this, session] {
+        if (m_services.auth.sessionNumber() == session)
+            offerInvitePrompt();
+    });
+}
+
+void HomeController::offerInvitePrompt()
+{
+    UserDefaults &defaults = m_services.defaults;
+    if (!hasScreen(HomeSheet::InvitePrompt) || !m_services.auth.isSignedIn() || m_pendingCode
+        || !m_services.archives.allArchives().isEmpty() || defaults.boolean(invitePromptSeenKey).value_or(false))
+        return;
+    defaults.setBoolean(invitePromptSeenKey, true);
+    raiseWhenFree(HomeSheet::InvitePrompt);
 }
 
 // What the computer keeps of one account must not be merged into another's

@@ -38,6 +38,8 @@ class HomeController : public QObject {
 public:
     // The identifier of the last account signed in on this computer.
     static inline const QString lastUidKey = QStringLiteral("Loomvale_LastUid");
+    // The invite prompt has been offered on this computer, to whichever account.
+    static inline const QString invitePromptSeenKey = QStringLiteral("Tavrin_HasSeenInvitePrompt");
 
     explicit HomeController(HomeServices services, QObject *parent = nullptr);
 
@@ -91,6 +93,10 @@ public:
     // when there is a code and every code's archive takes private uploads.
     // The codes are asked one after another, and the first "no" ends it.
     QCoro::Task<bool> identityOnlySignIn(std::optional<QString> code, QStringList alsoCodes);
+    // A while after a sign-in: asks "Were you invited?" once on this computer,
+    // when the user has no archive and no code waits (read now, not at the
+    // sign-in).
+    void offerInvitePrompt();
     // The screen shows for the first time: runs the start-up chain, once.
     void firstShown();
     // Saved events linked to archives, the service's kill switch (the

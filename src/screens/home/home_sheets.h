@@ -29,6 +29,7 @@ enum class HomeSheet {
     Contribute,
     UsernameSetup,
     Claim, // for the archive waiting to be claimed (HomeController::claimableInvite)
+    InvitePrompt,
 };
 
 // What a sheet opens with: the archive of the detail and search sheets, the
