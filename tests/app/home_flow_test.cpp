@@ -596,4 +596,16 @@ TEST_F(HomeFlowTest, TheInvitePromptIsOfferedOnceToAUserWithNothingYet)
         if (h.openSheet())
             h.sheetClosed(*h.openSheet());
     }
+
+    // Offered behind an open sheet, it is dropped when an archive came meanwhile.
+    requests->clear();
+    defaults.defaults().setBoolean(HomeController::invitePromptSeenKey, false);
+    r.archives().setJoinedArchives({});
+    ASSERT_FALSE(h.pendingInviteCode());
+    h.handleCommand(QStringLiteral("uploads"));
+    h.offerInvitePrompt();
+    r.archives().setJoinedArchives({archiveNamed(QStringLiteral("Night Market"), false)});
+    h.sheetClosed(HomeSheet::UploadStatus);
+    ASSERT_EQ(requests->size(), 1);
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::UploadStatus);
 }

@@ -76,7 +76,11 @@ protected:
         ASSERT_TRUE(field);
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return find<QLabel>(sheet, QStringLiteral("joinArchiveName")); }));
+        // The detail rows show on the event loop's turn after the title.
+        ASSERT_TRUE(waitUntil([&] {
+            return find<QLabel>(sheet, QStringLiteral("joinArchiveName"))
+                && find<QLabel>(sheet, QStringLiteral("joinDetailOwner"));
+        }));
         // The preview shows the record's own name and owner.
         EXPECT_EQ(find<QLabel>(sheet, QStringLiteral("joinArchiveName"))->text(),
                   isolatedText(QStringLiteral("Demo Summer Series")));

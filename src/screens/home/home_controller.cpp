@@ -206,7 +206,9 @@ void HomeController::deliverWaiting()
         const std::optional<QString> uid = m_services.auth.userId();
         if (due == HomeSheet::UsernameSetup && uid && !m_services.usernames.currentUsername())
             requestSheet(HomeSheetRequest{.sheet = due, .userId = *uid});
-        if (due == HomeSheet::InvitePrompt)
+        // Offered behind another sheet, it is moot once an archive or a code came meanwhile.
+        if (due == HomeSheet::InvitePrompt && m_services.auth.isSignedIn() && !m_pendingCode
+            && m_services.archives.allArchives().isEmpty())
             requestSheet(HomeSheetRequest{.sheet = due});
         // The codes are read now: a newer link or a closed join sheet changed them.
         if (due == HomeSheet::JoinArchive && m_pendingCode && m_services.auth.isSignedIn())
