@@ -11,6 +11,7 @@
 #include "screens/create/join_archive_view.h"
 #include "screens/home/about_view.h"
 #include "screens/home/drive_settings_view.h"
+#include "screens/home/invite_prompt_view.h"
 #include "screens/home/profile_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
@@ -355,6 +356,13 @@ HomeServices LVAppRoot::homeServices()
             QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archive] { m_home.contribute(archive); });
         });
     };
+    // "Enter Invite Code" closes the prompt, then opens the join sheet.
+    sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {
+        LVSheetFrame *sheet = InvitePromptView::present(parent);
+        connect(qobject_cast<InvitePromptView *>(sheet->content()), &InvitePromptView::enterCodeChosen, &m_home,
+                [this] { m_home.handleCommand(QStringLiteral("join")); });
+        return sheet;
+    };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});
     };
@@ -405,10 +413,12 @@ HomeServices LVAppRoot::homeServices()
         .uploads = m_uploads,
         .telemetry = m_telemetry,
         .invites = m_inviteListing,
+        .inviteRecords = m_invites,
         .betaGate = m_betaGate,
         .terms = m_terms,
         .defaults = m_platform.defaults,
         .adminEmails = m_platform.config.adminEmails,
+        .betaPage = m_platform.config.betaInviteUrl,
         .sheets = std::move(sheets),
     };
 }

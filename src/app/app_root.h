@@ -100,6 +100,7 @@ public:
     MenuCommands &commands() { return m_commands; }
     HomeController &home() { return m_home; }
     SharedInviteListing &inviteListing() { return m_inviteListing; }
+    FirebaseInviteService &inviteRecords() { return m_invites; }
     const AppConfig &config() const { return m_platform.config; }
     UserDefaults &defaults() { return m_platform.defaults; }
     UIApplication &application() { return m_platform.application; }

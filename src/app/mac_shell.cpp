@@ -42,6 +42,7 @@ MacShell::MacShell(Services services, QWidget *parent)
     m_detail = new QStackedWidget;
     m_detail->setObjectName(QStringLiteral("shellDetail"));
     m_home = new HomeView(m_services.home);
+    connect(m_home, &HomeView::leaving, this, &MacShell::openOutside);
     m_detail->addWidget(m_home);
     m_split->addWidget(m_detail);
     m_split->setStretchFactor(1, 1);

@@ -3,8 +3,13 @@
 #include "root_fixture.h"
 
 #include "app/single_instance.h"
+#include "gates/terms_gate.h"
 #include "kit/lv_sheet_frame.h"
 #include "mac_archive/mac_scan_sheet.h"
+#include "screens/create/join_archive_view.h"
+#include "screens/home/home_banners.h"
+#include "screens/home/invite_prompt_view.h"
+#include "screens/home/home_text.h"
 #include "screens/home/home_view.h"
 #include "upload/upload_status_sheet.h"
 #include "platform/user_defaults.h"
@@ -13,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -56,7 +62,7 @@ protected:
     {
         LVAppRoot &r = *root;
         HomeSheetFactories sheets;
-        for (int i = 0; i <= int(HomeSheet::UsernameSetup); ++i)
+        for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
             sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
         home = std::make_unique<HomeController>(HomeServices{
             .auth = r.auth(),
@@ -70,6 +76,7 @@ protected:
             .uploads = r.uploads(),
             .telemetry = r.telemetry(),
             .invites = r.inviteListing(),
+            .inviteRecords = r.inviteRecords(),
             .betaGate = r.betaGate(),
             .terms = r.termsGate(),
             .defaults = defaults.defaults(),
@@ -408,6 +415,37 @@ TEST_F(HomeViewTest, TheSideMenuOffersOnlyWhatLeadsSomewhereAndClosesOnEveryWord
     EXPECT_NE(shown<QWidget>(view, QStringLiteral("homeLanding")), nullptr);
 }
 
+TEST_F(HomeViewTest, TheInvitePromptLeadsToTheJoinSheetOrJustCloses)
+{
+    // This user has a username,
+    // and who accepted the terms before, so nothing of the sign-in covers the prompt.
+    cloud->seed(json(R"({"users": {"100000000000000000001": {"profile": {"email": "demo@loomvale.test",
+        "username": "demo"}}}})"));
+    defaults.defaults().setString(TermsGate::termsKey(demo[u"uid"].toString()), config.termsVersion);
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    r.archives().clearAll();
+    HomeView view(r.home());
+    view.resize(1200, 800);
+    view.show();
+    for (const char *choice : {"invitePromptBuilding", "invitePromptEnterCode"}) {
+        SCOPED_TRACE(choice);
+        defaults.defaults().remove(HomeController::invitePromptSeenKey);
+        r.home().offerInvitePrompt();
+        ASSERT_TRUE(waitUntil([] { return openSheet() && qobject_cast<InvitePromptView *>(openSheet()->content()); }));
+        ASSERT_TRUE(shown(*openSheet(), QString::fromLatin1(choice)));
+        shown(*openSheet(), QString::fromLatin1(choice))->click();
+        ASSERT_TRUE(waitUntil([] { return !openSheet() || !qobject_cast<InvitePromptView *>(openSheet()->content()); }));
+    }
+    // "I'm building an archive" opened nothing (the prompt could come again);
+    // "Enter Invite Code" opens the join sheet.
+    ASSERT_TRUE(waitUntil([] { return openSheet(); }));
+    EXPECT_NE(qobject_cast<JoinArchiveView *>(openSheet()->content()), nullptr);
+    EXPECT_EQ(r.home().openSheet(), HomeSheet::JoinArchive);
+    openSheet()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+}
+
 TEST_F(HomeFlowTest, TheStartUpChecksAskTheKillSwitchOfEveryoneButAnAdministrator)
 {
     struct Case {
@@ -469,4 +507,105 @@ TEST_F(HomeFlowTest, TheLinkTableThroughTheRunningProgramsHandler)
         EXPECT_EQ(r.home().pendingInviteCode(), c.code) << c.link;
         EXPECT_EQ(r.home().pendingAlsoCodes(), c.also) << c.link;
     }
+}
+
+TEST_F(HomeFlowTest, TheClaimBannerOffersTheWaitingArchiveOnTheFullHomePageOnly)
+{
+    cloud->seed(json(R"({"invites": {"TAVR-GIFT-0001": {"code": "TAVR-GIFT-0001", "archiveName": "Harbour Lights",
+        "ownerEmail": "Demo@Loomvale.test", "provisioned": true, "driveFolderId": "",
+        "contributorPermission": "Upload Only", "createdAt": "2026-12-01T12:00:00Z"}}})"));
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    const auto banner = [](QWidget &view) {
+        auto *found = view.findChild<ClaimBanner *>(QStringLiteral("homeClaimBanner"));
+        return found && found->isVisible() ? found : nullptr;
+    };
+    // The program has no claim sheet to open: no banner, whatever waits.
+    runTask(r.home().checkClaimableInvite());
+    ASSERT_TRUE(r.home().claimableInvite());
+    HomeView rootView(r.home());
+    rootView.resize(1100, 900);
+    rootView.show();
+    EXPECT_FALSE(banner(rootView));
+    rootView.hide();
+
+    HomeController &h = makeHome();
+    runTask(h.checkClaimableInvite());
+    HomeView view(h);
+    view.resize(1100, 900);
+    view.show();
+    r.archives().setMyArchives({});
+    ASSERT_TRUE(banner(view));
+    EXPECT_EQ(banner(view)->findChild<QLabel *>(QStringLiteral("homeClaimSource"))->text(),
+              HomeText::claimSource(QStringLiteral("Harbour Lights")));
+    // A contributor's page has no claim banner; owning an archive brings it back.
+    r.archives().setJoinedArchives({archiveNamed(QStringLiteral("Night Market"), false)});
+    EXPECT_FALSE(banner(view));
+    r.archives().setMyArchives({archiveNamed(QStringLiteral("Own Show"), true)});
+    ASSERT_TRUE(banner(view));
+
+    banner(view)->findChild<QAbstractButton *>(QStringLiteral("homeClaimButton"))->click();
+    ASSERT_EQ(requests->size(), 1);
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::Claim);
+}
+
+TEST_F(HomeFlowTest, TheInvitePromptIsOfferedOnceToAUserWithNothingYet)
+{
+    // The user accepted the terms before, so no consent screen covers the window.
+    defaults.defaults().setString(TermsGate::termsKey(demo[u"uid"].toString()), config.termsVersion);
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    QSignalSpy raised(&r.home(), &HomeController::sheetRequested);
+    const auto lastRaised = [&] { return raised.last().first().value<HomeSheetRequest>().sheet; };
+    ASSERT_TRUE(signIn());
+    // A while after the sign-in, behind the new user's username sheet.
+    ASSERT_TRUE(waitUntil([&] {
+        if (!raised.isEmpty() && lastRaised() == HomeSheet::UsernameSetup && r.home().openSheet())
+            r.home().sheetClosed(HomeSheet::UsernameSetup);
+        return !raised.isEmpty() && lastRaised() == HomeSheet::InvitePrompt;
+    }));
+    EXPECT_EQ(defaults.defaults().boolean(HomeController::invitePromptSeenKey), true);
+    r.home().sheetClosed(HomeSheet::InvitePrompt);
+
+    HomeController &h = makeHome();
+    h.sessionRestored();
+    // What holds when the time is up decides; once offered, never again here.
+    struct Case {
+        const char *what;
+        bool seenBefore;
+        bool archive;
+        bool code;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"nothing yet", false, false, false, true},
+        {"offered on this computer before", true, false, false, false},
+        {"an archive", false, true, false, false},
+        {"a code waiting", false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        requests->clear();
+        defaults.defaults().setBoolean(HomeController::invitePromptSeenKey, c.seenBefore);
+        r.archives().setJoinedArchives(c.archive ? QList{archiveNamed(QStringLiteral("Night Market"), false)}
+                                                 : QList<Archive>());
+        if (c.code)
+            h.openLink(QStringLiteral("loomvale://join/TAVR-ABCD-1234"));
+        h.offerInvitePrompt();
+        EXPECT_EQ(!requests->isEmpty() && lastRequest().sheet == HomeSheet::InvitePrompt, c.offered);
+        if (h.openSheet())
+            h.sheetClosed(*h.openSheet());
+    }
+
+    // Offered behind an open sheet, it is dropped when an archive came meanwhile.
+    requests->clear();
+    defaults.defaults().setBoolean(HomeController::invitePromptSeenKey, false);
+    r.archives().setJoinedArchives({});
+    ASSERT_FALSE(h.pendingInviteCode());
+    h.handleCommand(QStringLiteral("uploads"));
+    h.offerInvitePrompt();
+    r.archives().setJoinedArchives({archiveNamed(QStringLiteral("Night Market"), false)});
+    h.sheetClosed(HomeSheet::UploadStatus);
+    ASSERT_EQ(requests->size(), 1);
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::UploadStatus);
 }

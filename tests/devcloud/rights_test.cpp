@@ -324,6 +324,28 @@ TEST_F(RightsTest, TheBetaConfigKeepsItsRequestsForAdministrators)
               401);
 }
 
+// Signed out, the landing reads one thing of an invite record: whether its
+// archive takes private uploads. The owner's address, the folder and the rest
+// stay with those signed in.
+TEST_F(RightsTest, SignedOutOnlyAnInvitationsPrivateUploadsFlagIsRead)
+{
+    cloud->seed(json(R"({"invites": {"TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air",
+        "ownerEmail": "olga@loomvale.test", "driveFolderId": "folder-open", "privateUploads": true}}})"));
+    run({
+        {"the flag", "", "GET", QStringLiteral("invites/TAVR-OPEN-0001/privateUploads"), {}, 200},
+        {"the flag of a code nobody holds", "", "GET", QStringLiteral("invites/TAVR-NONE-0001/privateUploads"), {}, 200},
+        {"the whole record", "", "GET", QStringLiteral("invites/TAVR-OPEN-0001"), {}, 401},
+        {"the owner", "", "GET", QStringLiteral("invites/TAVR-OPEN-0001/ownerEmail"), {}, 401},
+        {"the folder", "", "GET", QStringLiteral("invites/TAVR-OPEN-0001/driveFolderId"), {}, 401},
+        {"the listing", "", "GET", QStringLiteral("invites"), {}, 401},
+        {"the codes alone", "", "GET", QStringLiteral("invites?shallow=true"), {}, 401},
+        {"changing the flag", "", "PUT", QStringLiteral("invites/TAVR-OPEN-0001/privateUploads"), "false", 401},
+        {"the record signed in", "carl", "GET", QStringLiteral("invites/TAVR-OPEN-0001"), {}, 200},
+    }, false);
+    const HttpReply flag = send("", "GET", QStringLiteral("/invites/TAVR-OPEN-0001/privateUploads.json"));
+    EXPECT_EQ(flag.json(), QJsonValue(true));
+}
+
 TEST_F(RightsTest, TheLatestBuildOnlyRisesToABuildThereCanBeAndTelemetryNeedsASignIn)
 {
     cloud->seed(json(R"({"beta_config": {"latestBuild": 40}})"));

@@ -2,7 +2,8 @@
 // its demo seed: from the home page's "Join with Invite Code" the code is
 // typed and looked up, the preview shows the archive's own record, "Join
 // Archive" adds it, and the archive is listed on the home page; "Scan My
-// Photos Now" goes on to the search for it.
+// Photos Now" goes on to the search for it. Signed out, the code is typed on
+// the landing instead, and the join is offered once the sign-in is done.
 #include "../app/root_fixture.h"
 #include "window_steps.h"
 
@@ -16,6 +17,7 @@
 #include "screens/home/home_text.h"
 
 #include <QFile>
+#include <QUrlQuery>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -74,7 +76,11 @@ protected:
         ASSERT_TRUE(field);
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return find<QLabel>(sheet, QStringLiteral("joinArchiveName")); }));
+        // The detail rows show on the event loop's turn after the title.
+        ASSERT_TRUE(waitUntil([&] {
+            return find<QLabel>(sheet, QStringLiteral("joinArchiveName"))
+                && find<QLabel>(sheet, QStringLiteral("joinDetailOwner"));
+        }));
         // The preview shows the record's own name and owner.
         EXPECT_EQ(find<QLabel>(sheet, QStringLiteral("joinArchiveName"))->text(),
                   isolatedText(QStringLiteral("Demo Summer Series")));
@@ -133,4 +139,38 @@ TEST_F(JoinCodeRoad, ScanningRightAfterJoiningOpensTheSearchForTheArchive)
                 return true;
         return false;
     }));
+}
+
+TEST_F(JoinCodeRoad, ACodeTypedOnTheLandingIsOfferedToJoinAfterTheSignIn)
+{
+    LVAppRoot &r = makeRoot();
+    std::unique_ptr<MainWindow> window = openWindow(r);
+    runTask(r.start());
+    ASSERT_TRUE(waitUntil([&] { return find<QLineEdit>(*window, QStringLiteral("landingCodeField")); }));
+    QLineEdit *field = find<QLineEdit>(*window, QStringLiteral("landingCodeField"));
+    QTest::keyClicks(field, QStringLiteral(" tavr-demo-2024 "));
+    ASSERT_TRUE(WindowSteps::click(*window, QStringLiteral("landingContinue")));
+    EXPECT_EQ(find<QLabel>(*window, QStringLiteral("invitationCode"))->text(), u"TAVR-DEMO-2024");
+
+    // The demo archive takes private uploads: the browser asks for the identity alone.
+    ASSERT_TRUE(waitUntil([&] { return r.auth().isSignedIn(); }));
+    const QString scope =
+        QUrlQuery(browser.lastOpened()).queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded);
+    EXPECT_TRUE(scope.contains(u"openid")) << scope.toStdString();
+    EXPECT_FALSE(scope.contains(u"drive.file")) << scope.toStdString();
+
+    // Signed in, the join sheet opens with the code and previews its archive.
+    ASSERT_TRUE(waitUntil([&] { return joinSheet() && find<QLabel>(*joinSheet(), QStringLiteral("joinArchiveName")); }));
+    JoinArchiveView &sheet = *joinSheet();
+    EXPECT_EQ(sheet.findChild<QLineEdit *>(QStringLiteral("joinCodeField"))->text(), u"TAVR-DEMO-2024");
+    EXPECT_EQ(find<QLabel>(sheet, QStringLiteral("joinArchiveName"))->text(),
+              isolatedText(QStringLiteral("Demo Summer Series")));
+    EXPECT_FALSE(find<QWidget>(*window, QStringLiteral("homeLanding")));
+    ASSERT_TRUE(WindowSteps::click(sheet, QStringLiteral("joinButton")));
+    ASSERT_TRUE(waitUntil([&] { return find(sheet, QStringLiteral("joinMaybeLater")); }));
+    ASSERT_TRUE(WindowSteps::click(sheet, QStringLiteral("joinMaybeLater")));
+    ASSERT_TRUE(waitUntil([&] { return !joinSheet(); }));
+    ASSERT_EQ(r.archives().joinedArchives().size(), 1);
+    EXPECT_EQ(r.archives().joinedArchives().first().inviteCode, u"TAVR-DEMO-2024");
+    EXPECT_FALSE(r.home().pendingInviteCode());
 }

@@ -13,7 +13,8 @@
 #include <memory>
 
 // One root per page over throw-away settings; it reaches no network, since
-// nothing here starts the launch refresh and the addresses are empty.
+// nothing here starts the launch refresh and the addresses are empty, unless
+// a page gives the database's address (of a `CannedServer`).
 struct GalleryRoot {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
@@ -26,7 +27,7 @@ struct GalleryRoot {
     }();
     std::unique_ptr<LVAppRoot> root;
 
-    explicit GalleryRoot(bool signedIn, QStringList folders = {}, ScanSetup scan = {});
+    explicit GalleryRoot(bool signedIn, QStringList folders = {}, ScanSetup scan = {}, QUrl databaseUrl = {});
 
     static Archive archive(const QString &name, int events, bool owner);
 };

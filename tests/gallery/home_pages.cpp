@@ -1,8 +1,11 @@
 // Gallery pages of the home pane: the landing signed out (with and without a
-// pending invitation), the page signed in with and without archives, a link
-// waiting behind the terms, each state of the toolbar's items, the About
-// sheet at the smallest and the usual sheet size, and the Drive sheet signed
-// out (and after a failed sign-in), signed in with archives and with none.
+// pending invitation, and under the update banner), the page signed in with
+// and without archives, under the update banner and with an archive waiting
+// to be claimed, a link waiting behind the terms, each state of the
+// toolbar's items, the invite prompt, the About sheet at the smallest and the
+// usual sheet size, and the Drive sheet signed out (and after a failed
+// sign-in), signed in with archives and with none.
+#include "canned_server.h"
 #include "gallery_registry.h"
 #include "gallery_root.h"
 
@@ -15,11 +18,14 @@
 #include "screens/home/drive_settings_view.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_view.h"
+#include "screens/home/invite_prompt_view.h"
 #include "screens/home/status_items.h"
 #include "screens/safety/lv_terms_gate.h"
 
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -41,12 +47,43 @@ std::shared_ptr<GalleryRoot> restoredRoot(bool signedIn)
     return root;
 }
 
+// Runs the event loop until `done` holds, or for a few seconds at most.
+void settle(const std::function<bool()> &done)
+{
+    QDeadlineTimer bound(std::chrono::seconds(10));
+    while (!done() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // Runs the event loop until the terms check of the restored session has settled.
 void settleTerms(LVAppRoot &root)
 {
-    QDeadlineTimer bound(std::chrono::seconds(10));
-    while (root.termsGate().checking() && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle([&] { return !root.termsGate().checking(); });
+}
+
+// A restored root whose database answers every read with `reply`; the server
+// lives as long as the page.
+std::shared_ptr<GalleryRoot> answeredRoot(bool signedIn, const QByteArray &reply, QWidget *&keeper)
+{
+    auto server = std::make_shared<CannedServer>(reply);
+    auto root = std::make_shared<GalleryRoot>(signedIn, QStringList(), ScanSetup(), server->url());
+    root->root->home().sessionRestored();
+    keeper = new QWidget;
+    QObject::connect(keeper, &QObject::destroyed, [server] {});
+    return root;
+}
+
+// The start-up checks find build 42 published while this is build 41.
+QWidget *withUpdateBanner(bool signedIn)
+{
+    QWidget *keeper = nullptr;
+    auto root = answeredRoot(signedIn, "42", keeper);
+    HomeController &home = root->root->home();
+    home.firstShown();
+    settle([&] { return home.updateAvailable(); });
+    QWidget *page = homeOf(root);
+    keeper->setParent(page);
+    return page;
 }
 
 const GalleryPage signedOut("home/signed-out", QSize(1380, 900), [] { return homeOf(restoredRoot(false)); });
@@ -55,6 +92,35 @@ const GalleryPage signedOutInvited("home/signed-out-invitation", QSize(1380, 900
     auto root = restoredRoot(false);
     root->root->openLink(kLink);
     return homeOf(root);
+});
+
+const GalleryPage signedOutUpdate("home/signed-out-update", QSize(1380, 900), [] { return withUpdateBanner(false); });
+
+const GalleryPage signedInUpdate("home/signed-in-update", QSize(1380, 900), [] { return withUpdateBanner(true); });
+
+// An archive the service set up for this user waits to be claimed; the
+// controller has every sheet, the claim sheet's included, so the banner shows.
+const GalleryPage signedInClaim("home/signed-in-claim", QSize(1380, 900), [] {
+    QWidget *keeper = nullptr;
+    auto root = answeredRoot(true, R"({"TAVR-GIFT-0001": {"code": "TAVR-GIFT-0001",
+        "archiveName": "Harbour Lights Weekend", "ownerEmail": "demo@loomvale.test", "provisioned": true,
+        "driveFolderId": "", "contributorPermission": "Upload Only", "createdAt": "2026-12-01T12:00:00Z"}})", keeper);
+    LVAppRoot &r = *root->root;
+    HomeSheetFactories sheets;
+    for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
+        sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
+    auto *home = new HomeController(HomeServices{
+        .auth = r.auth(), .drive = r.drive(), .archives = r.archives(), .history = r.uploadHistory(),
+        .account = r.account(), .usernames = r.usernames(), .friends = r.friends(), .ledger = r.ledger(),
+        .uploads = r.uploads(), .telemetry = r.telemetry(), .invites = r.inviteListing(),
+        .inviteRecords = r.inviteRecords(), .betaGate = r.betaGate(), .terms = r.termsGate(),
+        .defaults = root->defaults, .adminEmails = {}, .sheets = std::move(sheets)});
+    QCoro::connect(home->checkClaimableInvite(), home, [] {});
+    settle([&] { return home->claimableInvite().has_value(); });
+    auto *view = new HomeView(*home);
+    home->setParent(view);
+    keeper->setParent(view);
+    return holding(root, view);
 });
 
 const GalleryPage signedInEmpty("home/signed-in-no-archives", QSize(1380, 900), [] {
@@ -104,12 +170,13 @@ const GalleryPage sideMenuEveryScreen("home/side-menu-with-every-screen", QSize(
     auto root = restoredRoot(true);
     LVAppRoot &r = *root->root;
     HomeSheetFactories sheets;
-    for (int i = 0; i <= int(HomeSheet::UsernameSetup); ++i)
+    for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
         sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
     HomeServices services{.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
                           .history = r.uploadHistory(), .account = r.account(), .usernames = r.usernames(),
                           .friends = r.friends(), .ledger = r.ledger(), .uploads = r.uploads(),
-                          .telemetry = r.telemetry(), .invites = r.inviteListing(), .betaGate = r.betaGate(),
+                          .telemetry = r.telemetry(), .invites = r.inviteListing(),
+                          .inviteRecords = r.inviteRecords(), .betaGate = r.betaGate(),
                           .terms = r.termsGate(), .defaults = root->defaults,
                           .adminEmails = {QStringLiteral("demo@loomvale.test")}, .sheets = std::move(sheets)};
     auto *home = new HomeController(std::move(services));
@@ -154,6 +221,9 @@ const AppConfig &aboutSample()
     }();
     return config;
 }
+
+const GalleryPage invitePrompt("home/invite-prompt", LVSheetFrame::minimumSheetSize,
+                               [] { return new InvitePromptView; });
 
 const GalleryPage about("home/about", LVSheetFrame::minimumSheetSize, [] { return new AboutView(aboutSample()); });
 const GalleryPage aboutLarge("home/about-large", LVSheetFrame::idealSheetSize,

@@ -212,6 +212,10 @@ DatabaseRules::DatabaseRules(FolderOwner folderOwner)
         {{QStringLiteral("users"), QStringLiteral("$uid")}, selfRead, selfWrite},
         {{QStringLiteral("invites")}, signedIn, nullptr},
         {{QStringLiteral("invites"), QStringLiteral("$code")}, nullptr, inviteWrite},
+        // The landing asks, before anyone signs in, whether an invitation's
+        // archive takes its uploads through the backend; nothing else of the
+        // record is read signed out.
+        {{QStringLiteral("invites"), QStringLiteral("$code"), QStringLiteral("privateUploads")}, anyone, nullptr},
         // The switches and the allow-list are the administrators' to write; the
         // requests, with names, phone numbers and addresses, theirs to read.
         {{QStringLiteral("beta_config")}, nullptr, adminWrite},

@@ -8,6 +8,7 @@
 #include "gates/terms_gate.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
+#include "invites/firebase_invite_service.h"
 #include "invites/shared_invite_listing.h"
 #include "model/admin_emails.h"
 #include "model/archive_manager.h"
@@ -25,6 +26,7 @@ using namespace std::chrono_literals;
 // A sheet raised by the sign-in waits until the window has settled after it.
 constexpr auto kUsernameSheetDelay = 500ms;
 constexpr auto kJoinSheetDelay = 800ms;
+constexpr auto kInvitePromptDelay = 2500ms;
 } // namespace
 
 HomeController::HomeController(HomeServices services, QObject *parent)
@@ -107,6 +109,48 @@ void HomeController::contribute(const Archive &archive)
     requestSheet(HomeSheetRequest{.sheet = HomeSheet::Contribute, .archive = archive});
 }
 
+void HomeController::claim()
+{
+    if (m_claimable)
+        requestSheet(HomeSheetRequest{.sheet = HomeSheet::Claim});
+}
+
+void HomeController::continueWithCode(const QString &typed)
+{
+    const QString code = HomeText::landingCode(typed);
+    if (code.isEmpty())
+        return;
+    setPendingInvitation(code, {});
+    beginSignIn();
+}
+
+void HomeController::beginSignIn()
+{
+    QCoro::connect(signInForCodes(m_pendingCode, m_alsoCodes), this, [] {});
+}
+
+QCoro::Task<> HomeController::signInForCodes(std::optional<QString> code, QStringList alsoCodes)
+{
+    QPointer<HomeController> self(this);
+    const bool identityOnly = co_await identityOnlySignIn(std::move(code), std::move(alsoCodes));
+    if (self)
+        m_services.auth.signIn(identityOnly);
+}
+
+QCoro::Task<bool> HomeController::identityOnlySignIn(std::optional<QString> code, QStringList alsoCodes)
+{
+    QPointer<HomeController> self(this);
+    if (!code)
+        co_return false;
+    bool identityOnly = co_await m_services.inviteRecords.privateUploadsEnabled(*code);
+    for (const QString &also : std::as_const(alsoCodes)) {
+        if (!identityOnly || !self)
+            break;
+        identityOnly = co_await m_services.inviteRecords.privateUploadsEnabled(also);
+    }
+    co_return identityOnly && self;
+}
+
 void HomeController::sheetClosed(HomeSheet sheet)
 {
     if (m_openSheet != sheet)
@@ -162,6 +206,10 @@ void HomeController::deliverWaiting()
         const std::optional<QString> uid = m_services.auth.userId();
         if (due == HomeSheet::UsernameSetup && uid && !m_services.usernames.currentUsername())
             requestSheet(HomeSheetRequest{.sheet = due, .userId = *uid});
+        // Offered behind another sheet, it is moot once an archive or a code came meanwhile.
+        if (due == HomeSheet::InvitePrompt && m_services.auth.isSignedIn() && !m_pendingCode
+            && m_services.archives.allArchives().isEmpty())
+            requestSheet(HomeSheetRequest{.sheet = due});
         // The codes are read now: a newer link or a closed join sheet changed them.
         if (due == HomeSheet::JoinArchive && m_pendingCode && m_services.auth.isSignedIn())
             requestSheet(HomeSheetRequest{.sheet = m_alsoCodes.isEmpty() ? HomeSheet::JoinArchive : HomeSheet::MultiJoin,
@@ -217,13 +265,27 @@ void HomeController::signInChanged()
     if (uid)
         m_services.telemetry.updateProfilePresence(*uid);
     m_services.telemetry.logEvent(QStringLiteral("sign_in"), email);
+    const quint64 session = auth.sessionNumber();
     if (m_pendingCode) {
-        const quint64 session = auth.sessionNumber();
         QTimer::singleShot(kJoinSheetDelay, this, [this, session] {
             if (m_services.auth.sessionNumber() == session)
                 raiseWhenFree(HomeSheet::JoinArchive);
         });
     }
+    QTimer::singleShot(kInvitePromptDelay, this, [this, session] {
+        if (m_services.auth.sessionNumber() == session)
+            offerInvitePrompt();
+    });
+}
+
+void HomeController::offerInvitePrompt()
+{
+    UserDefaults &defaults = m_services.defaults;
+    if (!hasScreen(HomeSheet::InvitePrompt) || !m_services.auth.isSignedIn() || m_pendingCode
+        || !m_services.archives.allArchives().isEmpty() || defaults.boolean(invitePromptSeenKey).value_or(false))
+        return;
+    defaults.setBoolean(invitePromptSeenKey, true);
+    raiseWhenFree(HomeSheet::InvitePrompt);
 }
 
 // What the computer keeps of one account must not be merged into another's

@@ -38,6 +38,8 @@ class HomeController : public QObject {
 public:
     // The identifier of the last account signed in on this computer.
     static inline const QString lastUidKey = QStringLiteral("Loomvale_LastUid");
+    // The invite prompt has been offered on this computer, to whichever account.
+    static inline const QString invitePromptSeenKey = QStringLiteral("Tavrin_HasSeenInvitePrompt");
 
     explicit HomeController(HomeServices services, QObject *parent = nullptr);
 
@@ -76,6 +78,25 @@ public:
     void sheetClosed(HomeSheet sheet);
     // An archive row's "Scan" or "Contribute".
     void contribute(const Archive &archive);
+    // The claim banner's "Claim my archive": opens the claim sheet while an
+    // archive waits to be claimed.
+    void claim();
+
+    // The landing's "Continue with Code": the typed code becomes the pending
+    // invitation (replacing any further codes) and the sign-in starts. Text
+    // that holds no code once trimmed changes nothing.
+    void continueWithCode(const QString &typed);
+    // The landing's sign-in, with the codes pending now: identity only when
+    // every pending code's archive takes private uploads, else with Drive.
+    void beginSignIn();
+    // Whether a sign-in for these codes may ask for the identity alone: only
+    // when there is a code and every code's archive takes private uploads.
+    // The codes are asked one after another, and the first "no" ends it.
+    QCoro::Task<bool> identityOnlySignIn(std::optional<QString> code, QStringList alsoCodes);
+    // A while after a sign-in: asks "Were you invited?" once on this computer,
+    // when the user has no archive and no code waits (read now, not at the
+    // sign-in).
+    void offerInvitePrompt();
     // The screen shows for the first time: runs the start-up chain, once.
     void firstShown();
     // Saved events linked to archives, the service's kill switch (the
@@ -109,6 +130,7 @@ private:
     // The sidebar's count of owners waiting for approval, for an administrator
     // (none for anyone else); the count belongs to the session it was asked in.
     QCoro::Task<> countPendingRequests();
+    QCoro::Task<> signInForCodes(std::optional<QString> code, QStringList alsoCodes);
 
     HomeServices m_services;
     EventStore m_events;

@@ -4,9 +4,11 @@
 
 #include <QSet>
 #include <QString>
+#include <QUrl>
 
 class ArchiveManager;
 class BetaGate;
+class FirebaseInviteService;
 class FriendsService;
 class GoogleAuthService;
 class GoogleDriveService;
@@ -33,9 +35,11 @@ struct HomeServices {
     UploadManager &uploads;
     Telemetry &telemetry;
     SharedInviteListing &invites;
+    FirebaseInviteService &inviteRecords; // the landing's private-uploads checks
     BetaGate &betaGate;
     TermsGate &terms; // links wait while its consent screen is up or its check runs
     UserDefaults &defaults;
     QSet<QString> adminEmails;
+    QUrl betaPage; // the build's setting the update banner opens
     HomeSheetFactories sheets;
 };

@@ -28,6 +28,8 @@ enum class HomeSheet {
     ArchiveDetail,
     Contribute,
     UsernameSetup,
+    Claim, // for the archive waiting to be claimed (HomeController::claimableInvite)
+    InvitePrompt,
 };
 
 // What a sheet opens with: the archive of the detail and search sheets, the

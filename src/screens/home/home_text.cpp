@@ -1,7 +1,11 @@
 #include "screens/home/home_text.h"
 
 #include "kit/brand_color.h"
+#include "kit/others_text.h"
 #include "platform/counted_text.h"
+#include "platform/horizontal_trim.h"
+#include "platform/outside_links.h"
+#include "platform/web_address.h"
 
 #include <QUuid>
 
@@ -148,6 +152,41 @@ QList<SideMenuRow> reachableSideMenu(const QList<SideMenuRow> &rows,
 QString signInLabel(bool invitationPending)
 {
     return invitationPending ? QStringLiteral("Sign in & Join") : QStringLiteral("Sign in with Google");
+}
+
+QString landingCode(const QString &typed)
+{
+    return trimmedHorizontal(typed.toUpper());
+}
+
+bool continueEnabled(const QString &typed)
+{
+    // Counted in characters as typed, so a letter beyond the basic plane is one.
+    return typed.toUcs4().size() >= 10 && !landingCode(typed).isEmpty();
+}
+
+HomeBanners homeBanners(const HomeBannerState &state)
+{
+    const bool contributorOnly = state.isSignedIn && state.ownedCount == 0 && state.joinedCount > 0;
+    return HomeBanners{
+        .update = state.updateAvailable,
+        .claim = state.isSignedIn && !contributorOnly && state.claimWaiting && state.claimOffered,
+    };
+}
+
+QUrl updatePageLink(const QUrl &setting)
+{
+    if (isWebAddress(setting))
+        return setting;
+    // A mailbox alone: a subject or body in the setting is not passed on.
+    if (setting.scheme() == u"mailto" && !setting.hasQuery() && !setting.hasFragment())
+        return OutsideLinks::mailLink(setting.path());
+    return {};
+}
+
+QString claimSource(const QString &archiveName)
+{
+    return shownName(archiveName) + QStringLiteral(" · set up for you by Loomvale");
 }
 
 QString moreRaces(qsizetype count)

@@ -5,9 +5,27 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
+
+// What decides the banners of the home pane.
+struct HomeBannerState {
+    bool isSignedIn = false;
+    int ownedCount = 0;
+    int joinedCount = 0;
+    bool updateAvailable = false;
+    bool claimWaiting = false; // an archive set up for the user waits to be claimed
+    bool claimOffered = false; // the claim sheet exists
+};
+
+struct HomeBanners {
+    bool update = false;
+    bool claim = false;
+
+    friend bool operator==(const HomeBanners &, const HomeBanners &) = default;
+};
 
 // What the side menu shows, from the published state alone.
 struct SideMenuState {
@@ -59,6 +77,23 @@ QList<SideMenuRow> reachableSideMenu(const QList<SideMenuRow> &rows,
 
 // The sign-in button of the landing.
 QString signInLabel(bool invitationPending);
+// The landing's typed code as it becomes the pending one: upper case, without
+// the spaces and tabs at either end.
+QString landingCode(const QString &typed);
+// "Continue with Code" runs from ten typed characters, spaces at the ends
+// counted; a text of spaces alone is no code at all.
+bool continueEnabled(const QString &typed);
+
+// The update banner shows on every page, the landing's too; the claim banner
+// only on the full home page (not a contributor's) and only when its sheet
+// exists.
+HomeBanners homeBanners(const HomeBannerState &state);
+inline const QString updateBannerText = QStringLiteral("A new Loomvale build is available — click to update");
+// The page the update banner opens: the setting when it is an http(s)
+// address or one plain "mailto:" mailbox, else none, and the banner does nothing.
+QUrl updatePageLink(const QUrl &setting);
+// "Harbour Lights · set up for you by Loomvale"
+QString claimSource(const QString &archiveName);
 // "and 1 more race", "and 3 more races".
 QString moreRaces(qsizetype count);
 QString welcome(const QString &name);

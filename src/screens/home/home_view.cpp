@@ -5,14 +5,15 @@
 #include "google/google_drive_service.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
-#include "kit/fill_button.h"
 #include "kit/keyed_row_list.h"
 #include "kit/loomvale_mark.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "model/archive_manager.h"
 #include "screens/home/home_archive_row.h"
+#include "screens/home/home_banners.h"
 #include "screens/home/home_controller.h"
+#include "screens/home/home_landing.h"
 #include "screens/home/home_text.h"
 #include "screens/home/invitation_card.h"
 #include "screens/home/side_menu.h"
@@ -20,8 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -29,30 +28,9 @@
 #include <QCoroTask>
 
 namespace {
-constexpr int kColumnWidth = 420;
-constexpr int kPageWidth = 640;
-
-// The signed-out ground: ink at the top-left corner to night at the bottom-right.
-class DarkGround : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, BrandColor::ink());
-        gradient.setColorAt(1, BrandColor::night());
-        p.fillRect(rect(), gradient);
-    }
-};
-
-QLabel *brandTitle(qreal size, qreal spacing, const QColor &color)
-{
-    QFont font = BrandFonts::archivo(size, QFont::Black);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    QLabel *title = pageText(QStringLiteral("LOOMVALE"), font, color);
-    title->setAlignment(Qt::AlignCenter);
-    return title;
-}
+// A line of the page stays readable on a wide window.
+constexpr int kPageWidth = 720;
+const QString kBetaPageName = QStringLiteral("the Loomvale beta page");
 } // namespace
 
 HomeView::HomeView(HomeController &controller, QWidget *parent)
@@ -84,7 +62,8 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     outer->addWidget(m_toolbar);
 
     m_stack = new QStackedWidget;
-    m_landing = buildLanding();
+    m_landing = new HomeLanding(m_controller);
+    connect(m_landing, &HomeLanding::updateChosen, this, &HomeView::openUpdatePage);
     m_page = buildPage();
     m_stack->addWidget(m_landing);
     m_stack->addWidget(m_page);
@@ -96,8 +75,9 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
 
     connect(&m_controller, &HomeController::sheetRequested, this, &HomeView::present);
     connect(&m_controller, &HomeController::pendingInvitationChanged, this, &HomeView::refreshInvitation);
-    for (auto signal : {&GoogleAuthService::isSignedInChanged, &GoogleAuthService::errorChanged,
-                        &GoogleAuthService::displayNameChanged})
+    connect(&m_controller, &HomeController::updateAvailableChanged, this, &HomeView::refreshBanners);
+    connect(&m_controller, &HomeController::claimableInviteChanged, this, &HomeView::refreshBanners);
+    for (auto signal : {&GoogleAuthService::isSignedInChanged, &GoogleAuthService::displayNameChanged})
         connect(&s.auth, signal, this, &HomeView::refresh);
     connect(&s.usernames, &UsernameService::currentUsernameChanged, this, &HomeView::refresh);
     connect(&s.archives, &ArchiveManager::myArchivesChanged, this, &HomeView::refreshArchives);
@@ -129,36 +109,6 @@ void HomeView::showEvent(QShowEvent *event)
     m_controller.firstShown();
 }
 
-QWidget *HomeView::buildLanding()
-{
-    auto *landing = new DarkGround;
-    landing->setObjectName(QStringLiteral("homeLanding"));
-    auto *column = new QVBoxLayout(landing);
-    column->setSpacing(16);
-    column->addStretch(2);
-    column->addWidget(new LoomvaleMark(96, true), 0, Qt::AlignHCenter);
-    column->addWidget(brandTitle(34, 4, BrandColor::paper()), 0, Qt::AlignHCenter);
-    column->addSpacing(8);
-
-    m_landingInvitation = new InvitationCard(InvitationCard::Ground::dark);
-    m_landingInvitation->setFixedWidth(kColumnWidth);
-    column->addWidget(m_landingInvitation, 0, Qt::AlignHCenter);
-
-    m_signIn = new FillButton(QString());
-    m_signIn->setObjectName(QStringLiteral("signInButton"));
-    m_signIn->setColors(BrandColor::paper(), BrandColor::ink());
-    m_signIn->setFixedWidth(kColumnWidth);
-    connect(m_signIn, &QPushButton::clicked, this, [this] { m_controller.services().auth.signIn(false); });
-    column->addWidget(m_signIn, 0, Qt::AlignHCenter);
-
-    m_signInError = wrappedPageText(QString(), BrandFonts::caption(), BrandColor::brandGold(), Qt::AlignCenter);
-    m_signInError->setObjectName(QStringLiteral("signInError"));
-    m_signInError->setFixedWidth(kColumnWidth);
-    column->addWidget(m_signInError, 0, Qt::AlignHCenter);
-    column->addStretch(3);
-    return landing;
-}
-
 QWidget *HomeView::buildPage()
 {
     auto *scroll = new QScrollArea;
@@ -176,10 +126,14 @@ QWidget *HomeView::buildPage()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
+    m_pageUpdate = new UpdateBanner;
+    connect(m_pageUpdate, &QPushButton::clicked, this, &HomeView::openUpdatePage);
+    column->addWidget(m_pageUpdate);
+
     auto *header = new QVBoxLayout;
     header->setSpacing(6);
-    header->addWidget(new LoomvaleMark(56), 0, Qt::AlignHCenter);
-    header->addWidget(brandTitle(26, 2, BrandColor::ink()), 0, Qt::AlignHCenter);
+    header->addWidget(new LoomvaleMark(64), 0, Qt::AlignHCenter);
+    header->addWidget(loomvaleTitle(26, 2, BrandColor::ink()), 0, Qt::AlignHCenter);
     m_welcome = pageText(QString(), BrandFonts::subheadline(), BrandColor::muted());
     m_welcome->setObjectName(QStringLiteral("homeWelcome"));
     m_welcome->setAlignment(Qt::AlignCenter);
@@ -191,6 +145,10 @@ QWidget *HomeView::buildPage()
     connect(m_pageInvitation, &InvitationCard::joinChosen, this,
             [this] { m_controller.handleCommand(QStringLiteral("join")); });
     column->addWidget(m_pageInvitation);
+
+    m_claim = new ClaimBanner;
+    connect(m_claim, &ClaimBanner::claimChosen, &m_controller, &HomeController::claim);
+    column->addWidget(m_claim);
 
     m_archivesTitle = pageText(QString(), BrandFonts::headline(), BrandColor::ink());
     m_archivesTitle->setObjectName(QStringLiteral("homeArchivesTitle"));
@@ -228,9 +186,6 @@ void HomeView::refresh()
     m_stack->setCurrentWidget(signedIn ? m_page : m_landing);
     m_welcome->setText(HomeText::welcome(s.usernames.displayName()));
     m_welcome->setVisible(signedIn);
-    const std::optional<QString> error = s.auth.error();
-    m_signInError->setText(error.value_or(QString()));
-    m_signInError->setVisible(!signedIn && error.has_value());
     refreshInvitation();
     refreshArchives();
     refreshMenu();
@@ -240,13 +195,34 @@ void HomeView::refreshInvitation()
 {
     const std::optional<QString> code = m_controller.pendingInviteCode();
     const QStringList also = m_controller.pendingAlsoCodes();
-    for (InvitationCard *card : {m_landingInvitation, m_pageInvitation}) {
-        card->setInvitation(code.value_or(QString()), also);
-        card->setVisible(code.has_value());
-    }
+    m_pageInvitation->setInvitation(code.value_or(QString()), also);
+    m_pageInvitation->setVisible(code.has_value());
     const HomeSheet joinSheet = also.isEmpty() ? HomeSheet::JoinArchive : HomeSheet::MultiJoin;
     m_pageInvitation->setJoinOffered(m_controller.hasScreen(joinSheet));
-    m_signIn->setText(HomeText::signInLabel(code.has_value()));
+}
+
+void HomeView::refreshBanners()
+{
+    const HomeServices &s = m_controller.services();
+    const std::optional<ArchiveInvite> claimable = m_controller.claimableInvite();
+    const HomeBanners banners = HomeText::homeBanners({
+        .isSignedIn = s.auth.isSignedIn(),
+        .ownedCount = int(s.archives.myArchives().size()),
+        .joinedCount = int(s.archives.joinedArchives().size()),
+        .updateAvailable = m_controller.updateAvailable(),
+        .claimWaiting = claimable.has_value(),
+        .claimOffered = m_controller.hasScreen(HomeSheet::Claim),
+    });
+    m_pageUpdate->setVisible(banners.update);
+    m_claim->setArchiveName(claimable ? claimable->archiveName : QString());
+    m_claim->setVisible(banners.claim);
+}
+
+void HomeView::openUpdatePage()
+{
+    const QUrl page = HomeText::updatePageLink(m_controller.services().betaPage);
+    if (!page.isEmpty())
+        Q_EMIT leaving(kBetaPageName, page);
 }
 
 void HomeView::refreshArchives()
@@ -263,6 +239,9 @@ void HomeView::refreshArchives()
     m_archivesTitle->setText(QStringLiteral("Archives (%1)").arg(all.size()));
     m_noArchives->setVisible(all.isEmpty());
     m_archiveRows->setIds(ids);
+    // Owning or joining an archive moves the user between the pages that
+    // offer the claim and the one that doesn't.
+    refreshBanners();
 }
 
 void HomeView::present(const HomeSheetRequest &request)

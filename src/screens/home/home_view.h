@@ -4,10 +4,12 @@
 #include "screens/home/home_sheets.h"
 
 #include <QHash>
+#include <QUrl>
 #include <QWidget>
 
-class FillButton;
+class ClaimBanner;
 class HomeController;
+class HomeLanding;
 class HomeStatusItems;
 class InvitationCard;
 class HomeSideMenu;
@@ -15,26 +17,33 @@ class KeyedRowList;
 class MenuButton;
 class QLabel;
 class QStackedWidget;
+class UpdateBanner;
 
-// The home pane: signed out, the dark landing with the brand, a pending
-// invitation and the Google sign-in; signed in, the toolbar's status items
-// over the page with the welcome, a pending invitation and the archives.
-// It opens the sheets its controller asks for through their factories and
-// tells the controller when each closes.
+// The home pane: signed out, the dark landing (`HomeLanding`); signed in, the
+// toolbar's status items over the page with the welcome, a pending
+// invitation, the archive waiting to be claimed and the archives, in a
+// centred column. The update banner leads either page. It opens the sheets
+// its controller asks for through their factories and tells the controller
+// when each closes.
 class HomeView : public QWidget {
     Q_OBJECT
 public:
     explicit HomeView(HomeController &controller, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    // An outside page to open once the user agrees (the update banner's).
+    void leaving(const QString &name, const QUrl &url);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *buildLanding();
     QWidget *buildPage();
     void refresh();
     void refreshInvitation();
+    void refreshBanners();
+    void openUpdatePage();
     void refreshArchives();
     void refreshMenu();
     void present(const HomeSheetRequest &request);
@@ -44,13 +53,12 @@ private:
     MenuButton *m_menuButton = nullptr;
     HomeSideMenu *m_sideMenu = nullptr;
     QStackedWidget *m_stack = nullptr;
-    QWidget *m_landing = nullptr;
-    InvitationCard *m_landingInvitation = nullptr;
-    FillButton *m_signIn = nullptr;
-    QLabel *m_signInError = nullptr;
+    HomeLanding *m_landing = nullptr;
     QWidget *m_page = nullptr;
+    UpdateBanner *m_pageUpdate = nullptr;
     QLabel *m_welcome = nullptr;
     InvitationCard *m_pageInvitation = nullptr;
+    ClaimBanner *m_claim = nullptr;
     QLabel *m_archivesTitle = nullptr;
     QLabel *m_noArchives = nullptr;
     KeyedRowList *m_archiveRows = nullptr;

@@ -188,3 +188,89 @@ TEST(HomeText, SideMenuRowsFollowTheState)
     EXPECT_TRUE(HomeText::reachableSideMenu(HomeText::sideMenuRows(state), [](const QString &) { return false; })
                     .isEmpty());
 }
+
+TEST(HomeText, TheLandingsTypedCode)
+{
+    struct Case {
+        const char *typed;
+        const char *code; // what becomes the pending code
+        bool enabled;     // "Continue with Code"
+    };
+    const Case cases[] = {
+        {"tavr-abcd-1234", "TAVR-ABCD-1234", true},
+        // Spaces and tabs at the ends go, inner spaces and line breaks stay.
+        {"  tavr abcd 1234\t", "TAVR ABCD 1234", true},
+        {"\u00a0\u2003tavr-abcd-1234\u3000", "TAVR-ABCD-1234", true},
+        {"tavr-abcd-1234\n", "TAVR-ABCD-1234\n", true},
+        // Nothing else is tested: punctuation and other scripts stay.
+        {"ärger!?-ßß-", "ÄRGER!?-SSSS-", true},
+        {"123456789", "123456789", false},
+        {"1234567890", "1234567890", true},
+        // Ten characters with spaces around a short code count as typed.
+        {"   abcd   ", "ABCD", true},
+        // Spaces alone are no code, however many.
+        {"          ", "", false},
+        {"\t\t\t\t\t\t\t\t\t\t\t\t", "", false},
+        {"", "", false},
+    };
+    for (const Case &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(HomeText::landingCode(typed), QString::fromUtf8(c.code)) << c.typed;
+        EXPECT_EQ(HomeText::continueEnabled(typed), c.enabled) << c.typed;
+    }
+    // A character beyond the basic plane counts once: five tickets are five.
+    EXPECT_FALSE(HomeText::continueEnabled(QStringLiteral("\U0001F39F\U0001F39F\U0001F39F\U0001F39F\U0001F39F")));
+}
+
+TEST(HomeText, WhichBannersShow)
+{
+    struct Case {
+        const char *what;
+        HomeBannerState state;
+        HomeBanners shown;
+    };
+    const HomeBannerState claimWaits{.isSignedIn = true, .claimWaiting = true, .claimOffered = true};
+    const auto with = [&](auto change) {
+        HomeBannerState state = claimWaits;
+        change(state);
+        return state;
+    };
+    const Case cases[] = {
+        {"signed out, a newer build", {.updateAvailable = true}, {.update = true}},
+        {"signed out, a claim can't show", {.claimWaiting = true, .claimOffered = true}, {}},
+        {"signed in with no archives", claimWaits, {.claim = true}},
+        {"an owner who also joined", with([](HomeBannerState &s) { s.ownedCount = 1, s.joinedCount = 2; }),
+         {.claim = true}},
+        {"a contributor only", with([](HomeBannerState &s) { s.joinedCount = 1; }), {}},
+        {"a contributor only, a newer build",
+         with([](HomeBannerState &s) { s.joinedCount = 1, s.updateAvailable = true; }), {.update = true}},
+        {"no claim sheet", with([](HomeBannerState &s) { s.claimOffered = false; }), {}},
+        {"nothing to claim", with([](HomeBannerState &s) { s.claimWaiting = false; }), {}},
+        {"both", with([](HomeBannerState &s) { s.updateAvailable = true; }), {.update = true, .claim = true}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HomeText::homeBanners(c.state), c.shown) << c.what;
+}
+
+TEST(HomeText, TheUpdateBannerOpensOnlyAWebPageOrAMailbox)
+{
+    struct Case {
+        const char *setting;
+        const char *link; // empty: the banner does nothing
+    };
+    const Case cases[] = {
+        {"https://loomvale.app/beta", "https://loomvale.app/beta"},
+        {"http://beta.loomvale.test/join?from=app", "http://beta.loomvale.test/join?from=app"},
+        {"mailto:beta@loomvale.app", "mailto:beta@loomvale.app"},
+        {"mailto:beta@loomvale.app?subject=hi", ""},
+        {"mailto:a@loomvale.app,b@loomvale.app", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"loomvale://join/TAVR-ABCD-1234", ""},
+        {"https://", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HomeText::updatePageLink(QUrl(QString::fromUtf8(c.setting))), QUrl(QString::fromUtf8(c.link)))
+            << c.setting;
+}
