@@ -1,9 +1,12 @@
 #pragma once
 
+#include "screens/archive/archive_detail_services.h"
 #include "screens/home/home_sheets.h"
 
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 class ArchiveManager;
 class BetaGate;
@@ -38,4 +41,7 @@ struct HomeServices {
     UserDefaults &defaults;
     QSet<QString> adminEmails;
     HomeSheetFactories sheets;
+    // The archive detail page, shown in the pane itself; without it no
+    // archive's detail is offered.
+    std::optional<ArchiveDetailServices> detail = std::nullopt;
 };

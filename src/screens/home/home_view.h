@@ -18,7 +18,8 @@ class QStackedWidget;
 
 // The home pane: signed out, the dark landing with the brand, a pending
 // invitation and the Google sign-in; signed in, the toolbar's status items
-// over the page with the welcome, a pending invitation and the archives.
+// over the page with the welcome, a pending invitation and the archives, or
+// in its place one archive's detail page.
 // It opens the sheets its controller asks for through their factories and
 // tells the controller when each closes.
 class HomeView : public QWidget {
@@ -37,6 +38,7 @@ private:
     void refreshInvitation();
     void refreshArchives();
     void refreshMenu();
+    void showArchivePage();
     void present(const HomeSheetRequest &request);
 
     HomeController &m_controller;
@@ -49,6 +51,7 @@ private:
     FillButton *m_signIn = nullptr;
     QLabel *m_signInError = nullptr;
     QWidget *m_page = nullptr;
+    QWidget *m_detail = nullptr; // the archive detail page while one shows
     QLabel *m_welcome = nullptr;
     InvitationCard *m_pageInvitation = nullptr;
     QLabel *m_archivesTitle = nullptr;
