@@ -162,6 +162,7 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, const Archi
     bar->setContentsMargins(16, 8, 16, 8);
     auto *back = detailButton(ArchiveDetailText::back, QStringLiteral("chevron.left"), QStringLiteral("archiveDetailBack"),
                               Qt::transparent, BrandColor::brandBlue(), 8);
+    back->setFont(BrandFonts::archivo(13, QFont::DemiBold));
     back->setToolTip(ArchiveDetailText::backHint);
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(back, &QPushButton::clicked, this, &ArchiveDetailView::backRequested);
@@ -308,6 +309,7 @@ QWidget *ArchiveDetailView::buildEventsCard()
     m_events->setCountNoun(QStringLiteral("event"));
     // The list is as tall as its rows: the page is the one scroller.
     m_events->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_events->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QPalette white = m_events->palette();
     white.setColor(QPalette::Base, BrandColor::card());
     white.setColor(QPalette::Window, BrandColor::card());

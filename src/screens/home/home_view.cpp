@@ -104,7 +104,7 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     connect(&s.usernames, &UsernameService::currentUsernameChanged, this, &HomeView::refresh);
     connect(&s.archives, &ArchiveManager::myArchivesChanged, this, &HomeView::refreshArchives);
     connect(&s.archives, &ArchiveManager::joinedArchivesChanged, this, &HomeView::refreshArchives);
-    refresh();
+    showArchivePage();
 }
 
 void HomeView::resizeEvent(QResizeEvent *event)
