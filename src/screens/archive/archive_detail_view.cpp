@@ -415,10 +415,18 @@ void ArchiveDetailView::showEvents(const Archive &archive)
     if (archive.archiveEvents == m_shownEvents)
         return;
     m_shownEvents = archive.archiveEvents;
+    QHash<QUuid, std::pair<ArchiveEvent, YearListRow>> rowsByEvent;
+    rowsByEvent.reserve(archive.archiveEvents.size());
     QList<YearListRow> rows;
     rows.reserve(archive.archiveEvents.size());
-    for (const ArchiveEvent &event : archive.archiveEvents)
-        rows.append(ArchiveDetailText::eventRow(event));
+    for (const ArchiveEvent &event : archive.archiveEvents) {
+        const auto kept = m_rowsByEvent.constFind(event.id);
+        const YearListRow row = kept != m_rowsByEvent.cend() && kept->first == event ? kept->second
+                                                                                      : ArchiveDetailText::eventRow(event);
+        rowsByEvent.insert(event.id, {event, row});
+        rows.append(row);
+    }
+    m_rowsByEvent = std::move(rowsByEvent);
     m_events->setRows(std::move(rows));
     m_events->setFixedHeight(m_events->contentHeight() + 2);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "kit/year_list_row.h"
 #include "screens/archive/archive_detail_controller.h"
 
+#include <QHash>
+#include <QUuid>
 #include <QWidget>
+
+#include <utility>
 
 class ElidedLabel;
 class FillButton;
@@ -71,6 +76,9 @@ private:
     QLabel *m_deleteError = nullptr;
     FillButton *m_leave = nullptr;
     QPushButton *m_report = nullptr;
-    // The events last shown, so a change elsewhere doesn't rebuild a long list.
+    // The events last shown, so a change elsewhere doesn't rebuild a long
+    // list, and each event's row by id, so a changed event alone is worded
+    // again (its date text is the costly part).
     QList<ArchiveEvent> m_shownEvents;
+    QHash<QUuid, std::pair<ArchiveEvent, YearListRow>> m_rowsByEvent;
 };
