@@ -95,7 +95,7 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
-    void show(const QString &symbol, const QString &word, const QColor &fill, const QColor &ink)
+    void setContent(const QString &symbol, const QString &word, const QColor &fill, const QColor &ink)
     {
         m_fill = fill;
         m_symbol->setVisible(!symbol.isEmpty());
@@ -107,8 +107,6 @@ public:
         m_word->setPalette(palette);
         update();
     }
-
-    QString word() const { return m_word->text(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -210,9 +208,7 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, const Archi
     connect(m_controller, &ArchiveDetailController::galleryEnabledChanged, this,
             [this] { m_galleryCard->setVisible(m_controller->galleryEnabled()); });
     connect(m_controller, &ArchiveDetailController::deleteErrorChanged, this, [this] {
-        const std::optional<QString> error = m_controller->deleteError();
-        m_deleteError->setText(error.value_or(QString()));
-        m_deleteError->setVisible(error.has_value() && m_controller->currentArchive().isOwner);
+        showDeleteError(m_controller->currentArchive().isOwner);
     });
     connect(m_controller, &ArchiveDetailController::closed, this, &ArchiveDetailView::backRequested);
     showArchive();
@@ -295,12 +291,9 @@ QWidget *ArchiveDetailView::buildEventsCard()
     auto *header = new QHBoxLayout;
     header->addWidget(detailHeading(ArchiveDetailText::linkedEvents, QStringLiteral("calendar.badge.clock")));
     header->addStretch();
-    auto *count = new DetailCapsule(detailFaded(BrandColor::systemGreen(), 0.3), QMargins(8, 3, 8, 3));
-    count->show(QString(), QString(), detailFaded(BrandColor::systemGreen(), 0.3), BrandColor::systemGreen());
-    m_eventCount = count->findChild<QLabel *>(QStringLiteral("capsuleWord"));
-    m_eventCountBadge = count;
-    count->setObjectName(QStringLiteral("archiveDetailEventCount"));
-    header->addWidget(count);
+    m_eventCount = new DetailCapsule(Qt::transparent, QMargins(8, 3, 8, 3));
+    m_eventCount->setObjectName(QStringLiteral("archiveDetailEventCount"));
+    header->addWidget(m_eventCount);
     column->addLayout(header);
 
     m_events = new YearGroupedList;
@@ -390,7 +383,7 @@ void ArchiveDetailView::showArchive()
     m_festivalName->setText(festival.value_or(QString()));
     m_festival->setVisible(festival.has_value());
     const QColor roleColor = owner ? BrandColor::systemYellow() : BrandColor::systemGreen();
-    static_cast<DetailCapsule *>(m_badge)->show(ArchiveDetailText::roleSymbol(owner), ArchiveDetailText::roleBadge(owner),
+    static_cast<DetailCapsule *>(m_badge)->setContent(ArchiveDetailText::roleSymbol(owner), ArchiveDetailText::roleBadge(owner),
                                                 detailFaded(roleColor, 0.25),
                                                 owner ? BrandColor::brandBlue() : BrandColor::systemGreen());
     m_scanCaption->setText(ArchiveDetailText::scanCaption(archive.archiveEvents.size()));
@@ -400,7 +393,7 @@ void ArchiveDetailView::showArchive()
     m_folderValue->setFullText(archive.driveFolderId);
     m_permissionValue->setFullText(ArchiveDetailText::contributorsCan(archive.contributorPermission));
     m_delete->setVisible(owner);
-    m_deleteError->setVisible(owner && m_controller->deleteError().has_value());
+    showDeleteError(owner);
     m_leave->setVisible(!owner);
     m_report->setVisible(!owner);
 }
@@ -408,8 +401,10 @@ void ArchiveDetailView::showArchive()
 void ArchiveDetailView::showEvents(const Archive &archive)
 {
     const bool any = !archive.archiveEvents.isEmpty();
-    m_eventCountBadge->setVisible(any);
-    m_eventCount->setText(QString::number(archive.archiveEvents.size()));
+    m_eventCount->setVisible(any);
+    static_cast<DetailCapsule *>(m_eventCount)
+        ->setContent(QString(), QString::number(archive.archiveEvents.size()),
+                     detailFaded(BrandColor::systemGreen(), 0.3), BrandColor::systemGreen());
     m_events->setVisible(any);
     m_noEvents->setVisible(!any);
     if (archive.archiveEvents == m_shownEvents)
@@ -429,6 +424,13 @@ void ArchiveDetailView::showEvents(const Archive &archive)
     m_rowsByEvent = std::move(rowsByEvent);
     m_events->setRows(std::move(rows));
     m_events->setFixedHeight(m_events->contentHeight() + 2);
+}
+
+void ArchiveDetailView::showDeleteError(bool owner)
+{
+    const std::optional<QString> error = m_controller->deleteError();
+    m_deleteError->setText(error.value_or(QString()));
+    m_deleteError->setVisible(owner && error.has_value());
 }
 
 void ArchiveDetailView::askToDelete()

@@ -49,6 +49,7 @@ private:
     QWidget *buildActions();
     void showArchive();
     void showEvents(const Archive &archive);
+    void showDeleteError(bool owner);
     void askToDelete();
     void report();
 
@@ -61,11 +62,11 @@ private:
     QLabel *m_ownerLine = nullptr;
     QWidget *m_festival = nullptr;
     QLabel *m_festivalName = nullptr;
+    // The role and count capsules, drawn by a class of the view's own file.
     QWidget *m_badge = nullptr;
     QLabel *m_scanCaption = nullptr;
     QWidget *m_galleryCard = nullptr;
-    QWidget *m_eventCountBadge = nullptr;
-    QLabel *m_eventCount = nullptr;
+    QWidget *m_eventCount = nullptr;
     YearGroupedList *m_events = nullptr;
     QWidget *m_noEvents = nullptr;
     FillButton *m_drive = nullptr;
