@@ -163,6 +163,20 @@ MacArchiveServices LVAppRoot::archiveScreenServices()
     };
 }
 
+ArchiveDetailServices LVAppRoot::archiveDetailServices()
+{
+    return {
+        .archives = m_archives,
+        .invites = m_invites,
+        .account = m_account,
+        .drive = m_drive,
+        .safety = m_safety,
+        .application = m_platform.application,
+        .photosAlbumsUrl = m_platform.config.photosAlbumsUrl,
+        .clock = m_platform.clock,
+    };
+}
+
 MacShell::Services LVAppRoot::shellServices()
 {
     const auto newSearch = [this] { return newPhotoSearch(); };
@@ -420,5 +434,6 @@ HomeServices LVAppRoot::homeServices()
         .adminEmails = m_platform.config.adminEmails,
         .betaPage = m_platform.config.betaInviteUrl,
         .sheets = std::move(sheets),
+        .detail = archiveDetailServices(),
     };
 }

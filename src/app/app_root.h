@@ -115,6 +115,7 @@ public:
     QCoro::Task<> windDown();
     // What an archive's search screen takes from the window and the services.
     MacArchiveServices archiveScreenServices();
+    ArchiveDetailServices archiveDetailServices();
     // What the window's shell and its panes take.
     MacShell::Services shellServices();
     // What the consent screen over the window's content takes.

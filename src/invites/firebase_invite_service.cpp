@@ -185,6 +185,16 @@ QCoro::Task<bool> FirebaseInviteService::privateUploadsEnabled(QString code)
     co_return reply.isSuccess() && reply.value.isBool() && reply.value.toBool();
 }
 
+QCoro::Task<bool> FirebaseInviteService::galleryEnabled(QString code)
+{
+    const DatabasePath path = recordPath(code).child(QStringLiteral("galleryEnabled"));
+    if (!path.isValid())
+        co_return false;
+    const DatabaseReply reply = co_await m_database.get(path);
+    logIfFailed(m_database, "GET", path, reply);
+    co_return reply.isSuccess() && reply.value.isBool() && reply.value.toBool();
+}
+
 QCoro::Task<std::optional<QString>> FirebaseInviteService::thankYouMessage(QString code)
 {
     const QString normalized = InviteCodes::normalized(code);

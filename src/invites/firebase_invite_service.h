@@ -46,6 +46,11 @@ public:
     // Changes only the given keys of the record; a null value removes its key.
     QCoro::Task<> patchInvite(QString code, QJsonObject fields);
     QCoro::Task<bool> privateUploadsEnabled(QString code);
+    // Whether the record's mirrored gallery is on: a stored JSON true only.
+    // Unlike the other reads, the code is used exactly as the archive keeps
+    // it (not trimmed, not upper-cased), and it must still have the
+    // invite-code form to be sent.
+    QCoro::Task<bool> galleryEnabled(QString code);
     QCoro::Task<std::optional<QString>> thankYouMessage(QString code);
     // The areas of the record's events keyed by stableUUIDString(venue, dateISO).
     QCoro::Task<QHash<QString, AreaPayload>> fetchEventAreas(QString code);

@@ -97,6 +97,13 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"doc.text.fill", "description.fill"},
     {u"lock.shield", "shield_lock"},
     {u"hand.raised", "front_hand"},
+    {u"camera.viewfinder", "center_focus_strong"},
+    {u"crown.fill", "crown.fill"},
+    {u"person.fill", "person.fill"},
+    {u"building.2.fill", "domain"},
+    {u"trash", "delete"},
+    {u"flag", "flag"},
+    {u"calendar.badge.clock", "calendar_clock"},
 };
 
 // Reads the glyph names of a TrueType 'post' table of version 2, the form the

@@ -21,5 +21,10 @@ QString inviteShareText(const QString &archiveName, const QString &inviteCode, c
 
 void openGooglePhotos()
 {
-    UIApplication::shared().open(AppConfig::shared().photosAlbumsUrl);
+    openGooglePhotos(UIApplication::shared(), AppConfig::shared().photosAlbumsUrl);
+}
+
+void openGooglePhotos(UIApplication &application, const QUrl &albumsUrl)
+{
+    application.open(albumsUrl);
 }

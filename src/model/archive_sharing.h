@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+class UIApplication;
+
 // The message a user shares to invite someone into an archive. Newcomers are
 // sent to the web site's download page (a setting of the build), whatever
 // they will use Loomvale on.
@@ -14,3 +16,4 @@ QString inviteShareText(const QString &archiveName, const QString &inviteCode, c
 // outside address, so a build setting with another scheme is refused. Failures
 // are not reported.
 void openGooglePhotos();
+void openGooglePhotos(UIApplication &application, const QUrl &albumsUrl);

@@ -82,6 +82,7 @@ protected:
             .defaults = defaults.defaults(),
             .adminEmails = {},
             .sheets = std::move(sheets),
+            .detail = r.archiveDetailServices(),
         });
         requests = std::make_unique<QSignalSpy>(home.get(), &HomeController::sheetRequested);
         return *home;
@@ -129,10 +130,6 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
         {"manage", HomeSheet::ArchivesList},
         {"about", HomeSheet::About},
         {"beta", HomeSheet::BetaAdmin},
-        {"archive:" + idText(owned), HomeSheet::ArchiveDetail, "Harbour Lights"},
-        {"archive:" + idText(joined), HomeSheet::ArchiveDetail, "Night Market"},
-        {"archive:" + idText(joined).toLower(), std::nullopt},
-        {"archive:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), std::nullopt},
         {"Profile", std::nullopt},
         {"profile ", std::nullopt},
         {"settings", std::nullopt},
@@ -156,6 +153,27 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
         h.sheetClosed(request.sheet);
     }
 
+    // An archive's word shows its detail page in the pane, not a sheet.
+    struct PageCase {
+        QString word;
+        std::optional<QString> archiveName;
+    };
+    const PageCase pages[] = {
+        {"archive:" + idText(owned), "Harbour Lights"},
+        {"archive:" + idText(joined), "Night Market"},
+        {"archive:" + idText(joined).toLower(), std::nullopt},
+        {"archive:" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), std::nullopt},
+    };
+    for (const PageCase &c : pages) {
+        SCOPED_TRACE(c.word.toStdString());
+        requests->clear();
+        h.handleCommand(c.word);
+        EXPECT_TRUE(requests->isEmpty());
+        const std::optional<Archive> shown = h.shownArchive();
+        EXPECT_EQ(shown ? std::optional(shown->name) : std::nullopt, c.archiveName);
+        h.closeArchive();
+    }
+
     // Signed out, "create" leads to the Drive sheet and its sign-in first.
     runTask(r.auth().signOut());
     requests->clear();
@@ -169,12 +187,12 @@ TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
     LVAppRoot &r = makeRoot();
     // The program builds the upload status, the archive search, the join,
     // the administrators', the profile, the About and the Drive sheets
-    // ("create" signed out leads to the Drive sheet); the other screens are
-    // still to come, so their words lead nowhere.
-    for (const char *word : {"uploads", "signout", "beta", "join", "profile", "about", "drive", "create"})
+    // ("create" signed out leads to the Drive sheet) and the archive detail
+    // page; the other screens are still to come, so their words lead nowhere.
+    for (const char *word : {"uploads", "signout", "beta", "join", "profile", "about", "drive", "create",
+                             "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01"})
         EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
-    for (const char *word : {"friends", "notifications", "manage",
-                             "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "nonsense"})
+    for (const char *word : {"friends", "notifications", "manage", "nonsense"})
         EXPECT_FALSE(r.home().reaches(QString::fromLatin1(word))) << word;
 }
 

@@ -118,6 +118,33 @@ TEST_F(RightsTest, AnInviteRecordNamesOnlyAFolderItsWriterHolds)
     }, false);
 }
 
+// What only an archive's owner changes in its record: its retirement, its
+// gallery switch; nobody removes a record, which is retired instead.
+TEST_F(RightsTest, OnlyTheOwnerRetiresAnArchiveOrSwitchesItsGallery)
+{
+    const QString record = QStringLiteral("invites/TAVR-OPEN-0001");
+    const QByteArray retire = R"({"status":"retired","retiredAt":"2026-12-18T03:04:05Z"})";
+    run({
+        {"retired by someone else", "mallory", "PATCH", record, retire, 401},
+        {"retired by a contributor", "carl", "PATCH", record, retire, 401},
+        {"retired signed out", "", "PATCH", record, retire, 401},
+        {"retired while claiming the record", "mallory", "PATCH", record,
+         R"({"ownerEmail":"mallory@loomvale.test","status":"retired"})", 401},
+        {"the status alone, by someone else", "mallory", "PUT", record + QStringLiteral("/status"), R"("retired")", 401},
+        {"removed by someone else", "mallory", "DELETE", record, {}, 401},
+        {"removed by its owner", "olga", "DELETE", record, {}, 401},
+        {"the gallery by someone else", "mallory", "PATCH", record, R"({"galleryEnabled":true})", 401},
+        {"the gallery flag alone, by someone else", "mallory", "PUT", record + QStringLiteral("/galleryEnabled"), "true",
+         401},
+        {"retired by its owner", "olga", "PATCH", record, retire, 200},
+        {"the gallery by its owner", "olga", "PATCH", record, R"({"galleryEnabled":true})", 200},
+    });
+    cloud->seed(json(kSeatsTree));
+    const QJsonObject gallery{{QStringLiteral("code"), QStringLiteral("TAVR-OPEN-0001")}, {QStringLiteral("enabled"), true}};
+    EXPECT_EQ(callFunction(QStringLiteral("setGallery"), gallery, "mallory").json()[u"error"].toString(), u"not_owner");
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/galleryEnabled")), QJsonValue());
+}
+
 TEST_F(RightsTest, ARecordNamingAFolderItsOwnerDoesntHoldGetsNoUploads)
 {
     // A record written before the rule: Mallory's, naming Olga's folder, in

@@ -1,10 +1,11 @@
 // Gallery pages of the home pane: the landing signed out (with and without a
 // pending invitation, and under the update banner), the page signed in with
 // and without archives, under the update banner and with an archive waiting
-// to be claimed, a link waiting behind the terms, each state of the
-// toolbar's items, the invite prompt, the About sheet at the smallest and the
-// usual sheet size, and the Drive sheet signed out (and after a failed
-// sign-in), signed in with archives and with none.
+// to be claimed, one archive's detail page in its place, a link waiting
+// behind the terms, each state of the toolbar's items, the invite prompt, the
+// About sheet at the smallest and the usual sheet size, and the Drive sheet
+// signed out (and after a failed sign-in), signed in with archives and with
+// none.
 #include "canned_server.h"
 #include "gallery_registry.h"
 #include "gallery_root.h"
@@ -131,6 +132,13 @@ const GalleryPage signedInEmpty("home/signed-in-no-archives", QSize(1380, 900), 
 
 const GalleryPage signedInArchives("home/signed-in-archives", QSize(1380, 900), [] {
     return homeOf(restoredRoot(true));
+});
+
+// An archive's detail shown in the pane in place of the list.
+const GalleryPage archiveDetail("home/archive-detail", QSize(1380, 900), [] {
+    auto root = restoredRoot(true);
+    root->root->home().showArchive(root->root->archives().myArchives().first());
+    return homeOf(root);
 });
 
 // Signed in, the invitation waits for the join step; the join screen is not

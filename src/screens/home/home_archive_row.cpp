@@ -30,6 +30,11 @@ HomeArchiveRow::HomeArchiveRow(const Archive &archive, QWidget *parent)
     m_drive->setObjectName(QStringLiteral("homeArchiveDrive"));
     connect(m_drive, &QPushButton::clicked, this, [this] { Q_EMIT driveChosen(m_archive.driveFolderId); });
     row->addWidget(m_drive);
+    m_details = new BrandButton(BrandButton::Style::Secondary, QStringLiteral("Details"));
+    m_details->setObjectName(QStringLiteral("homeArchiveDetails"));
+    m_details->hide();
+    connect(m_details, &QPushButton::clicked, this, [this] { Q_EMIT detailChosen(m_archive); });
+    row->addWidget(m_details);
     m_contribute = new BrandButton(BrandButton::Style::Primary, QString());
     m_contribute->setObjectName(QStringLiteral("homeArchiveContribute"));
     connect(m_contribute, &QPushButton::clicked, this, [this] { Q_EMIT contributeChosen(m_archive); });
@@ -46,6 +51,12 @@ void HomeArchiveRow::setArchive(const Archive &archive)
     m_drive->setVisible(!archive.driveFolderId.isEmpty());
     m_contribute->setText(HomeText::contributeLabel(archive.isOwner));
     m_contribute->setAccessibleName(HomeText::contributeLabel(archive.isOwner) + u' ' + archive.name);
+    m_details->setAccessibleName(QStringLiteral("Details of ") + archive.name);
+}
+
+void HomeArchiveRow::setDetailOffered(bool offered)
+{
+    m_details->setVisible(offered);
 }
 
 void HomeArchiveRow::paintEvent(QPaintEvent *)

@@ -43,7 +43,25 @@ HomeController::HomeController(HomeServices services, QObject *parent)
 
 bool HomeController::hasScreen(HomeSheet sheet) const
 {
+    if (sheet == HomeSheet::ArchiveDetail)
+        return m_services.detail.has_value();
     return m_services.sheets.contains(sheet);
+}
+
+void HomeController::showArchive(const Archive &archive)
+{
+    if (!hasScreen(HomeSheet::ArchiveDetail) || m_openSheet)
+        return;
+    m_shownArchive = archive;
+    Q_EMIT shownArchiveChanged();
+}
+
+void HomeController::closeArchive()
+{
+    if (!m_shownArchive)
+        return;
+    m_shownArchive.reset();
+    Q_EMIT shownArchiveChanged();
 }
 
 bool HomeController::reaches(const QString &word) const
@@ -87,6 +105,9 @@ void HomeController::handleCommand(const QString &word)
                                         [&](const Archive &archive) { return HomeText::archiveIdText(archive) == *id; });
         if (found == all.cend())
             return;
+        // The detail is a page of this pane, not a sheet over it.
+        if (*sheet == HomeSheet::ArchiveDetail)
+            return showArchive(*found);
         request.archive = *found;
     }
     if (*sheet == HomeSheet::JoinArchive && m_pendingCode)
@@ -243,6 +264,7 @@ void HomeController::signInChanged()
     if (!signedIn) {
         // What a sign-in raised was for that account.
         m_dueSheets.clear();
+        closeArchive();
         return;
     }
 

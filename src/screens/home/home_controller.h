@@ -59,6 +59,13 @@ public:
     bool linkWaiting() const { return m_waitingLink.has_value(); }
 
     bool hasScreen(HomeSheet sheet) const;
+    // The archive whose detail page the pane shows instead of its list.
+    std::optional<Archive> shownArchive() const { return m_shownArchive; }
+    // Shows the archive's detail page, afresh even for the archive shown;
+    // nothing while a sheet is open or without the page.
+    void showArchive(const Archive &archive);
+    // Back to the list.
+    void closeArchive();
     // Whether the word leads anywhere now: "signout" always, any other word
     // only when the screen it opens exists.
     bool reaches(const QString &word) const;
@@ -112,6 +119,7 @@ Q_SIGNALS:
     void pendingRequestCountChanged();
     void claimableInviteChanged();
     void menuOpenChanged();
+    void shownArchiveChanged();
     // The refresh a sign-in started has ended (also when it stopped early).
     void signInRefreshed();
 
@@ -139,6 +147,7 @@ private:
     bool m_menuOpen = false;
     bool m_wasSignedIn = false;
     std::optional<HomeSheet> m_openSheet;
+    std::optional<Archive> m_shownArchive;
     std::optional<JoinLink> m_waitingLink;
     // Sheets the program raises by itself (the username, the join step), due
     // once nothing covers the window, in the order they were raised.

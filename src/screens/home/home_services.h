@@ -1,10 +1,13 @@
 #pragma once
 
+#include "screens/archive/archive_detail_services.h"
 #include "screens/home/home_sheets.h"
 
 #include <QSet>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 class ArchiveManager;
 class BetaGate;
@@ -42,4 +45,7 @@ struct HomeServices {
     QSet<QString> adminEmails;
     QUrl betaPage; // the build's setting the update banner opens
     HomeSheetFactories sheets;
+    // The archive detail page, shown in the pane itself; without it no
+    // archive's detail is offered.
+    std::optional<ArchiveDetailServices> detail = std::nullopt;
 };

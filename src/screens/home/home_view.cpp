@@ -10,6 +10,7 @@
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "model/archive_manager.h"
+#include "screens/archive/archive_detail_view.h"
 #include "screens/home/home_archive_row.h"
 #include "screens/home/home_banners.h"
 #include "screens/home/home_controller.h"
@@ -74,6 +75,7 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     connect(&m_controller, &HomeController::pendingRequestCountChanged, this, &HomeView::refreshMenu);
 
     connect(&m_controller, &HomeController::sheetRequested, this, &HomeView::present);
+    connect(&m_controller, &HomeController::shownArchiveChanged, this, &HomeView::showArchivePage);
     connect(&m_controller, &HomeController::pendingInvitationChanged, this, &HomeView::refreshInvitation);
     connect(&m_controller, &HomeController::updateAvailableChanged, this, &HomeView::refreshBanners);
     connect(&m_controller, &HomeController::claimableInviteChanged, this, &HomeView::refreshBanners);
@@ -82,7 +84,7 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     connect(&s.usernames, &UsernameService::currentUsernameChanged, this, &HomeView::refresh);
     connect(&s.archives, &ArchiveManager::myArchivesChanged, this, &HomeView::refreshArchives);
     connect(&s.archives, &ArchiveManager::joinedArchivesChanged, this, &HomeView::refreshArchives);
-    refresh();
+    showArchivePage();
 }
 
 void HomeView::resizeEvent(QResizeEvent *event)
@@ -163,6 +165,9 @@ QWidget *HomeView::buildPage()
              row->setObjectName(QStringLiteral("homeArchive_") + id);
              connect(row, &HomeArchiveRow::contributeChosen, this,
                      [this](const Archive &archive) { m_controller.contribute(archive); });
+             row->setDetailOffered(m_controller.hasScreen(HomeSheet::ArchiveDetail));
+             connect(row, &HomeArchiveRow::detailChosen, this,
+                     [this](const Archive &archive) { m_controller.showArchive(archive); });
              connect(row, &HomeArchiveRow::driveChosen, this, [this](const QString &folderId) {
                  QCoro::connect(m_controller.services().drive.openDriveFolder(folderId), this, [] {});
              });
@@ -183,7 +188,7 @@ void HomeView::refresh()
     const HomeServices &s = m_controller.services();
     const bool signedIn = s.auth.isSignedIn();
     m_toolbar->setVisible(signedIn);
-    m_stack->setCurrentWidget(signedIn ? m_page : m_landing);
+    m_stack->setCurrentWidget(signedIn ? (m_detail ? m_detail : m_page) : m_landing);
     m_welcome->setText(HomeText::welcome(s.usernames.displayName()));
     m_welcome->setVisible(signedIn);
     refreshInvitation();
@@ -242,6 +247,29 @@ void HomeView::refreshArchives()
     // Owning or joining an archive moves the user between the pages that
     // offer the claim and the one that doesn't.
     refreshBanners();
+}
+
+// Every showing is a new page, so nothing of an earlier one carries over.
+void HomeView::showArchivePage()
+{
+    if (m_detail) {
+        m_stack->removeWidget(m_detail);
+        m_detail->deleteLater();
+        m_detail = nullptr;
+    }
+    const std::optional<Archive> archive = m_controller.shownArchive();
+    const auto &detailServices = m_controller.services().detail;
+    if (archive && detailServices) {
+        auto *detail = new ArchiveDetailView(*detailServices, *archive);
+        connect(detail, &ArchiveDetailView::backRequested, this, [this] { m_controller.closeArchive(); });
+        connect(detail, &ArchiveDetailView::scanRequested, this,
+                [this](const Archive &shown) { m_controller.contribute(shown); });
+        m_stack->addWidget(detail);
+        m_detail = detail;
+    }
+    refresh();
+    if (m_detail && m_stack->currentWidget() == m_detail)
+        m_detail->setFocus();
 }
 
 void HomeView::present(const HomeSheetRequest &request)

@@ -22,9 +22,9 @@ class UpdateBanner;
 // The home pane: signed out, the dark landing (`HomeLanding`); signed in, the
 // toolbar's status items over the page with the welcome, a pending
 // invitation, the archive waiting to be claimed and the archives, in a
-// centred column. The update banner leads either page. It opens the sheets
-// its controller asks for through their factories and tells the controller
-// when each closes.
+// centred column, or in its place one archive's detail page. The update
+// banner leads either page. It opens the sheets its controller asks for
+// through their factories and tells the controller when each closes.
 class HomeView : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +46,7 @@ private:
     void openUpdatePage();
     void refreshArchives();
     void refreshMenu();
+    void showArchivePage();
     void present(const HomeSheetRequest &request);
 
     HomeController &m_controller;
@@ -56,6 +57,7 @@ private:
     HomeLanding *m_landing = nullptr;
     QWidget *m_page = nullptr;
     UpdateBanner *m_pageUpdate = nullptr;
+    QWidget *m_detail = nullptr; // the archive detail page while one shows
     QLabel *m_welcome = nullptr;
     InvitationCard *m_pageInvitation = nullptr;
     ClaimBanner *m_claim = nullptr;

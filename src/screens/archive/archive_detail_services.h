@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QUrl>
+
+class ArchiveManager;
+class Clock;
+class FirebaseInviteService;
+class GoogleDriveService;
+class SafetyCalls;
+class UIApplication;
+class UserAccountService;
+
+// What the archive detail screen takes from its host.
+struct ArchiveDetailServices {
+    ArchiveManager &archives;     // the screen shows the manager's copy and removes it on leaving
+    FirebaseInviteService &invites; // the gallery flag and the retirement of a deleted archive
+    UserAccountService &account;  // the cloud record loses a deleted or left archive
+    GoogleDriveService &drive;    // opens the archive's Drive folder
+    SafetyCalls &safety;          // reports go through the safety calls
+    UIApplication &application;   // opens Google Photos
+    QUrl photosAlbumsUrl;
+    const Clock &clock;           // the time of a retirement
+};

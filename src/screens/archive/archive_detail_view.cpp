@@ -1,0 +1,460 @@
+#include "screens/archive/archive_detail_view.h"
+
+#include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
+#include "kit/card_frame.h"
+#include "kit/elided_label.h"
+#include "kit/fill_button.h"
+#include "kit/page_text.h"
+#include "kit/symbols.h"
+#include "kit/year_grouped_list.h"
+#include "kit/year_list_row.h"
+#include "screens/archive/archive_detail_text.h"
+#include "screens/safety/lv_report_sheet.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDetailPageWidth = 640;
+constexpr int kDetailCardInset = 16;
+constexpr int kDetailCardRadius = 16;
+const QColor kGalleryPurple(0x7B, 0x3B, 0x9E);
+
+QColor detailFaded(const QColor &color, qreal opacity)
+{
+    return BrandColor::withOpacity(color, opacity);
+}
+
+QFont detailCaption2()
+{
+    return BrandFonts::archivo(9);
+}
+
+QVBoxLayout *detailCardColumn(QWidget *card, int spacing)
+{
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(kDetailCardInset, kDetailCardInset, kDetailCardInset, kDetailCardInset);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QLabel *centredCaption(const QString &text, const QColor &color)
+{
+    return wrappedPageText(text, detailCaption2(), color, Qt::AlignCenter);
+}
+
+FillButton *detailButton(const QString &text, const QString &symbol, const QString &objectName, const QColor &fill,
+                         const QColor &label, qreal radius)
+{
+    auto *button = new FillButton(text);
+    button->setObjectName(objectName);
+    button->setLeadingSymbol(symbol);
+    button->setColors(fill, label);
+    button->setCornerRadius(radius);
+    return button;
+}
+
+// A card heading: the symbol and the title in the headline type.
+SymbolLabel *detailHeading(const QString &text, const QString &symbol)
+{
+    auto *heading = new SymbolLabel;
+    heading->setText(text);
+    heading->setSymbol(symbol);
+    heading->setFont(BrandFonts::headline());
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, BrandColor::ink());
+    heading->setPalette(palette);
+    return heading;
+}
+
+// A capsule holding a symbol and a word, or a count alone, in one colour.
+class DetailCapsule : public QWidget {
+public:
+    DetailCapsule(const QColor &fill, QMargins inset, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_fill(fill)
+    {
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(inset);
+        line->setSpacing(6);
+        m_symbol = new SymbolView(QString(), 11, BrandColor::ink());
+        line->addWidget(m_symbol);
+        m_word = new QLabel;
+        m_word->setObjectName(QStringLiteral("capsuleWord"));
+        m_word->setTextFormat(Qt::PlainText);
+        m_word->setFont(BrandFonts::archivo(10, QFont::Bold));
+        line->addWidget(m_word);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void setContent(const QString &symbol, const QString &word, const QColor &fill, const QColor &ink)
+    {
+        m_fill = fill;
+        m_symbol->setVisible(!symbol.isEmpty());
+        m_symbol->setSymbol(symbol);
+        m_symbol->setColor(ink);
+        m_word->setText(word);
+        QPalette palette = m_word->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        m_word->setPalette(palette);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = height() / 2.0;
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), radius, radius);
+        p.fillPath(capsule, m_fill);
+    }
+
+private:
+    QColor m_fill;
+    SymbolView *m_symbol;
+    QLabel *m_word;
+};
+
+// One line of the Details card: the label, and the value at the right, cut
+// in the middle when it doesn't fit.
+ElidedLabel *detailRow(QVBoxLayout *column, const QString &label, const QString &objectName)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(12);
+    line->addWidget(pageText(label, BrandFonts::caption(), detailFaded(BrandColor::muted(), 0.6)));
+    auto *value = new ElidedLabel(Qt::ElideMiddle);
+    value->setObjectName(objectName);
+    value->setFont(BrandFonts::caption());
+    QPalette palette = value->palette();
+    palette.setColor(QPalette::WindowText, BrandColor::ink());
+    value->setPalette(palette);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(value, 1);
+    column->addLayout(line);
+    return value;
+}
+} // namespace
+
+ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, const Archive &archive, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_controller(new ArchiveDetailController(services, archive, this))
+{
+    setObjectName(QStringLiteral("archiveDetail"));
+    BrandColor::paintPaper(this);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 8, 16, 8);
+    auto *back = detailButton(ArchiveDetailText::back, QStringLiteral("chevron.left"), QStringLiteral("archiveDetailBack"),
+                              Qt::transparent, BrandColor::brandBlue(), 8);
+    back->setFont(BrandFonts::archivo(13, QFont::DemiBold));
+    back->setToolTip(ArchiveDetailText::backHint);
+    back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(back, &QPushButton::clicked, this, &ArchiveDetailView::backRequested);
+    bar->addWidget(back);
+    setFocusProxy(back);
+    m_title = pageText(QString(), BrandFonts::archivo(15, QFont::Bold), BrandColor::ink());
+    m_title->setObjectName(QStringLiteral("archiveDetailTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_title, 1);
+    // Balances the back button, so the title sits over the middle.
+    bar->addSpacing(back->sizeHint().width());
+    page->addLayout(bar);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("archiveDetailScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *content = new QWidget;
+    BrandColor::paintPaper(content);
+    auto *centred = new QHBoxLayout(content);
+    centred->setContentsMargins(24, 8, 24, 24);
+    auto *holder = new QWidget;
+    holder->setMaximumWidth(kDetailPageWidth);
+    centred->addWidget(holder);
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(buildHeaderCard());
+    column->addWidget(buildScanCard());
+    column->addWidget(buildGalleryCard());
+    column->addWidget(buildEventsCard());
+    column->addWidget(buildDetailsCard());
+    column->addWidget(buildActions());
+    column->addStretch();
+    scroll->setWidget(content);
+    page->addWidget(scroll, 1);
+
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &ArchiveDetailView::backRequested);
+
+    connect(m_controller, &ArchiveDetailController::archiveChanged, this, &ArchiveDetailView::showArchive);
+    connect(m_controller, &ArchiveDetailController::galleryEnabledChanged, this,
+            [this] { m_galleryCard->setVisible(m_controller->galleryEnabled()); });
+    connect(m_controller, &ArchiveDetailController::deleteErrorChanged, this, [this] {
+        showDeleteError(m_controller->currentArchive().isOwner);
+    });
+    connect(m_controller, &ArchiveDetailController::closed, this, &ArchiveDetailView::backRequested);
+    showArchive();
+}
+
+void ArchiveDetailView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(m_started, true))
+        m_controller->start();
+}
+
+QWidget *ArchiveDetailView::buildHeaderCard()
+{
+    auto *card = new CardFrame(kDetailCardRadius);
+    card->setObjectName(QStringLiteral("archiveDetailHeader"));
+    QVBoxLayout *column = detailCardColumn(card, 10);
+    m_headerSymbol = new SymbolView(QString(), 50, BrandColor::brandBlue());
+    m_headerSymbol->setObjectName(QStringLiteral("archiveDetailSymbol"));
+    column->addWidget(m_headerSymbol, 0, Qt::AlignHCenter);
+    m_name = wrappedPageText(QString(), BrandFonts::archivo(20, QFont::Bold), BrandColor::ink(), Qt::AlignCenter);
+    m_name->setObjectName(QStringLiteral("archiveDetailName"));
+    column->addWidget(m_name);
+    m_ownerLine = wrappedPageText(QString(), BrandFonts::caption(), detailFaded(BrandColor::muted(), 0.7), Qt::AlignCenter);
+    m_ownerLine->setObjectName(QStringLiteral("archiveDetailOwnerLine"));
+    column->addWidget(m_ownerLine);
+    m_festival = new QWidget;
+    auto *festival = new QHBoxLayout(m_festival);
+    festival->setContentsMargins({});
+    festival->setSpacing(6);
+    festival->addStretch();
+    festival->addWidget(new SymbolView(QStringLiteral("building.2.fill"), 12, BrandColor::brandBlue()));
+    m_festivalName = pageText(QString(), BrandFonts::caption(), detailFaded(BrandColor::muted(), 0.8));
+    m_festivalName->setObjectName(QStringLiteral("archiveDetailFestival"));
+    festival->addWidget(m_festivalName);
+    festival->addStretch();
+    column->addWidget(m_festival);
+    m_badge = new DetailCapsule(Qt::transparent, QMargins(12, 6, 12, 6));
+    m_badge->setObjectName(QStringLiteral("archiveDetailBadge"));
+    column->addWidget(m_badge, 0, Qt::AlignHCenter);
+    return card;
+}
+
+QWidget *ArchiveDetailView::buildScanCard()
+{
+    auto *card = new CardFrame(kDetailCardRadius);
+    QVBoxLayout *column = detailCardColumn(card, 8);
+    FillButton *scan = detailButton(ArchiveDetailText::scanLabel, QStringLiteral("camera.viewfinder"),
+                                    QStringLiteral("archiveDetailScan"), BrandColor::card(), BrandColor::brandBlue(), 12);
+    scan->setFont(BrandFonts::archivo(13, QFont::DemiBold));
+    connect(scan, &QPushButton::clicked, this,
+            [this] { Q_EMIT scanRequested(m_controller->currentArchive()); });
+    column->addWidget(scan);
+    m_scanCaption = centredCaption(QString(), detailFaded(BrandColor::muted(), 0.6));
+    m_scanCaption->setObjectName(QStringLiteral("archiveDetailScanCaption"));
+    column->addWidget(m_scanCaption);
+    return card;
+}
+
+QWidget *ArchiveDetailView::buildGalleryCard()
+{
+    m_galleryCard = new CardFrame(kDetailCardRadius);
+    m_galleryCard->setObjectName(QStringLiteral("archiveDetailGallery"));
+    QVBoxLayout *column = detailCardColumn(m_galleryCard, 8);
+    FillButton *gallery = detailButton(ArchiveDetailText::galleryLabel, QStringLiteral("photo.on.rectangle.angled"),
+                                       QStringLiteral("archiveDetailGalleryButton"), BrandColor::card(), kGalleryPurple, 12);
+    gallery->setFont(BrandFonts::archivo(13, QFont::DemiBold));
+    connect(gallery, &QPushButton::clicked, m_controller, &ArchiveDetailController::openGallery);
+    column->addWidget(gallery);
+    column->addWidget(centredCaption(ArchiveDetailText::galleryCaption, detailFaded(BrandColor::muted(), 0.6)));
+    m_galleryCard->hide();
+    return m_galleryCard;
+}
+
+QWidget *ArchiveDetailView::buildEventsCard()
+{
+    auto *card = new CardFrame(kDetailCardRadius);
+    card->setObjectName(QStringLiteral("archiveDetailEvents"));
+    QVBoxLayout *column = detailCardColumn(card, 12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(detailHeading(ArchiveDetailText::linkedEvents, QStringLiteral("calendar.badge.clock")));
+    header->addStretch();
+    m_eventCount = new DetailCapsule(Qt::transparent, QMargins(8, 3, 8, 3));
+    m_eventCount->setObjectName(QStringLiteral("archiveDetailEventCount"));
+    header->addWidget(m_eventCount);
+    column->addLayout(header);
+
+    m_events = new YearGroupedList;
+    m_events->setObjectName(QStringLiteral("archiveDetailEventList"));
+    m_events->setAnimated(false);
+    m_events->setCountNoun(QStringLiteral("event"));
+    // The list is as tall as its rows: the page is the one scroller.
+    m_events->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_events->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QPalette white = m_events->palette();
+    white.setColor(QPalette::Base, BrandColor::card());
+    white.setColor(QPalette::Window, BrandColor::card());
+    m_events->setPalette(white);
+    const auto fit = [this] { m_events->setFixedHeight(m_events->contentHeight() + 2); };
+    connect(m_events, &QTreeView::expanded, this, fit);
+    connect(m_events, &QTreeView::collapsed, this, fit);
+    column->addWidget(m_events);
+
+    m_noEvents = new QWidget;
+    m_noEvents->setObjectName(QStringLiteral("archiveDetailNoEvents"));
+    auto *empty = new QVBoxLayout(m_noEvents);
+    empty->setContentsMargins(0, 8, 0, 8);
+    empty->setSpacing(8);
+    empty->addWidget(wrappedPageText(ArchiveDetailText::noEvents, BrandFonts::caption(),
+                                     detailFaded(BrandColor::muted(), 0.6), Qt::AlignCenter));
+    empty->addWidget(centredCaption(ArchiveDetailText::noEventsHint, detailFaded(BrandColor::muted(), 0.45)));
+    column->addWidget(m_noEvents);
+
+    m_drive = detailButton(ArchiveDetailText::viewInDrive, QStringLiteral("arrow.up.right.square"),
+                           QStringLiteral("archiveDetailDrive"), detailFaded(BrandColor::ink(), 0.15), BrandColor::ink(), 10);
+    m_drive->setFont(BrandFonts::archivo(11, QFont::Medium));
+    connect(m_drive, &QPushButton::clicked, m_controller, &ArchiveDetailController::openDriveFolder);
+    column->addWidget(m_drive);
+    return card;
+}
+
+QWidget *ArchiveDetailView::buildDetailsCard()
+{
+    auto *card = new CardFrame(kDetailCardRadius);
+    card->setObjectName(QStringLiteral("archiveDetailDetails"));
+    QVBoxLayout *column = detailCardColumn(card, 8);
+    column->addWidget(detailHeading(ArchiveDetailText::details, QStringLiteral("info.circle")));
+    m_ownerValue = detailRow(column, ArchiveDetailText::ownerLabel, QStringLiteral("archiveDetailOwner"));
+    m_folderValue = detailRow(column, ArchiveDetailText::driveFolderLabel, QStringLiteral("archiveDetailFolder"));
+    m_permissionValue =
+        detailRow(column, ArchiveDetailText::contributorsCanLabel, QStringLiteral("archiveDetailPermission"));
+    return card;
+}
+
+QWidget *ArchiveDetailView::buildActions()
+{
+    auto *actions = new QWidget;
+    auto *column = new QVBoxLayout(actions);
+    column->setContentsMargins({});
+    column->setSpacing(12);
+    const QColor red = BrandColor::systemRed();
+    m_delete = detailButton(ArchiveDetailText::deleteArchive, QStringLiteral("trash"), QStringLiteral("archiveDetailDelete"),
+                            detailFaded(red, 0.2), red, 12);
+    connect(m_delete, &QPushButton::clicked, this, &ArchiveDetailView::askToDelete);
+    column->addWidget(m_delete);
+    m_deleteError = wrappedPageText(QString(), BrandFonts::archivo(10, QFont::Bold), BrandColor::brandRed(), Qt::AlignCenter);
+    m_deleteError->setObjectName(QStringLiteral("archiveDetailDeleteError"));
+    m_deleteError->hide();
+    column->addWidget(m_deleteError);
+    m_leave = detailButton(ArchiveDetailText::leaveArchive, QStringLiteral("rectangle.portrait.and.arrow.right"),
+                           QStringLiteral("archiveDetailLeave"), detailFaded(red, 0.2), red, 12);
+    connect(m_leave, &QPushButton::clicked, m_controller, &ArchiveDetailController::leaveArchive);
+    column->addWidget(m_leave);
+    FillButton *report = detailButton(ArchiveDetailText::reportArchive, QStringLiteral("flag"),
+                                      QStringLiteral("archiveDetailReport"), Qt::transparent, BrandColor::muted(), 8);
+    report->setFont(BrandFonts::subheadline());
+    connect(report, &QPushButton::clicked, this, &ArchiveDetailView::report);
+    m_report = report;
+    column->addWidget(report);
+    return actions;
+}
+
+void ArchiveDetailView::showArchive()
+{
+    const Archive archive = m_controller->currentArchive();
+    const bool owner = archive.isOwner;
+    m_title->setText(archive.name);
+    m_headerSymbol->setSymbol(ArchiveDetailText::headerSymbol(owner));
+    m_name->setText(archive.name);
+    m_ownerLine->setText(ArchiveDetailText::ownerLine(archive));
+    const std::optional<QString> festival = ArchiveDetailText::festivalLine(archive);
+    m_festivalName->setText(festival.value_or(QString()));
+    m_festival->setVisible(festival.has_value());
+    const QColor roleColor = owner ? BrandColor::systemYellow() : BrandColor::systemGreen();
+    static_cast<DetailCapsule *>(m_badge)->setContent(ArchiveDetailText::roleSymbol(owner), ArchiveDetailText::roleBadge(owner),
+                                                detailFaded(roleColor, 0.25),
+                                                owner ? BrandColor::brandBlue() : BrandColor::systemGreen());
+    m_scanCaption->setText(ArchiveDetailText::scanCaption(archive.archiveEvents.size()));
+    showEvents(archive);
+    m_drive->setVisible(owner);
+    m_ownerValue->setFullText(archive.ownerEmail);
+    m_folderValue->setFullText(archive.driveFolderId);
+    m_permissionValue->setFullText(ArchiveDetailText::contributorsCan(archive.contributorPermission));
+    m_delete->setVisible(owner);
+    showDeleteError(owner);
+    m_leave->setVisible(!owner);
+    m_report->setVisible(!owner);
+}
+
+void ArchiveDetailView::showEvents(const Archive &archive)
+{
+    const bool any = !archive.archiveEvents.isEmpty();
+    m_eventCount->setVisible(any);
+    static_cast<DetailCapsule *>(m_eventCount)
+        ->setContent(QString(), QString::number(archive.archiveEvents.size()),
+                     detailFaded(BrandColor::systemGreen(), 0.3), BrandColor::systemGreen());
+    m_events->setVisible(any);
+    m_noEvents->setVisible(!any);
+    if (archive.archiveEvents == m_shownEvents)
+        return;
+    m_shownEvents = archive.archiveEvents;
+    QHash<QUuid, std::pair<ArchiveEvent, YearListRow>> rowsByEvent;
+    rowsByEvent.reserve(archive.archiveEvents.size());
+    QList<YearListRow> rows;
+    rows.reserve(archive.archiveEvents.size());
+    for (const ArchiveEvent &event : archive.archiveEvents) {
+        const auto kept = m_rowsByEvent.constFind(event.id);
+        const YearListRow row = kept != m_rowsByEvent.cend() && kept->first == event ? kept->second
+                                                                                      : ArchiveDetailText::eventRow(event);
+        rowsByEvent.insert(event.id, {event, row});
+        rows.append(row);
+    }
+    m_rowsByEvent = std::move(rowsByEvent);
+    m_events->setRows(std::move(rows));
+    m_events->setFixedHeight(m_events->contentHeight() + 2);
+}
+
+void ArchiveDetailView::showDeleteError(bool owner)
+{
+    const std::optional<QString> error = m_controller->deleteError();
+    m_deleteError->setText(error.value_or(QString()));
+    m_deleteError->setVisible(owner && error.has_value());
+}
+
+void ArchiveDetailView::askToDelete()
+{
+    auto *alert = new QMessageBox(this);
+    alert->setObjectName(QStringLiteral("archiveDeleteAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIcon(QMessageBox::NoIcon);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setWindowTitle(ArchiveDetailText::deleteQuestion);
+    // One plain-text label: the archive's name is the owner's own text.
+    alert->setText(ArchiveDetailText::deleteQuestion + QStringLiteral("\n\n")
+                   + ArchiveDetailText::deleteMessage(m_controller->currentArchive().name));
+    QPushButton *confirm = alert->addButton(ArchiveDetailText::deleteConfirm, QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("archiveDeleteConfirm"));
+    QPushButton *cancel = alert->addButton(ArchiveDetailText::cancel, QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("archiveDeleteCancel"));
+    alert->setDefaultButton(cancel);
+    connect(confirm, &QPushButton::clicked, m_controller, &ArchiveDetailController::confirmDelete);
+    alert->open();
+}
+
+void ArchiveDetailView::report()
+{
+    LVReportSheet::present(this, m_services.safety, m_controller->reportTarget());
+}

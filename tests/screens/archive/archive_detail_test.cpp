@@ -1,0 +1,462 @@
+// The archive detail screen against the stand-in cloud: the gallery flag of
+// the invite record, an owner's deletion (the record retired before anything
+// goes here), a contributor's leaving and report, the Drive and gallery
+// links, what each role is shown, and the way back.
+#include "account/user_account_service.h"
+#include "gates/safety_calls.h"
+#include "google/google_drive_service.h"
+#include "invites/firebase_invite_service.h"
+#include "kit/elided_label.h"
+#include "kit/lv_sheet_frame.h"
+#include "kit/symbols.h"
+#include "kit/year_list_row.h"
+#include "model/archive_manager.h"
+#include "model/upload_history.h"
+#include "platform/app_config.h"
+#include "platform/database_client.h"
+#include "platform/function_client.h"
+#include "platform/http_client.h"
+#include "platform/ui_application.h"
+#include "screens/archive/archive_detail_text.h"
+#include "screens/archive/archive_detail_view.h"
+#include "screens/safety/lv_report_sheet.h"
+#include "screens/safety/report_sheet_controller.h"
+#include "screens/safety/safety_text.h"
+#include "support/dev_cloud_test.h"
+#include "support/json_text.h"
+#include "support/manual_clock.h"
+#include "support/run_task.h"
+#include "support/test_account_session.h"
+#include "support/test_paths.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DetailNoInhibitor final : SleepInhibitor {
+    void acquire(const QString &) override {}
+    void release() override {}
+};
+
+// Stands in for the desktop's browser, so nothing is really launched.
+class DetailOpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    DetailOpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "handle"); }
+    ~DetailOpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void handle(const QUrl &url) { urls.append(url); }
+};
+
+const char *kDetailTree = R"({
+  "invites": {
+    "TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
+      "driveFolderId": "folder-open", "contributorPermission": "Upload Only", "createdAt": "2024-05-01T12:00:00Z",
+      "events": [{"id": "6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", "name": "Opening Night", "venue": "Prospect Park",
+        "latitude": 40.66, "longitude": -73.97, "radiusKm": 1, "dateISO": "2024-06-07T16:00:00Z",
+        "allTime": false, "isEnabled": true}]}
+  }
+})";
+
+AppConfig detailConfig()
+{
+    AppConfig config;
+    config.driveWebUrl = QUrl(QStringLiteral("https://drive.example.com"));
+    config.driveAppUrl = QUrl(QStringLiteral("googledrive://drive.example.com"));
+    config.photosAlbumsUrl = QUrl(QStringLiteral("https://photos.example.com/albums"));
+    return config;
+}
+
+Archive openAir(bool owner)
+{
+    Archive archive;
+    archive.id = QUuid::fromString(QStringLiteral("0B8C2F4E-1D2A-4C3B-9E8F-7A6B5C4D3E21"));
+    archive.name = QStringLiteral("Open Air");
+    archive.ownerEmail = QStringLiteral("olga@loomvale.test");
+    archive.driveFolderId = QStringLiteral("folder-open");
+    archive.isOwner = owner;
+    archive.inviteCode = QStringLiteral("TAVR-OPEN-0001");
+    archive.festivalName = QStringLiteral("Summer Nights");
+    return archive;
+}
+
+class ArchiveDetailTest : public DevCloudTest {
+protected:
+    void SetUp() override
+    {
+        DevCloudTest::SetUp();
+        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
+            co_return (co_await session.validAccessToken()).value_or(QString());
+        });
+        clock.set(QDateTime(QDate(2026, 12, 18), QTime(3, 4, 5), Qt::UTC));
+        cloud->seed(json(kDetailTree));
+        signInAs(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test"));
+        cloud->clearRequests();
+    }
+    void TearDown() override { EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000)); }
+
+    void signInAs(const QString &uid, const QString &email)
+    {
+        session.signIn(uid, email, cloud->mintToken(uid, email));
+    }
+
+    // The user's cloud record is read and merged, as at every start, so the
+    // lists may be written back.
+    void mergeCloudRecord()
+    {
+        const std::optional<CloudUserData> record = runTask(account.sync());
+        ASSERT_TRUE(record);
+        account.mergeCloudData(*record, archives, history);
+        cloud->clearRequests();
+    }
+
+    ArchiveDetailServices services()
+    {
+        return {archives, invites, account, drive, safety, application, config.photosAlbumsUrl, clock};
+    }
+
+    // The requests the stand-in saw, as "METHOD /path".
+    static QStringList requested(const QString &prefix)
+    {
+        QStringList seen;
+        for (const QJsonValue &entry : cloud->requests()) {
+            const QString path = entry[QStringLiteral("path")].toString();
+            if (path.startsWith(prefix))
+                seen.append(entry[QStringLiteral("method")].toString() + u' ' + path);
+        }
+        return seen;
+    }
+
+    HttpClient http;
+    DatabaseClient database{http, cloud->databaseUrl()};
+    FunctionClient functions{http, cloud->functionsUrl()};
+    TestAccountSession session;
+    IsolatedDefaults local;
+    ManualClock clock;
+    AppConfig config = detailConfig();
+    UIApplication application{std::make_unique<DetailNoInhibitor>()};
+    FirebaseInviteService invites{database, clock};
+    ArchiveManager archives{local.defaults(), invites};
+    UploadHistory history{local.defaults()};
+    UserAccountService account{database, session, clock};
+    GoogleDriveService drive{http, functions, application, config};
+    SafetyCalls safety{http, cloud->functionsUrl(), session};
+};
+
+template<typename T = QWidget>
+T *detailChild(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+} // namespace
+
+// The flag is read under the code exactly as the archive keeps it; only a
+// stored JSON true shows the gallery.
+TEST_F(ArchiveDetailTest, OnlyAStoredTrueUnderTheCodeAsKeptShowsTheGallery)
+{
+    struct Case {
+        const char *name;
+        const char *flag; // the stored member, or null for none
+        std::optional<QString> code;
+        bool shown;
+        bool read;
+    };
+    const Case cases[] = {
+        {"the literal true", "true", QStringLiteral("TAVR-OPEN-0001"), true, true},
+        {"the word true in quotes", R"("true")", QStringLiteral("TAVR-OPEN-0001"), false, true},
+        {"false", "false", QStringLiteral("TAVR-OPEN-0001"), false, true},
+        {"no flag", nullptr, QStringLiteral("TAVR-OPEN-0001"), false, true},
+        // Kept in lower case, the code names no record: it isn't upper-cased
+        // into the record that has the flag.
+        {"a code kept in lower case", "true", QStringLiteral("tavr-open-0001"), false, false},
+        {"no invite code", "true", std::nullopt, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonValue tree = json(kDetailTree);
+        if (c.flag) {
+            QJsonObject root = tree.toObject();
+            QJsonObject all = root[u"invites"].toObject();
+            QJsonObject record = all[u"TAVR-OPEN-0001"].toObject();
+            record.insert(QStringLiteral("galleryEnabled"), json(c.flag));
+            all.insert(QStringLiteral("TAVR-OPEN-0001"), record);
+            root.insert(QStringLiteral("invites"), all);
+            tree = root;
+        }
+        cloud->seed(tree);
+        cloud->clearRequests();
+        Archive archive = openAir(false);
+        archive.inviteCode = c.code;
+        ArchiveDetailController detail(services(), archive);
+        runTask(detail.readGalleryFlag());
+        EXPECT_EQ(detail.galleryEnabled(), c.shown);
+        EXPECT_EQ(requested(QStringLiteral("/invites")).size(), c.read ? 1 : 0);
+        if (c.read) {
+            EXPECT_EQ(requested(QStringLiteral("/invites")).first(),
+                      u"GET /invites/TAVR-OPEN-0001/galleryEnabled.json");
+        }
+    }
+}
+
+TEST_F(ArchiveDetailTest, AnOwnersDeletionRetiresTheRecordBeforeTheArchiveGoes)
+{
+    const Archive archive = openAir(true);
+    archives.setMyArchives({archive});
+    mergeCloudRecord();
+    ArchiveDetailController detail(services(), archive);
+    QSignalSpy closed(&detail, &ArchiveDetailController::closed);
+
+    detail.confirmDelete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closed.isEmpty(); }, 10000));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/status")), QJsonValue(QStringLiteral("retired")));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/retiredAt")),
+              QJsonValue(QStringLiteral("2026-12-18T03:04:05Z")));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/archiveName")), QJsonValue(QStringLiteral("Open Air")));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/events/0/name")),
+              QJsonValue(QStringLiteral("Opening Night")));
+    EXPECT_TRUE(archives.myArchives().isEmpty());
+    EXPECT_FALSE(detail.deleteError());
+    // The cloud record loses the archive too.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !requested(QStringLiteral("/users/o1/ownedArchives")).isEmpty(); }, 10000));
+}
+
+TEST_F(ArchiveDetailTest, ARefusedRetirementKeepsTheArchiveAndSaysSoUntilTheNextTry)
+{
+    // Someone who isn't the record's owner: the stand-in refuses the write.
+    signInAs(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test"));
+    const Archive archive = openAir(true);
+    archives.setMyArchives({archive});
+    ArchiveDetailController detail(services(), archive);
+    QSignalSpy closed(&detail, &ArchiveDetailController::closed);
+    QList<std::optional<QString>> shown;
+    QObject::connect(&detail, &ArchiveDetailController::deleteErrorChanged, &detail,
+                     [&] { shown.append(detail.deleteError()); });
+
+    detail.confirmDelete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail.deleteError().has_value(); }, 10000));
+    EXPECT_EQ(*detail.deleteError(), ArchiveDetailText::deleteFailed);
+    EXPECT_EQ(archives.myArchives().size(), 1);
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/status")), QJsonValue());
+
+    // Confirming again clears the text first and shows it again on failure.
+    detail.confirmDelete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 3; }, 10000));
+    EXPECT_EQ(shown, (QList<std::optional<QString>>{ArchiveDetailText::deleteFailed, std::nullopt,
+                                                     ArchiveDetailText::deleteFailed}));
+    EXPECT_TRUE(closed.isEmpty());
+}
+
+TEST_F(ArchiveDetailTest, AnArchiveWithoutACodeIsDeletedHereAloneAndSignedOutNothingIsPushed)
+{
+    session.signOut();
+    Archive archive = openAir(true);
+    archive.inviteCode = QString();
+    archives.setMyArchives({archive});
+    ArchiveDetailController detail(services(), archive);
+    QSignalSpy closed(&detail, &ArchiveDetailController::closed);
+
+    runTask(detail.deleteArchive(detail.currentArchive()));
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(archives.myArchives().isEmpty());
+    EXPECT_TRUE(requested(QStringLiteral("/")).isEmpty());
+}
+
+TEST_F(ArchiveDetailTest, LeavingDropsTheJoinedArchiveAndRewritesTheContributionsOnly)
+{
+    signInAs(QStringLiteral("c1"), QStringLiteral("carl@loomvale.test"));
+    const Archive archive = openAir(false);
+    archives.setJoinedArchives({archive});
+    mergeCloudRecord();
+    ArchiveDetailController detail(services(), archive);
+    QSignalSpy closed(&detail, &ArchiveDetailController::closed);
+
+    detail.leaveArchive();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(archives.joinedArchives().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !requested(QStringLiteral("/users/c1/contributions")).isEmpty(); }, 10000));
+    EXPECT_TRUE(requested(QStringLiteral("/invites")).isEmpty());
+    // Gone from the manager, the screen still has the archive it was given.
+    EXPECT_EQ(detail.currentArchive().name, u"Open Air");
+}
+
+TEST_F(ArchiveDetailTest, EachReportNamesTheArchiveByWhatItHas)
+{
+    struct Case {
+        std::optional<QString> code;
+        QString name;
+        QHash<QString, QString> fields;
+    };
+    const Case cases[] = {
+        {QStringLiteral("TAVR-OPEN-0001"), QStringLiteral("Open Air"),
+         {{QStringLiteral("code"), QStringLiteral("TAVR-OPEN-0001")}, {QStringLiteral("archiveName"), QStringLiteral("Open Air")}}},
+        {std::nullopt, QStringLiteral("Open Air"), {{QStringLiteral("archiveName"), QStringLiteral("Open Air")}}},
+        {QString(), QString(), {}},
+    };
+    for (const Case &c : cases) {
+        Archive archive = openAir(false);
+        archive.inviteCode = c.code;
+        archive.name = c.name;
+        ArchiveDetailController detail(services(), archive);
+        const LVReportTarget first = detail.reportTarget();
+        EXPECT_EQ(first.kind, LVReportTarget::Kind::archive);
+        EXPECT_EQ(first.fields, c.fields);
+        EXPECT_NE(detail.reportTarget().id, first.id);
+    }
+}
+
+TEST_F(ArchiveDetailTest, TheDriveButtonOpensOnlyADriveIdAndTheGalleryOpensPhotos)
+{
+    DetailOpenedUrls desktop;
+    Archive archive = openAir(true);
+    ArchiveDetailView view(services(), archive);
+    view.show();
+    detailChild<QPushButton>(view, "archiveDetailDrive")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.isEmpty(); }, 5000));
+    EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl(QStringLiteral("https://drive.example.com/drive/folders/folder-open"))});
+
+    desktop.urls.clear();
+    archive.driveFolderId = QStringLiteral("../search?q=x");
+    ArchiveDetailView spliced(services(), archive);
+    detailChild<QPushButton>(spliced, "archiveDetailDrive")->click();
+    QTest::qWait(50);
+    EXPECT_TRUE(desktop.urls.isEmpty());
+
+    detailChild<QPushButton>(spliced, "archiveDetailGalleryButton")->click();
+    EXPECT_EQ(desktop.urls, QList<QUrl>{config.photosAlbumsUrl});
+}
+
+TEST_F(ArchiveDetailTest, EachRoleSeesItsOwnCardsAndActions)
+{
+    struct Case {
+        bool owner;
+        QString ownerLine;
+        QString badge;
+        QString symbol;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("You own this archive"), QStringLiteral("Owner"), QStringLiteral("folder.circle.fill")},
+        {false, QStringLiteral("Owned by olga@loomvale.test"), QStringLiteral("Contributor"),
+         QStringLiteral("shared.with.you")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.owner ? "owner" : "contributor");
+        ArchiveDetailView view(services(), openAir(c.owner));
+        view.resize(800, 900);
+        view.show();
+        EXPECT_EQ(detailChild<QLabel>(view, "archiveDetailOwnerLine")->text(), c.ownerLine);
+        EXPECT_EQ(detailChild<QLabel>(*detailChild(view, "archiveDetailBadge"), "capsuleWord")->text(), c.badge);
+        EXPECT_EQ(detailChild<SymbolView>(view, "archiveDetailSymbol")->symbol(), c.symbol);
+        EXPECT_EQ(detailChild<QLabel>(view, "archiveDetailFestival")->text(), u"Summer Nights");
+        EXPECT_EQ(detailChild<ElidedLabel>(view, "archiveDetailFolder")->fullText(), u"folder-open");
+        EXPECT_EQ(detailChild<ElidedLabel>(view, "archiveDetailPermission")->fullText(), u"Upload Only");
+        EXPECT_EQ(detailChild(view, "archiveDetailDrive")->isVisible(), c.owner);
+        EXPECT_EQ(detailChild(view, "archiveDetailDelete")->isVisible(), c.owner);
+        EXPECT_EQ(detailChild(view, "archiveDetailLeave")->isVisible(), !c.owner);
+        EXPECT_EQ(detailChild(view, "archiveDetailReport")->isVisible(), !c.owner);
+        EXPECT_TRUE(detailChild(view, "archiveDetailScan")->isVisible());
+        EXPECT_FALSE(detailChild(view, "archiveDetailGallery")->isVisible());
+    }
+}
+
+// The screen follows the archive manager: merged remote events show without
+// reopening, and the way back is Esc as well as the button.
+TEST_F(ArchiveDetailTest, MergedEventsShowWhileOpenAndEscGoesBack)
+{
+    const Archive archive = openAir(true);
+    archives.setMyArchives({archive});
+    ArchiveDetailView view(services(), archive);
+    QSignalSpy back(&view, &ArchiveDetailView::backRequested);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    EXPECT_TRUE(detailChild(view, "archiveDetailNoEvents")->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archives.myArchives().first().archiveEvents.size() == 1; }, 10000));
+    EXPECT_FALSE(detailChild(view, "archiveDetailNoEvents")->isVisible());
+    EXPECT_EQ(detailChild<QLabel>(view, "archiveDetailScanCaption")->text(), ArchiveDetailText::scanCaption(1));
+    EXPECT_EQ(detailChild<QLabel>(*detailChild(view, "archiveDetailEventCount"), "capsuleWord")->text(), u"1");
+
+    view.setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Escape);
+    EXPECT_EQ(back.size(), 1);
+    detailChild<QPushButton>(view, "archiveDetailBack")->click();
+    EXPECT_EQ(back.size(), 2);
+}
+
+TEST_F(ArchiveDetailTest, DeleteAsksFirstAndCancelSendsNothing)
+{
+    const Archive archive = openAir(true);
+    archives.setMyArchives({archive});
+    ArchiveDetailView view(services(), archive);
+    view.show();
+    detailChild<QPushButton>(view, "archiveDetailDelete")->click();
+    auto *alert = view.findChild<QMessageBox *>(QStringLiteral("archiveDeleteAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), ArchiveDetailText::deleteQuestion + QStringLiteral("\n\n")
+                                 + ArchiveDetailText::deleteMessage(QStringLiteral("Open Air")));
+    detailChild<QPushButton>(*alert, "archiveDeleteCancel")->click();
+    QTest::qWait(50);
+    EXPECT_FALSE(requested(QStringLiteral("/invites")).contains(u"PATCH /invites/TAVR-OPEN-0001.json"));
+    EXPECT_EQ(archives.myArchives().size(), 1);
+}
+
+TEST_F(ArchiveDetailTest, AContributorsReportGoesThroughTheReportSheet)
+{
+    signInAs(QStringLiteral("c1"), QStringLiteral("carl@loomvale.test"));
+    ArchiveDetailView view(services(), openAir(false));
+    view.show();
+    detailChild<QPushButton>(view, "archiveDetailReport")->click();
+    LVReportSheet *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = top->findChild<LVReportSheet *>(); found && found->isVisible())
+                sheet = found;
+        return sheet != nullptr;
+    }, 5000));
+    ReportSheetController &report = sheet->controller();
+    EXPECT_EQ(report.target().fields.value(QStringLiteral("code")), u"TAVR-OPEN-0001");
+    report.chooseReason(SafetyText::reportReasons().first());
+    runTask(report.send());
+    EXPECT_EQ(report.phase(), ReportSheetController::Phase::sent);
+    EXPECT_EQ(requested(QStringLiteral("/functions/reportContent")).size(), 1);
+    qobject_cast<QDialog *>(sheet->window())->reject();
+}
+
+TEST(ArchiveDetailTextTest, WordsOfTheScreen)
+{
+    EXPECT_EQ(ArchiveDetailText::scanCaption(0),
+              u"Checks your camera roll against this archive's 0 events and uploads matches here.");
+    EXPECT_EQ(ArchiveDetailText::scanCaption(1),
+              u"Checks your camera roll against this archive's 1 event and uploads matches here.");
+    EXPECT_EQ(ArchiveDetailText::scanCaption(12),
+              u"Checks your camera roll against this archive's 12 events and uploads matches here.");
+    EXPECT_EQ(ArchiveDetailText::deleteMessage(QStringLiteral("Gala")),
+              u"Delete \u201CGala\u201D? Contributors can no longer join it or upload to it. Photos already "
+              u"delivered stay in your Google Drive and Google Photos.");
+    EXPECT_EQ(ArchiveDetailText::contributorsCan(ContributorPermission::canAddEvents), u"Can Add Events");
+    EXPECT_EQ(ArchiveDetailText::contributorsCan(ContributorPermission::uploadOnly), u"Upload Only");
+    Archive noFestival = openAir(false);
+    noFestival.festivalName = QString();
+    EXPECT_FALSE(ArchiveDetailText::festivalLine(noFestival));
+
+    ArchiveEvent unnamed;
+    unnamed.venue = QStringLiteral("Pier 4");
+    unnamed.allTime = true;
+    const YearListRow row = ArchiveDetailText::eventRow(unnamed);
+    EXPECT_EQ(row.title, u"Pier 4");
+    EXPECT_TRUE(row.venue.isEmpty());
+    EXPECT_EQ(row.detail, u"All Time");
+    EXPECT_FALSE(row.date.isValid());
+}
+
+#include "archive_detail_test.moc"
