@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QList<TourImportRow>>> VenueResolver::resolve(QList<To
         }
         const QString text = searchText(row);
         const QString venueKey = text.toLower();
-        progress({k, total, QStringLiteral("%1 of %2: %3").arg(k + 1).arg(total).arg(row.venue.isEmpty() ? row.city : row.venue)});
+        progress({k, total, positions.at(k)});
 
         std::optional<VenueLookupCache::Place> venue = m_cache.venue(venueKey);
         if (!venue && !text.isEmpty()) {

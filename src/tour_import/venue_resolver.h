@@ -46,7 +46,7 @@ public:
     struct Progress {
         int done = 0;
         int total = 0;
-        std::optional<QString> status; // the row being looked up; none leaves the line as it was
+        std::optional<int> lookingUp; // the position of the row being looked up
     };
     using ProgressFunction = std::function<void(const Progress &)>;
     using StopFunction = std::function<bool()>;

@@ -168,6 +168,7 @@ TEST_F(TourImportCommitTest, ARowThatCarriesLessKeepsWhatTheEventKnows)
     ArchiveEvent pinned = archiveEventAt(QStringLiteral("Blue Room"), commitDay(2023, 5, 5), 39.0917, -94.5620);
     pinned.startTime = commitDay(2023, 5, 5, 19);
     pinned.endTime = commitDay(2023, 5, 5, 23);
+    pinned.endDate = commitDay(2023, 5, 6);
     owned.archiveEvents = {pinned};
     owned.eventIds = {pinned.id};
     manager.setMyArchives({owned});
@@ -186,6 +187,8 @@ TEST_F(TourImportCommitTest, ARowThatCarriesLessKeepsWhatTheEventKnows)
     EXPECT_EQ(kept.latitude, 39.0917);
     EXPECT_EQ(kept.radiusKm, 0.2);
     EXPECT_EQ(kept.startTime, pinned.startTime);
+    EXPECT_EQ(kept.endTime, pinned.endTime);
+    EXPECT_EQ(kept.endDate, pinned.endDate);
 }
 
 TEST(TourCommitPlanTest, MatchTestRefusesWhatIsNotOneToOne)

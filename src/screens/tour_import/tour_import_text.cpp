@@ -20,7 +20,7 @@ QString tourMonthDay(const QDateTime &date)
 
 QString TourImportText::confirmTitle(int lookUps)
 {
-    return QStringLiteral("Locate %1 venues?").arg(QLocale::system().toString(lookUps));
+    return QStringLiteral("Locate %1 venues?").arg(lookUps);
 }
 
 QString TourImportText::confirmText(int lookUps)
