@@ -12,7 +12,7 @@ declare -A layer=(
   [platform]=0
   [model]=1
   [media]=2
-  [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3
+  [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3 [tour_import]=3
   [kit]=4
   [map]=4 # the map widget and its tiles, beside the kit whose colours and fonts it draws with
   [screens]=5 [mac_archive]=5 [upload]=5
@@ -26,6 +26,7 @@ declare -A same_layer=(
   ["scanning sources"]=1 # and reads the library through its index
   ["google search"]=1   # uploads send the files that send preparation makes ready
   ["google gates"]=1    # the ledgers are keyed by the gate's key rule, which the seat check reads back
+  ["tour_import invites"]=1 # the tour import places its venues through the place search
   ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
   ["mac_archive screens"]=1 # the archive viewer plays through the scanning screens' video page
   ["screens upload"]=1      # the home screen's toolbar follows the upload manager

@@ -113,18 +113,23 @@ QCoro::Task<QList<NominatimHit>> PlaceSearch::fetchNominatimHits(std::optional<Q
 {
     if (!url)
         co_return {};
-    const HttpResponse response = co_await send(std::move(*url));
+    co_return (co_await fetchHits(std::move(*url))).value_or(QList<NominatimHit>());
+}
+
+QCoro::Task<std::optional<QList<NominatimHit>>> PlaceSearch::fetchHits(QUrl url)
+{
+    const HttpResponse response = co_await send(std::move(url));
     if (!response.isSuccess())
-        co_return {};
+        co_return std::nullopt;
     const std::optional<QJsonValue> body = response.json();
     if (!body || !body->isArray())
-        co_return {};
+        co_return std::nullopt;
     QList<NominatimHit> hits;
     for (const QJsonValue &element : body->toArray()) {
         // One mistyped hit makes the reply unreadable as a whole.
         std::optional<NominatimHit> hit = element.isObject() ? NominatimHit::fromJson(element.toObject()) : std::nullopt;
         if (!hit)
-            co_return {};
+            co_return std::nullopt;
         hits.append(std::move(*hit));
     }
     co_return hits;
@@ -179,6 +184,26 @@ QCoro::Task<QList<PlaceHit>> PlaceSearch::searchPlaceAreas(QString query)
             places.append(std::move(*place));
     }
     co_return places;
+}
+
+QCoro::Task<PointLookup> PlaceSearch::lookUpPoint(QString query)
+{
+    const QString trimmedQuery = trimmedHorizontal(query);
+    const std::optional<QUrl> url = searchUrl("format=jsonv2&limit=1", trimmedQuery);
+    if (trimmedQuery.isEmpty() || !url)
+        co_return PointLookup{};
+    const std::optional<QList<NominatimHit>> hits = co_await fetchHits(*url);
+    if (!hits)
+        co_return PointLookup{std::nullopt, true};
+    if (hits->isEmpty())
+        co_return PointLookup{};
+    const NominatimHit &hit = hits->first();
+    const auto lat = strictDouble(hit.lat);
+    const auto lon = strictDouble(hit.lon);
+    if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180)
+        co_return PointLookup{};
+    const QString firstPart = trimmedHorizontal(hit.displayName.value_or(QString()).section(u',', 0, 0));
+    co_return PointLookup{PlacePoint{*lat, *lon, firstPart.isEmpty() ? trimmedQuery : firstPart}, false};
 }
 
 std::optional<PlaceHit> PlaceSearch::placeHit(const NominatimHit &hit, const QString &trimmedQuery)

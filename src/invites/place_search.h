@@ -40,6 +40,19 @@ struct PlaceHit {
     GeoPayload geo; // "Polygon" or "MultiPolygon"
 };
 
+// The first place a free-form search found: its point and its name.
+struct PlacePoint {
+    double lat = 0;
+    double lon = 0;
+    QString name; // the display name's first part, or the query
+};
+
+// What one point search came to: a place, nothing found, or no answer.
+struct PointLookup {
+    std::optional<PlacePoint> place;
+    bool failed = false; // the geocoder couldn't be reached or its reply read
+};
+
 // Venue outlines and named regions from an OpenStreetMap Nominatim geocoder.
 // Requests carry the program's User-Agent (AppConfig::userAgent) and
 // keep to one a second per host. Nothing here throws: every failure gives an
@@ -59,6 +72,9 @@ public:
     // Up to 6 places with an outline matching the text; needs 2 characters.
     QCoro::Task<QList<PlaceHit>> searchPlaceAreas(QString query);
 
+    // The place that best matches a free-form text ("Blue Room Kansas City").
+    QCoro::Task<PointLookup> lookUpPoint(QString query);
+
     // The offer made of one search hit: none without an outline or readable
     // coordinates. Name and detail come from the display name's first three
     // comma-separated parts (the query's when the hit has no name).
@@ -69,6 +85,8 @@ private:
     std::optional<QUrl> reverseUrl(double latitude, double longitude) const;
     QCoro::Task<std::optional<NominatimHit>> reverseLookup(double latitude, double longitude);
     QCoro::Task<HttpResponse> send(QUrl url);
+    // The hits of one search; nothing when the geocoder failed to answer.
+    QCoro::Task<std::optional<QList<NominatimHit>>> fetchHits(QUrl url);
 
     HttpClient &m_http;
     HostRequestPacer &m_pacer;
