@@ -102,15 +102,15 @@ QCoro::Task<> GoogleDriveService::countLevel(QString folderId, int levelsBelow, 
     }
 }
 
-QCoro::Task<MediaCount> GoogleDriveService::countMedia(QString folderId)
+QCoro::Task<std::optional<MediaCount>> GoogleDriveService::countMedia(QString folderId)
 {
-    MediaCount count;
     if (!accessToken())
-        co_return count;
+        co_return std::nullopt;
+    MediaCount count;
     try {
         co_await countLevel(folderId, 2, count);
     } catch (const std::exception &) {
-        co_return MediaCount{};
+        co_return std::nullopt;
     }
     co_return count;
 }

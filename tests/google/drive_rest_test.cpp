@@ -89,13 +89,13 @@ TEST_F(DriveRestTest, MediaAreCountedThreeLevelsDeep)
 
     EXPECT_EQ(runTask(drive->countMedia(top)), (MediaCount{2, 2}));
 
-    // A folder that can't be listed counts nothing, and so does a signed-out service.
+    // A folder that can't be listed has no count, and neither has a signed-out service.
     cloud->injectFault(Fault::reply(QStringLiteral("/drive/v3/files"), 500));
-    EXPECT_EQ(runTask(drive->countMedia(top)), (MediaCount{}));
+    EXPECT_EQ(runTask(drive->countMedia(top)), std::nullopt);
 
     drive->markSignedOut();
     cloud->clearRequests();
-    EXPECT_EQ(runTask(drive->countMedia(top)), (MediaCount{}));
+    EXPECT_EQ(runTask(drive->countMedia(top)), std::nullopt);
     EXPECT_TRUE(cloud->requests().isEmpty());
 }
 

@@ -365,7 +365,17 @@ QCoro::Task<> HomeController::checkClaimableInvite()
     const QString wanted = email->toLower();
     const auto found = std::find_if(invites->cbegin(), invites->cend(), [&](const ArchiveInvite &invite) {
         return invite.ownerEmail.toLower() == wanted && invite.provisioned.value_or(false)
-               && invite.driveFolderId.isEmpty() && !invite.status;
+               && invite.driveFolderId.isEmpty() && !invite.status && !m_claimedCodes.contains(invite.code);
     });
     publish(found == invites->cend() ? std::nullopt : std::optional(*found));
+}
+
+void HomeController::claimCompleted(const QString &code)
+{
+    m_claimedCodes.insert(code);
+    if (m_claimable) {
+        m_claimable.reset();
+        Q_EMIT claimableInviteChanged();
+    }
+    QCoro::connect(checkClaimableInvite(), this, [] {});
 }

@@ -6,6 +6,7 @@
 #include "screens/home/join_link.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +84,9 @@ public:
     QCoro::Task<> runStartupChain();
     // Fills or clears the archive set up for this user that waits to be claimed.
     QCoro::Task<> checkClaimableInvite();
+    // The claim sheet closed after claiming the invite of that code: it is no
+    // longer offered, and the check looks for a further one.
+    void claimCompleted(const QString &code);
 
 Q_SIGNALS:
     void sheetRequested(const HomeSheetRequest &request);
@@ -126,4 +130,7 @@ private:
     bool m_updateAvailable = false;
     int m_pendingRequestCount = 0;
     std::optional<ArchiveInvite> m_claimable;
+    // Claimed this run; the session's listing was read before the claim and
+    // still shows them as waiting.
+    QSet<QString> m_claimedCodes;
 };

@@ -28,6 +28,7 @@ enum class HomeSheet {
     ArchiveDetail,
     Contribute,
     UsernameSetup,
+    Claim,
 };
 
 // What a sheet opens with: the archive of the detail and search sheets, the
