@@ -104,7 +104,10 @@ QCoro::Task<> GoogleDriveService::countLevel(QString folderId, int levelsBelow, 
 
 QCoro::Task<std::optional<MediaCount>> GoogleDriveService::countMedia(QString folderId)
 {
-    if (!accessToken())
+    // A count never starts a sign-in: without a cached token it takes the
+    // account's, and only when that carries Drive access.
+    const bool tokenAtHand = m_auth && m_auth->isSignedIn() && !m_auth->identityMode();
+    if (!accessToken() && !tokenAtHand)
         co_return std::nullopt;
     MediaCount count;
     try {

@@ -6,8 +6,9 @@
 
 #include <QCoroTask>
 
-GalleryRoot::GalleryRoot(bool signedIn, QStringList folders, ScanSetup scan)
+GalleryRoot::GalleryRoot(bool signedIn, QStringList folders, ScanSetup scan, QUrl googleApisUrl)
 {
+    config.googleApisUrl = std::move(googleApisUrl);
     defaults.setString(PictureLibrary::folderKey, dir.path());
     if (signedIn) {
         SessionStorage storage(keychain, defaults);

@@ -26,7 +26,8 @@ struct GalleryRoot {
     }();
     std::unique_ptr<LVAppRoot> root;
 
-    explicit GalleryRoot(bool signedIn, QStringList folders = {}, ScanSetup scan = {});
+    // `googleApisUrl` is where Drive requests go; nowhere when empty.
+    explicit GalleryRoot(bool signedIn, QStringList folders = {}, ScanSetup scan = {}, QUrl googleApisUrl = {});
 
     static Archive archive(const QString &name, int events, bool owner);
 };

@@ -55,28 +55,28 @@ ClaimFlowController::ClaimFlowController(Services services, ArchiveInvite invite
 
 void ClaimFlowController::start()
 {
-    if (m_phase == Phase::intro)
+    if (m_state.phase == Phase::intro)
         QCoro::connect(claim(), this, [] {});
 }
 
 void ClaimFlowController::retry()
 {
-    if (m_phase != Phase::error)
+    if (m_state.phase != Phase::error)
         return;
-    m_phase = Phase::intro;
+    m_state.phase = Phase::intro;
     start();
 }
 
 void ClaimFlowController::setStep(const QString &text)
 {
-    m_stepText = text;
+    m_state.stepText = text;
     Q_EMIT changed();
 }
 
 void ClaimFlowController::fail(const QString &text)
 {
-    m_phase = Phase::error;
-    m_errorText = text;
+    m_state.phase = Phase::error;
+    m_state.errorText = text;
     Q_EMIT changed();
 }
 
@@ -112,8 +112,8 @@ QCoro::Task<> ClaimFlowController::claim()
 {
     QPointer<ClaimFlowController> self(this);
     Services s = m_services;
-    m_phase = Phase::working;
-    m_errorText.clear();
+    m_state.phase = Phase::working;
+    m_state.errorText.clear();
     setStep(ClaimFlowText::connecting);
 
     const std::optional<QString> token = co_await s.auth.driveAccessToken();
@@ -180,21 +180,21 @@ QCoro::Task<> ClaimFlowController::claim()
     s.telemetry.logEvent(QStringLiteral("archive_claimed"), email, claimTelemetry(m_invite.archiveName));
     if (s.account.uid())
         QCoro::connect(s.account.pushOwnedArchives(s.archives), &s.account, [] {});
-    m_phase = Phase::done;
+    m_state.phase = Phase::done;
     Q_EMIT changed();
 }
 
 void ClaimFlowController::toggleGalleryOptIn()
 {
-    if (m_galleryBusy)
+    if (m_state.galleryBusy)
         return;
-    m_galleryOptIn = !m_galleryOptIn;
+    m_state.galleryOptIn = !m_state.galleryOptIn;
     Q_EMIT changed();
 }
 
 void ClaimFlowController::finish()
 {
-    if (m_phase == Phase::done && m_galleryOptIn && !m_galleryBusy) {
+    if (m_state.phase == Phase::done && m_state.galleryOptIn && !m_state.galleryBusy) {
         QCoro::connect(applyGalleryOptIn(), this, [] {});
         return;
     }
@@ -205,8 +205,8 @@ QCoro::Task<> ClaimFlowController::applyGalleryOptIn()
 {
     QPointer<ClaimFlowController> self(this);
     GoogleAuthService &auth = m_services.auth;
-    m_galleryBusy = true;
-    m_galleryFailed = false;
+    m_state.galleryBusy = true;
+    m_state.galleryFailed = false;
     Q_EMIT changed();
     bool enabled = false;
     if (co_await auth.connectPhotos()) {
@@ -217,14 +217,14 @@ QCoro::Task<> ClaimFlowController::applyGalleryOptIn()
     }
     if (!self)
         co_return;
-    m_galleryBusy = false;
+    m_state.galleryBusy = false;
     if (enabled) {
         Q_EMIT changed();
         Q_EMIT closeRequested();
         co_return;
     }
-    m_galleryOptIn = false;
-    m_galleryFailed = true;
+    m_state.galleryOptIn = false;
+    m_state.galleryFailed = true;
     Q_EMIT changed();
 }
 
@@ -241,7 +241,7 @@ QCoro::Task<bool> ClaimFlowController::enableGallery(QString token)
 
 void ClaimFlowController::sheetClosed()
 {
-    if (m_phase != Phase::done || m_finishReported)
+    if (m_state.phase != Phase::done || m_finishReported)
         return;
     m_finishReported = true;
     Q_EMIT claimFinished();

@@ -35,16 +35,24 @@ public:
         FunctionClient &functions;
     };
     enum class Phase { intro, working, done, error };
+    // What the sheet shows.
+    struct State {
+        Phase phase = Phase::intro;
+        QString stepText; // the step under way; empty before the first
+        QString errorText;
+        bool galleryOptIn = false;
+        bool galleryBusy = false;
+        bool galleryFailed = false; // the last gallery step failed
+    };
 
     ClaimFlowController(Services services, ArchiveInvite invite, QObject *parent = nullptr);
 
     const ArchiveInvite &invite() const { return m_invite; }
-    Phase phase() const { return m_phase; }
-    QString stepText() const { return m_stepText; }
-    QString errorText() const { return m_errorText; }
-    bool galleryOptIn() const { return m_galleryOptIn; }
-    bool galleryBusy() const { return m_galleryBusy; }
-    bool galleryFailed() const { return m_galleryFailed; }
+    const State &state() const { return m_state; }
+    Phase phase() const { return m_state.phase; }
+    QString errorText() const { return m_state.errorText; }
+    bool galleryOptIn() const { return m_state.galleryOptIn; }
+    bool galleryFailed() const { return m_state.galleryFailed; }
 
     // The sheet is shown: starts the claim unless one has started already.
     void start();
@@ -78,11 +86,6 @@ private:
 
     Services m_services;
     ArchiveInvite m_invite;
-    Phase m_phase = Phase::intro;
-    QString m_stepText;
-    QString m_errorText;
-    bool m_galleryOptIn = false;
-    bool m_galleryBusy = false;
-    bool m_galleryFailed = false;
+    State m_state;
     bool m_finishReported = false;
 };

@@ -101,9 +101,9 @@ ClaimFlowView::ClaimFlowView(ClaimFlowController::Services services, const Archi
     page.column->addWidget(buildError());
     page.column->addWidget(buildDone());
     page.column->addStretch();
-    connect(m_controller, &ClaimFlowController::changed, this, &ClaimFlowView::showState);
+    connect(m_controller, &ClaimFlowController::changed, this, [this] { showState(m_controller->state()); });
     connect(m_controller, &ClaimFlowController::closeRequested, this, &ClaimFlowView::closeRequested);
-    showState();
+    showState(m_controller->state());
 }
 
 QWidget *ClaimFlowView::buildWorking()
@@ -206,23 +206,22 @@ QWidget *ClaimFlowView::buildDone()
     return m_done;
 }
 
-void ClaimFlowView::showState()
+void ClaimFlowView::showState(const ClaimFlowController::State &c)
 {
     using Phase = ClaimFlowController::Phase;
-    const ClaimFlowController &c = *m_controller;
-    const Phase phase = c.phase();
+    const Phase phase = c.phase;
     m_working->setVisible(phase == Phase::intro || phase == Phase::working);
-    m_step->setText(c.stepText().isEmpty() ? ClaimFlowText::settingUp : c.stepText());
+    m_step->setText(c.stepText.isEmpty() ? ClaimFlowText::settingUp : c.stepText);
     m_error->setVisible(phase == Phase::error);
-    m_errorText->setText(c.errorText());
+    m_errorText->setText(c.errorText);
     m_done->setVisible(phase == Phase::done);
     m_toolbarButton->setText(phase == Phase::done ? ClaimFlowText::done : ClaimFlowText::cancel);
-    m_optIn->setChecked(c.galleryOptIn());
-    m_optIn->setEnabled(!c.galleryBusy());
-    m_optIn->setIcon(symbolIcon(c.galleryOptIn() ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+    m_optIn->setChecked(c.galleryOptIn);
+    m_optIn->setEnabled(!c.galleryBusy);
+    m_optIn->setIcon(symbolIcon(c.galleryOptIn ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                                 BrandColor::brandBlue()));
-    m_galleryBusy->setVisible(c.galleryBusy());
-    m_galleryFailed->setVisible(c.galleryFailed());
+    m_galleryBusy->setVisible(c.galleryBusy);
+    m_galleryFailed->setVisible(c.galleryFailed);
 }
 
 LVSheetFrame *ClaimFlowView::present(QWidget *parent, ClaimFlowController::Services services,

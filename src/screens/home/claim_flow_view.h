@@ -29,6 +29,8 @@ public:
                                  std::function<void()> onClaimed);
 
     ClaimFlowController &controller() const { return *m_controller; }
+    // Shows a state of the claim; the controller's, whenever it changes.
+    void showState(const ClaimFlowController::State &state);
 
 Q_SIGNALS:
     void closeRequested();
@@ -37,7 +39,6 @@ private:
     QWidget *buildWorking();
     QWidget *buildError();
     QWidget *buildDone();
-    void showState();
 
     ClaimFlowController *m_controller;
     BrandButton *m_toolbarButton = nullptr;

@@ -31,6 +31,7 @@ HomeController::HomeController(HomeServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_events(m_services.defaults)
+    , m_fileCounts(m_services.drive, m_services.auth)
 {
     m_events.load();
     connect(&m_services.auth, &GoogleAuthService::userEmailChanged, this,
@@ -378,4 +379,10 @@ void HomeController::claimCompleted(const QString &code)
         Q_EMIT claimableInviteChanged();
     }
     QCoro::connect(checkClaimableInvite(), this, [] {});
+}
+
+void HomeController::toggleArchivesExpanded()
+{
+    m_archivesExpanded = !m_archivesExpanded;
+    Q_EMIT archivesExpandedChanged();
 }

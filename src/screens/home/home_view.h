@@ -3,15 +3,15 @@
 #include "model/archive.h"
 #include "screens/home/home_sheets.h"
 
-#include <QHash>
 #include <QWidget>
 
+class ContributorCard;
 class FillButton;
+class HomeArchivesCard;
 class HomeController;
 class HomeStatusItems;
 class InvitationCard;
 class HomeSideMenu;
-class KeyedRowList;
 class MenuButton;
 class QLabel;
 class QStackedWidget;
@@ -51,8 +51,6 @@ private:
     QWidget *m_page = nullptr;
     QLabel *m_welcome = nullptr;
     InvitationCard *m_pageInvitation = nullptr;
-    QLabel *m_archivesTitle = nullptr;
-    QLabel *m_noArchives = nullptr;
-    KeyedRowList *m_archiveRows = nullptr;
-    QHash<QString, Archive> m_shownArchives; // by id text
+    HomeArchivesCard *m_archivesCard = nullptr;
+    ContributorCard *m_contributorCard = nullptr;
 };
