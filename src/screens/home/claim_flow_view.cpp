@@ -18,6 +18,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A white rounded panel; `opacity` below 1 lets the page show through.
@@ -96,6 +98,15 @@ ClaimFlowView::ClaimFlowView(ClaimFlowController::Services services, const Archi
     setObjectName(QStringLiteral("claimFlowView"));
     const HomeSheetPage page = buildHomeSheetPage(this, ClaimFlowText::title, QStringLiteral("claim"));
     m_toolbarButton = page.done;
+    // The button reads "Cancel" until the claim is done: one width for both
+    // keeps the title centred.
+    int toolbarWidth = 0;
+    for (const QString &text : {ClaimFlowText::cancel, ClaimFlowText::done}) {
+        m_toolbarButton->setText(text);
+        toolbarWidth = std::max(toolbarWidth, m_toolbarButton->sizeHint().width());
+    }
+    m_toolbarButton->setFixedWidth(toolbarWidth);
+    page.balance->setFixedWidth(toolbarWidth);
     connect(m_toolbarButton, &QPushButton::clicked, m_controller, &ClaimFlowController::finish);
     page.column->addWidget(buildWorking());
     page.column->addWidget(buildError());
