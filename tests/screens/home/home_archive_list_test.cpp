@@ -92,9 +92,10 @@ TEST_F(HomeArchiveListTest, TheArchivesCardShowsTwoRowsAndSeeAllFromThreeOn)
         EXPECT_EQ(card.findChild<QLabel *>(QStringLiteral("homeArchivesCount"))->text(), c.count);
         EXPECT_EQ(rowNames(*card.findChild<KeyedRowList *>()), c.rows);
         EXPECT_EQ(showing(card, "homeSeeAllArchives"), c.seeAll);
-        if (c.seeAll)
+        if (c.seeAll) {
             EXPECT_EQ(card.findChild<QPushButton *>(QStringLiteral("homeSeeAllArchives"))->text(),
                       *HomeText::seeAllArchives(c.owned + c.joined));
+        }
         EXPECT_EQ(showing(card, "homeNoArchives"), c.empty);
         EXPECT_TRUE(showing(card, "homeCreateArchive"));
         EXPECT_TRUE(showing(card, "homeJoinArchive"));
