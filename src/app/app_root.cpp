@@ -10,6 +10,7 @@
 #include "screens/beta/beta_admin_view.h"
 #include "screens/create/join_archive_view.h"
 #include "screens/home/about_view.h"
+#include "screens/home/claim_flow_view.h"
 #include "screens/home/drive_settings_view.h"
 #include "screens/home/invite_prompt_view.h"
 #include "screens/home/profile_view.h"
@@ -404,6 +405,16 @@ HomeServices LVAppRoot::homeServices()
                     confirmLeaving(sheet, LeavingPage{.name = name, .url = url}, m_platform.application);
                 });
         return sheet;
+    };
+    // The claim offered on the home page; its sheet reports back once it
+    // closes after the claim went through.
+    sheets[HomeSheet::Claim] = [this](QWidget *parent, const HomeSheetRequest &) -> LVSheetFrame * {
+        const std::optional<ArchiveInvite> invite = m_home.claimableInvite();
+        if (!invite)
+            return nullptr;
+        return ClaimFlowView::present(
+            parent, {m_auth, m_drive, m_invites, m_archives, m_account, m_telemetry, m_functions}, *invite,
+            [this, code = invite->code] { m_home.claimCompleted(code); });
     };
     // Last, so the Drive sheet offers the create, join and detail sheets
     // that exist.

@@ -100,7 +100,8 @@ public:
     MenuCommands &commands() { return m_commands; }
     HomeController &home() { return m_home; }
     SharedInviteListing &inviteListing() { return m_inviteListing; }
-    FirebaseInviteService &inviteRecords() { return m_invites; }
+    FirebaseInviteService &invites() { return m_invites; }
+    FunctionClient &functions() { return m_functions; }
     const AppConfig &config() const { return m_platform.config; }
     UserDefaults &defaults() { return m_platform.defaults; }
     UIApplication &application() { return m_platform.application; }

@@ -16,8 +16,12 @@ QString folderQuery(const QString &name, const std::optional<QString> &parentId)
 {
     QString query = QStringLiteral("name = '") + DriveQuery::escaped(name) + QStringLiteral("' and mimeType = '")
                     + kDriveFolderMimeType + QStringLiteral("' and trashed = false");
+    // Without a parent, only the top of the user's own Drive: a folder of the
+    // same name that someone else shared with the user is not theirs to fill.
     if (parentId)
         query += QStringLiteral(" and '") + DriveQuery::escaped(*parentId) + QStringLiteral("' in parents");
+    else
+        query += QStringLiteral(" and 'root' in parents and 'me' in owners");
     return query;
 }
 

@@ -31,8 +31,8 @@ class DriveRestClient {
 public:
     DriveRestClient(HttpClient &http, const QUrl &googleApisUrl, DriveTokenSource token);
 
-    // The first folder of that name (under the parent, when given) in Drive's
-    // order, or nothing.
+    // The first folder of that name in Drive's order, or nothing: under the
+    // parent, or without one at the top of the user's own Drive.
     QCoro::Task<std::optional<QString>> findFolder(QString name, std::optional<QString> parentId);
     QCoro::Task<QString> createFolder(QString name, std::optional<QString> parentId);
     // Every page of the listing, following Drive's page tokens.

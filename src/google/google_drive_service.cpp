@@ -102,15 +102,18 @@ QCoro::Task<> GoogleDriveService::countLevel(QString folderId, int levelsBelow, 
     }
 }
 
-QCoro::Task<MediaCount> GoogleDriveService::countMedia(QString folderId)
+QCoro::Task<std::optional<MediaCount>> GoogleDriveService::countMedia(QString folderId)
 {
+    // A count never starts a sign-in: without a cached token it takes the
+    // account's, and only when that carries Drive access.
+    const bool tokenAtHand = m_auth && m_auth->isSignedIn() && !m_auth->identityMode();
+    if (!accessToken() && !tokenAtHand)
+        co_return std::nullopt;
     MediaCount count;
-    if (!accessToken())
-        co_return count;
     try {
         co_await countLevel(folderId, 2, count);
     } catch (const std::exception &) {
-        co_return MediaCount{};
+        co_return std::nullopt;
     }
     co_return count;
 }

@@ -71,9 +71,11 @@ public:
         return m_rest.copyFile(std::move(sourceId), std::move(folderId), std::move(name), std::move(description),
                                std::move(stop));
     }
-    // Photos and videos in the folder, its children and its grandchildren.
-    // Never fails: no cached token or an unreadable folder counts as nothing.
-    QCoro::Task<MediaCount> countMedia(QString folderId);
+    // Photos and videos in the folder, its children and its grandchildren;
+    // nothing without a token or when the folder itself can't be listed, so an unknown count never reads as an empty folder. A
+    // sub-folder that can't be listed is skipped. Without a cached token it
+    // uses the account's when that has Drive access; it never signs in.
+    QCoro::Task<std::optional<MediaCount>> countMedia(QString folderId);
     // The event's folder under the parent, or under "Loomvale" at the top of
     // the user's Drive without one; found, or made when missing.
     QCoro::Task<QString> ensureEventFolder(ConcertShow event, std::optional<QString> parentId);

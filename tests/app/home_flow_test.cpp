@@ -76,7 +76,7 @@ protected:
             .uploads = r.uploads(),
             .telemetry = r.telemetry(),
             .invites = r.inviteListing(),
-            .inviteRecords = r.inviteRecords(),
+            .inviteRecords = r.invites(),
             .betaGate = r.betaGate(),
             .terms = r.termsGate(),
             .defaults = defaults.defaults(),

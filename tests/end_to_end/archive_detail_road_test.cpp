@@ -70,13 +70,13 @@ protected:
         window->show();
         return window;
     }
-    // Clicks "Details" on the archive's home row and waits for its page.
+    // Clicks the summary of the archive's home row and waits for its page.
     QWidget *openDetail(MainWindow &window, const Archive &archive)
     {
         const QString rowName = QStringLiteral("homeArchive_") + HomeText::archiveIdText(archive);
         EXPECT_TRUE(waitUntil([&] { return find<QWidget>(window, rowName); }));
         QWidget *row = find<QWidget>(window, rowName);
-        if (!row || !WindowSteps::click(*row, QStringLiteral("homeArchiveDetails")))
+        if (!row || !WindowSteps::click(*row, QStringLiteral("homeArchiveSummary")))
             return nullptr;
         EXPECT_TRUE(waitUntil([&] { return find<QWidget>(window, QStringLiteral("archiveDetail")); }));
         return find<QWidget>(window, QStringLiteral("archiveDetail"));

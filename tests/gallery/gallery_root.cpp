@@ -6,9 +6,10 @@
 
 #include <QCoroTask>
 
-GalleryRoot::GalleryRoot(bool signedIn, QStringList folders, ScanSetup scan, QUrl databaseUrl)
+GalleryRoot::GalleryRoot(bool signedIn, QStringList folders, ScanSetup scan, QUrl databaseUrl, QUrl googleApisUrl)
 {
     config.databaseUrl = std::move(databaseUrl);
+    config.googleApisUrl = std::move(googleApisUrl);
     defaults.setString(PictureLibrary::folderKey, dir.path());
     if (signedIn) {
         SessionStorage storage(keychain, defaults);

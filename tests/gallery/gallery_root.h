@@ -27,7 +27,10 @@ struct GalleryRoot {
     }();
     std::unique_ptr<LVAppRoot> root;
 
-    explicit GalleryRoot(bool signedIn, QStringList folders = {}, ScanSetup scan = {}, QUrl databaseUrl = {});
+    // `databaseUrl` and `googleApisUrl` are where database and Drive requests
+    // go; nowhere when empty.
+    explicit GalleryRoot(bool signedIn, QStringList folders = {}, ScanSetup scan = {}, QUrl databaseUrl = {},
+                         QUrl googleApisUrl = {});
 
     static Archive archive(const QString &name, int events, bool owner);
 };

@@ -114,7 +114,7 @@ const GalleryPage signedInClaim("home/signed-in-claim", QSize(1380, 900), [] {
         .auth = r.auth(), .drive = r.drive(), .archives = r.archives(), .history = r.uploadHistory(),
         .account = r.account(), .usernames = r.usernames(), .friends = r.friends(), .ledger = r.ledger(),
         .uploads = r.uploads(), .telemetry = r.telemetry(), .invites = r.inviteListing(),
-        .inviteRecords = r.inviteRecords(), .betaGate = r.betaGate(), .terms = r.termsGate(),
+        .inviteRecords = r.invites(), .betaGate = r.betaGate(), .terms = r.termsGate(),
         .defaults = root->defaults, .adminEmails = {}, .sheets = std::move(sheets)});
     QCoro::connect(home->checkClaimableInvite(), home, [] {});
     settle([&] { return home->claimableInvite().has_value(); });
@@ -184,7 +184,7 @@ const GalleryPage sideMenuEveryScreen("home/side-menu-with-every-screen", QSize(
                           .history = r.uploadHistory(), .account = r.account(), .usernames = r.usernames(),
                           .friends = r.friends(), .ledger = r.ledger(), .uploads = r.uploads(),
                           .telemetry = r.telemetry(), .invites = r.inviteListing(),
-                          .inviteRecords = r.inviteRecords(), .betaGate = r.betaGate(),
+                          .inviteRecords = r.invites(), .betaGate = r.betaGate(),
                           .terms = r.termsGate(), .defaults = root->defaults,
                           .adminEmails = {QStringLiteral("demo@loomvale.test")}, .sheets = std::move(sheets)};
     auto *home = new HomeController(std::move(services));

@@ -89,13 +89,17 @@ TEST_F(DriveRestTest, MediaAreCountedThreeLevelsDeep)
 
     EXPECT_EQ(runTask(drive->countMedia(top)), (MediaCount{2, 2}));
 
-    // A folder that can't be listed counts nothing, and so does a signed-out service.
+    // A folder that can't be listed has no count.
     cloud->injectFault(Fault::reply(QStringLiteral("/drive/v3/files"), 500));
-    EXPECT_EQ(runTask(drive->countMedia(top)), (MediaCount{}));
+    EXPECT_EQ(runTask(drive->countMedia(top)), std::nullopt);
 
+    // Without a cached token the signed-in account's serves; signed out, nothing is asked.
+    drive->markSignedOut();
+    EXPECT_EQ(runTask(drive->countMedia(top)), (MediaCount{2, 2}));
+    runTask(auth->signOut());
     drive->markSignedOut();
     cloud->clearRequests();
-    EXPECT_EQ(runTask(drive->countMedia(top)), (MediaCount{}));
+    EXPECT_EQ(runTask(drive->countMedia(top)), std::nullopt);
     EXPECT_TRUE(cloud->requests().isEmpty());
 }
 

@@ -65,10 +65,16 @@ std::optional<DriveQuery> DriveQuery::parse(const QString &text)
         return query; // no query lists every file
     QueryReader reader(text);
     do {
-        if (auto parent = reader.quoted()) {
-            if (reader.word() != QStringLiteral("in") || reader.word() != QStringLiteral("parents"))
+        if (auto value = reader.quoted()) {
+            if (reader.word() != QStringLiteral("in"))
                 return std::nullopt;
-            query.parent = *parent;
+            const QString collection = reader.word();
+            if (collection == QStringLiteral("parents"))
+                query.parent = *value;
+            else if (collection == QStringLiteral("owners") && *value == QStringLiteral("me"))
+                query.ownedByCaller = true;
+            else
+                return std::nullopt;
             continue;
         }
         const QString field = reader.word();
@@ -96,8 +102,13 @@ std::optional<DriveQuery> DriveQuery::parse(const QString &text)
     return query;
 }
 
-bool DriveQuery::matches(const DriveFile &file) const
+bool DriveQuery::matches(const DriveFile &file, const QString &callerUid) const
 {
-    return (!name || file.name == *name) && (!mimeType || file.mimeType == *mimeType)
-           && (!parent || file.parents.contains(*parent)) && (!trashed || file.trashed == *trashed);
+    // A file without parents sits at the top of its owner's Drive; one shared
+    // by someone else is never at the top of the caller's.
+    const bool inParent = !parent
+                          || (*parent == QStringLiteral("root") ? file.parents.isEmpty() && file.ownerUid == callerUid
+                                                                : file.parents.contains(*parent));
+    return (!name || file.name == *name) && (!mimeType || file.mimeType == *mimeType) && inParent
+           && (!ownedByCaller || file.ownerUid == callerUid) && (!trashed || file.trashed == *trashed);
 }

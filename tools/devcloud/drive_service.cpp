@@ -136,7 +136,9 @@ public:
             return;
         }
         const QList<const DriveFile *> found =
-            m_state.drive.files([&](const DriveFile &f) { return ownFile(f) && query->matches(f); });
+            m_state.drive.files([&](const DriveFile &f) {
+                return f.isVisibleTo(m_grant->account.uid) && query->matches(f, m_grant->account.uid);
+            });
         const qsizetype size = sizeGiven ? pageSize : kDefaultPageSize;
 
         QStringList fields{QStringLiteral("nextPageToken"), QStringLiteral("files")};
@@ -195,6 +197,31 @@ public:
         if (!changes->description.isEmpty())
             copied.description = changes->description;
         reply(store(copied));
+    }
+
+    // Shares the caller's own file with another account, as a permission
+    // {"type": "user", "role": "reader"|"writer", "emailAddress": …}.
+    void share(const QString &fileId)
+    {
+        const DriveFile *file = m_state.drive.file(fileId);
+        if (!file || !ownFile(*file)) {
+            notFound(m_response, fileId);
+            return;
+        }
+        const QJsonObject permission = m_body.metadata.value_or(QJsonObject());
+        const QString role = permission.value(QStringLiteral("role")).toString();
+        const auto reader = m_state.credentials.accountByEmail(permission.value(QStringLiteral("emailAddress")).toString());
+        if (permission.value(QStringLiteral("type")).toString() != QStringLiteral("user")
+            || (role != QStringLiteral("reader") && role != QStringLiteral("writer")) || !reader) {
+            invalidValue();
+            return;
+        }
+        m_state.drive.share(fileId, reader->uid);
+        saveDriveFile(m_state, fileId);
+        replies::json(m_response, 200,
+                      QJsonObject{{QStringLiteral("kind"), QStringLiteral("drive#permission")},
+                                  {QStringLiteral("type"), QStringLiteral("user")},
+                                  {QStringLiteral("role"), role}});
     }
 
     void upload()
@@ -487,6 +514,8 @@ void addDriveRoutes(httplib::Server &server, CloudState &state)
     server.Post("/drive/v3/files", withGrant([](DriveHandler &h, const httplib::Request &) { h.create(); }));
     server.Post(R"(/drive/v3/files/([^/]+)/copy)",
                 withGrant([](DriveHandler &h, const httplib::Request &r) { h.copy(QString::fromStdString(r.matches[1])); }));
+    server.Post(R"(/drive/v3/files/([^/]+)/permissions)",
+                withGrant([](DriveHandler &h, const httplib::Request &r) { h.share(QString::fromStdString(r.matches[1])); }));
     server.Post("/upload/drive/v3/files", withGrant([](DriveHandler &h, const httplib::Request &) { h.upload(); }));
     server.Put("/upload/drive/v3/files", [&state](const httplib::Request &request, httplib::Response &response) {
         if (replies::answeredByFault(response))

@@ -68,6 +68,16 @@ QString DriveStore::ensureFolder(const QString &ownerUid, const QString &name, c
     return add(folder);
 }
 
+bool DriveStore::share(const QString &id, const QString &readerUid)
+{
+    const auto it = m_files.find(id);
+    if (it == m_files.end())
+        return false;
+    if (it->ownerUid != readerUid && !it->readerUids.contains(readerUid))
+        it->readerUids.append(readerUid);
+    return true;
+}
+
 void DriveStore::ensureFolderWithId(const QString &id, const QString &ownerUid, const QString &name)
 {
     if (m_files.contains(id))
@@ -100,6 +110,8 @@ QJsonArray DriveStore::index() const
     for (const DriveFile *f : files([](const DriveFile &) { return true; })) {
         QJsonObject entry = f->resource();
         entry.insert(QStringLiteral("ownerUid"), f->ownerUid);
+        if (!f->readerUids.isEmpty())
+            entry.insert(QStringLiteral("readerUids"), QJsonArray::fromStringList(f->readerUids));
         index.append(entry);
     }
     return index;
@@ -118,6 +130,8 @@ void DriveStore::restore(const QJsonArray &index, const std::function<QByteArray
         f.trashed = entry.value(QStringLiteral("trashed")).toBool();
         for (const QJsonValue &parent : entry.value(QStringLiteral("parents")).toArray())
             f.parents.append(parent.toString());
+        for (const QJsonValue &reader : entry.value(QStringLiteral("readerUids")).toArray())
+            f.readerUids.append(reader.toString());
         if (f.id.isEmpty() || m_files.contains(f.id))
             continue;
         if (!f.isFolder())

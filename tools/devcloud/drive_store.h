@@ -21,11 +21,14 @@ struct DriveFile {
     QString mimeType;
     QString description;
     QString ownerUid;
+    QStringList readerUids; // the accounts the owner shared it with
     QStringList parents;
     bool trashed = false;
     QByteArray content;
 
     bool isFolder() const { return mimeType == kFolderMimeType; }
+    // Its owner's, or shared with the account.
+    bool isVisibleTo(const QString &uid) const { return ownerUid == uid || readerUids.contains(uid); }
     // Every field Drive can report, before "fields" picks from them.
     QJsonObject resource() const;
 };
@@ -53,6 +56,8 @@ public:
     QList<const DriveFile *> files(const std::function<bool(const DriveFile &)> &keep) const;
     // The folder of that name under the parent in the owner's Drive, made when missing.
     QString ensureFolder(const QString &ownerUid, const QString &name, const QString &parentId);
+    // Lets the account see the file; false when there is no such file.
+    bool share(const QString &id, const QString &readerUid);
     // Makes a folder with exactly this identifier when there is none, for
     // folders that seeded records name.
     void ensureFolderWithId(const QString &id, const QString &ownerUid, const QString &name);

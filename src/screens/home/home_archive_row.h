@@ -2,25 +2,28 @@
 
 #include "model/archive.h"
 
+#include <QPushButton>
 #include <QWidget>
 
+class DriveFileCountBadge;
+class DriveFileCounts;
 class ElidedLabel;
+class FillButton;
 class QLabel;
-class QPushButton;
 
-// One archive on the home page: its name, the role and the event count, a
-// button to its Drive folder, "Details" where the pane offers the archive's
-// detail page, and "Scan" (owned) or "Contribute" (joined).
+// One archive on the home page: a summary that opens the archive (its name,
+// the role chip, the event count and the Drive file count), then a button to
+// its Drive folder and "Scan" (owned) or "Contribute" (joined).
 class HomeArchiveRow : public QWidget {
     Q_OBJECT
 public:
-    explicit HomeArchiveRow(const Archive &archive, QWidget *parent = nullptr);
+    HomeArchiveRow(const Archive &archive, DriveFileCounts &counts, QWidget *parent = nullptr);
 
     void setArchive(const Archive &archive);
-    void setDetailOffered(bool offered);
     const Archive &archive() const { return m_archive; }
 
 Q_SIGNALS:
+    void detailChosen(const Archive &archive);
     void driveChosen(const QString &folderId);
     void contributeChosen(const Archive &archive);
     void detailChosen(const Archive &archive);
@@ -30,9 +33,11 @@ protected:
 
 private:
     Archive m_archive;
+    QPushButton *m_summary;
     ElidedLabel *m_name;
-    QLabel *m_detail;
-    QPushButton *m_drive;
-    QPushButton *m_details;
-    QPushButton *m_contribute;
+    QLabel *m_chip;
+    QLabel *m_events;
+    DriveFileCountBadge *m_count;
+    FillButton *m_drive;
+    FillButton *m_contribute;
 };

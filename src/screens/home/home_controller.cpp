@@ -33,6 +33,7 @@ HomeController::HomeController(HomeServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_events(m_services.defaults)
+    , m_fileCounts(m_services.drive, m_services.auth)
 {
     m_events.load();
     connect(&m_services.auth, &GoogleAuthService::userEmailChanged, this,
@@ -449,7 +450,23 @@ QCoro::Task<> HomeController::checkClaimableInvite()
     const QString wanted = email->toLower();
     const auto found = std::find_if(invites->cbegin(), invites->cend(), [&](const ArchiveInvite &invite) {
         return invite.ownerEmail.toLower() == wanted && invite.provisioned.value_or(false)
-               && invite.driveFolderId.isEmpty() && !invite.status;
+               && invite.driveFolderId.isEmpty() && !invite.status && !m_claimedCodes.contains(invite.code);
     });
     publish(found == invites->cend() ? std::nullopt : std::optional(*found));
+}
+
+void HomeController::claimCompleted(const QString &code)
+{
+    m_claimedCodes.insert(code);
+    if (m_claimable) {
+        m_claimable.reset();
+        Q_EMIT claimableInviteChanged();
+    }
+    QCoro::connect(checkClaimableInvite(), this, [] {});
+}
+
+void HomeController::toggleArchivesExpanded()
+{
+    m_archivesExpanded = !m_archivesExpanded;
+    Q_EMIT archivesExpandedChanged();
 }

@@ -2,10 +2,12 @@
 
 #include "model/archive_invite.h"
 #include "model/event_store.h"
+#include "screens/home/drive_file_counts.h"
 #include "screens/home/home_services.h"
 #include "screens/home/join_link.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,11 @@ public:
     int pendingRequestCount() const { return m_pendingRequestCount; }
     std::optional<ArchiveInvite> claimableInvite() const { return m_claimable; }
     std::optional<HomeSheet> openSheet() const { return m_openSheet; }
+    // The home list's archives section is open; every new home screen starts open.
+    bool archivesExpanded() const { return m_archivesExpanded; }
+    void toggleArchivesExpanded();
+    // The Drive file counts of the archive rows, kept for the session.
+    DriveFileCounts &fileCounts() { return m_fileCounts; }
     // The side menu shows; every command word closes it.
     bool menuOpen() const { return m_menuOpen; }
     void setMenuOpen(bool open);
@@ -111,6 +118,9 @@ public:
     QCoro::Task<> runStartupChain();
     // Fills or clears the archive set up for this user that waits to be claimed.
     QCoro::Task<> checkClaimableInvite();
+    // The claim sheet closed after claiming the invite of that code: it is no
+    // longer offered, and the check looks for a further one.
+    void claimCompleted(const QString &code);
 
 Q_SIGNALS:
     void sheetRequested(const HomeSheetRequest &request);
@@ -120,6 +130,7 @@ Q_SIGNALS:
     void claimableInviteChanged();
     void menuOpenChanged();
     void shownArchiveChanged();
+    void archivesExpandedChanged();
     // The refresh a sign-in started has ended (also when it stopped early).
     void signInRefreshed();
 
@@ -156,5 +167,10 @@ private:
     QStringList m_alsoCodes;
     bool m_updateAvailable = false;
     int m_pendingRequestCount = 0;
+    bool m_archivesExpanded = true;
+    DriveFileCounts m_fileCounts;
     std::optional<ArchiveInvite> m_claimable;
+    // Claimed this run; the session's listing was read before the claim and
+    // still shows them as waiting.
+    QSet<QString> m_claimedCodes;
 };

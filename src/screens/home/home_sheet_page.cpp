@@ -58,5 +58,5 @@ HomeSheetPage buildHomeSheetPage(QWidget *sheet, const QString &title, const QSt
     centring->addWidget(columnHolder, 1);
     scroll->setWidget(page);
     outer->addWidget(scroll, 1);
-    return {done, column};
+    return {done, balance, column};
 }

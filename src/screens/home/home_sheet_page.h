@@ -11,6 +11,7 @@ class QWidget;
 // that scrolls one centred column (20 points between its items).
 struct HomeSheetPage {
     BrandButton *done = nullptr;
+    QWidget *balance = nullptr; // as wide as "Done", before the title
     QVBoxLayout *column = nullptr;
 };
 

@@ -214,6 +214,51 @@ QString contributeLabel(bool owner)
     return owner ? QStringLiteral("Scan") : QStringLiteral("Contribute");
 }
 
+bool isContributorOnly(qsizetype owned, qsizetype joined)
+{
+    return owned == 0 && joined > 0;
+}
+
+QString archivesCount(qsizetype count)
+{
+    return u'(' + QString::number(count) + u')';
+}
+
+std::optional<QString> seeAllArchives(qsizetype count)
+{
+    if (count <= shownArchiveRows)
+        return std::nullopt;
+    return QStringLiteral("See all %1 archives →").arg(count);
+}
+
+QString contributorTitle(qsizetype joined)
+{
+    return joined == 1 ? QStringLiteral("Your Archive") : QStringLiteral("Your Archives");
+}
+
+MediaCountText mediaCountText(const DriveCount &count)
+{
+    using Kind = MediaCountText::Kind;
+    switch (count.state) {
+    case DriveCount::State::notAsked:
+        return {};
+    case DriveCount::State::counting:
+        return {.kind = Kind::loading};
+    case DriveCount::State::failed:
+        return {.kind = Kind::unknown};
+    case DriveCount::State::counted:
+        break;
+    }
+    if (count.media.photos <= 0 && count.media.videos <= 0)
+        return {.kind = Kind::empty};
+    MediaCountText text{.kind = Kind::counted};
+    if (count.media.photos >= 1)
+        text.photos = countedText(count.media.photos, QStringLiteral("photo"), QStringLiteral("photos"));
+    if (count.media.videos >= 1)
+        text.videos = countedText(count.media.videos, QStringLiteral("video"), QStringLiteral("videos"));
+    return text;
+}
+
 UploadItem uploadItem(bool uploading, bool complete)
 {
     if (uploading)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/home/drive_file_counts.h"
 #include "screens/home/home_sheets.h"
 
 #include <QColor>
@@ -100,6 +101,29 @@ QString welcome(const QString &name);
 QString roleChip(bool owner);
 QString eventCount(qsizetype count);
 QString contributeLabel(bool owner);
+
+// The archive list: the owned before the joined; the archives card shows the
+// first two rows and, from three archives on, "See all N archives →".
+inline constexpr qsizetype shownArchiveRows = 2;
+bool isContributorOnly(qsizetype owned, qsizetype joined);
+QString archivesCount(qsizetype count);
+std::optional<QString> seeAllArchives(qsizetype count);
+QString contributorTitle(qsizetype joined);
+
+// What a row's Drive file count shows. A count that failed is unknown and
+// says so: it never reads as an empty folder.
+struct MediaCountText {
+    enum class Kind { none, loading, empty, counted, unknown };
+    Kind kind = Kind::none;
+    std::optional<QString> photos; // "1 photo", "3 photos"
+    std::optional<QString> videos;
+
+    friend bool operator==(const MediaCountText &, const MediaCountText &) = default;
+};
+inline const QString countLoading = QStringLiteral("Loading...");
+inline const QString countEmpty = QStringLiteral("No uploads yet");
+inline const QString countUnknown = QStringLiteral("Uploads unknown");
+MediaCountText mediaCountText(const DriveCount &count);
 
 enum class UploadItem { none, progress, done };
 // A running upload shows its ring, a finished one its check until it is

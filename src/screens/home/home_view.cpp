@@ -5,13 +5,13 @@
 #include "google/google_drive_service.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
-#include "kit/keyed_row_list.h"
+#include "kit/fill_button.h"
 #include "kit/loomvale_mark.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "model/archive_manager.h"
 #include "screens/archive/archive_detail_view.h"
-#include "screens/home/home_archive_row.h"
+#include "screens/home/home_archive_cards.h"
 #include "screens/home/home_banners.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_landing.h"
@@ -26,7 +26,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <QCoroTask>
 
 namespace {
 // A line of the page stays readable on a wide window.
@@ -152,32 +151,10 @@ QWidget *HomeView::buildPage()
     connect(m_claim, &ClaimBanner::claimChosen, &m_controller, &HomeController::claim);
     column->addWidget(m_claim);
 
-    m_archivesTitle = pageText(QString(), BrandFonts::headline(), BrandColor::ink());
-    m_archivesTitle->setObjectName(QStringLiteral("homeArchivesTitle"));
-    column->addWidget(m_archivesTitle);
-    m_noArchives = wrappedPageText(QStringLiteral("No shared archives yet. Create one to start collaborating."),
-                                   BrandFonts::caption(), BrandColor::muted());
-    m_noArchives->setObjectName(QStringLiteral("homeNoArchives"));
-    column->addWidget(m_noArchives);
-    m_archiveRows = new KeyedRowList(
-        {.create = [this](const QString &id) -> QWidget * {
-             auto *row = new HomeArchiveRow(m_shownArchives.value(id));
-             row->setObjectName(QStringLiteral("homeArchive_") + id);
-             connect(row, &HomeArchiveRow::contributeChosen, this,
-                     [this](const Archive &archive) { m_controller.contribute(archive); });
-             row->setDetailOffered(m_controller.hasScreen(HomeSheet::ArchiveDetail));
-             connect(row, &HomeArchiveRow::detailChosen, this,
-                     [this](const Archive &archive) { m_controller.showArchive(archive); });
-             connect(row, &HomeArchiveRow::driveChosen, this, [this](const QString &folderId) {
-                 QCoro::connect(m_controller.services().drive.openDriveFolder(folderId), this, [] {});
-             });
-             return row;
-         },
-         .update = [this](QWidget *widget, const QString &id) {
-             static_cast<HomeArchiveRow *>(widget)->setArchive(m_shownArchives.value(id));
-         }},
-        8);
-    column->addWidget(m_archiveRows);
+    m_archivesCard = new HomeArchivesCard(m_controller);
+    column->addWidget(m_archivesCard);
+    m_contributorCard = new ContributorCard(m_controller);
+    column->addWidget(m_contributorCard);
     column->addStretch();
     scroll->setWidget(content);
     return scroll;
@@ -232,18 +209,11 @@ void HomeView::openUpdatePage()
 
 void HomeView::refreshArchives()
 {
-    const QList<Archive> all = m_controller.services().archives.allArchives();
-    QStringList archiveIds;
-    for (const Archive &archive : all)
-        archiveIds << HomeText::archiveIdText(archive);
-    // An archive both owned and joined is listed twice.
-    const QStringList ids = KeyedRows::uniqueIds(archiveIds);
-    m_shownArchives.clear();
-    for (qsizetype i = 0; i < all.size(); ++i)
-        m_shownArchives.insert(ids[i], all[i]);
-    m_archivesTitle->setText(QStringLiteral("Archives (%1)").arg(all.size()));
-    m_noArchives->setVisible(all.isEmpty());
-    m_archiveRows->setIds(ids);
+    const ArchiveManager &archives = m_controller.services().archives;
+    const bool contributorOnly =
+        HomeText::isContributorOnly(archives.myArchives().size(), archives.joinedArchives().size());
+    m_archivesCard->setActive(!contributorOnly);
+    m_contributorCard->setActive(contributorOnly);
     // Owning or joining an archive moves the user between the pages that
     // offer the claim and the one that doesn't.
     refreshBanners();

@@ -3,17 +3,17 @@
 #include "model/archive.h"
 #include "screens/home/home_sheets.h"
 
-#include <QHash>
 #include <QUrl>
 #include <QWidget>
 
 class ClaimBanner;
+class ContributorCard;
+class HomeArchivesCard;
 class HomeController;
 class HomeLanding;
 class HomeStatusItems;
 class InvitationCard;
 class HomeSideMenu;
-class KeyedRowList;
 class MenuButton;
 class QLabel;
 class QStackedWidget;
@@ -61,8 +61,6 @@ private:
     QLabel *m_welcome = nullptr;
     InvitationCard *m_pageInvitation = nullptr;
     ClaimBanner *m_claim = nullptr;
-    QLabel *m_archivesTitle = nullptr;
-    QLabel *m_noArchives = nullptr;
-    KeyedRowList *m_archiveRows = nullptr;
-    QHash<QString, Archive> m_shownArchives; // by id text
+    HomeArchivesCard *m_archivesCard = nullptr;
+    ContributorCard *m_contributorCard = nullptr;
 };

@@ -1,0 +1,68 @@
+#include "screens/home/drive_file_counts.h"
+
+#include "platform/account_session.h"
+
+#include <QPointer>
+
+DriveFileCounts::DriveFileCounts(GoogleDriveService &drive, const AccountSession &session, QObject *parent)
+    : QObject(parent)
+    , m_drive(drive)
+    , m_session(session)
+    , m_countsSession(session.sessionNumber())
+{
+}
+
+DriveCount DriveFileCounts::count(const QString &folderId) const
+{
+    if (m_session.sessionNumber() != m_countsSession)
+        return {};
+    return m_counts.value(folderId);
+}
+
+void DriveFileCounts::followSession()
+{
+    if (m_session.sessionNumber() == m_countsSession)
+        return;
+    // Another account's folders, or none: what was counted is not theirs.
+    m_countsSession = m_session.sessionNumber();
+    m_counts.clear();
+    m_waiting.clear();
+}
+
+void DriveFileCounts::request(const QString &folderId)
+{
+    if (folderId.isEmpty())
+        return;
+    followSession();
+    if (m_counts.value(folderId).state != DriveCount::State::notAsked)
+        return;
+    m_counts[folderId].state = DriveCount::State::counting;
+    m_waiting.append(folderId);
+    Q_EMIT countChanged(folderId);
+    startWaiting();
+}
+
+void DriveFileCounts::startWaiting()
+{
+    while (m_running < mostAtOnce && !m_waiting.isEmpty()) {
+        ++m_running;
+        QCoro::connect(countFolder(m_waiting.takeFirst(), m_countsSession), this, [] {});
+    }
+}
+
+QCoro::Task<> DriveFileCounts::countFolder(QString folderId, quint64 session)
+{
+    QPointer<DriveFileCounts> self(this);
+    const std::optional<MediaCount> media = co_await m_drive.countMedia(folderId);
+    if (!self)
+        co_return;
+    --m_running;
+    // A count of an earlier session goes nowhere; the new one asks again.
+    if (session == m_countsSession) {
+        DriveCount &entry = m_counts[folderId];
+        entry.state = media ? DriveCount::State::counted : DriveCount::State::failed;
+        entry.media = media.value_or(MediaCount{});
+        Q_EMIT countChanged(folderId);
+    }
+    startWaiting();
+}
