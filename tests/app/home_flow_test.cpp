@@ -538,13 +538,13 @@ TEST_F(HomeFlowTest, TheClaimBannerOffersTheWaitingArchiveOnTheFullHomePageOnly)
         auto *found = view.findChild<ClaimBanner *>(QStringLiteral("homeClaimBanner"));
         return found && found->isVisible() ? found : nullptr;
     };
-    // The program has no claim sheet to open: no banner, whatever waits.
+    // The program's own home pane offers its claim sheet.
     runTask(r.home().checkClaimableInvite());
     ASSERT_TRUE(r.home().claimableInvite());
     HomeView rootView(r.home());
     rootView.resize(1100, 900);
     rootView.show();
-    EXPECT_FALSE(banner(rootView));
+    EXPECT_TRUE(banner(rootView));
     rootView.hide();
 
     HomeController &h = makeHome();

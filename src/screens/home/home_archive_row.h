@@ -26,7 +26,6 @@ Q_SIGNALS:
     void detailChosen(const Archive &archive);
     void driveChosen(const QString &folderId);
     void contributeChosen(const Archive &archive);
-    void detailChosen(const Archive &archive);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
