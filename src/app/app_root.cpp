@@ -9,6 +9,8 @@
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/create/join_archive_view.h"
+#include "screens/multi_race/multi_race_join_view.h"
+#include "screens/multi_race/multi_race_text.h"
 #include "screens/home/about_view.h"
 #include "screens/home/drive_settings_view.h"
 #include "screens/social/set_username_view.h"
@@ -351,6 +353,23 @@ HomeServices LVAppRoot::homeServices()
         return JoinArchiveView::present(parent, joinArchiveServices(), prefill, [this](const Archive &archive) {
             QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archive] { m_home.contribute(archive); });
         });
+    };
+    // The link's codes are looked up one by one and the races that take
+    // photos are joined together.
+    sheets[HomeSheet::MultiJoin] = [this](QWidget *parent, const HomeSheetRequest &request) -> LVSheetFrame * {
+        if (!request.invitation)
+            return nullptr;
+        const MultiRaceJoinServices services{
+            .invites = m_invites,
+            .safety = m_safety,
+            .archives = m_archives,
+            .account = m_account,
+            .telemetry = m_telemetry,
+            .defaults = m_platform.defaults,
+            .session = m_auth,
+        };
+        return MultiRaceJoinView::present(
+            parent, services, MultiRaceText::joinCodes(request.invitation->code, request.invitation->alsoCodes));
     };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});
