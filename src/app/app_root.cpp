@@ -9,6 +9,7 @@
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/create/join_archive_view.h"
+#include "screens/multi_race/multi_contribute_view.h"
 #include "screens/multi_race/multi_race_join_view.h"
 #include "screens/multi_race/multi_race_text.h"
 #include "screens/home/about_view.h"
@@ -52,6 +53,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
     , m_inviteListing(m_invites, m_auth)
     , m_safety(m_http, m_platform.config.functionsUrl, m_auth)
+    , m_phoneSetup(m_http, m_platform.config.functionsUrl, m_auth)
     , m_terms(TermsGate::Dependencies{
           .session = m_auth,
           .safety = m_safety,
@@ -149,14 +151,19 @@ QCoro::Task<> LVAppRoot::windDown()
     }
 }
 
+UploadScreenServices LVAppRoot::uploadScreenServices()
+{
+    return {m_auth, m_drive, m_archives, m_history, m_uploads, m_betaGate, m_database, m_platform.defaults,
+            m_platform.clock};
+}
+
 MacArchiveServices LVAppRoot::archiveScreenServices()
 {
     return {
         .store = m_archiveStore,
         .sources = m_sources,
         .safety = m_safety,
-        .upload = UploadScreenServices{m_auth, m_drive, m_archives, m_history, m_uploads, m_betaGate, m_database,
-                                       m_platform.defaults, m_platform.clock},
+        .upload = uploadScreenServices(),
         .application = m_platform.application,
     };
 }
@@ -368,8 +375,32 @@ HomeServices LVAppRoot::homeServices()
             .defaults = m_platform.defaults,
             .session = m_auth,
         };
+        // Once the join sheet has gone, the search for every joined race opens.
         return MultiRaceJoinView::present(
-            parent, services, MultiRaceText::joinCodes(request.invitation->code, request.invitation->alsoCodes));
+            parent, services, MultiRaceText::joinCodes(request.invitation->code, request.invitation->alsoCodes),
+            [this](const QList<QUuid> &archiveIds, int skippedCount) {
+                QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archiveIds, skippedCount] {
+                    m_home.contributeToRaces(archiveIds, skippedCount);
+                });
+            });
+    };
+    sheets[HomeSheet::MultiContribute] = [this](QWidget *parent, const HomeSheetRequest &request) -> LVSheetFrame * {
+        if (!request.races)
+            return nullptr;
+        const MultiContributeServices services{
+            .archives = m_archives,
+            .invites = m_invites,
+            .history = m_history,
+            .telemetry = m_telemetry,
+            .session = m_auth,
+            .phone = m_phoneSetup,
+            .application = m_platform.application,
+            .clock = m_platform.clock,
+        };
+        return MultiContributeView::present(
+            parent, services, uploadScreenServices(), request.races->archiveIds, request.races->skippedCount,
+            PhotoScanner::libraryDependencies(PictureLibrary::fromSettings(m_platform.defaults),
+                                              m_platform.sources.memoryBaseDir));
     };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});

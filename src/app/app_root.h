@@ -13,6 +13,7 @@
 #include "gates/pause_gate.h"
 #include "gates/seat_requests.h"
 #include "gates/lv_block_list.h"
+#include "account/phone_setup.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
 #include "google/arrival_journal.h"
@@ -138,6 +139,7 @@ private:
     void handleSignInChange();
     HomeServices homeServices();
     JoinArchiveServices joinArchiveServices();
+    UploadScreenServices uploadScreenServices();
     void forgetPreviousUser();
     void followSession();
 
@@ -150,6 +152,7 @@ private:
     GoogleAuthService m_auth;
     SharedInviteListing m_inviteListing;
     SafetyCalls m_safety;
+    PhoneSetup m_phoneSetup;
     TermsGate m_terms;
     GoogleDriveService m_drive;
     ArchiveManager m_archives;

@@ -49,6 +49,8 @@ public:
     void ownerStatus();
     void setGallery();
     void featuredSummary();
+    void saveScanSetup();
+    void getScanSetup();
 
 private:
     QString text(const QString &key) const { return m_body.value(key).toString(); }
@@ -345,6 +347,52 @@ void FunctionCall::featuredSummary()
     replies::json(m_response, 200, QJsonObject{{QStringLiteral("races"), featured.isArray() ? featured : QJsonArray()}});
 }
 
+// The races a user last searched, kept for their other devices under
+// "scan_setups/<uid>", which only that user may read or write. Each code must
+// be a text that can name a record; the titles are the records' names, for the phone's card.
+void FunctionCall::saveScanSetup()
+{
+    constexpr qsizetype kMostCodes = 20;
+    const auto grant = caller();
+    if (!grant)
+        return;
+    const QString device = text(QStringLiteral("device"));
+    const QJsonValue codes = m_body.value(QStringLiteral("codes"));
+    const QJsonArray list = codes.toArray();
+    const bool codesOk = codes.isArray() && !list.isEmpty() && list.size() <= kMostCodes
+        && std::all_of(list.begin(), list.end(), [](const QJsonValue &code) {
+               return code.isString() && DatabaseKeys::isValid(code.toString());
+           });
+    if (device.isEmpty() || !codesOk) {
+        refuse(m_response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    QJsonArray races;
+    for (const QJsonValue &code : list) {
+        const QString title =
+            read({QStringLiteral("invites"), code.toString(), QStringLiteral("archiveName")}).toString();
+        races.append(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("title"), title}});
+    }
+    const QJsonObject setup{{QStringLiteral("codes"), list},
+                            {QStringLiteral("races"), races},
+                            {QStringLiteral("scannedOn"), device},
+                            {QStringLiteral("savedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    if (write({TreeWrite::of({QStringLiteral("scan_setups"), grant->account.uid}, setup)}))
+        replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
+}
+
+void FunctionCall::getScanSetup()
+{
+    const auto grant = caller();
+    if (!grant)
+        return;
+    QJsonObject reply{{QStringLiteral("ok"), true}};
+    const QJsonValue setup = read({QStringLiteral("scan_setups"), grant->account.uid});
+    if (setup.isObject())
+        reply.insert(QStringLiteral("offer"), setup);
+    replies::json(m_response, 200, reply);
+}
+
 } // namespace
 
 void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
@@ -372,6 +420,8 @@ void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
     server.Post("/functions/setGallery", route(&FunctionCall::setGallery));
     server.Get("/functions/ownerStatus", route(&FunctionCall::ownerStatus));
     server.Get("/functions/featuredSummary", route(&FunctionCall::featuredSummary));
+    server.Post("/functions/saveScanSetup", route(&FunctionCall::saveScanSetup));
+    server.Post("/functions/getScanSetup", route(&FunctionCall::getScanSetup));
     server.Post("/functions/connectOwnerDrive", route([](FunctionCall &call) {
         call.connectOwner(QStringLiteral("drive"), QStringLiteral("/auth/drive"));
     }));

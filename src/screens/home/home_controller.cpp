@@ -107,6 +107,12 @@ void HomeController::contribute(const Archive &archive)
     requestSheet(HomeSheetRequest{.sheet = HomeSheet::Contribute, .archive = archive});
 }
 
+void HomeController::contributeToRaces(const QList<QUuid> &archiveIds, int skippedCount)
+{
+    requestSheet(HomeSheetRequest{.sheet = HomeSheet::MultiContribute,
+                                  .races = MultiContributeRequest{QUuid::createUuid(), archiveIds, skippedCount}});
+}
+
 void HomeController::sheetClosed(HomeSheet sheet)
 {
     if (m_openSheet != sheet)

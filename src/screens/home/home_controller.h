@@ -76,6 +76,8 @@ public:
     void sheetClosed(HomeSheet sheet);
     // An archive row's "Scan" or "Contribute".
     void contribute(const Archive &archive);
+    // The races just joined from one link: one search for all of them.
+    void contributeToRaces(const QList<QUuid> &archiveIds, int skippedCount);
     // The screen shows for the first time: runs the start-up chain, once.
     void firstShown();
     // Saved events linked to archives, the service's kill switch (the
