@@ -17,6 +17,7 @@
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
+#include "upload/upload_view.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -397,8 +398,11 @@ HomeServices LVAppRoot::homeServices()
             .application = m_platform.application,
             .clock = m_platform.clock,
         };
+        const auto uploadScreen = [this](PhotoScanner &scanner, const MultiRacePlan &plan) {
+            return new UploadView(uploadScreenServices(), scanner, std::nullopt, false, plan);
+        };
         return MultiContributeView::present(
-            parent, services, uploadScreenServices(), request.races->archiveIds, request.races->skippedCount,
+            parent, services, uploadScreen, request.races->archiveIds, request.races->skippedCount,
             PhotoScanner::libraryDependencies(PictureLibrary::fromSettings(m_platform.defaults),
                                               m_platform.sources.memoryBaseDir));
     };

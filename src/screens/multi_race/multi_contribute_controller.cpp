@@ -145,8 +145,10 @@ QCoro::Task<> MultiContributeController::runScan(quint64 run, SessionActor actor
             if (!self)
                 co_return;
             // Read for one account, kept for no other.
-            if (!actor.stillCurrent(m_services.session))
+            if (!actor.stillCurrent(m_services.session)) {
+                abandonScan(run);
                 co_return;
+            }
             m_fetchedAreas.insert(pick.archive.id, fetched);
         }
         const QHash<QString, AreaPayload> known = m_fetchedAreas.value(pick.archive.id);
@@ -155,11 +157,23 @@ QCoro::Task<> MultiContributeController::runScan(quint64 run, SessionActor actor
                 areas.insert(event.id, *area);
     }
     // A newer scan (Try Again, a second tap) started its own run meanwhile.
-    if (run != m_scanRun || !actor.stillCurrent(m_services.session))
+    if (run != m_scanRun)
         co_return;
+    if (!actor.stillCurrent(m_services.session)) {
+        abandonScan(run);
+        co_return;
+    }
     m_scanner.eventAreas = areas;
     m_scanStartedAt = m_services.clock.now();
     m_scanner.startScan();
+}
+
+void MultiContributeController::abandonScan(quint64 run)
+{
+    if (run != m_scanRun)
+        return;
+    releaseKeepAwake();
+    setPhase(Phase::pickEvents);
 }
 
 void MultiContributeController::onScanState()

@@ -76,6 +76,8 @@ private:
     };
 
     QCoro::Task<> runScan(quint64 run, SessionActor actor, QList<ArchivePick> picks);
+    // The session changed before the scanner started: back to the choice.
+    void abandonScan(quint64 run);
     void onScanState();
     void scanFinished(int matchCount);
     void setPhase(Phase phase);

@@ -95,14 +95,14 @@ QList<QUuid> uuidsOf(const QStringList &ids)
 }
 } // namespace
 
-MultiContributeView::MultiContributeView(MultiContributeServices services, UploadScreenServices upload,
+MultiContributeView::MultiContributeView(MultiContributeServices services, UploadScreenFactory upload,
                                          QList<QUuid> archiveIds, int skippedCount, bool autoStartScan,
                                          PhotoScanner::Dependencies scanner, ThumbnailLoader &loader,
                                          QWidget *parent)
     : QWidget(parent)
     , m_controller(new MultiContributeController(services, std::move(archiveIds), skippedCount, autoStartScan,
                                                  std::move(scanner), this))
-    , m_uploadServices(upload)
+    , m_makeUploadScreen(std::move(upload))
     , m_loader(loader)
 {
     setObjectName(QStringLiteral("multiContribute"));
@@ -222,8 +222,6 @@ QWidget *MultiContributeView::archiveCard(const QString &archiveId)
     connect(list, &YearGroupedList::entryActivated, m_controller,
             [this](const QString &id) { m_controller->toggleEvent(QUuid::fromString(id)); });
     column->addWidget(list);
-    m_eventLists.insert(archiveId, list);
-    connect(card, &QObject::destroyed, this, [this, archiveId] { m_eventLists.remove(archiveId); });
     return card;
 }
 
@@ -235,7 +233,7 @@ void MultiContributeView::showArchiveCard(QWidget *card, const QString &archiveI
     if (found == archives.cend())
         return;
     card->findChild<QLabel *>(QStringLiteral("archiveName"))->setText(isolatedText(found->name));
-    YearGroupedList *list = m_eventLists.value(archiveId);
+    auto *list = card->findChild<YearGroupedList *>();
     const QSet<QUuid> &selected = m_controller->selectedEventIds();
     QList<YearListRow> rows;
     for (const ArchiveEvent &event : MultiContributeText::offeredEvents(*found)) {
@@ -576,9 +574,9 @@ void MultiContributeView::openPreview(const QList<MatchedPhoto> &photos, int ind
 
 void MultiContributeView::openUpload()
 {
-    if (m_upload || m_controller->scanner().selectedCount() == 0)
+    if (m_upload || !m_makeUploadScreen || m_controller->scanner().selectedCount() == 0)
         return;
-    auto *upload = new UploadView(m_uploadServices, m_controller->scanner(), std::nullopt, false, m_controller->plan());
+    UploadView *upload = m_makeUploadScreen(m_controller->scanner(), m_controller->plan());
     m_upload = upload;
     LVSheetFrame *sheet = LVSheetFrame::present(this, upload, UploadView::windowTitle, LVSheetFrame::CloseControl::content);
     sheet->setObjectName(QStringLiteral("contributeUploadFrame"));
@@ -593,10 +591,10 @@ void MultiContributeView::resizeEvent(QResizeEvent *event)
 }
 
 LVSheetFrame *MultiContributeView::present(QWidget *parent, MultiContributeServices services,
-                                           UploadScreenServices upload, QList<QUuid> archiveIds, int skippedCount,
+                                           UploadScreenFactory upload, QList<QUuid> archiveIds, int skippedCount,
                                            PhotoScanner::Dependencies scanner)
 {
-    auto *content = new MultiContributeView(services, upload, std::move(archiveIds), skippedCount, true,
+    auto *content = new MultiContributeView(services, std::move(upload), std::move(archiveIds), skippedCount, true,
                                             std::move(scanner), ThumbnailLoader::shared());
     LVSheetFrame *sheet = LVSheetFrame::present(
         parent, content, MultiContributeText::screenTitle(content->controller().archives()),

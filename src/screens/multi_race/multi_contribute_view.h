@@ -3,9 +3,9 @@
 #include "scanning/photo_scanner.h"
 #include "screens/multi_race/multi_contribute_controller.h"
 #include "screens/multi_race/multi_contribute_services.h"
-#include "upload/upload_controller.h"
 
-#include <QHash>
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class QLabel;
 class QProgressBar;
 class QStackedWidget;
 class ThumbnailLoader;
-class YearGroupedList;
+class UploadView;
 
 // The several-races contribution screen: the events of every joined archive
 // to choose from, one scan of the picture library for all of them, and the
@@ -30,13 +30,17 @@ class YearGroupedList;
 class MultiContributeView : public QWidget {
     Q_OBJECT
 public:
-    MultiContributeView(MultiContributeServices services, UploadScreenServices upload, QList<QUuid> archiveIds,
+    // Makes the upload screen for the scanner's selection and the plan; the
+    // host's, since the screen needs the whole upload road.
+    using UploadScreenFactory = std::function<UploadView *(PhotoScanner &scanner, const MultiRacePlan &plan)>;
+
+    MultiContributeView(MultiContributeServices services, UploadScreenFactory upload, QList<QUuid> archiveIds,
                         int skippedCount, bool autoStartScan, PhotoScanner::Dependencies scanner,
                         ThumbnailLoader &loader, QWidget *parent = nullptr);
 
     // Opens the screen in a sheet over the parent's window, deleted when it
     // closes, and starts it (the default choice, then the schedule check).
-    static LVSheetFrame *present(QWidget *parent, MultiContributeServices services, UploadScreenServices upload,
+    static LVSheetFrame *present(QWidget *parent, MultiContributeServices services, UploadScreenFactory upload,
                                  QList<QUuid> archiveIds, int skippedCount, PhotoScanner::Dependencies scanner);
 
     MultiContributeController &controller() const { return *m_controller; }
@@ -68,7 +72,7 @@ private:
     void showResults();
 
     MultiContributeController *m_controller;
-    UploadScreenServices m_uploadServices;
+    UploadScreenFactory m_makeUploadScreen;
     ThumbnailLoader &m_loader;
     QStackedWidget *m_phases = nullptr;
     // Choosing.
@@ -78,7 +82,6 @@ private:
     QLabel *m_checking = nullptr;
     BulkBar *m_selectAll = nullptr;
     KeyedRowList *m_archiveCards = nullptr;
-    QHash<QString, YearGroupedList *> m_eventLists; // by archive id
     FillButton *m_scan = nullptr;
     // Scanning.
     QLabel *m_scanLine = nullptr;
