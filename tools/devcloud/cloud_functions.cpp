@@ -387,7 +387,7 @@ void FunctionCall::getScanSetup()
     if (!grant)
         return;
     QJsonObject reply{{QStringLiteral("ok"), true}};
-    const QJsonValue setup = read({QStringLiteral("scan_setups"), grant->account.uid});
+    const QJsonValue setup = DatabaseTree::present(read({QStringLiteral("scan_setups"), grant->account.uid}));
     if (setup.isObject())
         reply.insert(QStringLiteral("offer"), setup);
     replies::json(m_response, 200, reply);
