@@ -168,7 +168,12 @@ QWidget *MultiContributeView::buildPicking()
     // "Select all N" for every offered event sits above the cards.
     m_selectAll = new BulkBar(QString());
     m_selectAll->setObjectName(QStringLiteral("contributeSelectAll"));
-    headerColumn->addWidget(m_selectAll);
+    m_selectAll->setMaximumWidth(kContributeColumnWidth);
+    auto *bulkRow = new QHBoxLayout;
+    bulkRow->addStretch(0);
+    bulkRow->addWidget(m_selectAll, 1);
+    bulkRow->addStretch(0);
+    headerColumn->addLayout(bulkRow);
     connect(m_selectAll, &BulkBar::selectAllClicked, m_controller, &MultiContributeController::selectAllOffered);
     connect(m_selectAll, &BulkBar::clearClicked, m_controller, &MultiContributeController::clearSelection);
 
@@ -422,8 +427,7 @@ QWidget *MultiContributeView::eventCard(const QString &eventId)
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new SymbolView(QStringLiteral("mappin.circle.fill"), 18, BrandColor::brandBlue()), 0,
-                      Qt::AlignVCenter);
+    header->addWidget(new SymbolView(QStringLiteral("mappin.circle.fill"), 18, BrandColor::brandBlue()));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     const ConcertShow show = photos.isEmpty() ? ConcertShow{} : photos.first().show;

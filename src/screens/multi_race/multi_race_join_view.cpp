@@ -40,7 +40,8 @@ QString leftOutText(const QList<LeftOutRace> &leftOut)
 {
     QStringList lines;
     for (const LeftOutRace &race : leftOut)
-        lines.append(MultiRaceText::leftOutLine(race.code, isolatedText(race.archiveName), race.reason));
+        lines.append(MultiRaceText::leftOutLine(
+            race.code, race.archiveName.isEmpty() ? QString() : isolatedText(race.archiveName), race.reason));
     return lines.join(u'\n');
 }
 
@@ -164,8 +165,7 @@ QWidget *MultiRaceJoinView::raceRow(const QString &code) const
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins({});
     line->setSpacing(10);
-    line->addWidget(new SymbolView(QStringLiteral("mappin.circle.fill"), 20, BrandColor::brandBlue()), 0,
-                    Qt::AlignTop);
+    line->addWidget(new SymbolView(QStringLiteral("mappin.circle.fill"), 20, BrandColor::brandBlue()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *name = wrappedPageText(QString(), BrandFonts::archivo(13, QFont::Bold), BrandColor::ink());
