@@ -445,5 +445,6 @@ HomeServices LVAppRoot::homeServices()
         .defaults = m_platform.defaults,
         .adminEmails = m_platform.config.adminEmails,
         .sheets = std::move(sheets),
+        .phone = &m_phoneSetup,
     };
 }

@@ -92,6 +92,7 @@ public:
     MacSources &sources() { return m_sources; }
     MacArchiveStore &archiveStore() { return m_archiveStore; }
     SafetyCalls &safety() { return m_safety; }
+    PhoneSetup &phoneSetup() { return m_phoneSetup; }
     LVBlockList &blocks() { return m_blocks; }
     TermsGate &termsGate() { return m_terms; }
     Telemetry &telemetry() { return m_telemetry; }

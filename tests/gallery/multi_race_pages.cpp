@@ -24,7 +24,7 @@
 #include "platform/user_defaults.h"
 #include "screens/multi_race/multi_contribute_view.h"
 #include "screens/multi_race/multi_race_join_view.h"
-#include "screens/multi_race/scan_phone_too_card.h"
+#include "screens/home/scan_phone_too_card.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -56,6 +56,8 @@ void HomeController::sessionRestored()
 {
     m_restored = true;
     m_wasSignedIn = m_services.auth.isSignedIn();
+    if (m_wasSignedIn)
+        QCoro::connect(fetchPhoneOffer(), this, [] {});
     deliverWaiting();
 }
 
@@ -201,6 +203,7 @@ void HomeController::signInChanged()
     if (!signedIn) {
         // What a sign-in raised was for that account.
         m_dueSheets.clear();
+        dismissPhoneOffer();
         return;
     }
 
@@ -222,6 +225,7 @@ void HomeController::signInChanged()
         QCoro::connect(checkUsernameAfterSignIn(), this, [] {});
     if (uid)
         m_services.telemetry.updateProfilePresence(*uid);
+    QCoro::connect(fetchPhoneOffer(), this, [] {});
     m_services.telemetry.logEvent(QStringLiteral("sign_in"), email);
     if (m_pendingCode) {
         const quint64 session = auth.sessionNumber();
@@ -279,6 +283,39 @@ QCoro::Task<> HomeController::cloudRefreshAfterSignIn(QString uid, QString email
         co_return finish();
     co_await account.pushCloudData(std::move(snapshot));
     finish();
+}
+
+QCoro::Task<> HomeController::fetchPhoneOffer()
+{
+    if (!m_services.phone)
+        co_return;
+    QPointer<HomeController> self(this);
+    const quint64 session = m_services.auth.sessionNumber();
+    std::optional<PhoneSetup::Offer> offer = co_await m_services.phone->fetchScanOffer();
+    // An offer read for one account is never shown to another.
+    if (!self || m_services.auth.sessionNumber() != session || offer == m_phoneOffer)
+        co_return;
+    m_phoneOffer = std::move(offer);
+    Q_EMIT phoneOfferChanged();
+}
+
+void HomeController::dismissPhoneOffer()
+{
+    if (!m_phoneOffer)
+        return;
+    m_phoneOffer.reset();
+    Q_EMIT phoneOfferChanged();
+}
+
+void HomeController::scanPhoneOffer()
+{
+    if (!m_phoneOffer)
+        return;
+    const QStringList codes = std::exchange(m_phoneOffer, std::nullopt)->codes;
+    Q_EMIT phoneOfferChanged();
+    // The join sheets check every code's form before anything is looked up.
+    setPendingInvitation(codes.first(), codes.mid(1));
+    raiseWhenFree(HomeSheet::JoinArchive);
 }
 
 QCoro::Task<> HomeController::checkUsernameAfterSignIn()

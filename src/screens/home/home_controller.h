@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/phone_setup.h"
+
 #include "model/archive_invite.h"
 #include "model/event_store.h"
 #include "screens/home/home_services.h"
@@ -49,6 +51,8 @@ public:
     bool updateAvailable() const { return m_updateAvailable; }
     int pendingRequestCount() const { return m_pendingRequestCount; }
     std::optional<ArchiveInvite> claimableInvite() const { return m_claimable; }
+    // A waiting offer to scan for the races searched on another device.
+    const std::optional<PhoneSetup::Offer> &phoneOffer() const { return m_phoneOffer; }
     std::optional<HomeSheet> openSheet() const { return m_openSheet; }
     // The side menu shows; every command word closes it.
     bool menuOpen() const { return m_menuOpen; }
@@ -85,6 +89,13 @@ public:
     QCoro::Task<> runStartupChain();
     // Fills or clears the archive set up for this user that waits to be claimed.
     QCoro::Task<> checkClaimableInvite();
+    // Reads the waiting phone-scan offer for the signed-in session.
+    QCoro::Task<> fetchPhoneOffer();
+    // The card's "Not now".
+    void dismissPhoneOffer();
+    // The card's scan: the first code as the invitation's, the others as its
+    // further codes, joined like a link's.
+    void scanPhoneOffer();
 
 Q_SIGNALS:
     void sheetRequested(const HomeSheetRequest &request);
@@ -92,6 +103,7 @@ Q_SIGNALS:
     void updateAvailableChanged();
     void pendingRequestCountChanged();
     void claimableInviteChanged();
+    void phoneOfferChanged();
     void menuOpenChanged();
     // The refresh a sign-in started has ended (also when it stopped early).
     void signInRefreshed();
@@ -128,4 +140,5 @@ private:
     bool m_updateAvailable = false;
     int m_pendingRequestCount = 0;
     std::optional<ArchiveInvite> m_claimable;
+    std::optional<PhoneSetup::Offer> m_phoneOffer;
 };

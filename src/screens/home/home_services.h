@@ -11,6 +11,7 @@ class FriendsService;
 class GoogleAuthService;
 class GoogleDriveService;
 class NotificationLedger;
+class PhoneSetup;
 class SharedInviteListing;
 class Telemetry;
 class TermsGate;
@@ -38,4 +39,5 @@ struct HomeServices {
     UserDefaults &defaults;
     QSet<QString> adminEmails;
     HomeSheetFactories sheets;
+    PhoneSetup *phone = nullptr; // the waiting offer to scan for races searched elsewhere; none: no card
 };

@@ -1,4 +1,4 @@
-#include "screens/multi_race/scan_phone_too_card.h"
+#include "screens/home/scan_phone_too_card.h"
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
@@ -6,7 +6,7 @@
 #include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
-#include "screens/multi_race/scan_phone_too_text.h"
+#include "screens/home/scan_phone_too_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "screens/multi_race/scan_phone_too_text.h"
+#include "screens/home/scan_phone_too_text.h"
 
 #include "account/phone_setup.h"
 
