@@ -460,6 +460,8 @@ void MultiContributeView::showState()
     m_phases->setCurrentIndex(int(m_controller->phase()));
     switch (m_controller->phase()) {
     case Phase::pickEvents:
+        // The next scan's cards are made afresh, with their own counts.
+        m_groups->setIds({});
         showPicking();
         break;
     case Phase::scanning:
