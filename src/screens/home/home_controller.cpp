@@ -111,8 +111,10 @@ void HomeController::contribute(const Archive &archive)
 
 void HomeController::contributeToRaces(const QList<QUuid> &archiveIds, int skippedCount)
 {
-    requestSheet(HomeSheetRequest{.sheet = HomeSheet::MultiContribute,
-                                  .races = MultiContributeRequest{QUuid::createUuid(), archiveIds, skippedCount}});
+    // The races are joined already: a sheet that came up meanwhile (the
+    // username's) delays the search, never drops it.
+    m_waitingRaces = MultiContributeRequest{QUuid::createUuid(), archiveIds, skippedCount};
+    deliverWaiting();
 }
 
 void HomeController::sheetClosed(HomeSheet sheet)
@@ -165,6 +167,9 @@ void HomeController::deliverWaiting()
         if (m_services.auth.isSignedIn() && !m_dueSheets.contains(HomeSheet::JoinArchive))
             m_dueSheets.append(HomeSheet::JoinArchive);
     }
+    if (m_waitingRaces && !m_openSheet)
+        requestSheet(HomeSheetRequest{.sheet = HomeSheet::MultiContribute,
+                                      .races = std::exchange(m_waitingRaces, std::nullopt)});
     while (!m_dueSheets.isEmpty() && !m_openSheet) {
         const HomeSheet due = m_dueSheets.takeFirst();
         const std::optional<QString> uid = m_services.auth.userId();
@@ -203,6 +208,7 @@ void HomeController::signInChanged()
     if (!signedIn) {
         // What a sign-in raised was for that account.
         m_dueSheets.clear();
+        m_waitingRaces.reset();
         dismissPhoneOffer();
         return;
     }

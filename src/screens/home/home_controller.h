@@ -141,4 +141,5 @@ private:
     int m_pendingRequestCount = 0;
     std::optional<ArchiveInvite> m_claimable;
     std::optional<PhoneSetup::Offer> m_phoneOffer;
+    std::optional<MultiContributeRequest> m_waitingRaces; // joined, waiting for the window to be free
 };
