@@ -15,7 +15,7 @@ declare -A layer=(
   [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3 [tour_import]=3
   [kit]=4
   [map]=4 # the map widget and its tiles, beside the kit whose colours and fonts it draws with
-  [screens]=5 [mac_archive]=5 [upload]=5
+  [screens]=5 [mac_archive]=5 [upload]=5 [multi_race]=5
   [app]=6
 )
 # The only includes allowed between two folders of one layer, "from to".
@@ -31,14 +31,21 @@ declare -A same_layer=(
   ["mac_archive screens"]=1 # the archive viewer plays through the scanning screens' video page
   ["screens upload"]=1      # the home screen's toolbar follows the upload manager
   ["map kit"]=1             # the map draws its overlays and credit in the brand's colours and fonts
+  ["multi_race screens"]=1  # the several-races screens are built from the other screens' parts
+  ["multi_race upload"]=1   # and hand their matches to the upload screen
+  ["multi_race mac_archive"]=1 # their results reuse the archive screen's tile grid
 )
 
 # One line per include of another folder's header: "from to file".
-edges=$(grep -rEo --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' src |
+# screens/multi_race/ counts as a folder of its own: it sits beside the
+# archive screen, which itself uses the other screens' parts.
+edges=$(grep -rEo --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/([a-z_]+/)?' src |
   awk -F: '{
     n = split($1, path, "/"); if (n < 3) next   # src/main.cpp sits above every layer
+    from = path[2]; if (from == "screens" && path[3] == "multi_race") from = "multi_race"
     to = $2; sub(/^[^"]*"/, "", to); sub(/\/$/, "", to)
-    if (path[2] != to) print path[2], to, $1
+    if (to == "screens/multi_race") to = "multi_race"; else sub(/\/.*$/, "", to)
+    if (from != to) print from, to, $1
   }' | sort -u)
 
 failed=0

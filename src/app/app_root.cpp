@@ -9,6 +9,9 @@
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/create/join_archive_view.h"
+#include "screens/multi_race/multi_contribute_view.h"
+#include "screens/multi_race/multi_race_join_view.h"
+#include "screens/multi_race/multi_race_text.h"
 #include "screens/home/about_view.h"
 #include "screens/home/claim_flow_view.h"
 #include "screens/home/drive_settings_view.h"
@@ -17,6 +20,7 @@
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
+#include "upload/upload_view.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -55,6 +59,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
     , m_inviteListing(m_invites, m_auth)
     , m_safety(m_http, m_platform.config.functionsUrl, m_auth)
+    , m_phoneSetup(m_http, m_platform.config.functionsUrl, m_auth)
     , m_terms(TermsGate::Dependencies{
           .session = m_auth,
           .safety = m_safety,
@@ -152,14 +157,19 @@ QCoro::Task<> LVAppRoot::windDown()
     }
 }
 
+UploadScreenServices LVAppRoot::uploadScreenServices()
+{
+    return {m_auth, m_drive, m_archives, m_history, m_uploads, m_betaGate, m_database, m_platform.defaults,
+            m_platform.clock};
+}
+
 MacArchiveServices LVAppRoot::archiveScreenServices()
 {
     return {
         .store = m_archiveStore,
         .sources = m_sources,
         .safety = m_safety,
-        .upload = UploadScreenServices{m_auth, m_drive, m_archives, m_history, m_uploads, m_betaGate, m_database,
-                                       m_platform.defaults, m_platform.clock},
+        .upload = uploadScreenServices(),
         .application = m_platform.application,
     };
 }
@@ -378,6 +388,50 @@ HomeServices LVAppRoot::homeServices()
                 [this] { m_home.handleCommand(QStringLiteral("join")); });
         return sheet;
     };
+    // The link's codes are looked up one by one and the races that take
+    // photos are joined together.
+    sheets[HomeSheet::MultiJoin] = [this](QWidget *parent, const HomeSheetRequest &request) -> LVSheetFrame * {
+        if (!request.invitation)
+            return nullptr;
+        const MultiRaceJoinServices services{
+            .invites = m_invites,
+            .safety = m_safety,
+            .archives = m_archives,
+            .account = m_account,
+            .telemetry = m_telemetry,
+            .defaults = m_platform.defaults,
+            .session = m_auth,
+        };
+        // Once the join sheet has gone, the search for every joined race opens.
+        return MultiRaceJoinView::present(
+            parent, services, MultiRaceText::joinCodes(request.invitation->code, request.invitation->alsoCodes),
+            [this](const QList<QUuid> &archiveIds, int skippedCount) {
+                QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archiveIds, skippedCount] {
+                    m_home.contributeToRaces(archiveIds, skippedCount);
+                });
+            });
+    };
+    sheets[HomeSheet::MultiContribute] = [this](QWidget *parent, const HomeSheetRequest &request) -> LVSheetFrame * {
+        if (!request.races)
+            return nullptr;
+        const MultiContributeServices services{
+            .archives = m_archives,
+            .invites = m_invites,
+            .history = m_history,
+            .telemetry = m_telemetry,
+            .session = m_auth,
+            .phone = m_phoneSetup,
+            .application = m_platform.application,
+            .clock = m_platform.clock,
+        };
+        const auto uploadScreen = [this](PhotoScanner &scanner, const MultiRacePlan &plan) {
+            return new UploadView(uploadScreenServices(), scanner, std::nullopt, false, plan);
+        };
+        return MultiContributeView::present(
+            parent, services, uploadScreen, request.races->archiveIds, request.races->skippedCount,
+            PhotoScanner::libraryDependencies(PictureLibrary::fromSettings(m_platform.defaults),
+                                              m_platform.sources.memoryBaseDir));
+    };
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});
     };
@@ -446,5 +500,6 @@ HomeServices LVAppRoot::homeServices()
         .betaPage = m_platform.config.betaInviteUrl,
         .sheets = std::move(sheets),
         .detail = archiveDetailServices(),
+        .phone = &m_phoneSetup,
     };
 }

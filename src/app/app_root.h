@@ -13,6 +13,7 @@
 #include "gates/pause_gate.h"
 #include "gates/seat_requests.h"
 #include "gates/lv_block_list.h"
+#include "account/phone_setup.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
 #include "google/arrival_journal.h"
@@ -91,6 +92,7 @@ public:
     MacSources &sources() { return m_sources; }
     MacArchiveStore &archiveStore() { return m_archiveStore; }
     SafetyCalls &safety() { return m_safety; }
+    PhoneSetup &phoneSetup() { return m_phoneSetup; }
     LVBlockList &blocks() { return m_blocks; }
     TermsGate &termsGate() { return m_terms; }
     Telemetry &telemetry() { return m_telemetry; }
@@ -141,6 +143,7 @@ private:
     void handleSignInChange();
     HomeServices homeServices();
     JoinArchiveServices joinArchiveServices();
+    UploadScreenServices uploadScreenServices();
     void forgetPreviousUser();
     void followSession();
 
@@ -153,6 +156,7 @@ private:
     GoogleAuthService m_auth;
     SharedInviteListing m_inviteListing;
     SafetyCalls m_safety;
+    PhoneSetup m_phoneSetup;
     TermsGate m_terms;
     GoogleDriveService m_drive;
     ArchiveManager m_archives;

@@ -25,3 +25,8 @@ BulkBar::BulkBar(const QString &selectTitle, QWidget *parent)
     connect(selectAll, &QPushButton::clicked, this, &BulkBar::selectAllClicked);
     connect(clear, &QPushButton::clicked, this, &BulkBar::clearClicked);
 }
+
+void BulkBar::setSelectTitle(const QString &selectTitle)
+{
+    findChild<BrandButton *>(QStringLiteral("bulkSelectAll"))->setText(selectTitle);
+}

@@ -9,6 +9,9 @@ class BulkBar : public QWidget {
 public:
     explicit BulkBar(const QString &selectTitle, QWidget *parent = nullptr);
 
+    // For a bar whose count follows a list that changes.
+    void setSelectTitle(const QString &selectTitle);
+
 signals:
     void selectAllClicked();
     void clearClicked();

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMouseEvent>
@@ -83,6 +84,7 @@ protected:
             .adminEmails = {},
             .sheets = std::move(sheets),
             .detail = r.archiveDetailServices(),
+            .phone = &r.phoneSetup(),
         });
         requests = std::make_unique<QSignalSpy>(home.get(), &HomeController::sheetRequested);
         return *home;
@@ -626,4 +628,31 @@ TEST_F(HomeFlowTest, TheInvitePromptIsOfferedOnceToAUserWithNothingYet)
     h.sheetClosed(HomeSheet::UploadStatus);
     ASSERT_EQ(requests->size(), 1);
     EXPECT_EQ(lastRequest().sheet, HomeSheet::UploadStatus);
+}
+
+TEST_F(HomeFlowTest, AnOfferMadeOnTheWebJoinsItsRacesLikeALink)
+{
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    cloud->setScanOffer(QString::fromLatin1("100000000000000000001"),
+                        QJsonObject{{QStringLiteral("codes"), QJsonArray{QStringLiteral("TAVR-DEMO-2024"),
+                                                                         QStringLiteral("TAVR-EFGH-5678")}},
+                                    {QStringLiteral("races"), QJsonArray{QJsonObject{{QStringLiteral("title"),
+                                                                                      QStringLiteral("Demo")}}}}});
+    HomeController &h = makeHome();
+    h.sessionRestored();
+    if (r.termsGate().consentShown())
+        runTask(r.termsGate().acceptTerms());
+    ASSERT_TRUE(waitUntil([&] { return h.phoneOffer().has_value(); }));
+    EXPECT_EQ(h.phoneOffer()->titles, QStringList{QStringLiteral("Demo")});
+    h.scanPhoneOffer();
+    EXPECT_FALSE(h.phoneOffer());
+    ASSERT_TRUE(waitFor(*requests));
+    if (lastRequest().sheet == HomeSheet::UsernameSetup) {
+        requests->clear();
+        h.sheetClosed(HomeSheet::UsernameSetup);
+        ASSERT_TRUE(waitFor(*requests));
+    }
+    EXPECT_EQ(lastRequest().sheet, HomeSheet::MultiJoin);
+    EXPECT_EQ(lastRequest().invitation, (JoinLink{"TAVR-DEMO-2024", {"TAVR-EFGH-5678"}}));
 }

@@ -168,6 +168,12 @@ void DevCloud::setOAuth(const QJsonObject &knobs)
     callJson("POST", QStringLiteral("/_test/oauth"), knobs);
 }
 
+void DevCloud::setScanOffer(const QString &uid, QJsonObject offer)
+{
+    offer.insert(QStringLiteral("uid"), uid);
+    callJson("POST", QStringLiteral("/_test/scanOffer"), offer);
+}
+
 void DevCloud::injectFault(const Fault &fault)
 {
     callJson("POST", QStringLiteral("/_test/faults"), fault.toJson());

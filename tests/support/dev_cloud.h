@@ -58,6 +58,9 @@ public:
     // Keys: "deny", "withoutDriveScope", "withoutRefreshToken" (Booleans),
     // "expiresIn" (seconds), "account" ({"uid","email","name"}: who approves).
     void setOAuth(const QJsonObject &knobs);
+    // Leaves a phone-scan offer for the user as the web edition would:
+    // {"codes": [...], "races": [{"title"}], "kind": "plan"}, stored with "scannedOn": "web".
+    void setScanOffer(const QString &uid, QJsonObject offer);
     void injectFault(const Fault &fault);
     void clearFaults();
     // Entries {"method","path","rawPath" (as sent, still percent-encoded),"query","status","authorized","headers","bodyBytes","body"}, secrets redacted.

@@ -50,6 +50,8 @@ public:
     void setGallery();
     void featuredSummary();
     void deleteAccount();
+    void saveScanSetup();
+    void getScanSetup();
 
 private:
     QString text(const QString &key) const { return m_body.value(key).toString(); }
@@ -348,7 +350,8 @@ void FunctionCall::featuredSummary()
 
 // Removes what the service keeps of the caller alone: their user record, the
 // usernames they hold, their credit profile, their notices, their own upload
-// ledger and the Drive and Photos connection the backend holds for them.
+// ledger, their saved scan setup and the Drive and Photos connection the
+// backend holds for them.
 // Archive records and what others keep (friends, archive ledgers) stay. The
 // word "DELETE" must come with the call, so no other request deletes by mistake.
 void FunctionCall::deleteAccount()
@@ -367,6 +370,7 @@ void FunctionCall::deleteAccount()
         TreeWrite::of({QStringLiteral("notification_ledger"), uid}, QJsonValue::Null),
         TreeWrite::of({QStringLiteral("user_ledger"), safeKey(uid)}, QJsonValue::Null),
         TreeWrite::of(ownerPath(grant->account.email), QJsonValue::Null),
+        TreeWrite::of({QStringLiteral("scan_setups"), uid}, QJsonValue::Null),
     };
     const QJsonObject usernames = read({QStringLiteral("usernames")}).toObject();
     for (auto it = usernames.begin(); it != usernames.end(); ++it)
@@ -375,6 +379,51 @@ void FunctionCall::deleteAccount()
     if (write(removals))
         replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
 }
+
+// The races a user last searched, kept for their other devices under
+// "scan_setups/<uid>", which only that user may read or write. Each code must
+// be a text that can name a record; the titles are the records' names, for the phone's card.
+void FunctionCall::saveScanSetup()
+{
+    constexpr qsizetype kMostCodes = 20;
+    const auto grant = caller();
+    if (!grant)
+        return;
+    const QString device = text(QStringLiteral("device"));
+    const QJsonValue codes = m_body.value(QStringLiteral("codes"));
+    const QJsonArray list = codes.toArray();
+    const bool codesOk = codes.isArray() && !list.isEmpty() && list.size() <= kMostCodes
+        && std::all_of(list.begin(), list.end(), [](const QJsonValue &code) {
+               return code.isString() && DatabaseKeys::isValid(code.toString());
+           });
+    if (device.isEmpty() || !codesOk) {
+        refuse(m_response, 400, QStringLiteral("bad_request"));
+        return;
+    }
+    QJsonArray races;
+    for (const QJsonValue &code : list) {
+        const QString title =
+            read({QStringLiteral("invites"), code.toString(), QStringLiteral("archiveName")}).toString();
+        races.append(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("title"), title}});
+    }
+    const QJsonObject setup{{QStringLiteral("codes"), list},
+                            {QStringLiteral("races"), races},
+                            {QStringLiteral("scannedOn"), device},
+                            {QStringLiteral("savedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    if (write({TreeWrite::of({QStringLiteral("scan_setups"), grant->account.uid}, setup)}))
+        replies::json(m_response, 200, QJsonObject{{QStringLiteral("ok"), true}});
+}
+
+void FunctionCall::getScanSetup()
+{
+    const auto grant = caller();
+    if (!grant)
+        return;
+    QJsonObject reply{{QStringLiteral("ok"), true}};
+    const QJsonValue setup = DatabaseTree::present(read({QStringLiteral("scan_setups"), grant->account.uid}));
+    if (setup.isObject())
+        reply.insert(QStringLiteral("offer"), setup);
+    replies::json(m_response, 200, reply);
 
 } // namespace
 
@@ -404,6 +453,8 @@ void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
     server.Post("/functions/deleteAccount", route(&FunctionCall::deleteAccount));
     server.Get("/functions/ownerStatus", route(&FunctionCall::ownerStatus));
     server.Get("/functions/featuredSummary", route(&FunctionCall::featuredSummary));
+    server.Post("/functions/saveScanSetup", route(&FunctionCall::saveScanSetup));
+    server.Post("/functions/getScanSetup", route(&FunctionCall::getScanSetup));
     server.Post("/functions/connectOwnerDrive", route([](FunctionCall &call) {
         call.connectOwner(QStringLiteral("drive"), QStringLiteral("/auth/drive"));
     }));

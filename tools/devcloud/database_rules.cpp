@@ -210,6 +210,7 @@ DatabaseRules::DatabaseRules(FolderOwner folderOwner)
     m_rules = {
         {{}, admin, nullptr},
         {{QStringLiteral("users"), QStringLiteral("$uid")}, selfRead, selfWrite},
+        {{QStringLiteral("scan_setups"), QStringLiteral("$uid")}, selfRead, selfWrite},
         {{QStringLiteral("invites")}, signedIn, nullptr},
         {{QStringLiteral("invites"), QStringLiteral("$code")}, nullptr, inviteWrite},
         // The landing asks, before anyone signs in, whether an invitation's

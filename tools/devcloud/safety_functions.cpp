@@ -5,6 +5,7 @@
 #include "database_keys.h"
 #include "http_replies.h"
 #include "social_rules.h"
+#include "upload_gates.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -51,8 +52,10 @@ struct SafetyCall {
     }
 };
 
-// Only an explicit no blocks: a retired, lapsed or paused archive, or a
-// contributor the archive has banned. Owners may always contribute.
+// Only an explicit no blocks: a closed archive (retired, lapsed or paused),
+// a contributor the archive has banned, or a new contributor to an archive
+// whose seats are all taken. The upload gates judge alike, so a race the
+// check lets through takes the upload. Owners may always contribute.
 void contributeCheck(const SafetyCall &call)
 {
     const QString code = call.body.value(QStringLiteral("code")).toString().trimmed().toUpper();
@@ -61,15 +64,13 @@ void contributeCheck(const SafetyCall &call)
         refuse(call.response, 404, QStringLiteral("archive_not_found"));
         return;
     }
+    const QString owner = record.value(QStringLiteral("ownerEmail")).toString();
     bool allowed = true;
-    if (!sameEmail(record.value(QStringLiteral("ownerEmail")).toString(), call.caller.email)) {
-        const QString status = record.value(QStringLiteral("status")).toString();
+    if (!sameEmail(owner, call.caller.email)) {
         const QString archive = DatabaseKeys::safeKey(record.value(QStringLiteral("driveFolderId")).toString());
-        const bool banned = !call.read({QStringLiteral("archive_config"), archive, QStringLiteral("banned"),
-                                        DatabaseKeys::emailKey(call.caller.email)})
-                                 .isNull();
-        allowed = status != u"retired" && status != u"lapsed"
-            && !record.value(QStringLiteral("submissionsPaused")).toBool() && !banned;
+        allowed = !UploadGates::closedArchive(record)
+            && !UploadGates::seatRefusal(call.state.database.root(), archive, owner, call.caller.email,
+                                         call.state.adminEmails.contains(call.caller.email.toLower()));
     }
     ok(call.response, QJsonObject{{QStringLiteral("allowed"), allowed}});
 }

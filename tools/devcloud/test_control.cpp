@@ -95,6 +95,25 @@ void addTestControlRoutes(httplib::Server &server, CloudState &state, RequestLog
         replies::json(response, 200, QJsonValue::Null);
     });
 
+    // A waiting offer to scan a phone, as if the user had searched on the web:
+    // {"uid", "codes", "races" (optional), "kind" (optional)}.
+    server.Post("/_test/scanOffer", [&state](const httplib::Request &request, httplib::Response &response) {
+        const auto body = jsonBody(request, response);
+        if (!body)
+            return;
+        QJsonObject offer = body->toObject();
+        const QString uid = offer.take(QStringLiteral("uid")).toString();
+        offer.insert(QStringLiteral("scannedOn"), QStringLiteral("web"));
+        const QList<TreeWrite> writes{TreeWrite::of({QStringLiteral("scan_setups"), uid}, offer)};
+        if (uid.isEmpty() || DatabaseLimits::problemWith(writes.first().path, offer)) {
+            replies::json(response, 400, QJsonObject{{QStringLiteral("error"), QStringLiteral("not an offer")}});
+            return;
+        }
+        std::scoped_lock lock(state.mutex);
+        state.commit(writes, state.databaseFiles.journalLine(writes));
+        replies::json(response, 200, QJsonValue::Null);
+    });
+
     server.Post("/_test/oauth", [&state](const httplib::Request &request, httplib::Response &response) {
         const auto knobs = jsonBody(request, response);
         if (!knobs)

@@ -77,6 +77,8 @@ void HomeController::sessionRestored()
 {
     m_restored = true;
     m_wasSignedIn = m_services.auth.isSignedIn();
+    if (m_wasSignedIn)
+        QCoro::connect(fetchPhoneOffer(), this, [] {});
     deliverWaiting();
 }
 
@@ -173,6 +175,14 @@ QCoro::Task<bool> HomeController::identityOnlySignIn(std::optional<QString> code
     co_return identityOnly && self;
 }
 
+void HomeController::contributeToRaces(const QList<QUuid> &archiveIds, int skippedCount)
+{
+    // The races are joined already: a sheet that came up meanwhile (the
+    // username's) delays the search, never drops it.
+    m_waitingRaces = MultiContributeRequest{QUuid::createUuid(), archiveIds, skippedCount};
+    deliverWaiting();
+}
+
 void HomeController::sheetClosed(HomeSheet sheet)
 {
     if (m_openSheet != sheet)
@@ -223,6 +233,9 @@ void HomeController::deliverWaiting()
         if (m_services.auth.isSignedIn() && !m_dueSheets.contains(HomeSheet::JoinArchive))
             m_dueSheets.append(HomeSheet::JoinArchive);
     }
+    if (m_waitingRaces && !m_openSheet)
+        requestSheet(HomeSheetRequest{.sheet = HomeSheet::MultiContribute,
+                                      .races = std::exchange(m_waitingRaces, std::nullopt)});
     while (!m_dueSheets.isEmpty() && !m_openSheet) {
         const HomeSheet due = m_dueSheets.takeFirst();
         const std::optional<QString> uid = m_services.auth.userId();
@@ -266,6 +279,8 @@ void HomeController::signInChanged()
         // What a sign-in raised was for that account.
         m_dueSheets.clear();
         closeArchive();
+        m_waitingRaces.reset();
+        dismissPhoneOffer();
         return;
     }
 
@@ -287,6 +302,7 @@ void HomeController::signInChanged()
         QCoro::connect(checkUsernameAfterSignIn(), this, [] {});
     if (uid)
         m_services.telemetry.updateProfilePresence(*uid);
+    QCoro::connect(fetchPhoneOffer(), this, [] {});
     m_services.telemetry.logEvent(QStringLiteral("sign_in"), email);
     const quint64 session = auth.sessionNumber();
     if (m_pendingCode) {
@@ -358,6 +374,39 @@ QCoro::Task<> HomeController::cloudRefreshAfterSignIn(QString uid, QString email
         co_return finish();
     co_await account.pushCloudData(std::move(snapshot));
     finish();
+}
+
+QCoro::Task<> HomeController::fetchPhoneOffer()
+{
+    if (!m_services.phone)
+        co_return;
+    QPointer<HomeController> self(this);
+    const quint64 session = m_services.auth.sessionNumber();
+    std::optional<PhoneSetup::Offer> offer = co_await m_services.phone->fetchScanOffer();
+    // An offer read for one account is never shown to another.
+    if (!self || m_services.auth.sessionNumber() != session || offer == m_phoneOffer)
+        co_return;
+    m_phoneOffer = std::move(offer);
+    Q_EMIT phoneOfferChanged();
+}
+
+void HomeController::dismissPhoneOffer()
+{
+    if (!m_phoneOffer)
+        return;
+    m_phoneOffer.reset();
+    Q_EMIT phoneOfferChanged();
+}
+
+void HomeController::scanPhoneOffer()
+{
+    if (!m_phoneOffer)
+        return;
+    const QStringList codes = std::exchange(m_phoneOffer, std::nullopt)->codes;
+    Q_EMIT phoneOfferChanged();
+    // The join sheets check every code's form before anything is looked up.
+    setPendingInvitation(codes.first(), codes.mid(1));
+    raiseWhenFree(HomeSheet::JoinArchive);
 }
 
 QCoro::Task<> HomeController::checkUsernameAfterSignIn()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/phone_setup.h"
+
 #include "model/archive_invite.h"
 #include "model/event_store.h"
 #include "screens/home/drive_file_counts.h"
@@ -53,6 +55,8 @@ public:
     bool updateAvailable() const { return m_updateAvailable; }
     int pendingRequestCount() const { return m_pendingRequestCount; }
     std::optional<ArchiveInvite> claimableInvite() const { return m_claimable; }
+    // A waiting offer to scan for the races searched on another device.
+    const std::optional<PhoneSetup::Offer> &phoneOffer() const { return m_phoneOffer; }
     std::optional<HomeSheet> openSheet() const { return m_openSheet; }
     // The home list's archives section is open; every new home screen starts open.
     bool archivesExpanded() const { return m_archivesExpanded; }
@@ -111,6 +115,8 @@ public:
     // when the user has no archive and no code waits (read now, not at the
     // sign-in).
     void offerInvitePrompt();
+    // The races just joined from one link: one search for all of them.
+    void contributeToRaces(const QList<QUuid> &archiveIds, int skippedCount);
     // The screen shows for the first time: runs the start-up chain, once.
     void firstShown();
     // Saved events linked to archives, the service's kill switch (the
@@ -121,6 +127,13 @@ public:
     // The claim sheet closed after claiming the invite of that code: it is no
     // longer offered, and the check looks for a further one.
     void claimCompleted(const QString &code);
+    // Reads the waiting phone-scan offer for the signed-in session.
+    QCoro::Task<> fetchPhoneOffer();
+    // The card's "Not now".
+    void dismissPhoneOffer();
+    // The card's scan: the first code as the invitation's, the others as its
+    // further codes, joined like a link's.
+    void scanPhoneOffer();
 
 Q_SIGNALS:
     void sheetRequested(const HomeSheetRequest &request);
@@ -128,6 +141,7 @@ Q_SIGNALS:
     void updateAvailableChanged();
     void pendingRequestCountChanged();
     void claimableInviteChanged();
+    void phoneOfferChanged();
     void menuOpenChanged();
     void shownArchiveChanged();
     void archivesExpandedChanged();
@@ -173,4 +187,6 @@ private:
     // Claimed this run; the session's listing was read before the claim and
     // still shows them as waiting.
     QSet<QString> m_claimedCodes;
+    std::optional<PhoneSetup::Offer> m_phoneOffer;
+    std::optional<MultiContributeRequest> m_waitingRaces; // joined, waiting for the window to be free
 };

@@ -16,6 +16,7 @@ class FriendsService;
 class GoogleAuthService;
 class GoogleDriveService;
 class NotificationLedger;
+class PhoneSetup;
 class SharedInviteListing;
 class Telemetry;
 class TermsGate;
@@ -48,4 +49,5 @@ struct HomeServices {
     // The archive detail page, shown in the pane itself; without it no
     // archive's detail is offered.
     std::optional<ArchiveDetailServices> detail = std::nullopt;
+    PhoneSetup *phone = nullptr; // the waiting offer to scan for races searched elsewhere; none: no card
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/archive.h"
+#include "model/multi_race_plan.h"
 #include "screens/home/join_link.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ enum class HomeSheet {
     CreateArchive,
     JoinArchive,
     MultiJoin,
+    MultiContribute,
     ArchivesList,
     About,
     BetaAdmin,
@@ -33,12 +35,14 @@ enum class HomeSheet {
 };
 
 // What a sheet opens with: the archive of the detail and search sheets, the
-// invitation of the join sheets, the user of the username sheet.
+// invitation of the join sheets, the user of the username sheet, the joined
+// races of the several-races contribution.
 struct HomeSheetRequest {
     HomeSheet sheet = HomeSheet::Profile;
     std::optional<Archive> archive;
     std::optional<JoinLink> invitation;
     QString userId;
+    std::optional<MultiContributeRequest> races;
 };
 
 // Shows the sheet over `parent`'s window and returns its frame, which deletes

@@ -17,6 +17,7 @@
 #include "screens/home/home_landing.h"
 #include "screens/home/home_text.h"
 #include "screens/home/invitation_card.h"
+#include "screens/home/scan_phone_too_card.h"
 #include "screens/home/side_menu.h"
 #include "screens/home/status_items.h"
 
@@ -141,6 +142,20 @@ QWidget *HomeView::buildPage()
     m_welcome->setTextFormat(Qt::PlainText);
     header->addWidget(m_welcome, 0, Qt::AlignHCenter);
     column->addLayout(header);
+
+    if (m_controller.services().phone) {
+        auto *offer = new ScanPhoneTooCard;
+        offer->setVisible(false);
+        connect(offer, &ScanPhoneTooCard::scanRequested, &m_controller, &HomeController::scanPhoneOffer);
+        connect(offer, &ScanPhoneTooCard::closeRequested, &m_controller, &HomeController::dismissPhoneOffer);
+        connect(&m_controller, &HomeController::phoneOfferChanged, offer, [this, offer] {
+            const std::optional<PhoneSetup::Offer> &waiting = m_controller.phoneOffer();
+            if (waiting)
+                offer->setOffer(*waiting);
+            offer->setVisible(waiting.has_value());
+        });
+        column->addWidget(offer);
+    }
 
     m_pageInvitation = new InvitationCard(InvitationCard::Ground::light);
     connect(m_pageInvitation, &InvitationCard::joinChosen, this,

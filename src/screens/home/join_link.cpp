@@ -7,18 +7,6 @@
 
 namespace {
 
-bool isCodeCharacter(QChar c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
-}
-
-// A further code is only ever joined after the join screen looked it up, so
-// it need only look like a code: ten or more of A–Z, 0–9 and '-'.
-bool looksLikeCode(const QString &text)
-{
-    return text.size() >= 10 && std::all_of(text.cbegin(), text.cend(), isCodeCharacter);
-}
-
 QStringList alsoCodesOf(const QUrl &url, const QString &code)
 {
     QStringList codes;
@@ -28,7 +16,9 @@ QStringList alsoCodesOf(const QUrl &url, const QString &code)
             continue;
         for (const QString &part : value.split(u',')) {
             const QString candidate = part.trimmed().toUpper();
-            if (looksLikeCode(candidate) && candidate != code && !codes.contains(candidate))
+            // Each code later names a record path and is sent to the
+            // contribute check, so only the invite-code form is kept.
+            if (SegmentGrammar::isInviteCode(candidate) && candidate != code && !codes.contains(candidate))
                 codes.append(candidate);
         }
     }

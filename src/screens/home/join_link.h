@@ -24,7 +24,7 @@ inline constexpr qsizetype maxAlsoCodes = 20;
 // The invitation of a join link, or nothing when the text is not one: another
 // scheme or host, a main code that is not an invite code ("TAVR-", four
 // letters, "-", four digits), or a text over `maxLinkLength`. Further codes
-// that don't look like codes are dropped, and only the first 20 are kept.
+// that are not invite codes are dropped, and only the first 20 are kept.
 std::optional<JoinLink> parse(const QString &text);
 
 } // namespace JoinLinks

@@ -37,6 +37,10 @@ TEST(JoinLinks, AcceptOnlyJoinLinksOfBothSchemesWithAnInviteCode)
         {"loomvale://join/TAVR-ABCD-1234?also=TAVR-ABCD-1234,TAVR_EFGH_5678,TAVR-EF%20H-5678,SHORT-1,%20tavr-ijkl-9012%20"
          "&ALSO=TAVR-IJKL-9012,TAVR-MNOP-3456",
          JoinLink{"TAVR-ABCD-1234", codes({"TAVR-IJKL-9012", "TAVR-MNOP-3456"})}},
+        // Further codes name records and reach the contribute check: only the
+        // invite-code form is kept, not any ten letters, digits and hyphens.
+        {"loomvale://join/TAVR-ABCD-1234?also=----------,ABCDEFGHIJKL,TAVR-AB1D-1234,TAVR-EFGH-5678",
+         JoinLink{"TAVR-ABCD-1234", codes({"TAVR-EFGH-5678"})}},
         {"loomvale://open/TAVR-ABCD-1234", std::nullopt},
         {"https://join/TAVR-ABCD-1234", std::nullopt},
         {"loomvale://join/ABC123", std::nullopt},

@@ -1,0 +1,20 @@
+#pragma once
+
+class AccountSession;
+class ArchiveManager;
+class InviteRecordStore;
+class SafetyCalls;
+class Telemetry;
+class UserAccountService;
+class UserDefaults;
+
+// What the several-races join sheet takes from its host.
+struct MultiRaceJoinServices {
+    InviteRecordStore &invites;  // each code's invite record
+    SafetyCalls &safety;         // whether a race takes this user's photos
+    ArchiveManager &archives;    // joining adds the archives here
+    UserAccountService &account; // the user's contributions, rewritten after joining
+    Telemetry &telemetry;
+    UserDefaults &defaults;      // the signed-in e-mail the telemetry carries
+    AccountSession &session;     // the look-up and the join act for one session
+};
