@@ -424,6 +424,7 @@ void FunctionCall::getScanSetup()
     if (setup.isObject())
         reply.insert(QStringLiteral("offer"), setup);
     replies::json(m_response, 200, reply);
+}
 
 } // namespace
 
