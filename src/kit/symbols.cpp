@@ -104,6 +104,15 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"trash", "delete"},
     {u"flag", "flag"},
     {u"calendar.badge.clock", "calendar_clock"},
+    {u"mappin.circle.fill", "place.fill"},
+    {u"arrow.clockwise", "refresh"},
+    {u"exclamationmark.circle", "error"},
+    {u"doc.on.doc", "content_copy"},
+    {u"video", "videocam"},
+    {u"calendar", "calendar_today"},
+    {u"calendar.badge.plus", "calendar_add_on"},
+    {u"tablecells", "table"},
+    {u"doc.badge.plus", "note_add"},
 };
 
 // Reads the glyph names of a TrueType 'post' table of version 2, the form the

@@ -174,6 +174,7 @@ QWidget *ClaimFlowView::buildDone()
     codeColumn->addWidget(code);
     auto *copy = new FillButton(ClaimFlowText::copyCode);
     copy->setObjectName(QStringLiteral("claimCopyCode"));
+    copy->setLeadingSymbol(QStringLiteral("doc.on.doc"));
     copy->setColors(BrandColor::paper(), BrandColor::ink());
     copy->setCornerRadius(8);
     copy->setFont(BrandFonts::subheadline());

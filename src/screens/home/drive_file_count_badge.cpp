@@ -32,7 +32,7 @@ DriveFileCountBadge::DriveFileCountBadge(DriveFileCounts &counts, QWidget *paren
     m_photos = symbolText(QStringLiteral("photo"), QString(), countFont(), labels);
     m_photos->setObjectName(QStringLiteral("driveCountPhotos"));
     row->addWidget(m_photos);
-    m_videos = symbolText(QStringLiteral("video.fill"), QString(), countFont(), labels);
+    m_videos = symbolText(QStringLiteral("video"), QString(), countFont(), labels);
     m_videos->setObjectName(QStringLiteral("driveCountVideos"));
     row->addWidget(m_videos);
     row->addStretch();

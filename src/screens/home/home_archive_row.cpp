@@ -148,6 +148,7 @@ HomeArchiveRow::HomeArchiveRow(const Archive &archive, DriveFileCounts &counts, 
     buttons->addWidget(m_drive);
     m_contribute = new FillButton(QString());
     m_contribute->setObjectName(QStringLiteral("homeArchiveContribute"));
+    m_contribute->setLeadingSymbol(QStringLiteral("camera.viewfinder"));
     m_contribute->setColors(BrandColor::card(), BrandColor::brandBlue());
     m_contribute->setCornerRadius(8);
     m_contribute->setFont(BrandFonts::archivo(10, QFont::Bold));

@@ -139,7 +139,7 @@ QWidget *TourImportView::buildPickFile()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins({});
     column->setSpacing(24);
-    column->addWidget(new SymbolView(QStringLiteral("plus.circle.fill"), 50, BrandColor::brandBlue()), 0,
+    column->addWidget(new SymbolView(QStringLiteral("calendar.badge.plus"), 50, BrandColor::brandBlue()), 0,
                       Qt::AlignHCenter);
     QLabel *title = wrappedPageText(TourImportText::pickTitle, BrandFonts::archivo(20, QFont::Bold), BrandColor::ink(),
                                     Qt::AlignCenter);
@@ -151,14 +151,14 @@ QWidget *TourImportView::buildPickFile()
     auto *kindColumn = new QVBoxLayout(kinds);
     kindColumn->setContentsMargins(16, 16, 16, 16);
     kindColumn->setSpacing(12);
-    kindColumn->addWidget(tourKindLine(QStringLiteral("doc.plaintext"), TourImportText::csvLine));
-    kindColumn->addWidget(tourKindLine(QStringLiteral("doc.text.fill"), TourImportText::icsLine));
+    kindColumn->addWidget(tourKindLine(QStringLiteral("tablecells"), TourImportText::csvLine));
+    kindColumn->addWidget(tourKindLine(QStringLiteral("calendar"), TourImportText::icsLine));
     column->addWidget(kinds);
 
     m_error = wrappedPageText(QString(), BrandFonts::caption(), BrandColor::brandBlue(), Qt::AlignCenter);
     m_error->setObjectName(QStringLiteral("tourError"));
     column->addWidget(m_error);
-    m_choose = tourWideButton(TourImportText::chooseFile, QStringLiteral("folder.fill"), QStringLiteral("tourChoose"));
+    m_choose = tourWideButton(TourImportText::chooseFile, QStringLiteral("doc.badge.plus"), QStringLiteral("tourChoose"));
     column->addWidget(m_choose);
     column->addWidget(wrappedPageText(TourImportText::dropHint, BrandFonts::caption(), BrandColor::muted(),
                                       Qt::AlignCenter));
