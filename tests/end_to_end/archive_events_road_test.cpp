@@ -76,8 +76,9 @@ protected:
         TempDir memory;
     };
 
-    // A root over the given computer, signed in as `account` once started.
-    void startOn(Computer &computer, const QJsonObject &account)
+    // A root over the given computer, signed in as `account` once started;
+    // a later start restores the session kept there.
+    void startOn(Computer &computer, const QJsonObject &account, bool restoring = false)
     {
         root.reset();
         signInAs(account);
@@ -99,7 +100,14 @@ protected:
             .dataBaseDir = computer.memory.path(),
         });
         root->auth().setBrowser(browser.opener());
-        ASSERT_TRUE(startSignedIn());
+        if (!restoring) {
+            ASSERT_TRUE(startSignedIn());
+            return;
+        }
+        QSignalSpy refreshed(root.get(), &LVAppRoot::launchRefreshed);
+        runTask(root->start());
+        ASSERT_TRUE(root->auth().isSignedIn());
+        ASSERT_TRUE(waitFor(refreshed));
     }
 
     std::unique_ptr<MainWindow> openWindow()
@@ -178,7 +186,7 @@ TEST_F(ArchiveEventsRoad, TheOwnersEventChangesReachTheFansNextStart)
     window.reset();
 
     // The fan's next start: the detail page's refresh brings the changes.
-    startOn(fanComputer, kEventsFan);
+    startOn(fanComputer, kEventsFan, true);
     window = openWindow();
     const std::optional<Archive> joined = root->archives().archive(archiveId);
     ASSERT_TRUE(joined);

@@ -93,7 +93,7 @@ protected:
         QPainterPath editShape;
         editShape.addRoundedRect(edit, 9, 9);
         painter.fillPath(editShape, BrandColor::brandBlue());
-        paintButtonLabel(painter, edit, u"pencil", ManageEventsText::edit, Qt::white);
+        paintButtonLabel(painter, edit, {}, ManageEventsText::edit, Qt::white);
         QPainterPath removeShape;
         removeShape.addRoundedRect(remove.adjusted(1, 1, -1, -1), 9, 9);
         painter.strokePath(removeShape, QPen(BrandColor::brandRed(), 2));
@@ -128,12 +128,15 @@ private:
     {
         const QFont font = BrandFonts::archivo(12, QFont::DemiBold);
         const qreal wordWidth = QFontMetricsF(font).horizontalAdvance(word);
-        const qreal symbolSide = 14;
-        const qreal left = box.center().x() - (symbolSide + 6 + wordWidth) / 2;
-        paintSymbol(painter, symbol, QRectF(left, box.center().y() - symbolSide / 2, symbolSide, symbolSide), color);
+        // The icon set has no pencil: a word without a symbol stays centred.
+        const qreal symbolSide = symbol.isEmpty() ? 0 : 14;
+        const qreal gap = symbol.isEmpty() ? 0 : 6;
+        const qreal left = box.center().x() - (symbolSide + gap + wordWidth) / 2;
+        if (!symbol.isEmpty())
+            paintSymbol(painter, symbol, QRectF(left, box.center().y() - symbolSide / 2, symbolSide, symbolSide), color);
         painter.setFont(font);
         painter.setPen(color);
-        painter.drawText(QRectF(left + symbolSide + 6, box.top(), wordWidth + 2, box.height()),
+        painter.drawText(QRectF(left + symbolSide + gap, box.top(), wordWidth + 2, box.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, word);
     }
 };
@@ -187,7 +190,7 @@ ArchiveEventsView::ArchiveEventsView(ArchiveManager &archives, EventStore &event
         QVBoxLayout *empty = nullptr;
         QWidget *card = manageCard(empty);
         card->setObjectName(QStringLiteral("manageEventsEmpty"));
-        empty->addWidget(new SymbolView(QStringLiteral("calendar.badge.exclamationmark"), 36,
+        empty->addWidget(new SymbolView(QStringLiteral("calendar.badge.clock"), 36,
                                         BrandColor::withOpacity(BrandColor::muted(), 0.5)),
                          0, Qt::AlignHCenter);
         auto *heading = wrappedPageText(ManageEventsText::noEvents, BrandFonts::headline(), BrandColor::ink(), Qt::AlignCenter);
@@ -199,7 +202,7 @@ ArchiveEventsView::ArchiveEventsView(ArchiveManager &archives, EventStore &event
     column->addWidget(m_emptyCard);
     m_add = new FillButton(QString());
     m_add->setObjectName(QStringLiteral("manageEventsAdd"));
-    m_add->setLeadingSymbol(QStringLiteral("calendar.badge.plus"));
+    m_add->setLeadingSymbol(QStringLiteral("plus.circle.fill"));
     m_add->setColors(BrandColor::brandBlue(), Qt::white);
     m_add->setCornerRadius(10);
     m_add->setMinimumHeight(44);
@@ -233,7 +236,7 @@ QWidget *ArchiveEventsView::buildHeaderCard()
     QVBoxLayout *column = nullptr;
     QWidget *card = manageCard(column);
     card->setObjectName(QStringLiteral("manageEventsHeader"));
-    column->addWidget(new SymbolView(QStringLiteral("calendar"), 36, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolView(QStringLiteral("calendar.badge.clock"), 36, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
     m_title = wrappedPageText(QString(), BrandFonts::headline(), BrandColor::ink(), Qt::AlignCenter);
     m_title->setObjectName(QStringLiteral("manageEventsTitle"));
     column->addWidget(m_title);
@@ -258,7 +261,7 @@ QWidget *ArchiveEventsView::buildListCard()
     auto *header = new QHBoxLayout;
     auto *label = new SymbolLabel;
     label->setText(ManageEventsText::eventsLabel);
-    label->setSymbol(QStringLiteral("calendar"));
+    label->setSymbol(QStringLiteral("calendar.badge.clock"));
     label->setFont(BrandFonts::headline());
     header->addWidget(label);
     header->addStretch();
