@@ -7,6 +7,7 @@
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
 #include "model/archive_manager.h"
+#include "model/event_store.h"
 #include "platform/account_session.h"
 #include "platform/app_config.h"
 #include "platform/clock.h"
@@ -73,6 +74,7 @@ struct DetailSurroundings {
     FirebaseInviteService invites{database, clock};
     ArchiveManager archives{defaults, invites};
     UserAccountService account{database, session, clock};
+    EventStore events{defaults};
     GoogleDriveService drive{http, functions, application, config};
     SafetyCalls safety{http, kNowhere, session};
 
@@ -95,7 +97,7 @@ void BM_OpenAndFirstPaint(benchmark::State &state)
     const Archive archive = touringArchive();
     surroundings.archives.setMyArchives({archive});
     for (auto _ : state) {
-        ArchiveDetailView view(surroundings.services(), archive);
+        ArchiveDetailView view(surroundings.services(), surroundings.events, archive);
         view.resize(1100, 820);
         view.show();
         paint(view);
@@ -113,7 +115,7 @@ void BM_PublishedChangeAndPaint(benchmark::State &state)
     DetailSurroundings surroundings;
     Archive archive = touringArchive();
     surroundings.archives.setMyArchives({archive});
-    ArchiveDetailView view(surroundings.services(), archive);
+    ArchiveDetailView view(surroundings.services(), surroundings.events, archive);
     view.resize(1100, 820);
     view.show();
     paint(view);

@@ -11,6 +11,7 @@
 #include "invites/firebase_invite_service.h"
 #include "kit/lv_sheet_frame.h"
 #include "model/archive_manager.h"
+#include "model/event_store.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "screens/archive/archive_detail_view.h"
@@ -47,6 +48,7 @@ struct DetailFixture {
     FirebaseInviteService invites{database, clock};
     ArchiveManager archives{root.defaults, invites};
     UserAccountService account{database, root.root->auth(), clock};
+    EventStore events{root.defaults};
 
     ArchiveDetailServices services()
     {
@@ -80,7 +82,7 @@ ArchiveDetailView *detailPage(std::shared_ptr<DetailFixture> fixture, const Arch
 {
     fixture->archives.setMyArchives(archive.isOwner ? QList<Archive>{archive} : QList<Archive>{});
     fixture->archives.setJoinedArchives(archive.isOwner ? QList<Archive>{} : QList<Archive>{archive});
-    auto *view = new ArchiveDetailView(fixture->services(), archive);
+    auto *view = new ArchiveDetailView(fixture->services(), fixture->events, archive);
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     return view;
 }

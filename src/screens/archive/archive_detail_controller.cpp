@@ -7,15 +7,18 @@
 #include "model/archive_sharing.h"
 #include "platform/clock.h"
 #include "screens/archive/archive_detail_text.h"
+#include "screens/archive/archive_event_changes.h"
 
 #include <QPointer>
 
 #include <exception>
 
-ArchiveDetailController::ArchiveDetailController(ArchiveDetailServices services, Archive archive, QObject *parent)
+ArchiveDetailController::ArchiveDetailController(ArchiveDetailServices services, EventStore &events, Archive archive,
+                                                 QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_archive(std::move(archive))
+    , m_archive(archive)
+    , m_eventChanges(new ArchiveEventChanges(services.archives, events, services.account, std::move(archive), this))
 {
     connect(&m_services.archives, &ArchiveManager::myArchivesChanged, this, &ArchiveDetailController::archiveChanged);
     connect(&m_services.archives, &ArchiveManager::joinedArchivesChanged, this,

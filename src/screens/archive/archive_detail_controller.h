@@ -4,6 +4,9 @@
 #include "model/archive.h"
 #include "screens/archive/archive_detail_services.h"
 
+class ArchiveEventChanges;
+class EventStore;
+
 #include <QObject>
 #include <QString>
 
@@ -27,7 +30,8 @@ class ArchiveDetailController : public QObject {
     Q_PROPERTY(std::optional<QString> deleteError READ deleteError NOTIFY deleteErrorChanged)
 
 public:
-    ArchiveDetailController(ArchiveDetailServices services, Archive archive, QObject *parent = nullptr);
+    ArchiveDetailController(ArchiveDetailServices services, EventStore &events, Archive archive,
+                            QObject *parent = nullptr);
 
     Archive currentArchive() const;
     bool galleryEnabled() const { return m_galleryEnabled; }
@@ -48,6 +52,8 @@ public:
     LVReportTarget reportTarget() const;
     void openDriveFolder();
     void openGallery();
+    // An owner's edits and removals of the archive's events.
+    ArchiveEventChanges &eventChanges() const { return *m_eventChanges; }
 
 Q_SIGNALS:
     void archiveChanged();
@@ -61,6 +67,7 @@ private:
 
     ArchiveDetailServices m_services;
     Archive m_archive;
+    ArchiveEventChanges *m_eventChanges;
     bool m_galleryEnabled = false;
     std::optional<QString> m_deleteError;
 };

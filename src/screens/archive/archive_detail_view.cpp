@@ -10,6 +10,11 @@
 #include "kit/year_grouped_list.h"
 #include "kit/year_list_row.h"
 #include "screens/archive/archive_detail_text.h"
+#include "screens/archive/archive_event_changes.h"
+#include "screens/archive/event_edit_sheet.h"
+#include "screens/archive/manage_events_sheet.h"
+#include "screens/archive/manage_events_text.h"
+#include "screens/archive/remove_event_alert.h"
 #include "screens/safety/lv_report_sheet.h"
 
 #include <QHBoxLayout>
@@ -18,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -145,10 +151,11 @@ ElidedLabel *detailRow(QVBoxLayout *column, const QString &label, const QString 
 }
 } // namespace
 
-ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, const Archive &archive, QWidget *parent)
+ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, EventStore &events, const Archive &archive,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_services(services)
-    , m_controller(new ArchiveDetailController(services, archive, this))
+    , m_controller(new ArchiveDetailController(services, events, archive, this))
 {
     setObjectName(QStringLiteral("archiveDetail"));
     BrandColor::paintPaper(this);
@@ -211,6 +218,11 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, const Archi
         showDeleteError(m_controller->currentArchive().isOwner);
     });
     connect(m_controller, &ArchiveDetailController::closed, this, &ArchiveDetailView::backRequested);
+    ArchiveEventChanges &changes = m_controller->eventChanges();
+    connect(&changes, &ArchiveEventChanges::notKeptChanged, this, [this, &changes] {
+        m_eventNotKept->setText(changes.notKept().value_or(QString()));
+        m_eventNotKept->setVisible(changes.notKept().has_value());
+    });
     showArchive();
 }
 
@@ -322,6 +334,25 @@ QWidget *ArchiveDetailView::buildEventsCard()
     empty->addWidget(centredCaption(ArchiveDetailText::noEventsHint, detailFaded(BrandColor::muted(), 0.45)));
     column->addWidget(m_noEvents);
 
+    m_eventNotKept = wrappedPageText(QString(), BrandFonts::archivo(10, QFont::Bold), BrandColor::brandRed(), Qt::AlignCenter);
+    m_eventNotKept->setObjectName(QStringLiteral("archiveDetailEventNotKept"));
+    m_eventNotKept->hide();
+    column->addWidget(m_eventNotKept);
+    // An owner edits an event by activating its row (click or Return), unless
+    // it is a locked race day.
+    connect(m_events, &YearGroupedList::entryActivated, this, [this](const QString &id) {
+        const Archive archive = m_controller->currentArchive();
+        for (const ArchiveEvent &event : archive.archiveEvents) {
+            if (event.id == QUuid::fromString(id) && archive.isOwner && !m_controller->eventChanges().isLocked(event))
+                editEvent(event);
+        }
+    });
+    m_manageEvents = detailButton(QString(), QStringLiteral("plus.circle.fill"), QStringLiteral("archiveDetailManageEvents"),
+                                  detailFaded(BrandColor::brandBlue(), 0.12), BrandColor::brandBlue(), 10);
+    m_manageEvents->setFont(BrandFonts::archivo(11, QFont::Medium));
+    connect(m_manageEvents, &QPushButton::clicked, this, [this] { openManageEvents(); });
+    column->addWidget(m_manageEvents);
+
     m_drive = detailButton(ArchiveDetailText::viewInDrive, QStringLiteral("arrow.up.right.square"),
                            QStringLiteral("archiveDetailDrive"), detailFaded(BrandColor::ink(), 0.15), BrandColor::ink(), 10);
     m_drive->setFont(BrandFonts::archivo(11, QFont::Medium));
@@ -389,6 +420,8 @@ void ArchiveDetailView::showArchive()
     m_scanCaption->setText(ArchiveDetailText::scanCaption(archive.archiveEvents.size()));
     showEvents(archive);
     m_drive->setVisible(owner);
+    m_manageEvents->setVisible(owner);
+    m_manageEvents->setText(ManageEventsText::manageEventsLabel(!archive.archiveEvents.isEmpty()));
     m_ownerValue->setFullText(archive.ownerEmail);
     m_folderValue->setFullText(archive.driveFolderId);
     m_permissionValue->setFullText(ArchiveDetailText::contributorsCan(archive.contributorPermission));
@@ -457,4 +490,29 @@ void ArchiveDetailView::askToDelete()
 void ArchiveDetailView::report()
 {
     LVReportSheet::present(this, m_services.safety, m_controller->reportTarget());
+}
+
+void ArchiveDetailView::editEvent(const ArchiveEvent &event)
+{
+    const QPointer<ArchiveEventChanges> changes(&m_controller->eventChanges());
+    ArchiveEventEditView::present(this, event, [changes](const ArchiveEvent &edited) {
+        if (changes)
+            changes->saveEditedEvent(edited);
+    });
+}
+
+void ArchiveDetailView::askToRemoveEvent(const ArchiveEvent &event)
+{
+    const QPointer<ArchiveEventChanges> changes(&m_controller->eventChanges());
+    openRemoveEventAlert(this, ManageEventsText::detailRemoveMessage(event), [changes, event] {
+        if (changes)
+            changes->removeEvent(event);
+    });
+}
+
+ArchiveEventsView *ArchiveDetailView::openManageEvents()
+{
+    ArchiveEventChanges &changes = m_controller->eventChanges();
+    return ArchiveEventsView::present(this, m_services.archives, changes.events(), m_services.account,
+                                      m_controller->currentArchive());
 }

@@ -9,7 +9,9 @@
 
 #include <utility>
 
+class ArchiveEventsView;
 class ElidedLabel;
+class EventStore;
 class FillButton;
 class QLabel;
 class QMessageBox;
@@ -29,9 +31,16 @@ class YearGroupedList;
 class ArchiveDetailView : public QWidget {
     Q_OBJECT
 public:
-    ArchiveDetailView(ArchiveDetailServices services, const Archive &archive, QWidget *parent = nullptr);
+    ArchiveDetailView(ArchiveDetailServices services, EventStore &events, const Archive &archive,
+                      QWidget *parent = nullptr);
 
     ArchiveDetailController &controller() const { return *m_controller; }
+
+    // An owner's event controls: the "Edit Event" sheet, the "Remove Event?"
+    // confirmation and the "Manage Events" sheet.
+    void editEvent(const ArchiveEvent &event);
+    void askToRemoveEvent(const ArchiveEvent &event);
+    ArchiveEventsView *openManageEvents();
 
 Q_SIGNALS:
     void backRequested();
@@ -69,6 +78,8 @@ private:
     QWidget *m_eventCount = nullptr;
     YearGroupedList *m_events = nullptr;
     QWidget *m_noEvents = nullptr;
+    FillButton *m_manageEvents = nullptr;
+    QLabel *m_eventNotKept = nullptr;
     FillButton *m_drive = nullptr;
     ElidedLabel *m_ownerValue = nullptr;
     ElidedLabel *m_folderValue = nullptr;

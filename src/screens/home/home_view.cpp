@@ -245,7 +245,7 @@ void HomeView::showArchivePage()
     const std::optional<Archive> archive = m_controller.shownArchive();
     const auto &detailServices = m_controller.services().detail;
     if (archive && detailServices) {
-        auto *detail = new ArchiveDetailView(*detailServices, *archive);
+        auto *detail = new ArchiveDetailView(*detailServices, m_controller.events(), *archive);
         connect(detail, &ArchiveDetailView::backRequested, this, [this] { m_controller.closeArchive(); });
         connect(detail, &ArchiveDetailView::scanRequested, this,
                 [this](const Archive &shown) { m_controller.contribute(shown); });

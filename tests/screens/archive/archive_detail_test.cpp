@@ -11,6 +11,7 @@
 #include "kit/symbols.h"
 #include "kit/year_list_row.h"
 #include "model/archive_manager.h"
+#include "model/event_store.h"
 #include "model/upload_history.h"
 #include "platform/app_config.h"
 #include "platform/database_client.h"
@@ -147,6 +148,7 @@ protected:
     FirebaseInviteService invites{database, clock};
     ArchiveManager archives{local.defaults(), invites};
     UploadHistory history{local.defaults()};
+    EventStore events{local.defaults()};
     UserAccountService account{database, session, clock};
     GoogleDriveService drive{http, functions, application, config};
     SafetyCalls safety{http, cloud->functionsUrl(), session};
@@ -199,7 +201,7 @@ TEST_F(ArchiveDetailTest, OnlyAStoredTrueUnderTheCodeAsKeptShowsTheGallery)
         cloud->clearRequests();
         Archive archive = openAir(false);
         archive.inviteCode = c.code;
-        ArchiveDetailController detail(services(), archive);
+        ArchiveDetailController detail(services(), events, archive);
         runTask(detail.readGalleryFlag());
         EXPECT_EQ(detail.galleryEnabled(), c.shown);
         EXPECT_EQ(requested(QStringLiteral("/invites")).size(), c.read ? 1 : 0);
@@ -215,7 +217,7 @@ TEST_F(ArchiveDetailTest, AnOwnersDeletionRetiresTheRecordBeforeTheArchiveGoes)
     const Archive archive = openAir(true);
     archives.setMyArchives({archive});
     mergeCloudRecord();
-    ArchiveDetailController detail(services(), archive);
+    ArchiveDetailController detail(services(), events, archive);
     QSignalSpy closed(&detail, &ArchiveDetailController::closed);
 
     detail.confirmDelete();
@@ -238,7 +240,7 @@ TEST_F(ArchiveDetailTest, ARefusedRetirementKeepsTheArchiveAndSaysSoUntilTheNext
     signInAs(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test"));
     const Archive archive = openAir(true);
     archives.setMyArchives({archive});
-    ArchiveDetailController detail(services(), archive);
+    ArchiveDetailController detail(services(), events, archive);
     QSignalSpy closed(&detail, &ArchiveDetailController::closed);
     QList<std::optional<QString>> shown;
     QObject::connect(&detail, &ArchiveDetailController::deleteErrorChanged, &detail,
@@ -264,7 +266,7 @@ TEST_F(ArchiveDetailTest, AnArchiveWithoutACodeIsDeletedHereAloneAndSignedOutNot
     Archive archive = openAir(true);
     archive.inviteCode = QString();
     archives.setMyArchives({archive});
-    ArchiveDetailController detail(services(), archive);
+    ArchiveDetailController detail(services(), events, archive);
     QSignalSpy closed(&detail, &ArchiveDetailController::closed);
 
     runTask(detail.deleteArchive(detail.currentArchive()));
@@ -279,7 +281,7 @@ TEST_F(ArchiveDetailTest, LeavingDropsTheJoinedArchiveAndRewritesTheContribution
     const Archive archive = openAir(false);
     archives.setJoinedArchives({archive});
     mergeCloudRecord();
-    ArchiveDetailController detail(services(), archive);
+    ArchiveDetailController detail(services(), events, archive);
     QSignalSpy closed(&detail, &ArchiveDetailController::closed);
 
     detail.leaveArchive();
@@ -308,7 +310,7 @@ TEST_F(ArchiveDetailTest, EachReportNamesTheArchiveByWhatItHas)
         Archive archive = openAir(false);
         archive.inviteCode = c.code;
         archive.name = c.name;
-        ArchiveDetailController detail(services(), archive);
+        ArchiveDetailController detail(services(), events, archive);
         const LVReportTarget first = detail.reportTarget();
         EXPECT_EQ(first.kind, LVReportTarget::Kind::archive);
         EXPECT_EQ(first.fields, c.fields);
@@ -320,7 +322,7 @@ TEST_F(ArchiveDetailTest, TheDriveButtonOpensOnlyADriveIdAndTheGalleryOpensPhoto
 {
     DetailOpenedUrls desktop;
     Archive archive = openAir(true);
-    ArchiveDetailView view(services(), archive);
+    ArchiveDetailView view(services(), events, archive);
     view.show();
     detailChild<QPushButton>(view, "archiveDetailDrive")->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.isEmpty(); }, 5000));
@@ -328,7 +330,7 @@ TEST_F(ArchiveDetailTest, TheDriveButtonOpensOnlyADriveIdAndTheGalleryOpensPhoto
 
     desktop.urls.clear();
     archive.driveFolderId = QStringLiteral("../search?q=x");
-    ArchiveDetailView spliced(services(), archive);
+    ArchiveDetailView spliced(services(), events, archive);
     detailChild<QPushButton>(spliced, "archiveDetailDrive")->click();
     QTest::qWait(50);
     EXPECT_TRUE(desktop.urls.isEmpty());
@@ -352,7 +354,7 @@ TEST_F(ArchiveDetailTest, EachRoleSeesItsOwnCardsAndActions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.owner ? "owner" : "contributor");
-        ArchiveDetailView view(services(), openAir(c.owner));
+        ArchiveDetailView view(services(), events, openAir(c.owner));
         view.resize(800, 900);
         view.show();
         EXPECT_EQ(detailChild<QLabel>(view, "archiveDetailOwnerLine")->text(), c.ownerLine);
@@ -376,7 +378,7 @@ TEST_F(ArchiveDetailTest, MergedEventsShowWhileOpenAndEscGoesBack)
 {
     const Archive archive = openAir(true);
     archives.setMyArchives({archive});
-    ArchiveDetailView view(services(), archive);
+    ArchiveDetailView view(services(), events, archive);
     QSignalSpy back(&view, &ArchiveDetailView::backRequested);
     view.show();
     QApplication::setActiveWindow(&view);
@@ -397,7 +399,7 @@ TEST_F(ArchiveDetailTest, DeleteAsksFirstAndCancelSendsNothing)
 {
     const Archive archive = openAir(true);
     archives.setMyArchives({archive});
-    ArchiveDetailView view(services(), archive);
+    ArchiveDetailView view(services(), events, archive);
     view.show();
     detailChild<QPushButton>(view, "archiveDetailDelete")->click();
     auto *alert = view.findChild<QMessageBox *>(QStringLiteral("archiveDeleteAlert"));
@@ -413,7 +415,7 @@ TEST_F(ArchiveDetailTest, DeleteAsksFirstAndCancelSendsNothing)
 TEST_F(ArchiveDetailTest, AContributorsReportGoesThroughTheReportSheet)
 {
     signInAs(QStringLiteral("c1"), QStringLiteral("carl@loomvale.test"));
-    ArchiveDetailView view(services(), openAir(false));
+    ArchiveDetailView view(services(), events, openAir(false));
     view.show();
     detailChild<QPushButton>(view, "archiveDetailReport")->click();
     LVReportSheet *sheet = nullptr;

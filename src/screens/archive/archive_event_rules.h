@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/archive_event.h"
+#include "model/concert_show.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+// Rules every screen that changes an archive's events shares.
+namespace ArchiveEventRules {
+
+// A race day taken from a course is view only. It counts as locked when its
+// own flag says so or when its saved copy on this computer (the first saved
+// event with its id) came from a course and is locked, so the screens that
+// hide its controls and the removal that refuses it agree.
+bool isLockedRaceDay(const ArchiveEvent &event, const QList<ConcertShow> &shows);
+
+// The end date once the start moves to `newDate`: unchanged while the range
+// still ends on or after its start; otherwise moved with the start, keeping
+// the range's length (never ending before it starts).
+std::optional<QDateTime> endDateAfterMove(const QDateTime &start, const std::optional<QDateTime> &end,
+                                          const QDateTime &newDate);
+
+// The archive event made from a newly saved event: the same id and place,
+// with none of the flags other clients manage.
+ArchiveEvent fromSavedShow(const ConcertShow &show);
+
+// The saved event with the edited event's name, venue, date, all-time flag
+// and radius, its own end date kept after the new date; everything else of
+// it stays.
+ConcertShow withEditApplied(ConcertShow show, const ArchiveEvent &edited);
+
+} // namespace ArchiveEventRules
