@@ -51,7 +51,9 @@ struct DetailFixture {
     ArchiveDetailServices services()
     {
         LVAppRoot &r = *root.root;
-        return {archives, invites, account, r.drive(), r.safety(), r.application(), QUrl(), clock};
+        return {archives,          invites,   account,     r.drive(),     r.safety(),   r.application(),
+                QUrl(),            clock,     r.seats(),   r.seatRequests(), r.telemetry(), r.friends(),
+                r.usernames(),     r.config()};
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/friend_records.h"
 #include "gates/lv_report_target.h"
 #include "model/archive.h"
 #include "screens/archive/archive_detail_services.h"
@@ -48,6 +49,11 @@ public:
     LVReportTarget reportTarget() const;
     void openDriveFolder();
     void openGallery();
+    // The friends chosen in the picker join the archive's tagged friends;
+    // untagging drops every entry of the friend. Both are kept on this
+    // computer only, and tell nobody.
+    void addTaggedFriends(const QList<FriendRecord> &chosen);
+    void untagFriend(const TaggedFriend &tagged);
 
 Q_SIGNALS:
     void archiveChanged();

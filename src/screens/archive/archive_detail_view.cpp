@@ -1,5 +1,6 @@
 #include "screens/archive/archive_detail_view.h"
 
+#include "account/friends_service.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
@@ -9,8 +10,14 @@
 #include "kit/symbols.h"
 #include "kit/year_grouped_list.h"
 #include "kit/year_list_row.h"
+#include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
+#include "screens/archive/archive_friends_card.h"
+#include "screens/archive/archive_invite_card.h"
+#include "screens/archive/archive_seats_card.h"
+#include "screens/archive/archive_seats_controller.h"
 #include "screens/safety/lv_report_sheet.h"
+#include "screens/social/friend_picker_sheet.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +25,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -149,6 +157,8 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, const Archi
     : QWidget(parent)
     , m_services(services)
     , m_controller(new ArchiveDetailController(services, archive, this))
+    , m_seatsController(new ArchiveSeatsController(
+          {services.seats, services.seatRequests, services.telemetry, services.clock}, *m_controller, this))
 {
     setObjectName(QStringLiteral("archiveDetail"));
     BrandColor::paintPaper(this);
@@ -193,7 +203,15 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, const Archi
     column->addWidget(buildHeaderCard());
     column->addWidget(buildScanCard());
     column->addWidget(buildGalleryCard());
+    m_friendsCard = new ArchiveFriendsCard(services.application);
+    connect(m_friendsCard, &ArchiveFriendsCard::tagRequested, this, &ArchiveDetailView::pickFriends);
+    connect(m_friendsCard, &ArchiveFriendsCard::untagRequested, m_controller, &ArchiveDetailController::untagFriend);
+    column->addWidget(m_friendsCard);
     column->addWidget(buildEventsCard());
+    m_inviteCard = new ArchiveInviteCard(services.application);
+    column->addWidget(m_inviteCard);
+    m_seatsCard = new ArchiveSeatsCard(*m_seatsController);
+    column->addWidget(m_seatsCard);
     column->addWidget(buildDetailsCard());
     column->addWidget(buildActions());
     column->addStretch();
@@ -387,8 +405,13 @@ void ArchiveDetailView::showArchive()
                                                 detailFaded(roleColor, 0.25),
                                                 owner ? BrandColor::brandBlue() : BrandColor::systemGreen());
     m_scanCaption->setText(ArchiveDetailText::scanCaption(archive.archiveEvents.size()));
+    m_friendsCard->showArchive(archive);
     showEvents(archive);
     m_drive->setVisible(owner);
+    m_inviteCard->showArchive(archive);
+    m_inviteCard->setVisible(owner);
+    m_seatsCard->setCanRequest(ArchiveCardsText::canRequestSeats(archive));
+    m_seatsCard->setVisible(owner);
     m_ownerValue->setFullText(archive.ownerEmail);
     m_folderValue->setFullText(archive.driveFolderId);
     m_permissionValue->setFullText(ArchiveDetailText::contributorsCan(archive.contributorPermission));
@@ -457,4 +480,15 @@ void ArchiveDetailView::askToDelete()
 void ArchiveDetailView::report()
 {
     LVReportSheet::present(this, m_services.safety, m_controller->reportTarget());
+}
+
+void ArchiveDetailView::pickFriends()
+{
+    const FriendPickerSheet::Services picker{m_services.usernames, m_services.config, m_services.application};
+    FriendPickerSheet::present(this, picker, m_services.friends.friends(),
+                               ArchiveCardsText::taggedFriends(m_controller->currentArchive()),
+                               [controller = QPointer(m_controller)](const QList<FriendRecord> &chosen) {
+                                   if (controller)
+                                       controller->addTaggedFriends(chosen);
+                               });
 }

@@ -2,7 +2,15 @@
 // the invite record, an owner's deletion (the record retired before anything
 // goes here), a contributor's leaving and report, the Drive and gallery
 // links, what each role is shown, and the way back.
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
+#include "account/telemetry.h"
 #include "account/user_account_service.h"
+#include "account/username_service.h"
+#include "gates/contributor_seats.h"
+#include "gates/gate_records.h"
+#include "gates/lv_block_list.h"
+#include "gates/seat_requests.h"
 #include "gates/safety_calls.h"
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
@@ -121,7 +129,8 @@ protected:
 
     ArchiveDetailServices services()
     {
-        return {archives, invites, account, drive, safety, application, config.photosAlbumsUrl, clock};
+        return {archives, invites,  account,   drive,   safety,    application, config.photosAlbumsUrl,
+                clock,    seats,    seatRequests, telemetry, friends, usernames, config};
     }
 
     // The requests the stand-in saw, as "METHOD /path".
@@ -150,6 +159,14 @@ protected:
     UserAccountService account{database, session, clock};
     GoogleDriveService drive{http, functions, application, config};
     SafetyCalls safety{http, cloud->functionsUrl(), session};
+    GateRecords gateRecords{database};
+    ContributorSeats seats{gateRecords, {}};
+    SeatRequests seatRequests{gateRecords};
+    Telemetry telemetry{database, QStringLiteral("1"), QStringLiteral("1.0"), clock};
+    LVBlockList blocks;
+    UsernameService usernames{database, session, local.defaults(), clock};
+    NotificationLedger ledger{database, session, blocks, clock};
+    FriendsService friends{database, session, usernames, ledger, blocks, local.defaults(), clock};
 };
 
 template<typename T = QWidget>
