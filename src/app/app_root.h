@@ -95,8 +95,6 @@ public:
     TermsGate &termsGate() { return m_terms; }
     Telemetry &telemetry() { return m_telemetry; }
     BetaGate &betaGate() { return m_betaGate; }
-    ContributorSeats &seats() { return m_seats; }
-    SeatRequests &seatRequests() { return m_seatRequests; }
     // Whether the kill switch pauses this copy; checked at start and at each change of session.
     PauseGate &pauseGate() { return m_pause; }
     MenuCommands &commands() { return m_commands; }

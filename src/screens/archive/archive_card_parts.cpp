@@ -50,6 +50,12 @@ FillButton *button(const QString &text, const QString &symbol, const QString &ob
     return control;
 }
 
+void fitToLabel(FillButton *button)
+{
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setMinimumWidth(button->sizeHint().width() + 4);
+}
+
 QLabel *note(const QString &text, qreal size, const QColor &color, Qt::Alignment alignment)
 {
     return wrappedPageText(text, BrandFonts::archivo(size), color, alignment);

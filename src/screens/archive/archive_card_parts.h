@@ -22,6 +22,9 @@ SymbolLabel *heading(const QString &text, const QString &symbol);
 // A full-width button of one fill and one label colour.
 FillButton *button(const QString &text, const QString &symbol, const QString &objectName, const QColor &fill,
                    const QColor &label, qreal radius);
+// Keeps a button at the width of its label: the label's measure is rounded
+// to whole pixels, so a few are added lest a short word be cut.
+void fitToLabel(FillButton *button);
 // A line of small text in one colour, broken into lines as needed.
 QLabel *note(const QString &text, qreal size, const QColor &color, Qt::Alignment alignment = Qt::AlignLeft);
 

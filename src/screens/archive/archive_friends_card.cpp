@@ -29,7 +29,7 @@ ArchiveFriendsCard::ArchiveFriendsCard(UIApplication &application, QWidget *pare
                                      QStringLiteral("archiveFriendsTag"), Qt::transparent, BrandColor::brandBlue(), 6);
     m_tag->setFont(BrandFonts::archivo(10, QFont::Bold));
     m_tag->setToolTip(ArchiveCardsText::tagHint);
-    m_tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ArchiveCardParts::fitToLabel(m_tag);
     connect(m_tag, &QPushButton::clicked, this, &ArchiveFriendsCard::tagRequested);
     header->addWidget(m_tag);
     column->addLayout(header);

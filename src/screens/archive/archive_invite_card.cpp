@@ -22,7 +22,7 @@ FillButton *inviteControl(const QString &text, const QString &symbol, const QStr
     control->setFont(BrandFonts::caption());
     // White on the white card: the hairline shows where it can be clicked.
     control->setOutline(BrandColor::hairline());
-    control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ArchiveCardParts::fitToLabel(control);
     return control;
 }
 
