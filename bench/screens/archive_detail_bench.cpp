@@ -2,8 +2,16 @@
 // years) on the offscreen platform: building the page and drawing its first
 // frame, and the next frame after the archive manager publishes one changed
 // event (what a merged remote change costs while the page is open).
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
+#include "account/telemetry.h"
 #include "account/user_account_service.h"
+#include "account/username_service.h"
+#include "gates/contributor_seats.h"
+#include "gates/gate_records.h"
+#include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
+#include "gates/seat_requests.h"
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
 #include "model/archive_manager.h"
@@ -77,10 +85,19 @@ struct DetailSurroundings {
     EventStore events{defaults};
     GoogleDriveService drive{http, functions, application, config};
     SafetyCalls safety{http, kNowhere, session};
+    GateRecords gateRecords{database};
+    ContributorSeats seats{gateRecords, {}};
+    SeatRequests seatRequests{gateRecords};
+    Telemetry telemetry{database, QStringLiteral("1"), QStringLiteral("1.0"), clock};
+    LVBlockList blocks;
+    UsernameService usernames{database, session, defaults, clock};
+    NotificationLedger ledger{database, session, blocks, clock};
+    FriendsService friends{database, session, usernames, ledger, blocks, defaults, clock};
 
     ArchiveDetailServices services()
     {
-        return {archives, invites, account, drive, safety, application, QUrl(), clock};
+        return {archives, invites,      account,   drive,   safety,    application, QUrl(),
+                clock,    seats,        seatRequests, telemetry, friends, usernames, config};
     }
 };
 

@@ -185,6 +185,12 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
         .application = m_platform.application,
         .photosAlbumsUrl = m_platform.config.photosAlbumsUrl,
         .clock = m_platform.clock,
+        .seats = m_seats,
+        .seatRequests = m_seatRequests,
+        .telemetry = m_telemetry,
+        .friends = m_friends,
+        .usernames = m_usernames,
+        .config = m_platform.config,
     };
 }
 

@@ -54,13 +54,25 @@ QCoro::Task<QSet<QString>> ContributorSeats::contributorKeys(QString archiveFold
 {
     const DatabasePath ledger = DatabasePath(QStringLiteral("manifest_ledger")).child(GateKeys::archiveKey(archiveFolderId));
     const QJsonValue entries = co_await m_records.readJson(ledger, true);
+    co_return ledgerContributorKeys(entries.toObject());
+}
+
+QSet<QString> ContributorSeats::ledgerContributorKeys(const QJsonObject &ledgerEntries)
+{
     QSet<QString> keys;
-    const QJsonObject object = entries.toObject();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+    keys.reserve(ledgerEntries.size());
+    for (auto it = ledgerEntries.constBegin(); it != ledgerEntries.constEnd(); ++it) {
         if (it.key().size() > kLedgerStampLength)
             keys.insert(it.key().mid(kLedgerStampLength).toLower());
     }
-    co_return keys;
+    return keys;
+}
+
+qsizetype ContributorSeats::seatsTaken(QSet<QString> contributorKeys, const std::optional<QString> &ownerEmail)
+{
+    if (ownerEmail)
+        contributorKeys.remove(contributorKey(*ownerEmail));
+    return contributorKeys.size();
 }
 
 QCoro::Task<bool> ContributorSeats::isBanned(QString archiveFolderId, QString email)

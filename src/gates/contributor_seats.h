@@ -2,6 +2,7 @@
 
 #include "gates/gate_records.h"
 
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 
@@ -58,6 +59,11 @@ public:
 
     // How a ledger entry key names its contributor: the key of the lower-cased address.
     static QString contributorKey(const QString &email);
+    // The contributors of a ledger's entries: each key longer than its stamp,
+    // without the stamp, lower-cased.
+    static QSet<QString> ledgerContributorKeys(const QJsonObject &ledgerEntries);
+    // The seats the contributor keys take: everyone but the owner.
+    static qsizetype seatsTaken(QSet<QString> contributorKeys, const std::optional<QString> &ownerEmail);
 
 private:
     GateRecords &m_records;

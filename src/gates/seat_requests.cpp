@@ -1,5 +1,7 @@
 #include "gates/seat_requests.h"
 
+#include "gates/gate_keys.h"
+
 namespace {
 
 DatabasePath seatRequestsPath()
@@ -25,6 +27,27 @@ DatabasePath contributorCapPath(const QString &key)
 SeatRequests::SeatRequests(GateRecords &records)
     : m_records(records)
 {
+}
+
+QJsonObject SeatRequests::requestRecord(const Ask &ask)
+{
+    return QJsonObject{
+        {QStringLiteral("archiveName"), ask.archiveName},
+        {QStringLiteral("ownerEmail"), ask.ownerEmail},
+        {QStringLiteral("driveFolderId"), ask.driveFolderId},
+        {QStringLiteral("currentCap"), ask.currentCap},
+        {QStringLiteral("contributors"), ask.contributors},
+        {QStringLiteral("requestedAt"), ask.requestedAt.toUTC().toString(Qt::ISODate)},
+    };
+}
+
+QCoro::Task<bool> SeatRequests::submit(Ask ask)
+{
+    if (ask.driveFolderId.isEmpty())
+        co_return false;
+    const DatabasePath request = seatRequestPath(GateKeys::archiveKey(ask.driveFolderId));
+    const QJsonValue record = requestRecord(ask);
+    co_return co_await m_records.put(request, record);
 }
 
 // Paths and values are named before each await: GCC 12 mishandles

@@ -2,6 +2,7 @@
 
 #include "gates/gate_records.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -28,7 +29,26 @@ public:
         requestNotRemoved, // the cap was raised, the request is still listed
     };
 
+    // What an owner asks with: the archive as it is now, the cap it has and
+    // the seats its contributors take.
+    struct Ask {
+        QString archiveName;
+        QString ownerEmail;
+        QString driveFolderId;
+        qint64 currentCap = 0;
+        qint64 contributors = 0;
+        QDateTime requestedAt;
+    };
+
     explicit SeatRequests(GateRecords &records);
+
+    // The stored request: the six members the administrators read, the time
+    // in UTC with whole seconds.
+    static QJsonObject requestRecord(const Ask &ask);
+    // Writes the request under the archive key of its Drive folder, replacing
+    // an earlier one; whether the database took it. A folder-less archive
+    // has no key of its own, so nothing is sent for it.
+    QCoro::Task<bool> submit(Ask ask);
 
     // In the stored order; empty when any member isn't an object. Nothing
     // when the list couldn't be read.

@@ -1,5 +1,7 @@
 // Gallery pages of an archive's detail page: the owner's (its record says
-// the gallery is on, a festival, a few events), the contributor's (a long
+// the gallery is on, a festival, a few events), the owner's with tagged
+// friends and its seats checking, counted, full with the request sent, and
+// with a request that couldn't be sent, the contributor's (a long
 // touring list folded into years), an owner's archive without events after
 // a deletion that couldn't reach the server, the "Delete Archive?"
 // confirmation, and the report sheet a contributor opens for the archive.
@@ -8,6 +10,9 @@
 #include "gallery_root.h"
 
 #include "account/user_account_service.h"
+#include "gates/contributor_seats.h"
+#include "gates/gate_records.h"
+#include "gates/seat_requests.h"
 #include "invites/firebase_invite_service.h"
 #include "kit/lv_sheet_frame.h"
 #include "model/archive_manager.h"
@@ -15,10 +20,13 @@
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "screens/archive/archive_detail_view.h"
+#include "screens/archive/archive_seats_controller.h"
 #include "screens/safety/lv_report_sheet.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,11 +40,13 @@ public:
 };
 
 // The page's reads go to a server that answers every request with `reply`
-// (the gallery flag reads it), or, without one, to no server at all.
+// (the gallery flag, the seat reads and the seat request read it), or,
+// without one, to no server at all; a silent server takes the requests and
+// never answers.
 struct DetailFixture {
-    explicit DetailFixture(std::optional<QByteArray> reply)
+    explicit DetailFixture(std::optional<QByteArray> reply, bool silent = false)
         : server(reply)
-        , database(http, reply ? server.url() : QUrl())
+        , database(http, reply || silent ? server.url() : QUrl())
     {
     }
 
@@ -49,11 +59,16 @@ struct DetailFixture {
     ArchiveManager archives{root.defaults, invites};
     UserAccountService account{database, root.root->auth(), clock};
     EventStore events{root.defaults};
+    GateRecords gateRecords{database};
+    ContributorSeats seats{gateRecords, {}};
+    SeatRequests seatRequests{gateRecords};
 
     ArchiveDetailServices services()
     {
         LVAppRoot &r = *root.root;
-        return {archives, invites, account, r.drive(), r.safety(), r.application(), QUrl(), clock};
+        return {archives,          invites,   account,     r.drive(),     r.safety(),   r.application(),
+                QUrl(),            clock,     seats,       seatRequests,   r.telemetry(), r.friends(),
+                r.usernames(),     r.config()};
     }
 };
 
@@ -92,6 +107,67 @@ const GalleryPage owner("archive/detail-owner", kDetailPageSize, [] {
     ArchiveDetailView *view = detailPage(fixture, detailArchive(true, 3, 2));
     view->controller().start();
     settle([view] { return view->controller().galleryEnabled(); });
+    return view;
+});
+
+// A ledger reply of `count` contributors, each after an upload's stamp; as
+// the answer to every read it also leaves the cap at its default of 10.
+QByteArray ledgerReply(int count)
+{
+    QJsonObject ledger;
+    for (int i = 0; i < count; ++i)
+        ledger.insert(QStringLiteral("20240601_1200%1_friend%1_loomvale_test").arg(i, 2, 10, QLatin1Char('0')), 1);
+    return QJsonDocument(ledger).toJson(QJsonDocument::Compact);
+}
+
+Archive taggedArchive(int friends)
+{
+    Archive archive = detailArchive(true, 2, 1);
+    const QStringList names{QStringLiteral("mara"), QStringLiteral("jonas_k"), QStringLiteral("priya.live")};
+    QList<TaggedFriend> tagged;
+    for (int i = 0; i < friends; ++i)
+        tagged.append({QStringLiteral("uid-%1").arg(i), names[i % names.size()],
+                       names[i % names.size()] + QStringLiteral("@loomvale.test")});
+    archive.taggedFriends = tagged;
+    return archive;
+}
+
+ArchiveDetailView *countedPage(std::optional<QByteArray> reply, const Archive &archive)
+{
+    auto fixture = std::make_shared<DetailFixture>(std::move(reply));
+    ArchiveDetailView *view = detailPage(fixture, archive);
+    QCoro::connect(view->seatsController().loadSeats(), view, [] {});
+    settle([view] { return view->seatsController().seatsUsed().has_value(); });
+    return view;
+}
+
+const QSize kOwnerPageSize(1100, 2000);
+
+const GalleryPage seatsUsed("archive/detail-owner-seats-used", kOwnerPageSize, [] {
+    return countedPage(ledgerReply(3), taggedArchive(3));
+});
+
+const GalleryPage seatsFull("archive/detail-owner-seats-full-request-sent", kOwnerPageSize, [] {
+    ArchiveDetailView *view = countedPage(ledgerReply(10), taggedArchive(1));
+    view->seatsController().requestMoreSeats();
+    settle([view] { return view->seatsController().request() == ArchiveSeatsController::Request::sent; });
+    return view;
+});
+
+const GalleryPage seatsChecking("archive/detail-owner-checking-seats", kOwnerPageSize, [] {
+    auto fixture = std::make_shared<DetailFixture>(std::nullopt, true);
+    Archive archive = taggedArchive(0);
+    archive.inviteCode.reset();
+    ArchiveDetailView *view = detailPage(fixture, archive);
+    QCoro::connect(view->seatsController().loadSeats(), view, [] {});
+    return view;
+});
+
+const GalleryPage seatsFailed("archive/detail-owner-seat-request-failed", kOwnerPageSize, [] {
+    // Without a server nothing is read or stored: 0 seats of the default cap.
+    ArchiveDetailView *view = countedPage(std::nullopt, taggedArchive(2));
+    view->seatsController().requestMoreSeats();
+    settle([view] { return view->seatsController().request() != ArchiveSeatsController::Request::sending; });
     return view;
 });
 

@@ -256,3 +256,40 @@ TEST_F(ContributorSeatsTest, ContributorKeysAreTheLedgerKeysAfterTheirStampReadS
     cloud->reset();
     EXPECT_TRUE(runTask(seats.contributorKeys(kFolder)).isEmpty());
 }
+
+// A seat is a contributor of the ledger, named by the entry key after its
+// 16-character stamp, and the owner (keyed by the lower-cased address) never
+// takes one.
+TEST(SeatCountTest, SeatsAreTheLedgersContributorsAfterTheirStampsLessTheOwner)
+{
+    struct Case {
+        const char *name;
+        QStringList entryKeys;
+        std::optional<QString> ownerEmail;
+        qsizetype seats;
+    };
+    const QString owner = QStringLiteral("Olga.M@Loomvale.test");
+    const Case cases[] = {
+        {"an empty ledger", {}, owner, 0},
+        {"two contributors", {QStringLiteral("20240501_120000_ann_x_com"), QStringLiteral("20240501_130000_bob_x_com")}, owner, 2},
+        {"one contributor's uploads on two days",
+         {QStringLiteral("20240501_120000_ann_x_com"), QStringLiteral("20240502_090000_ANN_x_com")}, owner, 1},
+        {"the owner's own uploads", {QStringLiteral("20240501_120000_olga_m_loomvale_test"), QStringLiteral("20240501_120000_ann_x_com")}, owner, 1},
+        {"the owner's key as an upload of another case wrote it",
+         {QStringLiteral("20240501_120000_OLGA_M_loomvale_test")}, owner, 0},
+        // Sharing the stamp says nothing: the contributor follows it.
+        {"two contributors in the same second",
+         {QStringLiteral("20240501_120000_ann_x_com"), QStringLiteral("20240501_120000_bob_x_com")}, owner, 2},
+        {"an entry of the stamp alone", {QStringLiteral("20240501_120000_"), QStringLiteral("short")}, owner, 0},
+        {"no owner address", {QStringLiteral("20240501_120000_olga_m_loomvale_test")}, std::nullopt, 1},
+        {"the owner's unmapped address is no key",
+         {QStringLiteral("20240501_120000_olga.m@loomvale.test")}, owner, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject ledger;
+        for (const QString &key : c.entryKeys)
+            ledger.insert(key, QJsonObject{{QStringLiteral("totalFiles"), 1}});
+        EXPECT_EQ(ContributorSeats::seatsTaken(ContributorSeats::ledgerContributorKeys(ledger), c.ownerEmail), c.seats);
+    }
+}

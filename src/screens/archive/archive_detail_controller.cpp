@@ -6,6 +6,7 @@
 #include "model/archive_manager.h"
 #include "model/archive_sharing.h"
 #include "platform/clock.h"
+#include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
 #include "screens/archive/archive_event_changes.h"
 
@@ -117,6 +118,16 @@ void ArchiveDetailController::openDriveFolder()
 void ArchiveDetailController::openGallery()
 {
     openGooglePhotos(m_services.application, m_services.photosAlbumsUrl);
+}
+
+void ArchiveDetailController::addTaggedFriends(const QList<FriendRecord> &chosen)
+{
+    m_services.archives.updateArchive(ArchiveCardsText::withFriendsTagged(currentArchive(), chosen));
+}
+
+void ArchiveDetailController::untagFriend(const TaggedFriend &tagged)
+{
+    m_services.archives.updateArchive(ArchiveCardsText::untagged(currentArchive(), tagged.uid));
 }
 
 void ArchiveDetailController::setDeleteError(std::optional<QString> text)

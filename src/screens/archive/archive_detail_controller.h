@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/friend_records.h"
 #include "gates/lv_report_target.h"
 #include "model/archive.h"
 #include "screens/archive/archive_detail_services.h"
@@ -54,6 +55,11 @@ public:
     void openGallery();
     // An owner's edits and removals of the archive's events.
     ArchiveEventChanges &eventChanges() const { return *m_eventChanges; }
+    // The friends chosen in the picker join the archive's tagged friends;
+    // untagging drops every entry of the friend. Both are kept on this
+    // computer only, and tell nobody.
+    void addTaggedFriends(const QList<FriendRecord> &chosen);
+    void untagFriend(const TaggedFriend &tagged);
 
 Q_SIGNALS:
     void archiveChanged();

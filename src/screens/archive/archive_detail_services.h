@@ -2,13 +2,19 @@
 
 #include <QUrl>
 
+struct AppConfig;
 class ArchiveManager;
 class Clock;
+class ContributorSeats;
 class FirebaseInviteService;
+class FriendsService;
 class GoogleDriveService;
 class SafetyCalls;
+class SeatRequests;
+class Telemetry;
 class UIApplication;
 class UserAccountService;
+class UsernameService;
 
 // What the archive detail screen takes from its host.
 struct ArchiveDetailServices {
@@ -19,5 +25,11 @@ struct ArchiveDetailServices {
     SafetyCalls &safety;          // reports go through the safety calls
     UIApplication &application;   // opens Google Photos
     QUrl photosAlbumsUrl;
-    const Clock &clock;           // the time of a retirement
+    const Clock &clock;           // the time of a retirement or a seat request
+    ContributorSeats &seats;      // an owner's seat count and cap
+    SeatRequests &seatRequests;   // the owner's request for more seats
+    Telemetry &telemetry;         // records each seat request
+    FriendsService &friends;      // whom "Tag" offers
+    const UsernameService &usernames; // the friend picker's invitation
+    const AppConfig &config;          // the friend picker's invitation links
 };

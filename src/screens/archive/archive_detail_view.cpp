@@ -1,5 +1,6 @@
 #include "screens/archive/archive_detail_view.h"
 
+#include "account/friends_service.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
@@ -9,13 +10,19 @@
 #include "kit/symbols.h"
 #include "kit/year_grouped_list.h"
 #include "kit/year_list_row.h"
+#include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
 #include "screens/archive/archive_event_changes.h"
+#include "screens/archive/archive_friends_card.h"
+#include "screens/archive/archive_invite_card.h"
+#include "screens/archive/archive_seats_card.h"
+#include "screens/archive/archive_seats_controller.h"
 #include "screens/archive/event_edit_sheet.h"
 #include "screens/archive/manage_events_sheet.h"
 #include "screens/archive/manage_events_text.h"
 #include "screens/archive/remove_event_alert.h"
 #include "screens/safety/lv_report_sheet.h"
+#include "screens/social/friend_picker_sheet.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -156,6 +163,8 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, EventStore 
     : QWidget(parent)
     , m_services(services)
     , m_controller(new ArchiveDetailController(services, events, archive, this))
+    , m_seatsController(new ArchiveSeatsController(
+          {services.seats, services.seatRequests, services.telemetry, services.clock}, *m_controller, this))
 {
     setObjectName(QStringLiteral("archiveDetail"));
     BrandColor::paintPaper(this);
@@ -200,7 +209,15 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, EventStore 
     column->addWidget(buildHeaderCard());
     column->addWidget(buildScanCard());
     column->addWidget(buildGalleryCard());
+    m_friendsCard = new ArchiveFriendsCard(services.application);
+    connect(m_friendsCard, &ArchiveFriendsCard::tagRequested, this, &ArchiveDetailView::pickFriends);
+    connect(m_friendsCard, &ArchiveFriendsCard::untagRequested, m_controller, &ArchiveDetailController::untagFriend);
+    column->addWidget(m_friendsCard);
     column->addWidget(buildEventsCard());
+    m_inviteCard = new ArchiveInviteCard(services.application);
+    column->addWidget(m_inviteCard);
+    m_seatsCard = new ArchiveSeatsCard(*m_seatsController);
+    column->addWidget(m_seatsCard);
     column->addWidget(buildDetailsCard());
     column->addWidget(buildActions());
     column->addStretch();
@@ -418,10 +435,15 @@ void ArchiveDetailView::showArchive()
                                                 detailFaded(roleColor, 0.25),
                                                 owner ? BrandColor::brandBlue() : BrandColor::systemGreen());
     m_scanCaption->setText(ArchiveDetailText::scanCaption(archive.archiveEvents.size()));
+    m_friendsCard->showArchive(archive);
     showEvents(archive);
     m_drive->setVisible(owner);
     m_manageEvents->setVisible(owner);
     m_manageEvents->setText(ManageEventsText::manageEventsLabel(!archive.archiveEvents.isEmpty()));
+    m_inviteCard->showArchive(archive);
+    m_inviteCard->setVisible(owner);
+    m_seatsCard->setCanRequest(ArchiveCardsText::canRequestSeats(archive));
+    m_seatsCard->setVisible(owner);
     m_ownerValue->setFullText(archive.ownerEmail);
     m_folderValue->setFullText(archive.driveFolderId);
     m_permissionValue->setFullText(ArchiveDetailText::contributorsCan(archive.contributorPermission));
@@ -515,4 +537,15 @@ ArchiveEventsView *ArchiveDetailView::openManageEvents()
     ArchiveEventChanges &changes = m_controller->eventChanges();
     return ArchiveEventsView::present(this, m_services.archives, changes.events(), m_services.account,
                                       m_controller->currentArchive());
+}
+
+void ArchiveDetailView::pickFriends()
+{
+    const FriendPickerSheet::Services picker{m_services.usernames, m_services.config, m_services.application};
+    FriendPickerSheet::present(this, picker, m_services.friends.friends(),
+                               ArchiveCardsText::taggedFriends(m_controller->currentArchive()),
+                               [controller = QPointer(m_controller)](const QList<FriendRecord> &chosen) {
+                                   if (controller)
+                                       controller->addTaggedFriends(chosen);
+                               });
 }

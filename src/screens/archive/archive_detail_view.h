@@ -10,6 +10,10 @@
 #include <utility>
 
 class ArchiveEventsView;
+class ArchiveFriendsCard;
+class ArchiveInviteCard;
+class ArchiveSeatsCard;
+class ArchiveSeatsController;
 class ElidedLabel;
 class EventStore;
 class FillButton;
@@ -23,7 +27,8 @@ class YearGroupedList;
 // One archive as a page of the home pane: a bar with the way back and the
 // archive's name over one scrolling column of cards (whose archive it is, the
 // search of this computer, the gallery while the record says it is on, the
-// linked events, the details) and the closing actions of the user's role:
+// tagged friends, the linked events, the owner's invite code and contributor
+// seats, the details) and the closing actions of the user's role:
 // "Delete Archive" for the owner, "Leave Archive" and "Report this archive"
 // for a contributor. Esc or the back button go back (`backRequested`); so
 // does a deletion or a leaving once done. It shows its controller's state and
@@ -35,6 +40,7 @@ public:
                       QWidget *parent = nullptr);
 
     ArchiveDetailController &controller() const { return *m_controller; }
+    ArchiveSeatsController &seatsController() const { return *m_seatsController; }
 
     // An owner's event controls: the "Edit Event" sheet, the "Remove Event?"
     // confirmation and the "Manage Events" sheet.
@@ -61,9 +67,11 @@ private:
     void showDeleteError(bool owner);
     void askToDelete();
     void report();
+    void pickFriends();
 
     ArchiveDetailServices m_services;
     ArchiveDetailController *m_controller;
+    ArchiveSeatsController *m_seatsController;
     bool m_started = false;
     QLabel *m_title = nullptr;
     SymbolView *m_headerSymbol = nullptr;
@@ -74,6 +82,9 @@ private:
     // The role and count capsules, drawn by a class of the view's own file.
     QWidget *m_badge = nullptr;
     QLabel *m_scanCaption = nullptr;
+    ArchiveFriendsCard *m_friendsCard = nullptr;
+    ArchiveInviteCard *m_inviteCard = nullptr;
+    ArchiveSeatsCard *m_seatsCard = nullptr;
     QWidget *m_galleryCard = nullptr;
     QWidget *m_eventCount = nullptr;
     YearGroupedList *m_events = nullptr;

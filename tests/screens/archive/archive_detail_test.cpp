@@ -2,11 +2,21 @@
 // the invite record, an owner's deletion (the record retired before anything
 // goes here), a contributor's leaving and report, the Drive and gallery
 // links, what each role is shown, and the way back.
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
+#include "account/telemetry.h"
 #include "account/user_account_service.h"
+#include "account/username_service.h"
+#include "gates/contributor_seats.h"
+#include "gates/gate_records.h"
+#include "gates/lv_block_list.h"
+#include "gates/seat_requests.h"
 #include "gates/safety_calls.h"
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
+#include "kit/brand_color.h"
 #include "kit/elided_label.h"
+#include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/symbols.h"
 #include "kit/year_list_row.h"
@@ -18,8 +28,10 @@
 #include "platform/function_client.h"
 #include "platform/http_client.h"
 #include "platform/ui_application.h"
+#include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
 #include "screens/archive/archive_detail_view.h"
+#include "screens/archive/archive_seats_controller.h"
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/safety/report_sheet_controller.h"
 #include "screens/safety/safety_text.h"
@@ -31,6 +43,7 @@
 #include "support/test_paths.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
@@ -122,7 +135,8 @@ protected:
 
     ArchiveDetailServices services()
     {
-        return {archives, invites, account, drive, safety, application, config.photosAlbumsUrl, clock};
+        return {archives, invites,  account,   drive,   safety,    application, config.photosAlbumsUrl,
+                clock,    seats,    seatRequests, telemetry, friends, usernames, config};
     }
 
     // The requests the stand-in saw, as "METHOD /path".
@@ -152,6 +166,14 @@ protected:
     UserAccountService account{database, session, clock};
     GoogleDriveService drive{http, functions, application, config};
     SafetyCalls safety{http, cloud->functionsUrl(), session};
+    GateRecords gateRecords{database};
+    ContributorSeats seats{gateRecords, {}};
+    SeatRequests seatRequests{gateRecords};
+    Telemetry telemetry{database, QStringLiteral("1"), QStringLiteral("1.0"), clock};
+    LVBlockList blocks;
+    UsernameService usernames{database, session, local.defaults(), clock};
+    NotificationLedger ledger{database, session, blocks, clock};
+    FriendsService friends{database, session, usernames, ledger, blocks, local.defaults(), clock};
 };
 
 template<typename T = QWidget>
@@ -462,3 +484,264 @@ TEST(ArchiveDetailTextTest, WordsOfTheScreen)
 }
 
 #include "archive_detail_test.moc"
+
+namespace {
+
+// The stand-in's tree for the seat tests: the detail tree with the given
+// members added at the top.
+QJsonValue seatTree(const char *extra)
+{
+    QJsonObject tree = json(kDetailTree).toObject();
+    const QJsonObject added = json(extra).toObject();
+    for (auto it = added.begin(); it != added.end(); ++it)
+        tree.insert(it.key(), it.value());
+    return tree;
+}
+
+} // namespace
+
+// The cap is the owner's seat limit or else the archive's; the seats are the
+// ledger's contributors after their stamps, the owner not counted.
+TEST_F(ArchiveDetailTest, SeatsAreCountedFromTheLedgerAgainstTheOwnersLimitOrTheArchivesCap)
+{
+    const char *ledger = R"("manifest_ledger": {"folder-open": {
+        "20240601_120000_olga_loomvale_test": {"totalFiles": 3},
+        "20240601_130000_ann_loomvale_test": {"totalFiles": 1},
+        "20240602_090000_ANN_loomvale_test": {"totalFiles": 2},
+        "20240602_100000_bob_loomvale_test": {"totalFiles": 1}}})";
+    struct Case {
+        const char *name;
+        QString extra;
+        qint64 cap;
+        qint64 used;
+        bool full;
+    };
+    const Case cases[] = {
+        {"no subscription and no cap", QStringLiteral("{%1}"), 10, 2, false},
+        {"the archive's cap", QStringLiteral(R"({%1, "archive_config": {"folder-open": {"contributorCap": 2}}})"), 2, 2, true},
+        {"the owner's seats before the archive's cap",
+         QStringLiteral(R"({%1, "archive_config": {"folder-open": {"contributorCap": 2}},
+                           "subscriptions": {"olga_loomvale_test": {"tier": "pro", "seats": 25}}})"), 25, 2, false},
+        {"an unlimited tier", QStringLiteral(R"({%1, "subscriptions": {"olga_loomvale_test": {"tier": "unlimited"}}})"),
+         ContributorSeats::noSeatLimit, 2, false},
+        {"a cap of none", QStringLiteral(R"({%1, "archive_config": {"folder-open": {"contributorCap": 0}}})"), 0, 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->seed(seatTree(c.extra.arg(QString::fromLatin1(ledger)).toUtf8().constData()));
+        const Archive archive = openAir(true);
+        archives.setMyArchives({archive});
+        ArchiveDetailView view(services(), archive);
+        EXPECT_TRUE(detailChild(view, "archiveSeatsChecking")->isVisibleTo(&view));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.seatsController().seatsUsed().has_value(); }, 10000));
+        EXPECT_EQ(view.seatsController().seatCap(), c.cap);
+        EXPECT_EQ(view.seatsController().seatsUsed(), c.used);
+        auto *line = detailChild<QLabel>(view, "archiveSeatsLine");
+        EXPECT_EQ(line->text(), QStringLiteral("%1 of %2 seats used").arg(c.used).arg(c.cap));
+        EXPECT_EQ(line->palette().color(QPalette::WindowText) == BrandColor::systemRed(), c.full);
+        EXPECT_FALSE(detailChild(view, "archiveSeatsChecking")->isVisible());
+    }
+}
+
+// The request is confirmed only once the database holds it; a refused one
+// says so and leaves the button for another try.
+TEST_F(ArchiveDetailTest, ASeatRequestIsConfirmedOnlyOnceStored)
+{
+    cloud->seed(seatTree(R"({"manifest_ledger": {"folder-open": {"20240601_130000_ann_loomvale_test": {"totalFiles": 1}}}})"));
+    struct Case {
+        const char *name;
+        QString folder;
+        QString key;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"the owner's archive", QStringLiteral("folder-open"), QStringLiteral("folder-open"), true},
+        // No invite record names this folder, so the stand-in refuses the write.
+        {"a folder no record names", QStringLiteral("folder.elsewhere"), QStringLiteral("folder_elsewhere"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Archive archive = openAir(true);
+        archive.driveFolderId = c.folder;
+        archives.setMyArchives({archive});
+        ArchiveDetailView view(services(), archive);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.seatsController().seatsUsed().has_value(); }, 10000));
+        auto *request = detailChild<FillButton>(view, "archiveSeatsRequest");
+        request->click();
+        EXPECT_FALSE(detailChild(view, "archiveSeatsSent")->isVisible());
+        EXPECT_TRUE(request->isBusy());
+        EXPECT_FALSE(request->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return view.seatsController().request() != ArchiveSeatsController::Request::sending; }, 10000));
+        EXPECT_EQ(detailChild(view, "archiveSeatsSent")->isVisible(), c.stored);
+        EXPECT_EQ(request->isVisible(), !c.stored);
+        EXPECT_EQ(detailChild(view, "archiveSeatsRequestNote")->isVisible(), !c.stored);
+        const QJsonValue record = cloud->databaseAt(QStringLiteral("beta_config/seat_requests/") + c.key);
+        if (!c.stored) {
+            EXPECT_TRUE(record.isNull() || record.isUndefined());
+            EXPECT_TRUE(request->isEnabled());
+            continue;
+        }
+        EXPECT_EQ(record, json(R"({"archiveName": "Open Air", "ownerEmail": "olga@loomvale.test",
+            "driveFolderId": "folder-open", "currentCap": 10, "contributors": 1,
+            "requestedAt": "2026-12-18T03:04:05Z"})"));
+    }
+}
+
+// Without a Drive folder there is no key: no ledger is read and no request
+// can go out, so no other archive's request is touched.
+TEST_F(ArchiveDetailTest, AnArchiveWithoutAFolderReadsNoLedgerAndAsksForNothing)
+{
+    Archive archive = openAir(true);
+    archive.driveFolderId.clear();
+    archives.setMyArchives({archive});
+    ArchiveDetailView view(services(), archive);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.seatsController().seatsUsed().has_value(); }, 10000));
+    EXPECT_EQ(view.seatsController().seatsUsed(), 0);
+    EXPECT_EQ(view.seatsController().seatCap(), ContributorSeats::defaultContributorCap);
+    EXPECT_TRUE(requested(QStringLiteral("/manifest_ledger")).isEmpty());
+    EXPECT_TRUE(requested(QStringLiteral("/archive_config")).isEmpty());
+    EXPECT_FALSE(detailChild(view, "archiveSeatsRequest")->isEnabled());
+    EXPECT_EQ(detailChild<QLabel>(view, "archiveSeatsRequestNote")->text(), ArchiveCardsText::noFolderForSeats);
+    view.seatsController().requestMoreSeats();
+    QTest::qWait(50);
+    EXPECT_TRUE(requested(QStringLiteral("/beta_config")).isEmpty());
+    EXPECT_EQ(view.seatsController().request(), ArchiveSeatsController::Request::notSent);
+}
+
+// Tagged friends live on the archive in the manager, kept on this computer:
+// the picker's choice adds each friend once, untagging drops every entry of
+// the friend and leaves an empty list after the last.
+TEST_F(ArchiveDetailTest, TaggedFriendsAreKeptOnTheArchive)
+{
+    const TaggedFriend ann{QStringLiteral("u-ann"), QStringLiteral("ann"), QStringLiteral("ann@x.com")};
+    const TaggedFriend bob{QStringLiteral("u-bob"), QStringLiteral("bob"), QStringLiteral("bob@x.com")};
+    Archive archive = openAir(true);
+    archive.taggedFriends = QList<TaggedFriend>{ann, bob, ann};
+    archives.setMyArchives({archive});
+    ArchiveDetailController detail(services(), archive);
+
+    detail.untagFriend(ann);
+    EXPECT_EQ(archives.archive(archive.id)->taggedFriends, QList<TaggedFriend>{bob});
+    detail.addTaggedFriends({FriendRecord{QStringLiteral("u-bob"), QStringLiteral("bob"), QStringLiteral("bob@x.com"), {}},
+                             FriendRecord{QStringLiteral("u-cy"), QStringLiteral("cy"), QStringLiteral("cy@x.com"), {}},
+                             FriendRecord{QStringLiteral("u-cy"), QStringLiteral("cy"), QStringLiteral("cy@x.com"), {}}});
+    const TaggedFriend cy{QStringLiteral("u-cy"), QStringLiteral("cy"), QStringLiteral("cy@x.com")};
+    EXPECT_EQ(archives.archive(archive.id)->taggedFriends, (QList<TaggedFriend>{bob, cy}));
+
+    ArchiveManager reloaded(local.defaults(), invites);
+    reloaded.load();
+    EXPECT_EQ(reloaded.archive(archive.id)->taggedFriends, (QList<TaggedFriend>{bob, cy}));
+
+    detail.untagFriend(bob);
+    detail.untagFriend(cy);
+    EXPECT_EQ(archives.archive(archive.id)->taggedFriends, QList<TaggedFriend>{});
+}
+
+// The friends card follows the manager; only the owner gets "Tag", the
+// remove buttons and, with a code, the invitation to share.
+TEST_F(ArchiveDetailTest, TheFriendsCardShowsEachRolesControls)
+{
+    const TaggedFriend ann{QStringLiteral("u-ann"), QStringLiteral("ann"), QStringLiteral("ann@x.com")};
+    struct Case {
+        const char *name;
+        bool owner;
+        std::optional<QString> code;
+        bool share;
+    };
+    const Case cases[] = {
+        {"owner", true, QStringLiteral("TAVR-OPEN-0001"), true},
+        {"owner without a code", true, std::nullopt, false},
+        {"contributor", false, QStringLiteral("TAVR-OPEN-0001"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Archive archive = openAir(c.owner);
+        archive.inviteCode = c.code;
+        archives.setMyArchives(c.owner ? QList<Archive>{archive} : QList<Archive>{});
+        archives.setJoinedArchives(c.owner ? QList<Archive>{} : QList<Archive>{archive});
+        ArchiveDetailView view(services(), archive);
+        view.resize(800, 900);
+        view.show();
+        EXPECT_TRUE(detailChild(view, "archiveFriendsEmpty")->isVisible());
+        EXPECT_FALSE(detailChild(view, "archiveFriendsShare")->isVisible());
+        EXPECT_EQ(detailChild(view, "archiveFriendsTag")->isVisible(), c.owner);
+
+        archive.taggedFriends = QList<TaggedFriend>{ann};
+        archives.updateArchive(archive);
+        EXPECT_FALSE(detailChild(view, "archiveFriendsEmpty")->isVisible());
+        EXPECT_EQ(detailChild<QLabel>(view, "archiveFriendUsername")->text(), u"@ann");
+        EXPECT_EQ(detailChild(view, "archiveFriendsShare")->isVisible(), c.share);
+        auto *remove = detailChild<QPushButton>(view, "archiveFriendRemove");
+        EXPECT_EQ(remove->isVisible(), c.owner);
+        if (!c.owner)
+            continue;
+        EXPECT_FALSE(remove->accessibleName().isEmpty());
+        remove->click();
+        EXPECT_EQ(archives.archive(archive.id)->taggedFriends, QList<TaggedFriend>{});
+        EXPECT_TRUE(detailChild(view, "archiveFriendsEmpty")->isVisible());
+        EXPECT_FALSE(detailChild(view, "archiveFriendsShare")->isVisible());
+    }
+}
+
+// The owner's invite card shows the code as stored and copies it unchanged;
+// without a code it says so and offers nothing. A contributor never sees it.
+TEST_F(ArchiveDetailTest, TheInviteCardShowsAndCopiesTheCodeAsStored)
+{
+    struct Case {
+        const char *name;
+        bool owner;
+        std::optional<QString> code;
+    };
+    const Case cases[] = {
+        {"a code in lower case", true, QStringLiteral("tavr-open-0001")},
+        {"no code", true, std::nullopt},
+        {"a contributor", false, QStringLiteral("TAVR-OPEN-0001")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Archive archive = openAir(c.owner);
+        archive.inviteCode = c.code;
+        ArchiveDetailView view(services(), archive);
+        view.resize(800, 900);
+        view.show();
+        EXPECT_EQ(detailChild(view, "archiveInvite")->isVisible(), c.owner);
+        EXPECT_EQ(detailChild(view, "archiveSeats")->isVisible(), c.owner);
+        if (!c.owner)
+            continue;
+        EXPECT_EQ(detailChild(view, "archiveInviteNone")->isVisible(), !c.code);
+        EXPECT_EQ(detailChild(view, "archiveInviteCopy")->isVisible(), c.code.has_value());
+        if (!c.code)
+            continue;
+        EXPECT_EQ(detailChild<QLabel>(view, "archiveInviteCode")->text(), *c.code);
+        detailChild<QPushButton>(view, "archiveInviteCopy")->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), *c.code);
+    }
+}
+
+TEST(ArchiveCardsTextTest, TheSeatLineAndBarFollowTheCountAndCap)
+{
+    struct Case {
+        qint64 used;
+        qint64 cap;
+        const char *line;
+        bool full;
+        double filled;
+    };
+    const Case cases[] = {
+        {3, 10, "3 of 10 seats used", false, 0.3},
+        {10, 10, "10 of 10 seats used", true, 1.0},
+        {12, 10, "12 of 10 seats used", true, 1.0},
+        {0, 0, "0 of 0 seats used", true, 0.0},
+        {3, ContributorSeats::noSeatLimit, "3 of 9223372036854775807 seats used", false, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ArchiveCardsText::seatsLine(c.used, c.cap), QString::fromUtf8(c.line));
+        EXPECT_EQ(ArchiveCardsText::seatsFull(c.used, c.cap), c.full);
+        EXPECT_NEAR(ArchiveCardsText::seatsFilled(c.used, c.cap), c.filled, 1e-9);
+    }
+}
