@@ -531,7 +531,7 @@ TEST_F(ArchiveDetailTest, SeatsAreCountedFromTheLedgerAgainstTheOwnersLimitOrThe
         cloud->seed(seatTree(c.extra.arg(QString::fromLatin1(ledger)).toUtf8().constData()));
         const Archive archive = openAir(true);
         archives.setMyArchives({archive});
-        ArchiveDetailView view(services(), archive);
+        ArchiveDetailView view(services(), events, archive);
         EXPECT_TRUE(detailChild(view, "archiveSeatsChecking")->isVisibleTo(&view));
         view.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.seatsController().seatsUsed().has_value(); }, 10000));
@@ -565,7 +565,7 @@ TEST_F(ArchiveDetailTest, ASeatRequestIsConfirmedOnlyOnceStored)
         Archive archive = openAir(true);
         archive.driveFolderId = c.folder;
         archives.setMyArchives({archive});
-        ArchiveDetailView view(services(), archive);
+        ArchiveDetailView view(services(), events, archive);
         view.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.seatsController().seatsUsed().has_value(); }, 10000));
         auto *request = detailChild<FillButton>(view, "archiveSeatsRequest");
@@ -597,7 +597,7 @@ TEST_F(ArchiveDetailTest, AnArchiveWithoutAFolderReadsNoLedgerAndAsksForNothing)
     Archive archive = openAir(true);
     archive.driveFolderId.clear();
     archives.setMyArchives({archive});
-    ArchiveDetailView view(services(), archive);
+    ArchiveDetailView view(services(), events, archive);
     view.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.seatsController().seatsUsed().has_value(); }, 10000));
     EXPECT_EQ(view.seatsController().seatsUsed(), 0);
@@ -622,7 +622,7 @@ TEST_F(ArchiveDetailTest, TaggedFriendsAreKeptOnTheArchive)
     Archive archive = openAir(true);
     archive.taggedFriends = QList<TaggedFriend>{ann, bob, ann};
     archives.setMyArchives({archive});
-    ArchiveDetailController detail(services(), archive);
+    ArchiveDetailController detail(services(), events, archive);
 
     detail.untagFriend(ann);
     EXPECT_EQ(archives.archive(archive.id)->taggedFriends, QList<TaggedFriend>{bob});
@@ -663,7 +663,7 @@ TEST_F(ArchiveDetailTest, TheFriendsCardShowsEachRolesControls)
         archive.inviteCode = c.code;
         archives.setMyArchives(c.owner ? QList<Archive>{archive} : QList<Archive>{});
         archives.setJoinedArchives(c.owner ? QList<Archive>{} : QList<Archive>{archive});
-        ArchiveDetailView view(services(), archive);
+        ArchiveDetailView view(services(), events, archive);
         view.resize(800, 900);
         view.show();
         EXPECT_TRUE(detailChild(view, "archiveFriendsEmpty")->isVisible());
@@ -705,7 +705,7 @@ TEST_F(ArchiveDetailTest, TheInviteCardShowsAndCopiesTheCodeAsStored)
         SCOPED_TRACE(c.name);
         Archive archive = openAir(c.owner);
         archive.inviteCode = c.code;
-        ArchiveDetailView view(services(), archive);
+        ArchiveDetailView view(services(), events, archive);
         view.resize(800, 900);
         view.show();
         EXPECT_EQ(detailChild(view, "archiveInvite")->isVisible(), c.owner);
