@@ -87,7 +87,7 @@ FriendsView::FriendsView(Services services, QWidget *parent)
 
     m_incomingList = newList(m_incoming, QStringLiteral("incomingList"), QStringLiteral("person.circle.fill"),
                              BrandColor::brandBlue());
-    m_outgoingList = newList(m_outgoing, QStringLiteral("outgoingList"), QStringLiteral("person.circle"),
+    m_outgoingList = newList(m_outgoing, QStringLiteral("outgoingList"), QStringLiteral("person.circle.fill"),
                              friendsMuted(0.5));
     m_friendsList = newList(m_friendsModel, QStringLiteral("friendsList"), QStringLiteral("person.circle.fill"),
                             BrandColor::systemGreen());
