@@ -18,6 +18,7 @@
 #include "screens/home/invite_prompt_view.h"
 #include "screens/home/profile_view.h"
 #include "screens/social/friends_view.h"
+#include "screens/social/notifications_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
@@ -370,6 +371,9 @@ HomeServices LVAppRoot::homeServices()
     // sheet has nothing to hand over when it completes.
     sheets[HomeSheet::UsernameSetup] = [this](QWidget *parent, const HomeSheetRequest &) {
         return SetUsernameView::present(parent, {m_usernames});
+    };
+    sheets[HomeSheet::Notifications] = [this](QWidget *parent, const HomeSheetRequest &) {
+        return NotificationsView::present(parent, {m_ledger, m_invites, m_archives, m_account}, m_platform.clock);
     };
     sheets[HomeSheet::Friends] = [this](QWidget *parent, const HomeSheetRequest &) {
         return FriendsView::present(parent, {m_friends, m_blocks, m_safety});

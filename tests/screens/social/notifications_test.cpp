@@ -1,6 +1,7 @@
-// The notifications screen's flows against the stand-in cloud, signed in as
-// Alice: a click on each kind of notice, and the join of an invitation with
-// a good, an unknown and a malformed code.
+// The notifications screen against the stand-in cloud, signed in as Alice:
+// a click on each kind of notice, the join of an invitation with a good, an
+// unknown and a malformed code, the list's parts and a block's effect; and
+// the relative times.
 #include "account/notification_ledger.h"
 #include "account/user_account_service.h"
 #include "gates/lv_block_list.h"
@@ -9,7 +10,10 @@
 #include "model/upload_history.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
+#include "screens/social/notification_list_model.h"
 #include "screens/social/notifications_controller.h"
+#include "screens/social/notifications_text.h"
+#include "screens/social/notifications_view.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
 #include "support/manual_clock.h"
@@ -17,6 +21,9 @@
 #include "support/test_account_session.h"
 #include "support/test_paths.h"
 
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,4 +147,67 @@ TEST_F(NotificationsControllerTest, AClickAnswersEachKindOfNoticeItsOwnWay)
     EXPECT_FALSE(controller.inviteToJoin());
     EXPECT_EQ(entry(QStringLiteral("inv")).status, NotificationStatus::deferred);
     EXPECT_TRUE(entry(QStringLiteral("inv")).isActionable());
+}
+
+TEST_F(NotificationsControllerTest, TheListPutsWhatNeedsAnAnswerFirstAndAJoinIsAskedAndAnswered)
+{
+    NotificationsView view({ledger, invites, archives, account}, clock);
+    view.resize(860, 640);
+    view.show();
+    auto *list = view.findChild<QListView *>(QStringLiteral("noticeList"));
+    ASSERT_NE(list, nullptr);
+    QStringList ids;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        ids.append(list->model()->index(row, 0).data(NotificationListModel::IdRole).toString());
+    EXPECT_EQ(ids, (QStringList{"inv", "gone", "bad", "tag", "req"}));
+    EXPECT_EQ(list->model()->index(0, 0).data(NotificationListModel::HeaderRole).toString(), NotificationsText::needsAttention);
+    EXPECT_EQ(list->model()->index(0, 0).data(NotificationListModel::HeaderCountRole).toInt(), 4);
+    EXPECT_EQ(list->model()->index(4, 0).data(NotificationListModel::HeaderRole).toString(), NotificationsText::earlier);
+
+    Q_EMIT list->activated(list->model()->index(0, 0));
+    QMessageBox *prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = view.findChild<QMessageBox *>(QStringLiteral("joinPrompt"))); }, 5000));
+    EXPECT_EQ(prompt->text(), u"Another name");
+    EXPECT_EQ(prompt->textFormat(), Qt::PlainText);
+    prompt->findChild<QPushButton *>(QStringLiteral("joinButton"))->click();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (alert = view.findChild<QMessageBox *>(QStringLiteral("archiveAlert"))); }, 10000));
+    EXPECT_EQ(alert->text(), u"Joined Demo Summer Series!");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->index(3, 0).data(NotificationListModel::IdRole).toString() == u"inv"; }, 10000));
+    alert->accept();
+    EXPECT_FALSE(controller.joinMessage());
+}
+
+TEST_F(NotificationsControllerTest, ABlockTakesTheSendersNoticesOffTheListAtOnce)
+{
+    cloud->seed(json(R"({"notification_ledger":{"uid-alice":{"fromBob":{"id":"fromBob","type":"friend_shared",
+        "message":"bob shared","createdAt":"2026-06-01T07:00:00Z","status":"unread","metadata":{"senderUid":"uid-bob"}}}}})"));
+    runTask(ledger.check());
+    NotificationsView view({ledger, invites, archives, account}, clock);
+    auto *list = view.findChild<QListView *>(QStringLiteral("noticeList"));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    blocks.publish({{QStringLiteral("uid-bob"), QStringLiteral("bob")}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(ledger.recentNotifications().isEmpty());
+    EXPECT_FALSE(list->isVisibleTo(&view));
+}
+
+TEST(NotificationsText, RelativeTimesCountWholeUnitsAndIgnoreWhatIsNoInternetTime)
+{
+    const QDateTime now(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC);
+    struct Case {
+        qint64 secondsAgo;
+        const char *shown;
+    };
+    const Case cases[] = {{0, "Just now"},   {59, "Just now"},  {-500, "Just now"}, {60, "1m ago"},
+                          {3599, "59m ago"}, {3600, "1h ago"},  {86399, "23h ago"}, {86400, "1d ago"},
+                          {400 * 86400, "400d ago"}};
+    for (const Case &c : cases) {
+        const QString at = now.addSecs(-c.secondsAgo).toString(Qt::ISODate);
+        EXPECT_EQ(NotificationsText::timeAgo(at, now), QString::fromLatin1(c.shown)) << c.secondsAgo;
+    }
+    for (const char *bad : {"2026-06-10T11:00:00.500Z", "yesterday", "", "2026-06-10"})
+        EXPECT_EQ(NotificationsText::timeAgo(QString::fromLatin1(bad), now), QString()) << bad;
+    EXPECT_EQ(NotificationsText::timeAgo(QStringLiteral("2026-06-10T13:00:00+02:00"), now), u"1h ago");
 }
