@@ -34,11 +34,11 @@ QString symbolOf(NotificationType type)
     case NotificationType::archiveInvite:
         return QStringLiteral("ticket.fill");
     case NotificationType::friendTagged:
-        return QStringLiteral("tag.fill");
+        return QStringLiteral("photo"); // the kit draws no tag glyph
     case NotificationType::archiveContribution:
         return QStringLiteral("photo.on.rectangle.angled");
     case NotificationType::friendShared:
-        return QStringLiteral("square.and.arrow.up.on.square");
+        return QStringLiteral("square.and.arrow.up"); // the kit's nearest share glyph
     }
     return {};
 }
