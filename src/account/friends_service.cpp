@@ -100,6 +100,19 @@ FriendsService::FriendsService(DatabaseClient &database, AccountSession &session
     , m_clock(clock)
 {
     followSession();
+    // A block hides the person's request and friend entry at once; the
+    // backend ends the friendship, which the next refresh reads.
+    connect(&blocks, &LVBlockList::blockedChanged, this, [this] {
+        QList<FriendRecord> friends = m_friends;
+        friends.removeIf([this](const FriendRecord &record) { return m_blocks.isBlocked(record.uid); });
+        QList<FriendRequest> incoming = m_incoming;
+        incoming.removeIf([this](const FriendRequest &request) { return m_blocks.isBlocked(request.uid); });
+        if (friends == m_friends && incoming == m_incoming)
+            return;
+        setFriends(friends);
+        setIncoming(incoming);
+        saveCache();
+    });
 }
 
 void FriendsService::followSession()

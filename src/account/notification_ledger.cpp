@@ -1,6 +1,7 @@
 #include "account/notification_ledger.h"
 
 #include "account/account_log.h"
+#include "gates/lv_block_list.h"
 #include "platform/account_session.h"
 #include "platform/clock.h"
 #include "platform/database_client.h"
@@ -41,6 +42,13 @@ NotificationLedger::NotificationLedger(DatabaseClient &database, AccountSession 
     , m_clock(clock)
     , m_inboxSession(session.sessionNumber())
 {
+    // A block takes the sender's notices out of the inbox at once, not only
+    // at the next read.
+    connect(&blocks, &LVBlockList::blockedChanged, this, [this] {
+        QList<NotificationEntry> kept = m_recent;
+        kept.removeIf([this](const NotificationEntry &entry) { return m_blocks.isBlocked(entry.senderUid()); });
+        publish(kept);
+    });
 }
 
 QList<NotificationEntry> NotificationLedger::actionableNotifications() const

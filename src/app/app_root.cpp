@@ -17,6 +17,8 @@
 #include "screens/home/drive_settings_view.h"
 #include "screens/home/invite_prompt_view.h"
 #include "screens/home/profile_view.h"
+#include "screens/social/friends_view.h"
+#include "screens/social/notifications_view.h"
 #include "screens/social/set_username_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
@@ -375,6 +377,12 @@ HomeServices LVAppRoot::homeServices()
     // sheet has nothing to hand over when it completes.
     sheets[HomeSheet::UsernameSetup] = [this](QWidget *parent, const HomeSheetRequest &) {
         return SetUsernameView::present(parent, {m_usernames});
+    };
+    sheets[HomeSheet::Notifications] = [this](QWidget *parent, const HomeSheetRequest &) {
+        return NotificationsView::present(parent, {m_ledger, m_invites, m_archives, m_account}, m_platform.clock);
+    };
+    sheets[HomeSheet::Friends] = [this](QWidget *parent, const HomeSheetRequest &) {
+        return FriendsView::present(parent, {m_friends, m_blocks, m_safety});
     };
     // The invitation's code fills the field and is looked up; "Scan My Photos
     // Now" hands the joined archive back, and once the sheet has gone the home

@@ -5,6 +5,7 @@
 #include "account/username_service.h"
 #include "account_fixture.h"
 #include "gates/lv_block_list.h"
+#include "gates/safety_calls.h"
 #include "platform/app_config.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,43 @@ TEST_F(FriendsServiceTest, ARequestAcceptedBecomesAFriendshipOnBothSides)
     cloud->clearRequests();
     EXPECT_FALSE(runTask(alice.friends->sendRequest(QStringLiteral("uid-bob"), QString(), QString())));
     EXPECT_EQ(requestCount(QStringLiteral("PUT")), 0);
+}
+
+TEST_F(FriendsServiceTest, ABlockHidesThePersonAtOnceEndsTheFriendshipAndKeepsTheirNewNoticesOut)
+{
+    ASSERT_TRUE(runTask(bob.friends->sendRequest(QStringLiteral("uid-alice"), QStringLiteral("alice"), QString())));
+    ASSERT_TRUE(waitForNotice(QStringLiteral("uid-alice"), QStringLiteral("friend_request")));
+    runTask(alice.friends->refresh());
+    ASSERT_TRUE(runTask(alice.friends->acceptRequest(QStringLiteral("uid-bob"))));
+    runTask(alice.ledger->check());
+    ASSERT_EQ(alice.ledger->recentNotifications().size(), 1);
+    ASSERT_EQ(uidsOf(alice.friends->friends()), QStringList{"uid-bob"});
+
+    SafetyCalls safety{http, cloud->functionsUrl(), alice.session};
+    ASSERT_TRUE(runTask(alice.blocks.block(safety, QStringLiteral("uid-bob"), QStringLiteral("bob"))));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alice.ledger->recentNotifications().isEmpty());
+    EXPECT_EQ(alice.ledger->unreadCount(), 0);
+    EXPECT_TRUE(alice.friends->friends().isEmpty());
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/uid-alice/friends/uid-bob")).isNull());
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/uid-bob/friends/uid-alice")).isNull());
+
+    // Bob's new notice and request are refused by the backend.
+    NotificationEntry notice;
+    notice.id = QStringLiteral("AFTER-BLOCK");
+    notice.type = NotificationType::friendShared;
+    notice.recipientUid = QStringLiteral("uid-alice");
+    notice.message = QStringLiteral("bob shared photos");
+    notice.createdAt = QStringLiteral("2026-06-01T12:00:00Z");
+    runTask(bob.ledger->send(notice));
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("notification_ledger/uid-alice/AFTER-BLOCK")).isNull());
+    EXPECT_FALSE(runTask(bob.friends->sendRequest(QStringLiteral("uid-alice"), QStringLiteral("alice"), QString())));
+
+    runTask(alice.friends->refresh());
+    runTask(alice.ledger->check());
+    EXPECT_TRUE(alice.friends->friends().isEmpty());
+    EXPECT_TRUE(alice.friends->incomingRequests().isEmpty());
+    EXPECT_TRUE(alice.ledger->recentNotifications().isEmpty());
 }
 
 TEST_F(FriendsServiceTest, WhenTheSecondWriteFailsTheFirstIsUndone)

@@ -5,9 +5,18 @@
 // username look-ups go to a small local server that finds every name free,
 // or held by someone else, and answers a claim's write never or with a
 // failure.
+#include "canned_server.h"
 #include "gallery_registry.h"
 
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
+#include "account/user_account_service.h"
 #include "account/username_service.h"
+#include "gates/lv_block_list.h"
+#include "gates/safety_calls.h"
+#include "invites/firebase_invite_service.h"
+#include "kit/brand_color.h"
+#include "model/archive_manager.h"
 #include "platform/account_session.h"
 #include "platform/app_config.h"
 #include "platform/clock.h"
@@ -17,12 +26,19 @@
 #include "platform/user_defaults.h"
 #include "screens/social/friend_picker_controller.h"
 #include "screens/social/friend_picker_sheet.h"
+#include "screens/social/friends_controller.h"
+#include "screens/social/friends_text.h"
+#include "screens/social/friends_view.h"
+#include "screens/social/notifications_view.h"
 #include "screens/social/set_username_controller.h"
 #include "screens/social/set_username_view.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -187,4 +203,123 @@ const GalleryPage usernameSaving("social/username-saving", socialSheetSize,
 const GalleryPage usernameFailed("social/username-failed", socialSheetSize,
                                  [] { return usernamePage(Username::failed); });
 
+} // namespace
+
+namespace {
+// The friends screen over cached lists (the refresh goes nowhere): two
+// requests received, one sent, the sample friends and two blocked people;
+// or nothing at all.
+struct FriendsFixture : SocialFixture {
+    explicit FriendsFixture(bool filled)
+        : SocialFixture(Names::taken)
+    {
+        if (filled) {
+            const auto encode = [](const auto &records) {
+                QJsonArray array;
+                for (const auto &record : records)
+                    array.append(record.toJson());
+                return QJsonDocument(array).toJson(QJsonDocument::Compact);
+            };
+            const QList<FriendRequest> incoming{{"uid-ivo", "ivo.p", "ivo@example.com", ""},
+                                                {"uid-jun", "", "jun@example.com", ""}};
+            const QList<FriendRequest> outgoing{{"uid-kai", "kai_r", "kai@example.com", ""}};
+            defaults.setString(FriendsService::cacheOwnerKey, QStringLiteral("uid-gallery"));
+            defaults.setData(FriendsService::friendsKey, encode(sampleFriends()));
+            defaults.setData(FriendsService::incomingKey, encode(incoming));
+            defaults.setData(FriendsService::outgoingKey, encode(outgoing));
+            blocks.publish({{QStringLiteral("uid-x"), QStringLiteral("spam.bot")}, {QStringLiteral("uid-y"), QString()}});
+        }
+        friends = std::make_unique<FriendsService>(database, session, usernames, ledger, blocks, defaults, clock);
+    }
+
+    LVBlockList blocks;
+    NotificationLedger ledger{database, session, blocks, clock};
+    SafetyCalls safety{http, QUrl(), session};
+    std::unique_ptr<FriendsService> friends;
+};
+
+FriendsView *friendsView(const std::shared_ptr<FriendsFixture> &fixture)
+{
+    auto *view = new FriendsView({*fixture->friends, fixture->blocks, fixture->safety});
+    keepingSocial(fixture, view);
+    QCoreApplication::sendPostedEvents();
+    return view;
+}
+
+QWidget *friendsPage(bool filled)
+{
+    auto fixture = std::make_shared<FriendsFixture>(filled);
+    FriendsView *view = friendsView(fixture);
+    if (filled) {
+        view->findChild<QLineEdit *>(QStringLiteral("friendSearch"))->setText(QStringLiteral("someone"));
+        QCoro::connect(view->controller().performSearch(QStringLiteral("someone")), view, [] {});
+        settleSocial([&] { return view->controller().searchState() == FriendsController::SearchState::found; });
+        view->controller().showMessage(FriendsText::requestSent(QStringLiteral("someone")));
+    }
+    return view;
+}
+
+// The person menu as a right click on a request row opens it.
+QWidget *personMenuPage()
+{
+    auto fixture = std::make_shared<FriendsFixture>(true);
+    auto *host = new QWidget;
+    FriendsView *view = friendsView(fixture);
+    view->setParent(host);
+    view->hide();
+    QMenu *menu = view->personMenu(QStringLiteral("uid-ivo"), QStringLiteral("ivo.p"), host);
+    menu->setParent(host, Qt::Widget);
+    menu->move(12, 12);
+    menu->show();
+    BrandColor::paintPaper(host);
+    return host;
+}
+
+const GalleryPage friendsEmpty("social/friends-empty", QSize(1080, 820), [] { return friendsPage(false); });
+const GalleryPage friendsFull("social/friends-full", QSize(1080, 820), [] { return friendsPage(true); });
+const GalleryPage friendsPersonMenu("social/person-menu", QSize(240, 100), [] { return personMenuPage(); });
+} // namespace
+
+namespace {
+// The notifications screen over an inbox a canned server hands out: one of
+// each state that shows differently, or none.
+struct InboxFixture {
+    explicit InboxFixture(QByteArray inbox)
+        : server(std::move(inbox))
+    {
+    }
+
+    CannedServer server;
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
+    HttpClient http;
+    DatabaseClient database{http, server.url()};
+    GallerySession session;
+    FixedClock clock;
+    LVBlockList blocks;
+    NotificationLedger ledger{database, session, blocks, clock};
+    FirebaseInviteService invites{database};
+    ArchiveManager archives{defaults, invites};
+    UserAccountService account{database, session, clock};
+};
+
+QWidget *inboxPage(bool filled)
+{
+    const QByteArray inbox = filled ? QByteArray(R"({
+      "a":{"id":"a","type":"archive_invite","message":"Mara invited you to Harbour Lights 2026","createdAt":"2026-12-01T11:55:00Z","status":"unread","metadata":{"archiveName":"Harbour Lights 2026"}},
+      "b":{"id":"b","type":"friend_tagged","message":"Jonas tagged you at Night Run","createdAt":"2026-12-01T09:00:00Z","status":"deferred"},
+      "c":{"id":"c","type":"friend_request","message":"ana.lucia wants to be friends","createdAt":"2026-11-30T12:00:00Z","status":"unread"},
+      "d":{"id":"d","type":"friend_tagged","message":"Eli tagged you at Summer Open","createdAt":"2026-11-20T12:00:00Z","status":"actioned"},
+      "e":{"id":"e","type":"archive_contribution","message":"12 new photos in Riverside Jazz","createdAt":"2026-10-01T12:00:00Z","status":"read"}})")
+                                     : QByteArray("{}");
+    auto fixture = std::make_shared<InboxFixture>(inbox);
+    QCoro::waitFor(fixture->ledger.check());
+    auto *view = new NotificationsView({fixture->ledger, fixture->invites, fixture->archives, fixture->account},
+                                       fixture->clock);
+    QObject::connect(view, &QObject::destroyed, [fixture] {});
+    return view;
+}
+
+const GalleryPage inboxEmpty("social/inbox-empty", socialSheetSize, [] { return inboxPage(false); });
+const GalleryPage inboxFull("social/inbox-full", socialSheetSize, [] { return inboxPage(true); });
 } // namespace

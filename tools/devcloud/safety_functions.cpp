@@ -96,7 +96,19 @@ void setBlock(const SafetyCall &call)
         refuse(call.response, 400, QStringLiteral("bad_request"));
         return;
     }
-    call.write(SocialRules::blockPath(call.caller.uid, target), blocked.toBool() ? QJsonValue(true) : QJsonValue());
+    const QString caller = call.caller.uid;
+    if (!blocked.toBool()) {
+        call.write(SocialRules::blockPath(caller, target), QJsonValue());
+        ok(call.response);
+        return;
+    }
+    // A block ends a friendship on both sides, in the one write.
+    const QString users = QStringLiteral("users");
+    const QString friends = QStringLiteral("friends");
+    const QList<TreeWrite> writes{TreeWrite::of(SocialRules::blockPath(caller, target), true),
+                                  TreeWrite::of({users, caller, friends, target}, QJsonValue()),
+                                  TreeWrite::of({users, target, friends, caller}, QJsonValue())};
+    call.state.commit(writes, call.state.databaseFiles.journalLine(writes));
     ok(call.response);
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+
+class FillButton;
+class FriendsController;
+class FriendsService;
+class LVBlockList;
+class LVSheetFrame;
+class PersonListModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class SafetyCalls;
+
+// The friends screen: the username search with its result, the requests
+// received and sent, the friends and the blocked people, each list a
+// model/view list of its own. Every person row has a real context menu
+// (right click or the menu key) with "Report" and "Block"; friend rows add
+// "Remove Friend", received requests "Accept" and "Decline", blocked rows
+// "Unblock". Esc and "Done" close it.
+class FriendsView : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        FriendsService &friends;
+        LVBlockList &blocks;
+        SafetyCalls &safety;
+    };
+
+    explicit FriendsView(Services services, QWidget *parent = nullptr);
+
+    // Opens the screen over the parent's window and reads the lists afresh.
+    static LVSheetFrame *present(QWidget *parent, Services services);
+
+    FriendsController &controller() const { return *m_controller; }
+    // The person menu for one person, as the context menus show it; the
+    // caller owns it.
+    QMenu *personMenu(const QString &uid, const QString &username, QWidget *parent);
+
+Q_SIGNALS:
+    void closeRequested();
+
+private:
+    QWidget *buildSearchCard();
+    QWidget *buildListCard(const QString &title, QListView *list, QLabel *empty = nullptr);
+    QListView *newList(PersonListModel *model, const QString &objectName, const QString &symbol,
+                       const QColor &symbolColor);
+    void showLists();
+    void showSearch();
+    void showMessage();
+    void openMenuFor(QListView *list, const QPoint &at);
+    void openReport(const QString &uid, const QString &username);
+    void confirmBlock(const QString &uid, const QString &username);
+
+    FriendsController *m_controller;
+    QLineEdit *m_search = nullptr;
+    FillButton *m_searchButton = nullptr;
+    QLabel *m_searchStatus = nullptr;
+    QWidget *m_resultRow = nullptr;
+    QLabel *m_resultName = nullptr;
+    QLabel *m_resultDetail = nullptr;
+    QLabel *m_resultState = nullptr;
+    FillButton *m_add = nullptr;
+    FillButton *m_acceptResult = nullptr;
+    FillButton *m_resultMore = nullptr;
+    QLabel *m_message = nullptr;
+    PersonListModel *m_incoming;
+    PersonListModel *m_outgoing;
+    PersonListModel *m_friendsModel;
+    PersonListModel *m_blocked;
+    QListView *m_incomingList = nullptr;
+    QListView *m_outgoingList = nullptr;
+    QListView *m_friendsList = nullptr;
+    QListView *m_blockedList = nullptr;
+    QWidget *m_incomingCard = nullptr;
+    QWidget *m_outgoingCard = nullptr;
+    QWidget *m_blockedCard = nullptr;
+    QLabel *m_friendsTitle = nullptr;
+    QLabel *m_noFriends = nullptr;
+};

@@ -1,0 +1,97 @@
+#include "screens/social/notifications_controller.h"
+
+#include "account/notification_ledger.h"
+#include "account/user_account_service.h"
+#include "invites/invite_codes.h"
+#include "invites/invite_error.h"
+#include "model/archive_manager.h"
+#include "model/invite_record_store.h"
+#include "platform/database_path.h"
+
+#include <QPointer>
+
+namespace {
+bool isOpen(const NotificationEntry &entry)
+{
+    return entry.status == NotificationStatus::unread || entry.status == NotificationStatus::deferred;
+}
+} // namespace
+
+NotificationsController::NotificationsController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+}
+
+QCoro::Task<> NotificationsController::handleTap(NotificationEntry entry)
+{
+    if (entry.type == NotificationType::friendTagged && isOpen(entry)) {
+        m_selectedTag = entry;
+        Q_EMIT stateChanged();
+    } else if (entry.type == NotificationType::archiveInvite && isOpen(entry)) {
+        m_inviteToJoin = entry;
+        Q_EMIT stateChanged();
+    } else if (entry.status == NotificationStatus::unread) {
+        co_await m_services.ledger.setStatus(entry.id, NotificationStatus::read);
+    }
+}
+
+QCoro::Task<> NotificationsController::joinInvite()
+{
+    const std::optional<NotificationEntry> entry = std::exchange(m_inviteToJoin, std::nullopt);
+    Q_EMIT stateChanged();
+    if (!entry || !entry->metadata)
+        co_return;
+    // Another user wrote this code: only a well-formed invite code is looked up.
+    const QString code = InviteCodes::normalized(entry->metadata->value(QStringLiteral("archiveInviteCode")));
+    if (!SegmentGrammar::isInviteCode(code))
+        co_return;
+
+    const QPointer<NotificationsController> self(this);
+    std::optional<ArchiveInvite> found;
+    QString failure;
+    try {
+        found = co_await m_services.invites.lookupInvite(code);
+    } catch (const InviteError &error) {
+        failure = error.description();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!found) {
+        if (self) {
+            m_joinMessage = QStringLiteral("Couldn't join: ") + failure;
+            Q_EMIT stateChanged();
+        }
+        co_return;
+    }
+    m_services.archives.addJoinedArchive(*found);
+    // The new membership goes to the cloud record like any other join.
+    m_services.account.syncContributions(m_services.archives);
+    if (self) {
+        m_joinMessage = QStringLiteral("Joined ") + found->archiveName + u'!';
+        Q_EMIT stateChanged();
+    }
+    co_await m_services.account.pushOwnedArchives(m_services.archives);
+    co_await m_services.ledger.setStatus(entry->id, NotificationStatus::actioned);
+}
+
+QCoro::Task<> NotificationsController::skipInvite()
+{
+    const std::optional<NotificationEntry> entry = std::exchange(m_inviteToJoin, std::nullopt);
+    Q_EMIT stateChanged();
+    if (entry)
+        co_await m_services.ledger.setStatus(entry->id, NotificationStatus::deferred);
+}
+
+void NotificationsController::clearJoinMessage()
+{
+    m_joinMessage.reset();
+    m_inviteToJoin.reset();
+    Q_EMIT stateChanged();
+}
+
+void NotificationsController::clearSelectedTag()
+{
+    m_selectedTag.reset();
+    Q_EMIT stateChanged();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStyledItemDelegate>
+
+// A row of the friends screen's lists: the person symbol, the name line in
+// ink and the quiet detail line under it, on a 10-point rounded row. Other
+// people's names are drawn as isolated plain text.
+class PersonRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    PersonRowDelegate(QString symbol, QColor symbolColor, QObject *parent = nullptr);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QString m_symbol;
+    QColor m_symbolColor;
+};

@@ -1,0 +1,205 @@
+// The friends screen against the stand-in cloud, signed in as Alice: the
+// username search and its result, the person menu of the lists and the
+// block that follows it, the blocked list and the confirmation line.
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
+#include "account/username_service.h"
+#include "gates/lv_block_list.h"
+#include "gates/safety_calls.h"
+#include "kit/fill_button.h"
+#include "platform/database_client.h"
+#include "platform/http_client.h"
+#include "screens/safety/block_confirmation.h"
+#include "screens/social/friends_controller.h"
+#include "screens/social/friends_text.h"
+#include "screens/social/friends_view.h"
+#include "screens/social/person_list_model.h"
+#include "support/dev_cloud_test.h"
+#include "support/json_text.h"
+#include "support/manual_clock.h"
+#include "support/run_task.h"
+#include "support/test_account_session.h"
+#include "support/test_paths.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+class FriendsViewTest : public DevCloudTest {
+protected:
+    void SetUp() override
+    {
+        DevCloudTest::SetUp();
+        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
+            co_return (co_await session.validAccessToken()).value_or(QString());
+        });
+        session.signIn(QStringLiteral("uid-alice"), QStringLiteral("alice@example.com"),
+                       cloud->mintToken(QStringLiteral("uid-alice"), QStringLiteral("alice@example.com")));
+        cloud->seed(json(R"({
+            "usernames":{"bob":{"uid":"uid-bob"},"alice":{"uid":"uid-alice"},"carl":{"uid":"uid-carl"}},
+            "users":{"uid-bob":{"profile":{"email":"bob@example.com"},"friends":{"uid-alice":{"username":"alice"}}},
+                     "uid-carl":{"profile":{"email":"carl@example.com"}},
+                     "uid-alice":{"friends":{"uid-bob":{"username":"bob","email":"bob@example.com"}}}}})"));
+        view = std::make_unique<FriendsView>(FriendsView::Services{friends, blocks, safety});
+        view->resize(1000, 700);
+        view->show();
+        runTask(view->controller().refresh());
+    }
+    void TearDown() override
+    {
+        view.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000));
+    }
+
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *found = view->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void search(const QString &typed)
+    {
+        child<QLineEdit>("friendSearch")->setText(typed);
+        runTask(view->controller().performSearch(typed));
+    }
+
+    // Opens the context menu of a list's first row, as a right click does.
+    QMenu *menuOfFirstRow(const char *list)
+    {
+        QListView *listView = child<QListView>(list);
+        const QRect row = listView->visualRect(listView->model()->index(0, 0));
+        Q_EMIT listView->customContextMenuRequested(row.center());
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000)
+            ? qobject_cast<QMenu *>(QApplication::activePopupWidget())
+            : nullptr;
+    }
+
+    static QStringList actionTexts(const QMenu *menu)
+    {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts.append(action->text());
+        return texts;
+    }
+
+    HttpClient http;
+    DatabaseClient database{http, cloud->databaseUrl()};
+    TestAccountSession session;
+    ManualClock clock;
+    IsolatedDefaults local;
+    LVBlockList blocks;
+    UsernameService usernames{database, session, local.defaults(), clock};
+    NotificationLedger ledger{database, session, blocks, clock};
+    FriendsService friends{database, session, usernames, ledger, blocks, local.defaults(), clock};
+    SafetyCalls safety{http, cloud->functionsUrl(), session};
+    std::unique_ptr<FriendsView> view;
+};
+} // namespace
+
+TEST_F(FriendsViewTest, TheSearchShowsThePersonFoundAndWhatCanBeDoneWithThem)
+{
+    EXPECT_FALSE(child<FillButton>("searchButton")->isEnabled());
+    search(QStringLiteral(" Carl\t"));
+    ASSERT_TRUE(child<QWidget>("searchResult")->isVisible());
+    EXPECT_EQ(child<QLabel>("resultName")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(child<QLabel>("resultName")->text().contains(u"@carl"));
+    EXPECT_TRUE(child<FillButton>("addButton")->isVisible());
+
+    QTest::mouseClick(child<FillButton>("addButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLabel>("friendsMessage")->isVisible(); }, 10000));
+    EXPECT_EQ(child<QLabel>("friendsMessage")->text(), FriendsText::requestSent(QStringLiteral("carl")));
+    EXPECT_EQ(child<QListView>("outgoingList")->model()->rowCount(), 1);
+
+    search(QStringLiteral("bob"));
+    EXPECT_EQ(child<QLabel>("resultState")->text(), FriendsText::friendsBadge);
+    EXPECT_FALSE(child<FillButton>("addButton")->isVisible());
+
+    for (const char *nobody : {"alice", "   ", "nobody"}) {
+        search(QString::fromLatin1(nobody));
+        EXPECT_FALSE(child<QWidget>("searchResult")->isVisible()) << nobody;
+        EXPECT_EQ(child<QLabel>("searchStatus")->text(), FriendsText::noUserFound) << nobody;
+    }
+}
+
+TEST_F(FriendsViewTest, BlockingAFriendFromTheirMenuMovesThemToBlockedAndUnblockingEmptiesIt)
+{
+    search(QStringLiteral("bob"));
+    ASSERT_EQ(child<QListView>("friendsList")->model()->rowCount(), 1);
+    QMenu *menu = menuOfFirstRow("friendsList");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(actionTexts(menu), (QStringList{FriendsText::removeFriend, QStringLiteral("Report @bob"),
+                                              QStringLiteral("Block @bob")}));
+    menu->findChild<QAction *>(QStringLiteral("blockPerson"))->trigger();
+    menu->close();
+
+    auto *confirmation = view->findChild<BlockConfirmation *>();
+    ASSERT_NE(confirmation, nullptr);
+    QTest::mouseClick(confirmation->findChild<QWidget *>(QStringLiteral("blockButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return child<QLabel>("friendsMessage")->text() == FriendsText::blockedMessage(QStringLiteral("bob")); },
+        10000));
+    EXPECT_EQ(child<QListView>("friendsList")->model()->rowCount(), 0);
+    EXPECT_TRUE(child<QLabel>("noFriends")->isVisible());
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/uid-alice/friends/uid-bob")).isNull());
+    // The shown result went with the block.
+    EXPECT_FALSE(child<QWidget>("searchResult")->isVisible());
+    EXPECT_EQ(child<QLabel>("searchStatus")->text(), FriendsText::noUserFound);
+
+    QListView *blockedList = child<QListView>("blockedList");
+    ASSERT_EQ(blockedList->model()->rowCount(), 1);
+    EXPECT_EQ(blockedList->model()->index(0, 0).data().toString(), u"@bob");
+    QMenu *blockedMenu = menuOfFirstRow("blockedList");
+    ASSERT_NE(blockedMenu, nullptr);
+    blockedMenu->findChild<QAction *>(QStringLiteral("unblockPerson"))->trigger();
+    blockedMenu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blockedList->model()->rowCount() == 0; }, 10000));
+    EXPECT_FALSE(blockedList->parentWidget()->isVisible());
+}
+
+TEST_F(FriendsViewTest, ARequestRowOffersItsAnswersBeforeThePersonMenu)
+{
+    cloud->seed(json(R"({"users":{"uid-alice":{"friend_requests":{"incoming":{"uid-carl":{"username":"","email":"carl@example.com"}}}}}})"));
+    runTask(view->controller().refresh());
+    QListView *incoming = child<QListView>("incomingList");
+    ASSERT_EQ(incoming->model()->rowCount(), 1);
+    EXPECT_EQ(incoming->model()->index(0, 0).data().toString(), u"carl@example.com");
+    QMenu *menu = menuOfFirstRow("incomingList");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(actionTexts(menu),
+              (QStringList{FriendsText::accept, FriendsText::decline, QStringLiteral("Report @"), QStringLiteral("Block @")}));
+    menu->findChild<QAction *>(QStringLiteral("declineRequest"))->trigger();
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return incoming->model()->rowCount() == 0; }, 10000));
+}
+
+TEST(FriendsText, BlockedPeopleAreListedByNameWithoutRegardToCase)
+{
+    const QHash<QString, QString> blocked{
+        {"u1", "bob"}, {"u2", "Alice"}, {"u3", "alice"}, {"u4", ""}};
+    QStringList shown;
+    for (const FriendsText::BlockedPerson &person : FriendsText::sortedBlocked(blocked))
+        shown.append(FriendsText::blockedName(person.username));
+    EXPECT_EQ(shown, (QStringList{"Someone", "@Alice", "@alice", "@bob"}));
+}
+
+TEST_F(FriendsViewTest, AMessageShownSoonAfterAnotherKeepsItsOwnTwoSeconds)
+{
+    FriendsController &controller = view->controller();
+    controller.showMessage(FriendsText::accepted);
+    QTest::qWait(1200);
+    controller.showMessage(FriendsText::blockFailed);
+    // The first message's two seconds end here; the second stays.
+    QTest::qWait(1000);
+    EXPECT_EQ(controller.actionMessage(), FriendsText::blockFailed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.actionMessage(); }, 5000));
+    EXPECT_FALSE(child<QLabel>("friendsMessage")->isVisible());
+}
