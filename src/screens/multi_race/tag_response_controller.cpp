@@ -4,6 +4,7 @@
 #include "model/archive_manager.h"
 #include "model/invite_record_store.h"
 #include "platform/clock.h"
+#include "upload/completion_text.h"
 #include "upload/upload_destinations.h"
 #include "upload/upload_manager.h"
 
@@ -182,6 +183,11 @@ void TagResponseController::onUploadPhase()
     m_uploadedCount = m_services.uploads.uploadedCount();
     if (ended.kind != UploadManager::Phase::Kind::complete) {
         endUpload(ended.failureText.isEmpty() ? TagResponseText::notSignedIn : ended.failureText);
+        return;
+    }
+    // Files passed over as unreadable never arrived, so the tag isn't answered.
+    if (const std::optional<QString> unread = CompletionText::unreadableLine(m_services.uploads.unreadableFiles())) {
+        endUpload(*unread);
         return;
     }
     // Only an answer that reached every destination closes the notice.

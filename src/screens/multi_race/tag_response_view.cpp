@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -127,13 +126,10 @@ TagResponseView::TagResponseView(TagResponseServices services, NotificationEntry
     column->setContentsMargins(20, 8, 20, 20);
     column->setSpacing(20);
     column->addWidget(buildHeader());
-    m_phases = new QStackedWidget;
-    m_phases->addWidget(buildPicking());
-    m_phases->addWidget(buildScanning());
-    m_phases->addWidget(buildReview());
-    m_phases->addWidget(buildUploading());
-    m_phases->addWidget(buildDone());
-    column->addWidget(m_phases);
+    // Only the panel of the current phase shows, each at its own height.
+    m_phases = {buildPicking(), buildScanning(), buildReview(), buildUploading(), buildDone()};
+    for (QWidget *panel : std::as_const(m_phases))
+        column->addWidget(panel);
     column->addStretch(1);
     scroll->setWidget(inner);
     page->addWidget(scroll, 1);
@@ -369,7 +365,8 @@ void TagResponseView::showState()
 {
     using Phase = TagResponseText::Phase;
     const Phase phase = m_controller->phase();
-    m_phases->setCurrentIndex(int(phase));
+    for (qsizetype i = 0; i < m_phases.size(); ++i)
+        m_phases[i]->setVisible(i == qsizetype(phase));
     QStringList ids;
     for (const auto &destination : m_controller->destinations()) {
         if (!ids.contains(destination.id))

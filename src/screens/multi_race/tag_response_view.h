@@ -10,7 +10,6 @@ class KeyedRowList;
 class LVSheetFrame;
 class QLabel;
 class QProgressBar;
-class QStackedWidget;
 class UploadManager;
 
 // The tag-response screen: where a friend's tag can send the user's photos,
@@ -48,7 +47,7 @@ private:
 
     TagResponseController *m_controller;
     UploadManager &m_uploads;
-    QStackedWidget *m_phases = nullptr;
+    QList<QWidget *> m_phases; // one panel per phase, in the phases' order
     KeyedRowList *m_rows = nullptr;
     FillButton *m_scan = nullptr;
     // Scanning.

@@ -17,7 +17,6 @@
 #include "support/media_fixtures.h"
 
 #include <QLabel>
-#include <QStackedWidget>
 
 #include <QJsonArray>
 
@@ -188,6 +187,21 @@ TEST_F(TagResponseUploadTest, AFailurePartWayIsReportedAndTheNoticeStaysOpen)
     EXPECT_FALSE(awake);
 }
 
+TEST_F(TagResponseUploadTest, APictureThatCantBeReadLeavesTheNoticeOpen)
+{
+    library[1].path = QFile::encodeName(files.filePath(QStringLiteral("gone.jpg")));
+    const NotificationEntry notice = seedNotice(QString());
+    auto controller = screen(notice);
+    ASSERT_TRUE(scanFor(*controller, {TagResponseText::personalDriveId}));
+    ASSERT_TRUE(uploadAll(*controller));
+
+    EXPECT_EQ(manager->phase().kind, Phase::Kind::complete);
+    EXPECT_EQ(controller->phase(), TagResponseController::Phase::done);
+    EXPECT_EQ(controller->errorMessage(), QStringLiteral("1 couldn't be read: IMG_0002.JPG"));
+    EXPECT_EQ(controller->uploadedCount(), 1);
+    EXPECT_EQ(noticeStatus(), QStringLiteral("unread"));
+}
+
 TEST_F(TagResponseUploadTest, AnUnreadableRecordSendsNothingAnywhere)
 {
     const NotificationEntry notice = seedNotice(QStringLiteral("TAVR-GONE-0009"));
@@ -246,7 +260,8 @@ TEST_F(TagResponseUploadTest, TheScreenWalksFromTheChoiceToTheEnd)
     QTest::mouseClick(view.findChild<FillButton *>(QStringLiteral("tagUpload")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.controller().phase() == TagResponseController::Phase::done; },
                                 60000));
-    EXPECT_EQ(view.findChild<QStackedWidget *>()->currentWidget()->objectName(), QStringLiteral("tagDone"));
+    EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("tagDone"))->isVisible());
+    EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("tagReview"))->isVisible());
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("tagDoneTitle"))->text(), QStringLiteral("All uploads complete!"));
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("tagDoneLine"))->text(),
               QStringLiteral("2 photos shared to 1 destination"));
