@@ -167,6 +167,7 @@ QCoro::Task<> TagResponseController::uploadToAll()
         co_return;
     }
     m_followingUpload = true;
+    m_sentCount = int(m_scanner.matchedPhotos().size());
     m_services.uploads.startUpload(m_scanner.matchedPhotos(), targets, 0, *email, UploadQuality::high);
     if (!m_services.uploads.isUploading()) {
         m_followingUpload = false;
@@ -185,9 +186,13 @@ void TagResponseController::onUploadPhase()
         endUpload(ended.failureText.isEmpty() ? TagResponseText::notSignedIn : ended.failureText);
         return;
     }
-    // Files passed over as unreadable never arrived, so the tag isn't answered.
+    // Files passed over never arrived, so the tag isn't answered.
     if (const std::optional<QString> unread = CompletionText::unreadableLine(m_services.uploads.unreadableFiles())) {
         endUpload(*unread);
+        return;
+    }
+    if (m_uploadedCount < m_sentCount) {
+        endUpload(TagResponseText::partlySentText(m_uploadedCount, m_sentCount));
         return;
     }
     // Only an answer that reached every destination closes the notice.

@@ -87,6 +87,7 @@ private:
     QHash<QString, ArchiveInvite> m_records; // by code
     std::optional<QString> m_errorMessage;
     int m_uploadedCount = 0;
+    int m_sentCount = 0; // the matches handed to the upload
     bool m_followingUpload = false;
     std::optional<SessionActor> m_uploadActor;
     UIBackgroundTaskIdentifier m_keepAwake;

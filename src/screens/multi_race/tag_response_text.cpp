@@ -165,6 +165,12 @@ QString sharedLine(int uploaded, int destinations)
            + countedText(destinations, QStringLiteral("destination"), QStringLiteral("destinations"));
 }
 
+QString partlySentText(int arrived, int sent)
+{
+    return QStringLiteral("%1 of ").arg(arrived) + countedText(sent, QStringLiteral("photo"), QStringLiteral("photos"))
+           + QStringLiteral(" arrived");
+}
+
 QString notFoundText(const QString &code)
 {
     return code + QStringLiteral(": Invite code not found. Check the code and try again.");

@@ -83,6 +83,8 @@ QString destinationCountLine(int destinations);
 QString uploadingLine(int index, int count);
 // "3 photos shared to 2 destinations", counting what the uploads confirmed.
 QString sharedLine(int uploaded, int destinations);
+// "1 of 3 photos arrived": a run that ended without every match.
+QString partlySentText(int arrived, int sent);
 // A linked archive whose record could not be read is never joined.
 QString notFoundText(const QString &code);
 

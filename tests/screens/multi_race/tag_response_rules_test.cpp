@@ -126,6 +126,7 @@ TEST(TagResponseRules, CountsAreWordedForTheirNumber)
     EXPECT_EQ(TagResponseText::uploadingLine(3, 3), QStringLiteral("Uploading to destination 3 of 3..."));
     EXPECT_EQ(TagResponseText::sharedLine(1, 1), QStringLiteral("1 photo shared to 1 destination"));
     EXPECT_EQ(TagResponseText::sharedLine(4, 2), QStringLiteral("4 photos shared to 2 destinations"));
+    EXPECT_EQ(TagResponseText::partlySentText(0, 1), QStringLiteral("0 of 1 photo arrived"));
 }
 
 } // namespace
