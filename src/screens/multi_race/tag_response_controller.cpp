@@ -162,17 +162,15 @@ QCoro::Task<> TagResponseController::uploadToAll()
         }
         targets.append(UploadDestinations::forArchive(m_services.archives.addJoinedArchive(*record)));
     }
-    if (targets.isEmpty() || m_services.uploads.isUploading()) {
-        endUpload(m_services.uploads.isUploading() ? std::optional(m_services.uploads.status()) : std::nullopt);
+    // The manager runs one upload at a time; another one under way is said as it stands.
+    if (m_services.uploads.isUploading()) {
+        endUpload(m_services.uploads.status());
         co_return;
     }
     m_followingUpload = true;
     m_sentCount = int(m_scanner.matchedPhotos().size());
+    // A run that ends at once (no token) has already been followed when this returns.
     m_services.uploads.startUpload(m_scanner.matchedPhotos(), targets, 0, *email, UploadQuality::high);
-    if (!m_services.uploads.isUploading()) {
-        m_followingUpload = false;
-        endUpload(std::nullopt);
-    }
 }
 
 void TagResponseController::onUploadPhase()
