@@ -103,6 +103,15 @@ void TagResponseController::tryAgain()
         setPhase(Phase::pickDestinations);
 }
 
+void TagResponseController::createOwnArchive()
+{
+    if (!m_services.createArchive)
+        return;
+    const TagResponseText::Metadata tag = metadata();
+    m_services.createArchive(TagResponseText::eventFrom(tag, m_services.clock.now()),
+                             TagResponseText::createArchiveName(tag));
+}
+
 void TagResponseController::skipForNow()
 {
     if (m_services.session.userId())

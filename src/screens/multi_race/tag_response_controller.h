@@ -60,6 +60,8 @@ public:
     void beginScan();
     // Back to the choice after a scan found nothing or failed; the choice is kept.
     void tryAgain();
+    // The host's create-archive sheet, prefilled; nothing here changes when it closes.
+    void createOwnArchive();
     // Puts the notice off (when signed in) and asks to close.
     void skipForNow();
     // Joins what must be joined, then hands the matches to the upload manager.

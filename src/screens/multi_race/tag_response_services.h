@@ -1,5 +1,12 @@
 #pragma once
 
+#include "model/archive_event.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
 class AccountSession;
 class ArchiveManager;
 class Clock;
@@ -17,4 +24,7 @@ struct TagResponseServices {
     AccountSession &session;     // the upload acts for the session it started in
     UIApplication &application;  // the screen's own keep-awake hold
     Clock &clock;
+    // Opens the host's create-archive sheet over the store of saved events the
+    // whole program shares, prefilled with the tagged event and a name.
+    std::function<void(std::optional<ArchiveEvent> event, QString name)> createArchive;
 };

@@ -138,6 +138,11 @@ QString scanningLine(int total)
     return QStringLiteral("Scanning %1 items...").arg(total);
 }
 
+QString createArchiveName(const Metadata &metadata)
+{
+    return QStringLiteral("My ") + newArchiveName(metadata);
+}
+
 QString ownerLine(const QString &ownerEmail)
 {
     return QStringLiteral("Archive by ") + ownerEmail;

@@ -50,6 +50,8 @@ QStringList orderedChoice(const QList<Destination> &destinations, const QSet<QSt
 
 // "<eventName> Archive", or "Event Archive".
 QString newArchiveName(const Metadata &metadata);
+// "My <eventName> Archive", or "My Event Archive": the create sheet's suggestion.
+QString createArchiveName(const Metadata &metadata);
 
 inline const QString title = QStringLiteral("Tagged at Event");
 inline const QString close = QStringLiteral("Close");
@@ -59,6 +61,8 @@ inline const QString myDrive = QStringLiteral("My Google Drive");
 inline const QString myDriveSubtitle = QStringLiteral("Your personal Loomvale folder");
 inline const QString newBadge = QStringLiteral("New");
 inline const QString newSubtitle = QStringLiteral("Join and share \u2014 tap to add");
+inline const QString createOwn = QStringLiteral("Create My Own Archive");
+inline const QString createOwnSubtitle = QStringLiteral("Start your own archive and invite friends");
 inline const QString scanAndShare = QStringLiteral("Scan & Share");
 inline const QString skipForNow = QStringLiteral("Skip for Now");
 inline const QString keepOpen = QStringLiteral("Keep Loomvale open while uploading");

@@ -178,6 +178,7 @@ QWidget *TagResponseView::buildPicking()
                               16);
     m_rows->setObjectName(QStringLiteral("tagDestinations"));
     column->addWidget(m_rows);
+    column->addWidget(createOwnRow());
     QWidget *myDrive = destinationRow(TagResponseText::personalDriveId);
     column->addWidget(myDrive);
 
@@ -192,6 +193,31 @@ QWidget *TagResponseView::buildPicking()
     connect(m_scan, &QPushButton::clicked, m_controller, &TagResponseController::beginScan);
     connect(skip, &QPushButton::clicked, m_controller, &TagResponseController::skipForNow);
     return picking;
+}
+
+QWidget *TagResponseView::createOwnRow()
+{
+    auto *row = new FillButton(QString());
+    row->setObjectName(QStringLiteral("tagCreateOwn"));
+    row->setAccessibleName(TagResponseText::createOwn);
+    row->setCornerRadius(12);
+    row->setColors(BrandColor::card(), BrandColor::ink());
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(14, 14, 14, 14);
+    line->setSpacing(12);
+    line->addWidget(new SymbolView(QStringLiteral("plus.circle.fill"), 20, BrandColor::brandBlue()));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QFont titleFont = BrandFonts::subheadline();
+    titleFont.setBold(true);
+    texts->addWidget(pageText(TagResponseText::createOwn, titleFont, BrandColor::ink()));
+    texts->addWidget(pageText(TagResponseText::createOwnSubtitle, BrandFonts::caption(),
+                              BrandColor::withOpacity(BrandColor::muted(), 0.5)));
+    line->addLayout(texts, 1);
+    line->addWidget(new SymbolView(QStringLiteral("chevron.right"), 12, BrandColor::withOpacity(BrandColor::muted(), 0.3)));
+    row->setMinimumHeight(row->layout()->sizeHint().height());
+    connect(row, &QPushButton::clicked, m_controller, &TagResponseController::createOwnArchive);
+    return row;
 }
 
 QWidget *TagResponseView::destinationRow(const QString &id)

@@ -39,6 +39,7 @@ private:
     QWidget *buildReview();
     QWidget *buildUploading();
     QWidget *buildDone();
+    QWidget *createOwnRow();
     QWidget *destinationRow(const QString &id);
     void showDestinationRow(QWidget *row, const QString &id);
     void showState();

@@ -95,6 +95,10 @@ protected:
             .session = *auth,
             .application = application,
             .clock = clock,
+            .createArchive = [this](std::optional<ArchiveEvent> event, QString name) {
+                createdFrom = event;
+                createdName = name;
+            },
         };
     }
     PhotoScanner::Dependencies pictures()
@@ -138,6 +142,8 @@ protected:
             .toString();
     }
 
+    std::optional<ArchiveEvent> createdFrom; // what the host's create sheet was opened with
+    QString createdName;
     bool awake = false;
     UIApplication application{std::make_unique<TagAwakeFlag>(&awake)};
     QList<LibraryAsset> library;
@@ -247,6 +253,12 @@ TEST_F(TagResponseUploadTest, TheScreenWalksFromTheChoiceToTheEnd)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChild<ElidedLabel *>(QStringLiteral("name"))->fullText(), QStringLiteral("Open Air"));
     EXPECT_TRUE(row->findChild<QWidget *>(QStringLiteral("newBadge"))->isVisible());
+
+    // The create sheet is the host's, over the store of saved events it shares.
+    QTest::mouseClick(view.findChild<QWidget *>(QStringLiteral("tagCreateOwn")), Qt::LeftButton);
+    ASSERT_TRUE(createdFrom);
+    EXPECT_EQ(createdFrom->eventName, QStringLiteral("Harbour Night"));
+    EXPECT_EQ(createdName, QStringLiteral("My Harbour Night @ Harbour Field Archive"));
 
     QTest::mouseClick(view.findChild<QWidget *>(QStringLiteral("tagDestination_personal_drive")), Qt::LeftButton);
     ASSERT_TRUE(scan->isEnabled());
