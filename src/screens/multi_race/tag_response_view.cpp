@@ -58,6 +58,18 @@ FillButton *tagLink(const QString &text, const QColor &color, const QString &obj
     return button;
 }
 
+// The second line of a row: labels inside a button take the button's text
+// colour, so the quiet colour is set for both roles.
+QLabel *rowSubtitle(QLabel *label)
+{
+    QPalette palette = label->palette();
+    const QColor quiet = BrandColor::withOpacity(BrandColor::muted(), 0.5);
+    palette.setColor(QPalette::WindowText, quiet);
+    palette.setColor(QPalette::ButtonText, quiet);
+    label->setPalette(palette);
+    return label;
+}
+
 QWidget *keepOpenNote()
 {
     auto *note = new QWidget;
@@ -211,8 +223,7 @@ QWidget *TagResponseView::createOwnRow()
     QFont titleFont = BrandFonts::subheadline();
     titleFont.setBold(true);
     texts->addWidget(pageText(TagResponseText::createOwn, titleFont, BrandColor::ink()));
-    texts->addWidget(pageText(TagResponseText::createOwnSubtitle, BrandFonts::caption(),
-                              BrandColor::withOpacity(BrandColor::muted(), 0.5)));
+    texts->addWidget(rowSubtitle(pageText(TagResponseText::createOwnSubtitle, BrandFonts::caption(), BrandColor::muted())));
     line->addLayout(texts, 1);
     line->addWidget(new SymbolView(QStringLiteral("chevron.right"), 12, BrandColor::withOpacity(BrandColor::muted(), 0.3)));
     row->setMinimumHeight(row->layout()->sizeHint().height());
@@ -238,8 +249,9 @@ QWidget *TagResponseView::destinationRow(const QString &id)
     ElidedLabel *name = elidedPageText(QString(), nameFont, BrandColor::ink());
     name->setObjectName(QStringLiteral("name"));
     texts->addWidget(name);
-    ElidedLabel *subtitle = elidedPageText(QString(), BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5));
+    ElidedLabel *subtitle = elidedPageText(QString(), BrandFonts::caption(), BrandColor::muted());
     subtitle->setObjectName(QStringLiteral("subtitle"));
+    rowSubtitle(subtitle);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
     QFont badgeFont = BrandFonts::caption();
@@ -248,10 +260,11 @@ QWidget *TagResponseView::destinationRow(const QString &id)
     badge->setObjectName(QStringLiteral("newBadge"));
     badge->setFont(badgeFont);
     badge->setColors(BrandColor::systemYellow(), Qt::black);
-    badge->setCornerRadius(8);
+    badge->setCornerRadius(12);
     badge->setFocusPolicy(Qt::NoFocus);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SocialSheetParts::fitText(badge);
+    // The button keeps its own margin around the text; 6 points show beside it.
+    badge->setFixedWidth(QFontMetrics(badgeFont).horizontalAdvance(TagResponseText::newBadge) + 32);
     line->addWidget(badge);
     row->setMinimumHeight(row->layout()->sizeHint().height());
     connect(row, &QPushButton::clicked, m_controller, [this, id] { m_controller->toggleDestination(id); });
