@@ -330,6 +330,25 @@ void LVAppRoot::handleSignInChange()
         QCoro::connect(confirmArrivals(), this, [] {});
 }
 
+CreateArchiveServices LVAppRoot::createArchiveServices()
+{
+    return CreateArchiveServices{
+        .auth = m_auth,
+        .drive = m_drive,
+        .invites = m_invites,
+        .archives = m_archives,
+        .events = m_home.events(),
+        .account = m_account,
+        .friends = m_friends,
+        .ledger = m_ledger,
+        .telemetry = m_telemetry,
+        .gate = m_betaGate,
+        .functions = m_functions,
+        .http = m_http,
+        .clock = m_platform.clock,
+    };
+}
+
 JoinArchiveServices LVAppRoot::joinArchiveServices()
 {
     return JoinArchiveServices{
