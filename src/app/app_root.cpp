@@ -8,6 +8,7 @@
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
+#include "screens/create/create_archive_view.h"
 #include "screens/create/join_archive_view.h"
 #include "screens/home/about_view.h"
 #include "screens/home/claim_flow_view.h"
@@ -389,6 +390,15 @@ HomeServices LVAppRoot::homeServices()
         return JoinArchiveView::present(parent, joinArchiveServices(), prefill, [this](const Archive &archive) {
             QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archive] { m_home.contribute(archive); });
         });
+    };
+    sheets[HomeSheet::CreateArchive] = [this](QWidget *parent, const HomeSheetRequest &) {
+        QUrl faqPage = m_platform.config.siteUrl;
+        faqPage.setPath(faqPage.path() + QStringLiteral("/faq.html"));
+        return CreateArchiveView::present(
+            parent, {.flows = createArchiveServices(),
+                     .picker = {m_usernames, m_platform.config, m_platform.application},
+                     .application = m_platform.application,
+                     .faqPage = faqPage});
     };
     // "Enter Invite Code" closes the prompt, then opens the join sheet.
     sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {

@@ -46,6 +46,12 @@ CreateArchiveController::CreateArchiveController(CreateArchiveServices services,
 {
 }
 
+void CreateArchiveController::adoptState(State state)
+{
+    m_state = std::move(state);
+    changed();
+}
+
 bool CreateArchiveController::isSignedIn() const
 {
     return m_services.auth.isSignedIn();

@@ -57,6 +57,9 @@ public:
     CreateArchiveController(CreateArchiveServices services, CreateArchiveInputs inputs, QObject *parent = nullptr);
 
     const State &state() const { return m_state; }
+    // Shows the given state as it is, without running anything: the screen
+    // gallery's pictures of each state.
+    void adoptState(State state);
     const CreateArchiveInputs &inputs() const { return m_inputs; }
     CreateArchiveServices services() const { return m_services; }
     bool isSignedIn() const;
