@@ -312,7 +312,7 @@ QWidget *CreateArchiveView::buildCategoryCard()
 {
     CardFrame *card = createCard(QStringLiteral("createCategoryCard"));
     QVBoxLayout *column = createCardColumn(card, 8);
-    column->addWidget(createCardTitle(QStringLiteral("square.grid.2x2.fill"), T::categoryLabel));
+    column->addWidget(createCardTitle(QStringLiteral("archivebox.fill"), T::categoryLabel));
     for (ArchiveCategory category : allArchiveCategories) {
         FillButton *segment =
             createSegment(T::segmentLabel(category), QStringLiteral("createCategory_") + archiveCategoryText(category));
@@ -327,12 +327,16 @@ QWidget *CreateArchiveView::buildSeriesCard()
 {
     CardFrame *card = createCard(QStringLiteral("createSeriesCard"));
     QVBoxLayout *column = createCardColumn(card, 8);
+    auto *switchRow = new QHBoxLayout;
+    switchRow->setSpacing(6);
+    switchRow->addWidget(new SymbolView(QStringLiteral("building.2.fill"), 15, BrandColor::ink()));
+    m_seriesLabel = pageText(QString(), BrandFonts::headline(), BrandColor::ink());
+    switchRow->addWidget(m_seriesLabel, 1);
     m_series = new QCheckBox;
     m_series->setObjectName(QStringLiteral("createSeriesSwitch"));
-    m_series->setFont(BrandFonts::headline());
-    m_series->setLayoutDirection(Qt::RightToLeft); // the label leads, the switch trails
     connect(m_series, &QCheckBox::toggled, m_controller, &CreateArchiveController::setHasFestival);
-    column->addWidget(m_series);
+    switchRow->addWidget(m_series);
+    column->addLayout(switchRow);
     auto *field = new FieldCard(12, 10);
     m_festival = SocialSheetParts::plainField(T::festivalPlaceholder, QStringLiteral("createFestivalField"));
     field->layout()->addWidget(m_festival);
@@ -365,7 +369,7 @@ QWidget *CreateArchiveView::buildEventsCard()
 {
     CardFrame *card = createCard(QStringLiteral("createEventsCard"));
     QVBoxLayout *column = createCardColumn(card, 12);
-    column->addWidget(createCardTitle(QStringLiteral("calendar"), T::eventsLabel));
+    column->addWidget(createCardTitle(QStringLiteral("calendar.badge.clock"), T::eventsLabel));
 
     if (const std::optional<ArchiveEvent> &event = m_controller->inputs().prefillEvent) {
         m_prefillEventRow = new FieldCard(10, 8);
@@ -385,7 +389,7 @@ QWidget *CreateArchiveView::buildEventsCard()
         return card;
     }
 
-    m_uploadEvents = createWideButton(T::uploadEvents, QStringLiteral("calendar.badge.plus"),
+    m_uploadEvents = createWideButton(T::uploadEvents, QStringLiteral("plus.circle.fill"),
                                       QStringLiteral("createUploadEvents"), BrandColor::withOpacity(BrandColor::ink(), 0.15),
                                       BrandColor::ink(), 10);
     m_uploadEvents->setFont(BrandFonts::archivo(11, QFont::Medium));
@@ -445,7 +449,7 @@ QWidget *CreateArchiveView::buildEventsCard()
     chosen->addWidget(m_chosenRows);
     column->addWidget(m_chosenEvents);
 
-    m_editorButton = createWideButton(T::editorButtonLabel(false), QStringLiteral("calendar.badge.plus"),
+    m_editorButton = createWideButton(T::editorButtonLabel(false), QStringLiteral("plus.circle.fill"),
                                       QStringLiteral("createEventEditor"), BrandColor::brandBlue(), BrandColor::card(), 10);
     m_editorButton->setMinimumHeight(44);
     connect(m_editorButton, &QPushButton::clicked, this, [this] { openEventsSheet(m_services.eventEditor, true); });
@@ -580,7 +584,7 @@ QWidget *CreateArchiveView::buildCreated()
     m_code->setAlignment(Qt::AlignCenter);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     inviteColumn->addWidget(m_code);
-    FillButton *copy = createWideButton(T::copyCode, QStringLiteral("doc.on.doc"), QStringLiteral("createdCopyCode"),
+    FillButton *copy = createWideButton(T::copyCode, QStringLiteral("doc.text.fill"), QStringLiteral("createdCopyCode"),
                                         BrandColor::card(), BrandColor::ink(), 8);
     copy->setFont(BrandFonts::subheadline());
     copy->setOutline(BrandColor::hairline());
@@ -648,7 +652,8 @@ void CreateArchiveView::showState()
         const QSignalBlocker quiet(m_series);
         m_series->setChecked(s.hasFestival);
     }
-    m_series->setText(T::seriesSwitchLabel(s.category));
+    m_seriesLabel->setText(T::seriesSwitchLabel(s.category));
+    m_series->setAccessibleName(T::seriesSwitchLabel(s.category));
     m_festival->parentWidget()->setVisible(s.hasFestival);
     if (m_festival->text() != s.festivalName)
         m_festival->setText(s.festivalName);

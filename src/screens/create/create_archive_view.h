@@ -87,6 +87,7 @@ private:
     QLabel *m_galleryNote = nullptr;
     FillButton *m_connectPhotos = nullptr;
     QList<FillButton *> m_categorySegments;
+    QLabel *m_seriesLabel = nullptr;
     QCheckBox *m_series = nullptr;
     QLineEdit *m_festival = nullptr;
     QList<FillButton *> m_permissionSegments;

@@ -9,6 +9,12 @@
 #include "model/event_store.h"
 #include "screens/create/create_archive_controller.h"
 #include "screens/create/create_archive_text.h"
+#include "screens/create/create_archive_view.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <QJsonArray>
 #include <QTimeZone>
@@ -462,4 +468,48 @@ TEST_F(CreateArchiveTest, AnEmailWithAPlusReachesTheOwnerStatusCheckIntact)
     ASSERT_TRUE(controller->state().createdInviteCode) << controller->state().errorMessage.value_or(QString()).toStdString();
     // The backend matched the address: the check answered.
     EXPECT_FALSE(controller->state().ownerStatusUnchecked);
+}
+
+TEST_F(CreateArchiveTest, TheSheetCreatesOnReturnAndShowsTheCodeUnderDone)
+{
+    seedOwner();
+    start();
+    CreateArchiveView view({.flows = root->createArchiveServices(),
+                            .picker = {root->usernames(), root->config(), root->application()},
+                            .application = root->application()},
+                           {});
+    view.resize(620, 900);
+    view.show();
+    auto *create = view.findChild<QPushButton *>(QStringLiteral("createArchiveButton"));
+    auto *hint = view.findChild<QLabel *>(QStringLiteral("createNameHint"));
+    auto *close = view.findChild<QPushButton *>(QStringLiteral("createClose"));
+    ASSERT_TRUE(create && hint && close);
+    EXPECT_FALSE(create->isEnabled());
+    EXPECT_TRUE(hint->isVisible());
+    // No event sheets given: their buttons aren't offered.
+    EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("createUploadEvents"))->isVisible());
+
+    QTest::keyClicks(view.findChild<QLineEdit *>(QStringLiteral("createNameField")), QStringLiteral("   "));
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_FALSE(hint->isVisible());
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !view.controller().state().isCreating; }));
+    ASSERT_TRUE(view.controller().state().createdInviteCode)
+        << view.controller().state().errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("createdScreen"))->isVisible());
+    EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("createForm"))->isVisible());
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("createdCode"))->text(),
+              *view.controller().state().createdInviteCode);
+    EXPECT_EQ(close->text(), u"Done");
+}
+
+TEST_F(CreateArchiveTest, CreateWhileSignedOutAsksForTheSignIn)
+{
+    makeRoot();
+    runTask(root->start());
+    auto controller = newController();
+    controller->setArchiveName(QStringLiteral("Anything"));
+    controller->startCreation();
+    EXPECT_EQ(controller->state().errorMessage, CreateArchiveText::signInFirst);
+    EXPECT_FALSE(controller->state().isCreating);
 }
