@@ -187,6 +187,15 @@ TEST(CreateArchiveText, TaggingKeepsOneEntryPerFriend)
 
 class CreateArchiveTest : public RootFixture {
 protected:
+    // The telemetry, invitations and cloud push a creation starts without
+    // awaiting end before the root goes.
+    void TearDown() override
+    {
+        if (root)
+            EXPECT_TRUE(waitUntil([&] { return root->createArchiveServices().http.requestsUnderWay() == 0; }));
+        RootFixture::TearDown();
+    }
+
     static QString ownerUid() { return demo[u"uid"].toString(); }
     static QString ownerEmail() { return demo[u"email"].toString(); }
 
