@@ -8,6 +8,7 @@
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "screens/beta/beta_admin_view.h"
+#include "screens/create/create_archive_view.h"
 #include "screens/create/join_archive_view.h"
 #include "screens/multi_race/multi_contribute_view.h"
 #include "screens/multi_race/multi_race_join_view.h"
@@ -348,6 +349,25 @@ void LVAppRoot::handleSignInChange()
         QCoro::connect(confirmArrivals(), this, [] {});
 }
 
+CreateArchiveServices LVAppRoot::createArchiveServices()
+{
+    return CreateArchiveServices{
+        .auth = m_auth,
+        .drive = m_drive,
+        .invites = m_invites,
+        .archives = m_archives,
+        .events = m_home.events(),
+        .account = m_account,
+        .friends = m_friends,
+        .ledger = m_ledger,
+        .telemetry = m_telemetry,
+        .gate = m_betaGate,
+        .functions = m_functions,
+        .http = m_http,
+        .clock = m_platform.clock,
+    };
+}
+
 JoinArchiveServices LVAppRoot::joinArchiveServices()
 {
     return JoinArchiveServices{
@@ -394,6 +414,15 @@ HomeServices LVAppRoot::homeServices()
         return JoinArchiveView::present(parent, joinArchiveServices(), prefill, [this](const Archive &archive) {
             QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archive] { m_home.contribute(archive); });
         });
+    };
+    sheets[HomeSheet::CreateArchive] = [this](QWidget *parent, const HomeSheetRequest &) {
+        QUrl faqPage = m_platform.config.siteUrl;
+        faqPage.setPath(faqPage.path() + QStringLiteral("/faq.html"));
+        return CreateArchiveView::present(
+            parent, {.flows = createArchiveServices(),
+                     .picker = {m_usernames, m_platform.config, m_platform.application},
+                     .application = m_platform.application,
+                     .faqPage = faqPage});
     };
     // "Enter Invite Code" closes the prompt, then opens the join sheet.
     sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {

@@ -24,6 +24,7 @@
 #include "invites/mac_archive_store.h"
 #include "invites/shared_invite_listing.h"
 #include "mac_archive/mac_archive_services.h"
+#include "screens/create/create_archive_services.h"
 #include "screens/create/join_archive_services.h"
 #include "screens/home/home_controller.h"
 #include "screens/safety/consent_screen.h"
@@ -119,6 +120,8 @@ public:
     // What an archive's search screen takes from the window and the services.
     MacArchiveServices archiveScreenServices();
     ArchiveDetailServices archiveDetailServices();
+    // What the create-archive sheet takes.
+    CreateArchiveServices createArchiveServices();
     // What the window's shell and its panes take.
     MacShell::Services shellServices();
     // What the consent screen over the window's content takes.

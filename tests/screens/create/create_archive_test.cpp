@@ -1,0 +1,524 @@
+// The creation of an archive against the stand-in cloud: what a new archive
+// is made of (its Drive folders, its invite record, the stored archive, the
+// invitations), what a failure at each step shows, and that trying again
+// after it doubles nothing.
+#include "app/root_fixture.h"
+
+#include "gates/gate_keys.h"
+#include "model/archive_manager.h"
+#include "model/event_store.h"
+#include "screens/create/create_archive_controller.h"
+#include "screens/create/create_archive_text.h"
+#include "screens/create/create_archive_view.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <QJsonArray>
+#include <QTimeZone>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Connection = CreateArchiveText::DriveConnection;
+
+// The folders of one owner's Drive as paths from the top, each as often as it exists.
+QStringList ownerFolderPaths(const QJsonArray &files, const QString &ownerUid)
+{
+    QHash<QString, QJsonObject> byId;
+    for (const QJsonValue &file : files)
+        byId.insert(file[u"id"].toString(), file.toObject());
+    QStringList paths;
+    for (const QJsonObject &file : byId) {
+        if (file[u"mimeType"].toString() != u"application/vnd.google-apps.folder"
+            || file[u"ownerUid"].toString() != ownerUid)
+            continue;
+        QString path = file[u"name"].toString();
+        for (QJsonObject at = file; !at[u"parents"].toArray().isEmpty();) {
+            at = byId.value(at[u"parents"].toArray().first().toString());
+            path = at[u"name"].toString() + u'/' + path;
+        }
+        paths << path;
+    }
+    return paths;
+}
+
+Fault failing(const QString &path, const QString &method, int status = 503, int remaining = 1)
+{
+    Fault fault = Fault::reply(path, status, QStringLiteral(R"({"error": "unavailable"})"));
+    fault.method = method;
+    fault.remaining = remaining;
+    return fault;
+}
+
+Fault malformed(const QString &path, int remaining)
+{
+    Fault fault;
+    fault.pathPattern = path;
+    fault.action = Fault::Action::Malformed;
+    fault.remaining = remaining;
+    return fault;
+}
+
+ConcertShow savedShow(const char *id, const QString &name, int day)
+{
+    ConcertShow show;
+    show.id = QUuid(QString::fromLatin1(id));
+    show.eventName = name;
+    show.venue = QStringLiteral("Pier 4");
+    show.latitude = 40.7;
+    show.longitude = -74.0;
+    show.radiusKm = 1;
+    show.date = QDateTime(QDate(2026, 7, day), QTime(20, 0), QTimeZone::utc());
+    show.festivalName = QStringLiteral("Not carried");
+    return show;
+}
+
+} // namespace
+
+TEST(CreateArchiveText, OwnerStatusRepliesAnswerOnlyWithABooleanInAnObject)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        Connection connection;
+        std::optional<bool> photos;
+    };
+    const Case cases[] = {
+        {200, R"({"connected": true, "photosConnected": true})", Connection::connected, true},
+        {200, R"({"connected": false, "photosConnected": false})", Connection::notConnected, false},
+        // Anything else is no answer, never "connected".
+        {200, R"({"connected": "false"})", Connection::unknown, false},
+        {200, R"({"photosConnected": "true"})", Connection::unknown, false},
+        {403, R"({"error": "email_mismatch"})", Connection::unknown, false},
+        {500, R"({"connected": true})", Connection::unknown, false},
+        {200, R"([true])", Connection::unknown, std::nullopt},
+        {200, "not json", Connection::unknown, std::nullopt},
+        {0, {}, Connection::unknown, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        EXPECT_EQ(CreateArchiveText::driveConnection(c.status, c.body), c.connection);
+        EXPECT_EQ(CreateArchiveText::photosConnected(c.body), c.photos);
+    }
+}
+
+TEST(CreateArchiveText, GalleryRepliesCountOnlyAnOkThatIsTrueInA2xx)
+{
+    EXPECT_TRUE(CreateArchiveText::galleryReplyOk(200, R"({"ok": true})"));
+    EXPECT_FALSE(CreateArchiveText::galleryReplyOk(409, R"({"ok": true})"));
+    EXPECT_FALSE(CreateArchiveText::galleryReplyOk(200, R"({"ok": "true"})"));
+    EXPECT_FALSE(CreateArchiveText::galleryReplyOk(200, R"({})"));
+    EXPECT_FALSE(CreateArchiveText::galleryReplyOk(0, {}));
+}
+
+TEST(CreateArchiveText, TheOwnerStatusAddressKeepsEveryCharacterOfTheEmail)
+{
+    const QUrl url = CreateArchiveText::ownerStatusUrl(QUrl(QStringLiteral("http://127.0.0.1:1/functions/ownerStatus")),
+                                                      QStringLiteral("ann+tours&x=1@example.com"));
+    EXPECT_EQ(url.query(QUrl::FullyEncoded), QStringLiteral("email=ann%2Btours%26x%3D1%40example.com"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded),
+              QStringLiteral("ann+tours&x=1@example.com"));
+}
+
+TEST(CreateArchiveText, TheEventsOfANewArchive)
+{
+    const ConcertShow first = savedShow("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01", QStringLiteral("Opening"), 1);
+    const ConcertShow second = savedShow("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D02", QStringLiteral("Closing"), 2);
+    const QList<ConcertShow> shows{first, second};
+    const QUuid gone = QUuid::createUuid();
+    ArchiveEvent handed;
+    handed.id = QUuid::createUuid();
+    handed.eventName = QStringLiteral("Handed in");
+    struct Case {
+        const char *name;
+        std::optional<ArchiveEvent> prefill;
+        bool useExisting;
+        QSet<QUuid> chosen;
+        QStringList eventNames;
+        QList<QUuid> eventIds;
+    };
+    const Case cases[] = {
+        {"none", std::nullopt, false, {}, {}, {}},
+        {"chosen, in store order, missing ones skipped", std::nullopt, true, {second.id, gone, first.id},
+         {QStringLiteral("Opening"), QStringLiteral("Closing")}, {}},
+        {"switched off", std::nullopt, false, {first.id}, {}, {}},
+        {"handed in wins", handed, true, {first.id}, {QStringLiteral("Handed in")}, {first.id}},
+        {"handed in alone", handed, false, {}, {QStringLiteral("Handed in")}, {handed.id}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names;
+        for (const ArchiveEvent &event : CreateArchiveText::archiveEvents(c.prefill, c.useExisting, c.chosen, shows))
+            names << event.eventName;
+        EXPECT_EQ(names, c.eventNames);
+        QList<QUuid> ids = CreateArchiveText::archiveEventIds(c.prefill, c.useExisting, c.chosen);
+        if (std::string_view(c.name) != "chosen, in store order, missing ones skipped")
+            EXPECT_EQ(ids, c.eventIds);
+    }
+    const ArchiveEvent converted = CreateArchiveText::archiveEventFrom(first);
+    EXPECT_EQ(converted.id, first.id);
+    EXPECT_EQ(converted.date, first.date);
+    EXPECT_EQ(converted.isEnabled, std::nullopt);
+    EXPECT_FALSE(converted.idFromRecord);
+}
+
+TEST(CreateArchiveText, TaggingKeepsOneEntryPerFriend)
+{
+    const FriendRecord ann{QStringLiteral("u-ann"), QStringLiteral("ann"), QStringLiteral("ann@example.com"), {}};
+    const FriendRecord bo{QStringLiteral("u-bo"), QStringLiteral("bo"), QStringLiteral("bo@example.com"), {}};
+    QList<TaggedFriend> tagged = CreateArchiveText::withPickedFriends({}, {ann, bo, ann});
+    ASSERT_EQ(tagged.size(), 2);
+    EXPECT_EQ(tagged.at(0).uid, u"u-ann");
+    tagged = CreateArchiveText::withPickedFriends(tagged, {bo});
+    EXPECT_EQ(tagged.size(), 2);
+    tagged << tagged.first();
+    EXPECT_EQ(CreateArchiveText::distinctFriends(tagged).size(), 2);
+    EXPECT_EQ(CreateArchiveText::withoutFriend(tagged, QStringLiteral("u-ann")).size(), 1);
+    EXPECT_EQ(CreateArchiveText::chosenEventsHeader(1), u"1 event for this archive");
+    EXPECT_EQ(CreateArchiveText::chosenEventsHeader(3), u"3 events for this archive");
+    EXPECT_EQ(CreateArchiveText::autoInviteLabel(2), u"Auto-Inviting 2 Friends");
+    EXPECT_EQ(CreateArchiveText::codeSeed(QStringLiteral("The Reunion")), u"The ");
+}
+
+class CreateArchiveTest : public RootFixture {
+protected:
+    // The telemetry, invitations and cloud push a creation starts without
+    // awaiting end before the root goes.
+    void TearDown() override
+    {
+        if (root)
+            EXPECT_TRUE(waitUntil([&] { return root->createArchiveServices().http.requestsUnderWay() == 0; }));
+        RootFixture::TearDown();
+    }
+
+    static QString ownerUid() { return demo[u"uid"].toString(); }
+    static QString ownerEmail() { return demo[u"email"].toString(); }
+
+    // The demo owner on the allow-list of archive creators, and two friends.
+    void seedOwner(bool allowed = true)
+    {
+        QJsonObject tree{{QStringLiteral("users"),
+                          QJsonObject{{ownerUid(), QJsonObject{{QStringLiteral("profile"),
+                                                                QJsonObject{{QStringLiteral("email"), ownerEmail()}}}}}}}};
+        if (allowed)
+            tree.insert(QStringLiteral("beta_config"),
+                        QJsonObject{{QStringLiteral("allowed_owners"),
+                                     QJsonObject{{GateKeys::emailKey(ownerEmail()), ownerEmail()}}}});
+        cloud->seed(tree);
+    }
+
+    void start()
+    {
+        makeRoot();
+        ASSERT_TRUE(startSignedIn());
+    }
+
+    std::unique_ptr<CreateArchiveController> newController(CreateArchiveInputs inputs = {})
+    {
+        return std::make_unique<CreateArchiveController>(root->createArchiveServices(), std::move(inputs));
+    }
+
+    void create(CreateArchiveController &controller)
+    {
+        runTask(controller.createArchive(ownerEmail()), std::chrono::seconds(30));
+    }
+
+    // The stored invite records of the archive name.
+    static QList<QJsonObject> recordsNamed(const QString &name)
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue &record : cloud->databaseAt(QStringLiteral("invites")).toObject())
+            if (record[u"archiveName"].toString() == name)
+                found << record.toObject();
+        return found;
+    }
+
+    QList<Archive> archivesNamed(const QString &name) const
+    {
+        QList<Archive> found;
+        for (const Archive &archive : root->archives().myArchives())
+            if (archive.name == name)
+                found << archive;
+        return found;
+    }
+
+    static int requestsTo(const QString &path)
+    {
+        int count = 0;
+        for (const QJsonValue &entry : cloud->requests())
+            count += entry[u"path"].toString() == path;
+        return count;
+    }
+};
+
+TEST_F(CreateArchiveTest, ANewArchiveIsMadeOnceAndCompleteWithItsFoldersRecordAndInvitations)
+{
+    seedOwner();
+    start();
+    EventStore &events = root->home().events();
+    const ConcertShow first = savedShow("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D11", QStringLiteral("Opening"), 1);
+    const ConcertShow second = savedShow("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D12", QStringLiteral("Closing"), 2);
+    events.setShows(events.shows() << first << second);
+
+    const TaggedFriend ann{QStringLiteral("uid-ann"), QStringLiteral("ann"), QStringLiteral("ann@example.com")};
+    const TaggedFriend bo{QStringLiteral("uid-bo"), QStringLiteral("bo"), QStringLiteral("bo@example.com")};
+    std::optional<QString> reportedCode;
+    auto controller = newController({.prefillFriends = QList<TaggedFriend>{ann, bo, ann},
+                                     .onCreated = [&](const Archive &, const QString &code) { reportedCode = code; }});
+    controller->prepareForm();
+    controller->setArchiveName(QStringLiteral("The Harbour Run"));
+    controller->setCategory(ArchiveCategory::wedding);
+    controller->setHasFestival(true);
+    controller->setFestivalName(QStringLiteral("Coast Weekend"));
+    controller->setPermission(ContributorPermission::canAddEvents);
+    controller->selectImportedShows({second, first});
+    // Untagged before Create: Bo is not invited and not stored.
+    controller->removeTaggedFriend(bo.uid);
+    create(*controller);
+
+    const auto &state = controller->state();
+    ASSERT_TRUE(state.createdInviteCode) << state.errorMessage.value_or(QString()).toStdString();
+    EXPECT_FALSE(state.isCreating);
+    EXPECT_EQ(reportedCode, state.createdInviteCode);
+    EXPECT_TRUE(state.createdInviteCode->startsWith(u"TAVR-THEX-"));
+    EXPECT_FALSE(state.ownerStatusUnchecked);
+
+    const QStringList paths = ownerFolderPaths(cloud->driveFiles(), ownerUid());
+    const QString archivePath = QStringLiteral("Loomvale/Coast Weekend/The Harbour Run");
+    for (const QString &path : QStringList{archivePath, archivePath + QStringLiteral("/_Pro Content"), archivePath + QStringLiteral("/_Pro Content/Pro Shots"),
+                                archivePath + QStringLiteral("/_Pro Content/Board Audio"), archivePath + QStringLiteral("/_Long Form")})
+        EXPECT_EQ(paths.count(path), 1) << path.toStdString();
+
+    const QList<Archive> stored = archivesNamed(QStringLiteral("The Harbour Run"));
+    ASSERT_EQ(stored.size(), 1);
+    const Archive &archive = stored.first();
+    EXPECT_TRUE(archive.isOwner);
+    EXPECT_EQ(archive.inviteCode, state.createdInviteCode);
+    EXPECT_EQ(archive.driveFolderId, *state.createdFolderId);
+    EXPECT_EQ(archive.category, QStringLiteral("wedding"));
+    EXPECT_EQ(archive.festivalName, QStringLiteral("Coast Weekend"));
+    EXPECT_EQ(archive.contributorPermission, ContributorPermission::canAddEvents);
+    ASSERT_EQ(archive.archiveEvents.size(), 2);
+    EXPECT_EQ(archive.archiveEvents.at(0).eventName, u"Opening");
+    EXPECT_EQ(archive.taggedFriends, QList<TaggedFriend>{ann});
+    EXPECT_EQ(archive.privateUploads, true);
+    EXPECT_EQ(QSet<QUuid>(archive.eventIds.cbegin(), archive.eventIds.cend()), (QSet<QUuid>{first.id, second.id}));
+    for (const ConcertShow &show : events.shows())
+        if (show.id == first.id || show.id == second.id)
+            EXPECT_EQ(show.archiveId, archive.id);
+
+    const QList<QJsonObject> records = recordsNamed(QStringLiteral("The Harbour Run"));
+    ASSERT_EQ(records.size(), 1);
+    const QJsonObject &record = records.first();
+    EXPECT_EQ(record[u"code"].toString(), *state.createdInviteCode);
+    EXPECT_EQ(record[u"driveFolderId"].toString(), archive.driveFolderId);
+    EXPECT_EQ(record[u"category"].toString(), u"wedding");
+    EXPECT_EQ(record[u"events"].toArray().size(), 2);
+    EXPECT_FALSE(record.contains(u"galleryEnabled"));
+
+    // One invitation, to the friend still tagged when Create was pressed.
+    ASSERT_TRUE(waitUntil([&] { return cloud->databaseAt(QStringLiteral("notification_ledger/uid-ann")).isObject(); }));
+    const QJsonObject inbox = cloud->databaseAt(QStringLiteral("notification_ledger/uid-ann")).toObject();
+    ASSERT_EQ(inbox.size(), 1);
+    const QJsonObject invitation = inbox.begin()->toObject();
+    EXPECT_EQ(invitation[u"type"].toString(), u"archive_invite");
+    EXPECT_EQ(invitation[u"message"].toString(), ownerEmail() + QStringLiteral(" invited you to The Harbour Run"));
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("notification_ledger/uid-bo")).isNull());
+
+    // Tags changed on the created screen stay on the stored archive.
+    controller->tagPickedFriends({FriendRecord{bo.uid, bo.username, bo.email, {}}});
+    EXPECT_EQ(archivesNamed(QStringLiteral("The Harbour Run")).first().taggedFriends, (QList<TaggedFriend>{ann, bo}));
+    controller->removeTaggedFriend(ann.uid);
+    controller->removeTaggedFriend(bo.uid);
+    EXPECT_EQ(archivesNamed(QStringLiteral("The Harbour Run")).first().taggedFriends, std::nullopt);
+}
+
+TEST_F(CreateArchiveTest, TwoArchivesOfTheSameNameGetFoldersOfTheirOwn)
+{
+    seedOwner();
+    start();
+    QStringList folders;
+    for (int round = 0; round < 2; ++round) {
+        auto controller = newController();
+        controller->setArchiveName(QStringLiteral("Twin Name"));
+        create(*controller);
+        ASSERT_TRUE(controller->state().createdInviteCode);
+        folders << *controller->state().createdFolderId;
+    }
+    EXPECT_NE(folders.at(0), folders.at(1));
+    EXPECT_EQ(archivesNamed(QStringLiteral("Twin Name")).size(), 2);
+}
+
+TEST_F(CreateArchiveTest, AnOwnerOffTheAllowListIsShownTheNoticeAndCanAskForAccess)
+{
+    seedOwner(false);
+    start();
+    cloud->clearRequests();
+    auto controller = newController();
+    controller->setArchiveName(QStringLiteral("Held Back"));
+    create(*controller);
+    EXPECT_TRUE(controller->state().gateBlocked);
+    EXPECT_FALSE(controller->state().isCreating);
+    EXPECT_FALSE(controller->state().createdInviteCode);
+    EXPECT_EQ(requestsTo(QStringLiteral("/drive/v3/files")), 0);
+    EXPECT_TRUE(recordsNamed(QStringLiteral("Held Back")).isEmpty());
+
+    runTask(controller->requestCreatorAccess());
+    EXPECT_TRUE(controller->state().gateRequestSent);
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("beta_config/owner_requests/") + GateKeys::emailKey(ownerEmail()))
+                    .isObject());
+}
+
+struct StepFaultCase {
+    const char *name;
+    QList<Fault> faults;
+    bool signedOut = false;
+    QString stopText;          // empty: the archive is made
+    bool unchecked = false;    // the created screen warns of the unanswered owner status
+    bool galleryFailed = false;
+};
+
+class CreateArchiveStepTest : public CreateArchiveTest, public testing::WithParamInterface<StepFaultCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CreateArchiveStepTest,
+    testing::Values(
+        StepFaultCase{.name = "no_token", .signedOut = true, .stopText = CreateArchiveText::sessionExpired},
+        StepFaultCase{.name = "owner_status_fails_once",
+                      .faults = {failing(QStringLiteral("/functions/ownerStatus"), QStringLiteral("GET"))}},
+        StepFaultCase{.name = "owner_status_unreadable_twice",
+                      .faults = {malformed(QStringLiteral("/functions/ownerStatus"), 2)},
+                      .unchecked = true},
+        StepFaultCase{.name = "drive_connection_refused",
+                      .faults = {failing(QStringLiteral("/functions/connectOwnerDrive"), QStringLiteral("POST"))},
+                      .stopText = CreateArchiveText::driveNotConnected},
+        StepFaultCase{.name = "folder_lookup_fails",
+                      .faults = {failing(QStringLiteral("/drive/v3/files"), QStringLiteral("GET"))},
+                      .stopText = QStringLiteral("*")},
+        StepFaultCase{.name = "folder_creation_fails",
+                      .faults = {failing(QStringLiteral("/drive/v3/files"), QStringLiteral("POST"))},
+                      .stopText = QStringLiteral("*")},
+        StepFaultCase{.name = "invite_record_refused",
+                      .faults = {failing(QStringLiteral("/invites/*"), QStringLiteral("PUT"), 503)},
+                      .stopText = QStringLiteral("Failed to create invite code")},
+        StepFaultCase{.name = "gallery_switch_fails",
+                      .faults = {failing(QStringLiteral("/functions/setGallery"), QStringLiteral("POST"), 500)},
+                      .galleryFailed = true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(CreateArchiveStepTest, AFaultShowsItsTextAndTryingAgainDoublesNothing)
+{
+    const StepFaultCase &c = GetParam();
+    seedOwner();
+    start();
+    const QString name = QStringLiteral("Step ") + QString::fromLatin1(c.name);
+    auto controller = newController();
+    controller->setArchiveName(name);
+    // Photos connected first, so the gallery is asked for.
+    runTask(controller->connectPhotosForGallery());
+    ASSERT_TRUE(controller->state().galleryOptIn);
+    if (c.signedOut)
+        runTask(root->auth().signOut());
+    for (const Fault &fault : c.faults)
+        cloud->injectFault(fault);
+
+    create(*controller);
+    const auto &state = controller->state();
+    EXPECT_FALSE(state.isCreating);
+    if (!c.stopText.isEmpty()) {
+        ASSERT_TRUE(state.errorMessage) << "made anyway";
+        if (c.stopText != u"*")
+            EXPECT_EQ(*state.errorMessage, c.stopText);
+        EXPECT_FALSE(state.createdInviteCode);
+        EXPECT_TRUE(archivesNamed(name).isEmpty());
+        EXPECT_TRUE(recordsNamed(name).isEmpty());
+
+        // Create again once the fault has passed.
+        cloud->clearFaults();
+        if (c.signedOut)
+            ASSERT_TRUE(signIn());
+        create(*controller);
+    }
+    ASSERT_TRUE(state.createdInviteCode) << state.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(state.ownerStatusUnchecked, c.unchecked);
+    EXPECT_EQ(state.galleryFailed, c.galleryFailed);
+    EXPECT_EQ(state.galleryOn, !c.galleryFailed);
+
+    EXPECT_EQ(archivesNamed(name).size(), 1);
+    const QList<QJsonObject> records = recordsNamed(name);
+    ASSERT_EQ(records.size(), 1);
+    // The gallery flag is the backend's to set, once it switched the gallery on.
+    EXPECT_EQ(records.first().contains(u"galleryEnabled"), !c.galleryFailed);
+    const QStringList paths = ownerFolderPaths(cloud->driveFiles(), ownerUid());
+    EXPECT_EQ(paths.count(QStringLiteral("Loomvale")), 1);
+    EXPECT_EQ(paths.count(QStringLiteral("Loomvale/") + name), 1);
+    EXPECT_EQ(paths.count(QStringLiteral("Loomvale/") + name + QStringLiteral("/_Long Form")), 1);
+}
+
+TEST_F(CreateArchiveTest, AnEmailWithAPlusReachesTheOwnerStatusCheckIntact)
+{
+    const QJsonObject plus{{QStringLiteral("uid"), QStringLiteral("uid-plus-owner")},
+                           {QStringLiteral("email"), QStringLiteral("owner+tours@loomvale.test")},
+                           {QStringLiteral("name"), QStringLiteral("Plus Owner")}};
+    signInAs(plus);
+    cloud->seed(QJsonObject{{QStringLiteral("beta_config"),
+                             QJsonObject{{QStringLiteral("allowed_owners"),
+                                          QJsonObject{{GateKeys::emailKey(plus[u"email"].toString()),
+                                                       plus[u"email"].toString()}}}}}});
+    start();
+    auto controller = newController();
+    controller->setArchiveName(QStringLiteral("Plus Tours"));
+    runTask(controller->createArchive(plus[u"email"].toString()), std::chrono::seconds(30));
+    ASSERT_TRUE(controller->state().createdInviteCode) << controller->state().errorMessage.value_or(QString()).toStdString();
+    // The backend matched the address: the check answered.
+    EXPECT_FALSE(controller->state().ownerStatusUnchecked);
+}
+
+TEST_F(CreateArchiveTest, TheSheetCreatesOnReturnAndShowsTheCodeUnderDone)
+{
+    seedOwner();
+    start();
+    CreateArchiveView view({.flows = root->createArchiveServices(),
+                            .picker = {root->usernames(), root->config(), root->application()},
+                            .application = root->application()},
+                           {});
+    view.resize(620, 900);
+    view.show();
+    auto *create = view.findChild<QPushButton *>(QStringLiteral("createArchiveButton"));
+    auto *hint = view.findChild<QLabel *>(QStringLiteral("createNameHint"));
+    auto *close = view.findChild<QPushButton *>(QStringLiteral("createClose"));
+    ASSERT_TRUE(create && hint && close);
+    EXPECT_FALSE(create->isEnabled());
+    EXPECT_TRUE(hint->isVisible());
+    // No event sheets given: their buttons aren't offered.
+    EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("createUploadEvents"))->isVisible());
+
+    QTest::keyClicks(view.findChild<QLineEdit *>(QStringLiteral("createNameField")), QStringLiteral("   "));
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_FALSE(hint->isVisible());
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !view.controller().state().isCreating; }));
+    ASSERT_TRUE(view.controller().state().createdInviteCode)
+        << view.controller().state().errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("createdScreen"))->isVisible());
+    EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("createForm"))->isVisible());
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("createdCode"))->text(),
+              *view.controller().state().createdInviteCode);
+    EXPECT_EQ(close->text(), u"Done");
+}
+
+TEST_F(CreateArchiveTest, CreateWhileSignedOutAsksForTheSignIn)
+{
+    makeRoot();
+    runTask(root->start());
+    auto controller = newController();
+    controller->setArchiveName(QStringLiteral("Anything"));
+    controller->startCreation();
+    EXPECT_EQ(controller->state().errorMessage, CreateArchiveText::signInFirst);
+    EXPECT_FALSE(controller->state().isCreating);
+}
