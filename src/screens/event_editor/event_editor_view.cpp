@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -35,6 +36,9 @@ using namespace EventEditorText;
 constexpr int kRadiusSteps = 10; // the slider counts tenths of a kilometre
 constexpr double kMinRadiusKm = 0.1;
 constexpr double kMaxRadiusKm = 5.0;
+constexpr double kKmPerDegree = 111.32; // of latitude
+// Where the map opens before a venue is chosen: the event calendar's city.
+const MapRegion kStartRegion{{40.7580, -73.9855}, 0.12, 0.16};
 
 // A white card with rounded corners and the editor's inner margin.
 CardFrame *editorCard(QVBoxLayout *&column, QWidget *parent)
@@ -156,7 +160,7 @@ QWidget *EventEditorView::buildNameCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    column->addWidget(cardTitle(QStringLiteral("music.mic"), nameTitle, card));
+    column->addWidget(cardTitle(QStringLiteral("ticket.fill"), nameTitle, card));
     m_name = new QLineEdit(card);
     m_name->setObjectName(QStringLiteral("eventName"));
     m_name->setPlaceholderText(namePlaceholder);
@@ -170,7 +174,7 @@ QWidget *EventEditorView::buildVenueCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    column->addWidget(cardTitle(QStringLiteral("mappin.circle.fill"), venueTitle, card));
+    column->addWidget(cardTitle(QStringLiteral("building.2.fill"), venueTitle, card));
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
@@ -185,6 +189,7 @@ QWidget *EventEditorView::buildVenueCard()
     m_searchButton->setObjectName(QStringLiteral("searchVenues"));
     m_searchButton->setLeadingSymbol(QStringLiteral("magnifyingglass"));
     m_searchButton->setColors(BrandColor::brandBlue(), BrandColor::card());
+    m_searchButton->setMinimumWidth(m_searchButton->sizeHint().width() + 24); // room for the symbol
     connect(m_searchButton, &QPushButton::clicked, this, &EventEditorView::search);
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_searchButton);
@@ -266,7 +271,7 @@ QWidget *EventEditorView::buildDateCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    column->addWidget(cardTitle(QStringLiteral("calendar"), dateTitle, card));
+    column->addWidget(cardTitle(QStringLiteral("calendar.badge.clock"), dateTitle, card));
 
     auto *modes = new QHBoxLayout;
     modes->setSpacing(0);
@@ -320,7 +325,7 @@ QWidget *EventEditorView::buildDateCard()
     m_rangeProblem->setObjectName(QStringLiteral("rangeProblem"));
     column->addWidget(m_rangeProblem);
 
-    m_allTimeRow = symbolText(QStringLiteral("infinity"), allTimeNote, BrandFonts::caption(),
+    m_allTimeRow = symbolText(QStringLiteral("sparkles"), allTimeNote, BrandFonts::caption(),
                               BrandColor::withOpacity(BrandColor::muted(), 0.8), card);
     column->addWidget(m_allTimeRow);
 
@@ -338,7 +343,7 @@ QWidget *EventEditorView::buildTimesCard()
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
     m_timesCard = card;
-    column->addWidget(cardTitle(QStringLiteral("clock"), timesTitle, card));
+    column->addWidget(cardTitle(QStringLiteral("calendar.badge.clock"), timesTitle, card));
     const EventEditorText::DateFields &dates = m_controller->dateFields();
     const auto timeRow = [&](QCheckBox *&toggle, QTimeEdit *&picker, const QString &label, const QDateTime &value,
                              const char *name) {
@@ -370,11 +375,12 @@ QWidget *EventEditorView::buildAreaCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    column->addWidget(cardTitle(QStringLiteral("scope"), matchAreaTitle, card));
+    column->addWidget(cardTitle(QStringLiteral("camera.viewfinder"), matchAreaTitle, card));
     m_map = new MapView(MapTileSource::forProgram(m_controller->services().config), card);
     m_map->setObjectName(QStringLiteral("matchMap"));
     m_map->setCornerRadius(12);
     m_map->setMinimumHeight(220);
+    m_map->setRegion(kStartRegion);
     column->addWidget(m_map);
 
     auto *radiusRow = new QHBoxLayout;
@@ -397,7 +403,7 @@ QWidget *EventEditorView::buildLinkCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    column->addWidget(cardTitle(QStringLiteral("archivebox"), linkTitle, card));
+    column->addWidget(cardTitle(QStringLiteral("archivebox.fill"), linkTitle, card));
     column->addWidget(
         plainLabel(linkNote, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.6), card));
     m_archives = new KeyedRowList({[this](const QString &id) { return buildArchiveRow(id); },
@@ -459,6 +465,8 @@ void EventEditorView::keyPressEvent(QKeyEvent *event)
 void EventEditorView::showState()
 {
     const EventEditorController &c = *m_controller;
+    if (m_name->text() != c.eventName())
+        m_name->setText(c.eventName());
     if (m_search->text() != c.searchText())
         m_search->setText(c.searchText());
     m_searchButton->setEnabled(c.canSearch() && !c.selectedVenue());
@@ -495,6 +503,13 @@ void EventEditorView::showState()
         fill->setColors(segment->isChecked() ? BrandColor::brandBlue() : BrandColor::paper(),
                         segment->isChecked() ? BrandColor::card() : BrandColor::ink());
     }
+    const auto showDay = [](QDateEdit *picker, const QDateTime &instant) {
+        const QSignalBlocker quiet(picker);
+        picker->setDate(instant.toLocalTime().date());
+    };
+    showDay(m_date, dates.selectedDate);
+    showDay(m_from, dates.selectedDate);
+    showDay(m_to, dates.endDate);
     m_singleRow->setVisible(dates.mode == DateMode::single);
     m_rangeRows->setVisible(dates.mode == DateMode::range);
     m_allTimeRow->setVisible(dates.mode == DateMode::allTime);
@@ -524,6 +539,13 @@ void EventEditorView::showMap()
     MapOverlays overlays;
     if (venue) {
         overlays.pin = MapCircle{{venue->lat, venue->lon}, m_controller->radiusKm() * 1000};
+        // The circle fills about half the map's height whatever its radius.
+        const double latitudeSpan = m_controller->radiusKm() * 4 / kKmPerDegree;
+        const double longitudeSpan = latitudeSpan / std::max(0.1, std::cos(venue->lat * M_PI / 180));
+        const MapRegion framed{{venue->lat, venue->lon}, latitudeSpan, longitudeSpan};
+        if (m_map->region() != framed)
+            m_map->setRegion(framed);
     }
-    m_map->setOverlays(overlays);
+    if (m_map->overlays() != overlays)
+        m_map->setOverlays(overlays);
 }
