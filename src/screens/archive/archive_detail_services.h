@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QUrl>
+#include <QUuid>
+
+#include <functional>
 
 class ArchiveManager;
 class Clock;
@@ -9,6 +12,7 @@ class GoogleDriveService;
 class SafetyCalls;
 class UIApplication;
 class UserAccountService;
+class QWidget;
 
 // What the archive detail screen takes from its host.
 struct ArchiveDetailServices {
@@ -20,4 +24,7 @@ struct ArchiveDetailServices {
     UIApplication &application;   // opens Google Photos
     QUrl photosAlbumsUrl;
     const Clock &clock;           // the time of a retirement
+    // Opens the event editor over the page for an owned archive; without it
+    // the page offers no "Add Event".
+    std::function<void(QWidget *parent, const QUuid &archiveId)> addEvent = {};
 };

@@ -70,6 +70,7 @@ private:
     YearGroupedList *m_events = nullptr;
     QWidget *m_noEvents = nullptr;
     FillButton *m_drive = nullptr;
+    FillButton *m_addEvent = nullptr; // owners only, when the host can open the editor
     ElidedLabel *m_ownerValue = nullptr;
     ElidedLabel *m_folderValue = nullptr;
     ElidedLabel *m_permissionValue = nullptr;

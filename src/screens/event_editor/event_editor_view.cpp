@@ -509,6 +509,12 @@ void EventEditorView::showState()
     };
     showDay(m_date, dates.selectedDate);
     showDay(m_from, dates.selectedDate);
+    // "To:" offers no day before "From:"; a start moved later leaves the end
+    // where it was, and the form says so.
+    {
+        const QSignalBlocker quiet(m_to);
+        m_to->setMinimumDate(std::min(dates.selectedDate.toLocalTime().date(), dates.endDate.toLocalTime().date()));
+    }
     showDay(m_to, dates.endDate);
     m_singleRow->setVisible(dates.mode == DateMode::single);
     m_rangeRows->setVisible(dates.mode == DateMode::range);
