@@ -51,7 +51,9 @@ struct DetailFixture {
     ArchiveDetailServices services()
     {
         LVAppRoot &r = *root.root;
-        return {archives, invites, account, r.drive(), r.safety(), r.application(), QUrl(), clock};
+        // The host can open the editor, so an owner's page offers "Add Event".
+        return {archives, invites, account, r.drive(), r.safety(), r.application(), QUrl(), clock,
+                [](QWidget *, const QUuid &) {}};
     }
 };
 

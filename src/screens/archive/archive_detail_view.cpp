@@ -297,6 +297,7 @@ QWidget *ArchiveDetailView::buildEventsCard()
     m_addEvent = detailButton(ArchiveDetailText::addEvent, QStringLiteral("plus.circle.fill"),
                               QStringLiteral("archiveDetailAddEvent"), Qt::transparent, BrandColor::brandBlue(), 8);
     m_addEvent->setFont(BrandFonts::archivo(11, QFont::Bold));
+    m_addEvent->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_addEvent, &QPushButton::clicked, this, [this] {
         m_services.addEvent(window(), m_controller->currentArchive().id);
     });
