@@ -105,7 +105,7 @@ QDateTime eventDay(int day)
     return QDateTime(QDate(2026, 10, day), QTime(12, 0), appCalendar().timeZone);
 }
 
-QWidget *editorPage(Editor state)
+EventEditorView *editorPage(Editor state)
 {
     auto fixture = std::make_shared<EditorFixture>();
     auto *view = new EventEditorView({fixture->events, &fixture->archives, fixture->places, fixture->telemetry,
@@ -133,7 +133,12 @@ QWidget *editorPage(Editor state)
         editor.setDateMode(EventEditorText::DateMode::allTime);
     editor.toggleArchiveLink(QUuid::fromString(QStringLiteral("{2B000000-0000-4000-8000-000000000001}")));
 
-    // The tiles round the pin are fetched before the page is drawn.
+    return view;
+}
+
+// The map's tiles are fetched before the page is drawn.
+QWidget *withTiles(EventEditorView *view)
+{
     view->resize(editorSize);
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
@@ -144,12 +149,12 @@ QWidget *editorPage(Editor state)
     return view;
 }
 
-const GalleryPage freshPage("event_editor/new", editorSize, [] { return editorPage(Editor::fresh); });
-const GalleryPage resultsPage("event_editor/venue_results", editorSize, [] { return editorPage(Editor::results); });
-const GalleryPage chosenPage("event_editor/single_date_with_times", editorSize, [] { return editorPage(Editor::chosen); });
-const GalleryPage rangePage("event_editor/date_range", editorSize, [] { return editorPage(Editor::range); });
+const GalleryPage freshPage("event_editor/new", editorSize, [] { return withTiles(editorPage(Editor::fresh)); });
+const GalleryPage resultsPage("event_editor/venue_results", editorSize, [] { return withTiles(editorPage(Editor::results)); });
+const GalleryPage chosenPage("event_editor/single_date_with_times", editorSize, [] { return withTiles(editorPage(Editor::chosen)); });
+const GalleryPage rangePage("event_editor/date_range", editorSize, [] { return withTiles(editorPage(Editor::range)); });
 const GalleryPage backwardPage("event_editor/date_range_backward", editorSize,
-                               [] { return editorPage(Editor::backwardRange); });
-const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return editorPage(Editor::allTime); });
+                               [] { return withTiles(editorPage(Editor::backwardRange)); });
+const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return withTiles(editorPage(Editor::allTime)); });
 
 } // namespace
