@@ -44,8 +44,9 @@ public:
     QString searchText() const { return m_searchText; }
     // Typing changes only the text; a place placed by hand stays.
     void setSearchText(const QString &text);
-    bool canSearch() const { return EventEditorText::isSearchableVenueText(m_searchText); }
-    // Searches the field's text; nothing below 2 characters.
+    // 2 characters and no place chosen: "Change" comes first.
+    bool canSearch() const { return !m_selectedVenue && EventEditorText::isSearchableVenueText(m_searchText); }
+    // Searches the field's text; nothing while canSearch() is false.
     QCoro::Task<> searchVenues();
     bool isSearching() const { return m_searching; }
     bool hasSearched() const { return m_searched; }

@@ -184,7 +184,8 @@ QWidget *EventEditorView::buildVenueCard()
     m_search->setAccessibleName(venueTitle);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, m_controller, &EventEditorController::setSearchText);
-    connect(m_search, &QLineEdit::returnPressed, this, &EventEditorView::search);
+    // Return in the field is its search, never the save: the key stops here.
+    m_search->installEventFilter(this);
     m_searchButton = new FillButton(searchButton, card);
     m_searchButton->setObjectName(QStringLiteral("searchVenues"));
     m_searchButton->setLeadingSymbol(QStringLiteral("magnifyingglass"));
@@ -449,6 +450,18 @@ void EventEditorView::search()
     QCoro::connect(m_controller->searchVenues(), this, [] {});
 }
 
+bool EventEditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void EventEditorView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -469,7 +482,7 @@ void EventEditorView::showState()
         m_name->setText(c.eventName());
     if (m_search->text() != c.searchText())
         m_search->setText(c.searchText());
-    m_searchButton->setEnabled(c.canSearch() && !c.selectedVenue());
+    m_searchButton->setEnabled(c.canSearch());
     m_searchButton->setBusy(c.isSearching());
 
     const bool listing = !c.selectedVenue() && !c.searchResults().isEmpty();

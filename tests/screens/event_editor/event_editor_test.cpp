@@ -262,6 +262,11 @@ TEST_F(EventEditorTest, TheSheetSavesAVenueWithATimeWindow)
     ASSERT_TRUE(row);
     row->click();
     EXPECT_EQ(field->text(), u"Madison Square Garden");
+    // With a place chosen, Return in the field neither searches nor saves.
+    const qsizetype searches = venueQueries().size();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(venueQueries().size(), searches);
+    EXPECT_FALSE(created);
     EXPECT_TRUE(view.map()->overlays().pin);
     view.findChild<QCheckBox *>(QStringLiteral("startToggle"))->setChecked(true);
     view.findChild<QCheckBox *>(QStringLiteral("endToggle"))->setChecked(true);
