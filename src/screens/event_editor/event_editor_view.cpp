@@ -483,6 +483,8 @@ void EventEditorView::showState()
     if (m_search->text() != c.searchText())
         m_search->setText(c.searchText());
     m_searchButton->setEnabled(c.canSearch());
+    m_searchButton->setColors(c.canSearch() ? BrandColor::brandBlue() : BrandColor::withOpacity(BrandColor::brandBlue(), 0.4),
+                              BrandColor::card());
     m_searchButton->setBusy(c.isSearching());
 
     const bool listing = !c.selectedVenue() && !c.searchResults().isEmpty();
