@@ -206,6 +206,36 @@ QCoro::Task<PointLookup> PlaceSearch::lookUpPoint(QString query)
     co_return PointLookup{PlacePoint{*lat, *lon, firstPart.isEmpty() ? trimmedQuery : firstPart}, false};
 }
 
+QCoro::Task<VenueLookup> PlaceSearch::searchVenues(QString query)
+{
+    const QString trimmedQuery = trimmedHorizontal(query);
+    const std::optional<QUrl> url = searchUrl("format=jsonv2&limit=5", trimmedQuery);
+    if (trimmedQuery.isEmpty() || !url)
+        co_return VenueLookup{};
+    const std::optional<QList<NominatimHit>> hits = co_await fetchHits(*url);
+    if (!hits)
+        co_return VenueLookup{{}, true};
+    VenueLookup lookup;
+    for (const NominatimHit &hit : *hits) {
+        const auto lat = strictDouble(hit.lat);
+        const auto lon = strictDouble(hit.lon);
+        if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180)
+            continue;
+        QStringList pieces;
+        for (const QString &part : hit.displayName.value_or(QString()).split(u',', Qt::SkipEmptyParts))
+            pieces.append(trimmedHorizontal(part));
+        VenueHit venue;
+        venue.name = pieces.isEmpty() ? QString() : pieces.takeFirst();
+        venue.address = pieces.join(QStringLiteral(", "));
+        venue.lat = *lat;
+        venue.lon = *lon;
+        lookup.venues.append(std::move(venue));
+        if (lookup.venues.size() == 5)
+            break;
+    }
+    co_return lookup;
+}
+
 std::optional<PlaceHit> PlaceSearch::placeHit(const NominatimHit &hit, const QString &trimmedQuery)
 {
     const auto lat = strictDouble(hit.lat);

@@ -47,6 +47,20 @@ struct PlacePoint {
     QString name; // the display name's first part, or the query
 };
 
+// A point of interest offered by the venue search.
+struct VenueHit {
+    QString name;    // the display name's first part
+    QString address; // the next parts, on one line
+    double lat = 0;
+    double lon = 0;
+};
+
+// What one venue search came to: up to five places, or no answer.
+struct VenueLookup {
+    QList<VenueHit> venues;
+    bool failed = false; // the geocoder couldn't be reached or its reply read
+};
+
 // What one point search came to: a place, nothing found, or no answer.
 struct PointLookup {
     std::optional<PlacePoint> place;
@@ -71,6 +85,10 @@ public:
     QCoro::Task<std::optional<GeoPayload>> searchPlaces(QString name, double latitude, double longitude);
     // Up to 6 places with an outline matching the text; needs 2 characters.
     QCoro::Task<QList<PlaceHit>> searchPlaceAreas(QString query);
+
+    // Up to 5 places matching the text, in the geocoder's order; hits without
+    // readable coordinates are left out. Empty text sends nothing.
+    QCoro::Task<VenueLookup> searchVenues(QString query);
 
     // The place that best matches a free-form text ("Blue Room Kansas City").
     QCoro::Task<PointLookup> lookUpPoint(QString query);

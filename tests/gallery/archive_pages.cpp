@@ -66,9 +66,10 @@ struct DetailFixture {
     ArchiveDetailServices services()
     {
         LVAppRoot &r = *root.root;
+        // The host can open the editor, so an owner's page offers "Add Event".
         return {archives,          invites,   account,     r.drive(),     r.safety(),   r.application(),
                 QUrl(),            clock,     seats,       seatRequests,   r.telemetry(), r.friends(),
-                r.usernames(),     r.config()};
+                r.usernames(),     r.config(), [](QWidget *, const QUuid &) {}};
     }
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QUrl>
+#include <QUuid>
+
+#include <functional>
 
 struct AppConfig;
 class ArchiveManager;
@@ -14,6 +17,7 @@ class SeatRequests;
 class Telemetry;
 class UIApplication;
 class UserAccountService;
+class QWidget;
 class UsernameService;
 
 // What the archive detail screen takes from its host.
@@ -32,4 +36,7 @@ struct ArchiveDetailServices {
     FriendsService &friends;      // whom "Tag" offers
     const UsernameService &usernames; // the friend picker's invitation
     const AppConfig &config;          // the friend picker's invitation links
+    // Opens the event editor over the page for an owned archive; without it
+    // the page offers no "Add Event".
+    std::function<void(QWidget *parent, const QUuid &archiveId)> addEvent = {};
 };

@@ -20,6 +20,7 @@ inline const QString galleryLabel = QStringLiteral("Gallery \u2197");
 inline const QString galleryCaption =
     QStringLiteral("This archive mirrors into your Google Photos \u2014 the gallery opens in your own account.");
 inline const QString linkedEvents = QStringLiteral("Linked Events");
+inline const QString addEvent = QStringLiteral("Add Event");
 inline const QString noEvents = QStringLiteral("No events linked yet");
 inline const QString noEventsHint = QStringLiteral("Link events so contributors can scan and upload photos.");
 inline const QString viewInDrive = QStringLiteral("View in Google Drive");

@@ -323,6 +323,14 @@ QWidget *ArchiveDetailView::buildEventsCard()
     m_eventCount = new DetailCapsule(Qt::transparent, QMargins(8, 3, 8, 3));
     m_eventCount->setObjectName(QStringLiteral("archiveDetailEventCount"));
     header->addWidget(m_eventCount);
+    m_addEvent = detailButton(ArchiveDetailText::addEvent, QStringLiteral("plus.circle.fill"),
+                              QStringLiteral("archiveDetailAddEvent"), Qt::transparent, BrandColor::brandBlue(), 8);
+    m_addEvent->setFont(BrandFonts::archivo(11, QFont::Bold));
+    m_addEvent->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(m_addEvent, &QPushButton::clicked, this, [this] {
+        m_services.addEvent(window(), m_controller->currentArchive().id);
+    });
+    header->addWidget(m_addEvent);
     column->addLayout(header);
 
     m_events = new YearGroupedList;
@@ -444,6 +452,7 @@ void ArchiveDetailView::showArchive()
     m_inviteCard->setVisible(owner);
     m_seatsCard->setCanRequest(ArchiveCardsText::canRequestSeats(archive));
     m_seatsCard->setVisible(owner);
+    m_addEvent->setVisible(owner && m_services.addEvent);
     m_ownerValue->setFullText(archive.ownerEmail);
     m_folderValue->setFullText(archive.driveFolderId);
     m_permissionValue->setFullText(ArchiveDetailText::contributorsCan(archive.contributorPermission));

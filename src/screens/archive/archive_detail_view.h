@@ -92,6 +92,7 @@ private:
     FillButton *m_manageEvents = nullptr;
     QLabel *m_eventNotKept = nullptr;
     FillButton *m_drive = nullptr;
+    FillButton *m_addEvent = nullptr; // owners only, when the host can open the editor
     ElidedLabel *m_ownerValue = nullptr;
     ElidedLabel *m_folderValue = nullptr;
     ElidedLabel *m_permissionValue = nullptr;

@@ -15,6 +15,7 @@
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
 #include "kit/brand_color.h"
+#include "invites/place_search.h"
 #include "kit/elided_label.h"
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
@@ -26,12 +27,14 @@
 #include "platform/app_config.h"
 #include "platform/database_client.h"
 #include "platform/function_client.h"
+#include "platform/host_request_pacer.h"
 #include "platform/http_client.h"
 #include "platform/ui_application.h"
 #include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
 #include "screens/archive/archive_detail_view.h"
 #include "screens/archive/archive_seats_controller.h"
+#include "screens/event_editor/event_editor_view.h"
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/safety/report_sheet_controller.h"
 #include "screens/safety/safety_text.h"
@@ -46,7 +49,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -174,6 +179,16 @@ protected:
     UsernameService usernames{database, session, local.defaults(), clock};
     NotificationLedger ledger{database, session, blocks, clock};
     FriendsService friends{database, session, usernames, ledger, blocks, local.defaults(), clock};
+    HostRequestPacer quickPacer{std::chrono::milliseconds(1)};
+    AppConfig placesConfig = [] {
+        AppConfig places;
+        places.nominatimUrl = cloud->nominatimUrl();
+        places.mapTilesUrl = QStringLiteral("http://127.0.0.1:1/tiles/{z}/{x}/{y}.png");
+        places.version = QStringLiteral("1.0");
+        places.contactEmail = QStringLiteral("dev@loomvale.test");
+        return places;
+    }();
+    PlaceSearch places{http, placesConfig, quickPacer};
 };
 
 template<typename T = QWidget>
@@ -744,4 +759,58 @@ TEST(ArchiveCardsTextTest, TheSeatLineAndBarFollowTheCountAndCap)
         EXPECT_EQ(ArchiveCardsText::seatsFull(c.used, c.cap), c.full);
         EXPECT_NEAR(ArchiveCardsText::seatsFilled(c.used, c.cap), c.filled, 1e-9);
     }
+}
+
+// An owner adds an event from the page through the editor; it shows in the
+// page's list and reaches the archive's shared record. A contributor is not
+// offered the editor.
+TEST_F(ArchiveDetailTest, AnOwnerAddsAnEventThroughTheEditorAndSeesItListed)
+{
+    const Archive archive = openAir(true);
+    ArchiveDetailServices withEditor = services();
+    QPointer<LVSheetFrame> sheet;
+    withEditor.addEvent = [&](QWidget *parent, const QUuid &archiveId) {
+        sheet = EventEditorView::present(parent, {events, &archives, places, telemetry, local.defaults(), session,
+                                                  placesConfig},
+                                         archiveId);
+    };
+    {
+        ArchiveDetailView contributorPage(withEditor, events, openAir(false));
+        contributorPage.show();
+        EXPECT_FALSE(detailChild(contributorPage, "archiveDetailAddEvent")->isVisible());
+    }
+    archives.setMyArchives({archive});
+    ArchiveDetailView page(withEditor, events, archive);
+    page.resize(800, 900);
+    page.show();
+    detailChild<QPushButton>(page, "archiveDetailAddEvent")->click();
+    ASSERT_TRUE(sheet);
+    auto *editor = sheet->findChild<EventEditorView *>();
+    ASSERT_TRUE(editor);
+    auto *field = editor->findChild<QLineEdit *>(QStringLiteral("venueSearch"));
+    QTest::keyClicks(field, QStringLiteral("Madison Square Garden"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->controller().searchResults().isEmpty(); }, 10000));
+    editor->findChild<QPushButton *>(QStringLiteral("venueResult"))->click();
+    editor->controller().setDateMode(EventEditorText::DateMode::range);
+    editor->controller().setEndDate(editor->controller().dateFields().selectedDate.addDays(2));
+    editor->controller().setHasStartTime(true);
+    editor->controller().setHasEndTime(true);
+    editor->findChild<QPushButton *>(QStringLiteral("save"))->click();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull() || !sheet->isVisible(); }, 5000));
+    // The page has also merged the record's own event by now.
+    const QList<ArchiveEvent> listed = archives.archive(archive.id)->archiveEvents;
+    const auto added = std::find_if(listed.begin(), listed.end(),
+                                    [](const ArchiveEvent &event) { return event.venue == u"Madison Square Garden"; });
+    ASSERT_NE(added, listed.end());
+    EXPECT_TRUE(added->endDate && added->startTime && added->endTime);
+    EXPECT_TRUE(detailChild(page, "archiveDetailEventList")->isVisible());
+    EXPECT_FALSE(detailChild(page, "archiveDetailNoEvents")->isVisible());
+    const QUuid id = added->id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !archives.recordEdits().isBusy(archive.id); }, 10000));
+    QStringList recorded;
+    for (const QJsonValue &event : cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/events")).toArray())
+        recorded.append(event[QStringLiteral("id")].toString().toUpper());
+    EXPECT_TRUE(recorded.contains(id.toString(QUuid::WithoutBraces).toUpper()));
 }

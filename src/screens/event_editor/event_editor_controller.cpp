@@ -1,0 +1,224 @@
+#include "screens/event_editor/event_editor_controller.h"
+
+#include "account/telemetry.h"
+#include "google/session_storage.h"
+#include "model/archive_manager.h"
+#include "model/event_store.h"
+#include "platform/account_session.h"
+#include "platform/user_defaults.h"
+
+#include <QPointer>
+
+EventEditorController::EventEditorController(EventEditorServices services, std::optional<QUuid> owningArchiveId,
+                                             const QDateTime &now, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_owningArchiveId(owningArchiveId)
+{
+    m_dates.selectedDate = now;
+    m_dates.endDate = now;
+    m_dates.startTime = EventEditorText::todayAt(now, 19, 30);
+    m_dates.endTime = EventEditorText::todayAt(now, 23, 0);
+}
+
+void EventEditorController::setEventName(const QString &name)
+{
+    m_eventName = name;
+    emit stateChanged();
+}
+
+void EventEditorController::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit stateChanged();
+}
+
+QCoro::Task<> EventEditorController::searchVenues()
+{
+    if (!canSearch())
+        co_return;
+    const quint64 generation = ++m_searchGeneration;
+    m_searching = true;
+    emit stateChanged();
+    QPointer<EventEditorController> self(this);
+    const VenueLookup lookup = co_await m_services.places.searchVenues(m_searchText);
+    // The sheet may have closed meanwhile, or a newer search started.
+    if (!self || generation != m_searchGeneration)
+        co_return;
+    m_searching = false;
+    m_searched = true;
+    m_searchFailed = lookup.failed;
+    m_results = lookup.venues;
+    emit stateChanged();
+}
+
+void EventEditorController::selectVenue(int row)
+{
+    if (row < 0 || row >= m_results.size())
+        return;
+    const VenueHit venue = m_results.at(row);
+    m_selectedVenue = venue;
+    m_venueName = venue.name.isEmpty() ? QStringLiteral("Unknown Venue") : venue.name;
+    m_searchText = venue.name;
+    m_results.clear();
+    m_searched = false;
+    // A reply still on its way belongs to a search the choice has ended.
+    ++m_searchGeneration;
+    m_searching = false;
+    emit stateChanged();
+}
+
+void EventEditorController::changeVenue()
+{
+    m_selectedVenue.reset();
+    m_searchText.clear();
+    emit stateChanged();
+}
+
+void EventEditorController::setDateMode(DateMode mode)
+{
+    m_dates.mode = mode;
+    emit stateChanged();
+}
+
+void EventEditorController::setSelectedDate(const QDateTime &date)
+{
+    m_dates.selectedDate = date;
+    emit stateChanged();
+}
+
+void EventEditorController::setEndDate(const QDateTime &date)
+{
+    m_dates.endDate = date;
+    emit stateChanged();
+}
+
+void EventEditorController::setHasStartTime(bool on)
+{
+    m_dates.hasStartTime = on;
+    emit stateChanged();
+}
+
+void EventEditorController::setStartTime(const QDateTime &time)
+{
+    m_dates.startTime = time;
+    emit stateChanged();
+}
+
+void EventEditorController::setHasEndTime(bool on)
+{
+    m_dates.hasEndTime = on;
+    emit stateChanged();
+}
+
+void EventEditorController::setEndTime(const QDateTime &time)
+{
+    m_dates.endTime = time;
+    emit stateChanged();
+}
+
+void EventEditorController::setRadiusKm(double radiusKm)
+{
+    m_radiusKm = radiusKm;
+    emit stateChanged();
+}
+
+QList<Archive> EventEditorController::linkableArchives() const
+{
+    return m_services.archives ? m_services.archives->allArchives() : QList<Archive>();
+}
+
+void EventEditorController::toggleArchiveLink(const QUuid &archiveId)
+{
+    if (!m_selectedArchiveIds.remove(archiveId))
+        m_selectedArchiveIds.insert(archiveId);
+    emit stateChanged();
+}
+
+bool EventEditorController::isSignedIn() const
+{
+    return m_services.session.userId().has_value();
+}
+
+bool EventEditorController::canSave() const
+{
+    return m_selectedVenue.has_value() && !EventEditorText::isBackwardRange(m_dates);
+}
+
+ConcertShow EventEditorController::composedShow(const EventEditorText::EventTimes &times) const
+{
+    ConcertShow show;
+    show.id = QUuid::createUuid();
+    show.eventName = m_eventName;
+    show.venue = EventEditorText::venueDisplayName(m_selectedVenue ? std::optional(m_selectedVenue->name) : std::nullopt,
+                                                   m_venueName);
+    show.date = times.date;
+    show.endDate = times.endDate;
+    show.allTime = times.allTime;
+    show.startTime = times.startTime;
+    show.endTime = times.endTime;
+    show.latitude = m_selectedVenue ? m_selectedVenue->lat : 0;
+    show.longitude = m_selectedVenue ? m_selectedVenue->lon : 0;
+    show.radiusKm = m_radiusKm;
+    show.isEnabled = true;
+    return show;
+}
+
+std::optional<ConcertShow> EventEditorController::save()
+{
+    if (!canSave())
+        return std::nullopt;
+    const std::optional<EventEditorText::EventTimes> times = EventEditorText::eventTimes(m_dates);
+    if (!times)
+        return std::nullopt;
+    ConcertShow show = composedShow(*times);
+    const QList<QUuid> links =
+        EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds, m_owningArchiveId);
+    if (!links.isEmpty())
+        show.archiveId = links.first();
+
+    QList<ConcertShow> shows = m_services.events.shows();
+    shows.append(show);
+    m_services.events.setShows(shows);
+    m_services.events.save();
+    linkIntoArchives(show);
+    m_services.telemetry.logEvent(QStringLiteral("event_created"),
+                                  m_services.defaults.string(SessionStorage::userEmailKey),
+                                  {{QStringLiteral("venue"), show.venue}});
+    emit created(show);
+    return show;
+}
+
+void EventEditorController::linkIntoArchives(const ConcertShow &show)
+{
+    if (!m_services.archives)
+        return;
+    ArchiveManager &manager = *m_services.archives;
+    ArchiveEvent event;
+    event.id = show.id;
+    event.eventName = show.eventName;
+    event.venue = show.venue;
+    event.latitude = show.latitude;
+    event.longitude = show.longitude;
+    event.radiusKm = show.radiusKm;
+    event.date = show.date;
+    event.endDate = show.endDate;
+    event.allTime = show.allTime;
+    event.startTime = show.startTime;
+    event.endTime = show.endTime;
+    event.area = show.area;
+    for (const QUuid &archiveId : EventEditorText::linkedArchiveIds(manager.allArchives(), m_selectedArchiveIds,
+                                                                    m_owningArchiveId)) {
+        std::optional<Archive> archive = manager.archive(archiveId);
+        if (!archive || archive->eventIds.contains(show.id))
+            continue;
+        archive->eventIds.append(show.id);
+        archive->archiveEvents.append(event);
+        manager.updateArchive(*archive);
+        // Only an owner writes the archive's shared record.
+        if (archive->isOwner && !archive->upperInviteCode().isEmpty())
+            manager.recordEdits().add(archiveId, {event}, {});
+    }
+}

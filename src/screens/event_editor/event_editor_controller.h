@@ -1,0 +1,112 @@
+#pragma once
+
+#include "invites/place_search.h"
+#include "model/concert_show.h"
+#include "screens/event_editor/event_editor_services.h"
+#include "screens/event_editor/event_editor_text.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// The event editor's form and flows: the name, the venue found by a search
+// the user starts (Return or the button, never while typing, so the place
+// service sees at most what the user asked for), the date mode with its
+// times, the pin's radius, the archives to link and the save.
+//
+// Only the reply to the latest search is shown; an earlier one that arrives
+// later is dropped. Searches keep to the place service's pace through the
+// shared per-host pacer.
+class EventEditorController : public QObject {
+    Q_OBJECT
+public:
+    using DateMode = EventEditorText::DateMode;
+
+    // `now` sets today's date and the default times (19:30 and 23:00 today).
+    EventEditorController(EventEditorServices services, std::optional<QUuid> owningArchiveId,
+                          const QDateTime &now = QDateTime::currentDateTime(), QObject *parent = nullptr);
+
+    const EventEditorServices &services() const { return m_services; }
+    std::optional<QUuid> owningArchiveId() const { return m_owningArchiveId; }
+
+    QString eventName() const { return m_eventName; }
+    void setEventName(const QString &name);
+
+    // Venue search.
+    QString searchText() const { return m_searchText; }
+    // Typing changes only the text; a place placed by hand stays.
+    void setSearchText(const QString &text);
+    // 2 characters and no place chosen: "Change" comes first.
+    bool canSearch() const { return !m_selectedVenue && EventEditorText::isSearchableVenueText(m_searchText); }
+    // Searches the field's text; nothing while canSearch() is false.
+    QCoro::Task<> searchVenues();
+    bool isSearching() const { return m_searching; }
+    bool hasSearched() const { return m_searched; }
+    bool searchFailed() const { return m_searchFailed; }
+    const QList<VenueHit> &searchResults() const { return m_results; }
+    // Changes with every search, so the rows of one reply are keyed apart from another's.
+    quint64 searchGeneration() const { return m_searchGeneration; }
+    void selectVenue(int row);
+    // "Change": the chosen place is dropped and the field emptied.
+    void changeVenue();
+    const std::optional<VenueHit> &selectedVenue() const { return m_selectedVenue; }
+    QString venueName() const { return m_venueName; }
+
+    // Dates and times.
+    const EventEditorText::DateFields &dateFields() const { return m_dates; }
+    void setDateMode(DateMode mode);
+    void setSelectedDate(const QDateTime &date);
+    void setEndDate(const QDateTime &date);
+    void setHasStartTime(bool on);
+    void setStartTime(const QDateTime &time);
+    void setHasEndTime(bool on);
+    void setEndTime(const QDateTime &time);
+
+    double radiusKm() const { return m_radiusKm; }
+    void setRadiusKm(double radiusKm);
+
+    // Archive links: every archive of the manager, owned then joined.
+    QList<Archive> linkableArchives() const;
+    const QSet<QUuid> &selectedArchiveIds() const { return m_selectedArchiveIds; }
+    void toggleArchiveLink(const QUuid &archiveId);
+
+    bool isSignedIn() const;
+    // A place is chosen and the dates are in order.
+    bool canSave() const;
+    // Stores the event, links it into the owning and every selected archive
+    // and queues the shared-record edits of owned ones. The stored event, or
+    // none when the form can't be saved.
+    std::optional<ConcertShow> save();
+
+Q_SIGNALS:
+    void stateChanged();
+    // A save stored this event; the sheet closes.
+    void created(const ConcertShow &show);
+
+private:
+    ConcertShow composedShow(const EventEditorText::EventTimes &times) const;
+    void linkIntoArchives(const ConcertShow &show);
+
+    EventEditorServices m_services;
+    std::optional<QUuid> m_owningArchiveId;
+    QString m_eventName;
+    QString m_searchText;
+    QString m_venueName;
+    QList<VenueHit> m_results;
+    std::optional<VenueHit> m_selectedVenue;
+    bool m_searching = false;
+    bool m_searched = false;
+    bool m_searchFailed = false;
+    quint64 m_searchGeneration = 0; // the latest search; older replies are dropped
+    EventEditorText::DateFields m_dates;
+    double m_radiusKm = 1.0;
+    QSet<QUuid> m_selectedArchiveIds;
+};

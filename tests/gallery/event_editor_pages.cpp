@@ -1,0 +1,160 @@
+// Gallery pages of the event editor: a new form, the venue results of a
+// search, a chosen venue with its pin circle on the map and both times on, a
+// date range, an end before the start, and all time. Places and map tiles
+// come from a stand-in cloud the gallery starts.
+#include "gallery_registry.h"
+
+#include "account/telemetry.h"
+#include "invites/firebase_invite_service.h"
+#include "invites/place_search.h"
+#include "map/map_tile_source.h"
+#include "map/map_view.h"
+#include "model/app_calendar.h"
+#include "model/archive_manager.h"
+#include "model/event_store.h"
+#include "platform/account_session.h"
+#include "platform/app_config.h"
+#include "platform/clock.h"
+#include "platform/database_client.h"
+#include "platform/host_request_pacer.h"
+#include "platform/http_client.h"
+#include "platform/user_defaults.h"
+#include "screens/event_editor/event_editor_view.h"
+#include "support/dev_cloud.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QSize editorSize(620, 1460);
+
+class EditorGallerySession final : public AccountSession {
+public:
+    std::optional<QString> userId() const override { return QStringLiteral("uid-gallery"); }
+    std::optional<QString> userEmail() const override { return QStringLiteral("gallery@example.com"); }
+    quint64 sessionNumber() const override { return 1; }
+    QCoro::Task<std::optional<QString>> validAccessToken() override
+    {
+        co_return std::optional<QString>(QStringLiteral("token"));
+    }
+};
+
+class EditorGalleryClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC); }
+    SteadyTime steadyNow() const override { return {}; }
+};
+
+DevCloud &editorCloud()
+{
+    static const auto cloud = std::make_unique<DevCloud>();
+    return *cloud;
+}
+
+Archive galleryArchive(const char *id, const char *name, bool owner)
+{
+    Archive archive;
+    archive.id = QUuid::fromString(QString::fromLatin1(id));
+    archive.name = QString::fromLatin1(name);
+    archive.isOwner = owner;
+    return archive;
+}
+
+AppConfig editorConfig()
+{
+    AppConfig config;
+    config.nominatimUrl = editorCloud().nominatimUrl();
+    config.mapTilesUrl = editorCloud().mapTilesUrl();
+    config.version = QStringLiteral("1.0");
+    config.contactEmail = QStringLiteral("dev@loomvale.test");
+    return config;
+}
+
+struct EditorFixture {
+    EditorFixture()
+    {
+        archives.setMyArchives({galleryArchive("{2B000000-0000-4000-8000-000000000001}", "Garden Nights", true)});
+        archives.setJoinedArchives({galleryArchive("{2B000000-0000-4000-8000-000000000002}", "Tour Diary", false)});
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.ini"))};
+    AppConfig config = editorConfig();
+    HttpClient http;
+    DatabaseClient database{http, editorCloud().databaseUrl()};
+    EditorGallerySession session;
+    EditorGalleryClock clock;
+    FirebaseInviteService invites{database, clock};
+    ArchiveManager archives{defaults, invites};
+    EventStore events{defaults};
+    Telemetry telemetry{database, QStringLiteral("41"), QStringLiteral("2.3"), clock};
+    HostRequestPacer pacer{1ms};
+    PlaceSearch places{http, config, pacer};
+};
+
+enum class Editor { fresh, results, chosen, range, backwardRange, allTime };
+
+QDateTime eventDay(int day)
+{
+    return QDateTime(QDate(2026, 10, day), QTime(12, 0), appCalendar().timeZone);
+}
+
+EventEditorView *editorPage(Editor state)
+{
+    auto fixture = std::make_shared<EditorFixture>();
+    auto *view = new EventEditorView({fixture->events, &fixture->archives, fixture->places, fixture->telemetry,
+                                      fixture->defaults, fixture->session, fixture->config},
+                                     std::nullopt);
+    QObject::connect(view, &QObject::destroyed, [fixture] {});
+    EventEditorController &editor = view->controller();
+    if (state == Editor::fresh)
+        return view;
+    editor.setEventName(QStringLiteral("Knicks Home Opener"));
+    editor.setSearchText(state == Editor::results ? QStringLiteral("Park") : QStringLiteral("Madison Square Garden"));
+    QCoro::connect(editor.searchVenues(), view, [] {});
+    QTest::qWaitFor([&] { return !editor.isSearching(); }, 10000);
+    if (state == Editor::results)
+        return view;
+    editor.selectVenue(0);
+    editor.setHasStartTime(true);
+    editor.setHasEndTime(true);
+    editor.setSelectedDate(eventDay(20));
+    if (state == Editor::range || state == Editor::backwardRange) {
+        editor.setDateMode(EventEditorText::DateMode::range);
+        editor.setEndDate(eventDay(state == Editor::range ? 22 : 18));
+    }
+    if (state == Editor::allTime)
+        editor.setDateMode(EventEditorText::DateMode::allTime);
+    editor.toggleArchiveLink(QUuid::fromString(QStringLiteral("{2B000000-0000-4000-8000-000000000001}")));
+
+    return view;
+}
+
+// The map's tiles are fetched before the page is drawn.
+QWidget *withTiles(EventEditorView *view)
+{
+    view->resize(editorSize);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    QCoreApplication::sendPostedEvents();
+    const auto *tiles = view->map()->findChild<MapTileSource *>();
+    if (tiles && !QTest::qWaitFor([tiles] { return tiles->requestsUnderWay() == 0; }, 20000))
+        qWarning("map tiles still loading after 20 s");
+    return view;
+}
+
+const GalleryPage freshPage("event_editor/new", editorSize, [] { return withTiles(editorPage(Editor::fresh)); });
+const GalleryPage resultsPage("event_editor/venue_results", editorSize, [] { return withTiles(editorPage(Editor::results)); });
+const GalleryPage chosenPage("event_editor/single_date_with_times", editorSize, [] { return withTiles(editorPage(Editor::chosen)); });
+const GalleryPage rangePage("event_editor/date_range", editorSize, [] { return withTiles(editorPage(Editor::range)); });
+const GalleryPage backwardPage("event_editor/date_range_backward", editorSize,
+                               [] { return withTiles(editorPage(Editor::backwardRange)); });
+const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return withTiles(editorPage(Editor::allTime)); });
+
+} // namespace
