@@ -10,17 +10,20 @@
 #include "screens/beta/beta_admin_view.h"
 #include "screens/create/create_archive_view.h"
 #include "screens/create/join_archive_view.h"
-#include "screens/multi_race/multi_contribute_view.h"
-#include "screens/multi_race/multi_race_join_view.h"
-#include "screens/multi_race/multi_race_text.h"
+#include "screens/event_editor/event_editor_view.h"
 #include "screens/home/about_view.h"
 #include "screens/home/claim_flow_view.h"
 #include "screens/home/drive_settings_view.h"
 #include "screens/home/invite_prompt_view.h"
 #include "screens/home/profile_view.h"
+#include "screens/multi_race/multi_contribute_view.h"
+#include "screens/multi_race/multi_race_join_view.h"
+#include "screens/multi_race/multi_race_text.h"
+#include "screens/multi_race/tag_response_view.h"
 #include "screens/social/friends_view.h"
 #include "screens/social/notifications_view.h"
 #include "screens/social/set_username_view.h"
+#include "screens/tour_import/tour_import_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_status_sheet.h"
 #include "upload/upload_view.h"
@@ -56,6 +59,7 @@ std::unique_ptr<PrivateTempFolder> privateTempFolder()
 LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     : QObject(parent)
     , m_platform(std::move(platform))
+    , m_places(m_http, m_platform.config)
     , m_database(m_http, m_platform.config.databaseUrl)
     , m_functions(m_http, m_platform.config.functionsUrl)
     , m_invites(m_database, m_platform.clock)
@@ -194,7 +198,22 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
         .friends = m_friends,
         .usernames = m_usernames,
         .config = m_platform.config,
+        .addEvent =
+            [this](QWidget *parent, const QUuid &archiveId) {
+                EventEditorView::present(parent, eventEditorServices(&m_archives), archiveId);
+            },
     };
+}
+
+EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
+{
+    return {m_home.events(), archives,         m_places,          m_telemetry,
+            m_platform.defaults, m_auth, m_platform.config};
+}
+
+TourImportServices LVAppRoot::tourImportServices()
+{
+    return {m_home.events(), m_places, m_venues, m_telemetry, m_platform.defaults, m_auth};
 }
 
 MacShell::Services LVAppRoot::shellServices()
@@ -399,7 +418,28 @@ HomeServices LVAppRoot::homeServices()
         return SetUsernameView::present(parent, {m_usernames});
     };
     sheets[HomeSheet::Notifications] = [this](QWidget *parent, const HomeSheetRequest &) {
-        return NotificationsView::present(parent, {m_ledger, m_invites, m_archives, m_account}, m_platform.clock);
+        LVSheetFrame *sheet =
+            NotificationsView::present(parent, {m_ledger, m_invites, m_archives, m_account}, m_platform.clock);
+        // A tag notice opens its response over the inbox.
+        connect(qobject_cast<NotificationsView *>(sheet->content()), &NotificationsView::tagChosen, sheet,
+                [this, sheet](const NotificationEntry &entry) {
+                    const TagResponseServices services{
+                        .archives = m_archives,
+                        .invites = m_invites,
+                        .uploads = m_uploads,
+                        .ledger = m_ledger,
+                        .session = m_auth,
+                        .application = m_platform.application,
+                        .clock = m_platform.clock,
+                        .createArchive = [this](std::optional<ArchiveEvent>,
+                                                QString) { m_home.handleCommand(QStringLiteral("create")); },
+                    };
+                    TagResponseView::present(sheet, services, entry,
+                                             PhotoScanner::libraryDependencies(
+                                                 PictureLibrary::fromSettings(m_platform.defaults),
+                                                 m_platform.sources.memoryBaseDir));
+                });
+        return sheet;
     };
     sheets[HomeSheet::Friends] = [this](QWidget *parent, const HomeSheetRequest &) {
         return FriendsView::present(parent, {m_friends, m_blocks, m_safety});
@@ -422,7 +462,19 @@ HomeServices LVAppRoot::homeServices()
             parent, {.flows = createArchiveServices(),
                      .picker = {m_usernames, m_platform.config, m_platform.application},
                      .application = m_platform.application,
-                     .faqPage = faqPage});
+                     .faqPage = faqPage,
+                     .tourImport =
+                         [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
+                             return TourImportView::present(parent, tourImportServices(),
+                                                            {.onImported = std::move(onSaved)});
+                         },
+                     // The new archive doesn't exist yet: the editor links into none.
+                     .eventEditor =
+                         [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
+                             return EventEditorView::present(
+                                 parent, eventEditorServices(nullptr), std::nullopt,
+                                 [onSaved = std::move(onSaved)](const ConcertShow &show) { onSaved({show}); });
+                         }});
     };
     // "Enter Invite Code" closes the prompt, then opens the join sheet.
     sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {

@@ -22,13 +22,16 @@
 #include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
+#include "invites/place_search.h"
 #include "invites/shared_invite_listing.h"
 #include "mac_archive/mac_archive_services.h"
 #include "screens/create/create_archive_services.h"
 #include "screens/create/join_archive_services.h"
+#include "screens/event_editor/event_editor_services.h"
 #include "screens/home/home_controller.h"
 #include "screens/safety/consent_screen.h"
 #include "screens/safety/safety_services.h"
+#include "screens/tour_import/tour_import_services.h"
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
 #include "platform/database_client.h"
@@ -36,6 +39,7 @@
 #include "platform/http_client.h"
 #include "platform/private_temp_folder.h"
 #include "sources/mac_sources.h"
+#include "tour_import/venue_resolver.h"
 #include "upload/upload_manager.h"
 
 #include <memory>
@@ -147,11 +151,15 @@ private:
     HomeServices homeServices();
     JoinArchiveServices joinArchiveServices();
     UploadScreenServices uploadScreenServices();
+    EventEditorServices eventEditorServices(ArchiveManager *archives);
+    TourImportServices tourImportServices();
     void forgetPreviousUser();
     void followSession();
 
     RootPlatform m_platform;
     HttpClient m_http;
+    PlaceSearch m_places;      // venue look-ups of the event editor and the tour import
+    VenueLookupCache m_venues; // places the tour import found, kept for the run
     DatabaseClient m_database;
     FunctionClient m_functions;
     FirebaseInviteService m_invites;

@@ -544,8 +544,14 @@ void ArchiveDetailView::askToRemoveEvent(const ArchiveEvent &event)
 ArchiveEventsView *ArchiveDetailView::openManageEvents()
 {
     ArchiveEventChanges &changes = m_controller->eventChanges();
-    return ArchiveEventsView::present(this, m_services.archives, changes.events(), m_services.account,
-                                      m_controller->currentArchive());
+    const Archive archive = m_controller->currentArchive();
+    ArchiveEventsView *sheet =
+        ArchiveEventsView::present(this, m_services.archives, changes.events(), m_services.account, archive);
+    // The sheet's "Add an Event" opens the editor over it when the host has one.
+    if (m_services.addEvent)
+        connect(sheet, &ArchiveEventsView::addEventRequested, this,
+                [this, sheet, id = archive.id] { m_services.addEvent(sheet->window(), id); });
+    return sheet;
 }
 
 void ArchiveDetailView::pickFriends()
