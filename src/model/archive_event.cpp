@@ -62,3 +62,21 @@ QString ArchiveEvent::displayName() const
 {
     return EventText::displayName(eventName, venue);
 }
+
+ArchiveEvent ArchiveEvent::fromShow(const ConcertShow &show)
+{
+    ArchiveEvent event;
+    event.id = show.id;
+    event.eventName = show.eventName;
+    event.venue = show.venue;
+    event.latitude = show.latitude;
+    event.longitude = show.longitude;
+    event.radiusKm = show.radiusKm;
+    event.date = show.date;
+    event.endDate = show.endDate;
+    event.allTime = show.allTime;
+    event.startTime = show.startTime;
+    event.endTime = show.endTime;
+    event.area = show.area;
+    return event;
+}

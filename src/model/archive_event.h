@@ -40,6 +40,9 @@ struct ArchiveEvent {
 
     // The event record scanners and uploads use; always enabled and unlocked.
     ConcertShow asConcertShow() const;
+    // A saved event as an archive's event: the same id, place, days, times
+    // and area, with none of the flags other clients manage.
+    static ArchiveEvent fromShow(const ConcertShow &show);
     QString dateText() const;
     QString displayName() const;
 

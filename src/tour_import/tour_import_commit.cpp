@@ -162,24 +162,6 @@ ConcertShow newShow(const TourImportRow &row)
     return show;
 }
 
-ArchiveEvent archiveEventFrom(const ConcertShow &show)
-{
-    ArchiveEvent event;
-    event.id = show.id;
-    event.eventName = show.eventName;
-    event.venue = show.venue;
-    event.latitude = show.latitude;
-    event.longitude = show.longitude;
-    event.radiusKm = show.radiusKm;
-    event.date = show.date;
-    event.endDate = show.endDate;
-    event.allTime = show.allTime;
-    event.startTime = show.startTime;
-    event.endTime = show.endTime;
-    event.area = show.area;
-    return event;
-}
-
 } // namespace
 
 QString TourImportCommit::venueName(const TourImportRow &row)
@@ -293,7 +275,7 @@ QList<ConcertShow> TourImportCommit::apply(const Plan &plan, const std::optional
             if (archive->eventIds.contains(show.id))
                 continue;
             archive->eventIds.append(show.id);
-            const ArchiveEvent event = archiveEventFrom(show);
+            const ArchiveEvent event = ArchiveEvent::fromShow(show);
             archive->archiveEvents.append(event);
             added.append(event);
         }

@@ -74,7 +74,7 @@ void ArchiveEventChanges::addCreatedEvents(const QList<ConcertShow> &shows)
         if (changed.eventIds.contains(show.id))
             continue;
         changed.eventIds.append(show.id);
-        const ArchiveEvent event = ArchiveEventRules::fromSavedShow(show);
+        const ArchiveEvent event = ArchiveEvent::fromShow(show);
         changed.archiveEvents.append(event);
         added.append(event);
     }

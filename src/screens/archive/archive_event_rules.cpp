@@ -23,24 +23,6 @@ std::optional<QDateTime> endDateAfterMove(const QDateTime &start, const std::opt
     return newDate.addMSecs(length);
 }
 
-ArchiveEvent fromSavedShow(const ConcertShow &show)
-{
-    ArchiveEvent event;
-    event.id = show.id;
-    event.eventName = show.eventName;
-    event.venue = show.venue;
-    event.latitude = show.latitude;
-    event.longitude = show.longitude;
-    event.radiusKm = show.radiusKm;
-    event.date = show.date;
-    event.endDate = show.endDate;
-    event.allTime = show.allTime;
-    event.startTime = show.startTime;
-    event.endTime = show.endTime;
-    event.area = show.area;
-    return event;
-}
-
 ConcertShow withEditApplied(ConcertShow show, const ArchiveEvent &edited)
 {
     show.endDate = endDateAfterMove(show.date, show.endDate, edited.date);

@@ -23,9 +23,6 @@ bool isLockedRaceDay(const ArchiveEvent &event, const QList<ConcertShow> &shows)
 std::optional<QDateTime> endDateAfterMove(const QDateTime &start, const std::optional<QDateTime> &end,
                                           const QDateTime &newDate);
 
-// The archive event made from a newly saved event: the same id and place,
-// with none of the flags other clients manage.
-ArchiveEvent fromSavedShow(const ConcertShow &show);
 
 // The saved event with the edited event's name, venue, date, all-time flag
 // and radius, its own end date kept after the new date; everything else of

@@ -136,24 +136,6 @@ QList<ConcertShow> selectedShows(const QList<ConcertShow> &shows, const QSet<QUu
     return selected;
 }
 
-ArchiveEvent archiveEventFrom(const ConcertShow &show)
-{
-    ArchiveEvent event;
-    event.id = show.id;
-    event.eventName = show.eventName;
-    event.venue = show.venue;
-    event.latitude = show.latitude;
-    event.longitude = show.longitude;
-    event.radiusKm = show.radiusKm;
-    event.date = show.date;
-    event.endDate = show.endDate;
-    event.allTime = show.allTime;
-    event.startTime = show.startTime;
-    event.endTime = show.endTime;
-    event.area = show.area;
-    return event;
-}
-
 QList<ArchiveEvent> archiveEvents(const std::optional<ArchiveEvent> &prefillEvent, bool useExistingEvent,
                                   const QSet<QUuid> &chosen, const QList<ConcertShow> &shows)
 {
@@ -162,7 +144,7 @@ QList<ArchiveEvent> archiveEvents(const std::optional<ArchiveEvent> &prefillEven
     QList<ArchiveEvent> events;
     if (useExistingEvent)
         for (const ConcertShow &show : selectedShows(shows, chosen))
-            events << archiveEventFrom(show);
+            events << ArchiveEvent::fromShow(show);
     return events;
 }
 

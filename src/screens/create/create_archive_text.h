@@ -112,7 +112,6 @@ QString codeSeed(const QString &archiveName);
 
 // The saved events chosen, in the store's order; ids not in the store are left out.
 QList<ConcertShow> selectedShows(const QList<ConcertShow> &shows, const QSet<QUuid> &chosen);
-ArchiveEvent archiveEventFrom(const ConcertShow &show);
 // A handed-in event alone, else the chosen saved events, else none.
 QList<ArchiveEvent> archiveEvents(const std::optional<ArchiveEvent> &prefillEvent, bool useExistingEvent,
                                   const QSet<QUuid> &chosen, const QList<ConcertShow> &shows);

@@ -160,7 +160,7 @@ TEST(CreateArchiveText, TheEventsOfANewArchive)
         if (std::string_view(c.name) != "chosen, in store order, missing ones skipped")
             EXPECT_EQ(ids, c.eventIds);
     }
-    const ArchiveEvent converted = CreateArchiveText::archiveEventFrom(first);
+    const ArchiveEvent converted = ArchiveEvent::fromShow(first);
     EXPECT_EQ(converted.id, first.id);
     EXPECT_EQ(converted.date, first.date);
     EXPECT_EQ(converted.isEnabled, std::nullopt);
