@@ -196,19 +196,7 @@ void EventEditorController::linkIntoArchives(const ConcertShow &show)
     if (!m_services.archives)
         return;
     ArchiveManager &manager = *m_services.archives;
-    ArchiveEvent event;
-    event.id = show.id;
-    event.eventName = show.eventName;
-    event.venue = show.venue;
-    event.latitude = show.latitude;
-    event.longitude = show.longitude;
-    event.radiusKm = show.radiusKm;
-    event.date = show.date;
-    event.endDate = show.endDate;
-    event.allTime = show.allTime;
-    event.startTime = show.startTime;
-    event.endTime = show.endTime;
-    event.area = show.area;
+    const ArchiveEvent event = ArchiveEvent::fromShow(show);
     for (const QUuid &archiveId : EventEditorText::linkedArchiveIds(manager.allArchives(), m_selectedArchiveIds,
                                                                     m_owningArchiveId)) {
         std::optional<Archive> archive = manager.archive(archiveId);
