@@ -565,15 +565,19 @@ HomeServices LVAppRoot::homeServices()
             parent, {m_auth, m_drive, m_invites, m_archives, m_account, m_telemetry, m_functions}, *invite,
             [this, code = invite->code] { m_home.claimCompleted(code); });
     };
-    // Last, so the Drive sheet offers the create, join and detail sheets
-    // that exist.
+    // Last, so the Drive sheet offers the create and join sheets that exist.
     HomeSheetFactories driveSheets;
-    for (HomeSheet inner : {HomeSheet::CreateArchive, HomeSheet::JoinArchive, HomeSheet::ArchiveDetail})
+    for (HomeSheet inner : {HomeSheet::CreateArchive, HomeSheet::JoinArchive})
         if (const auto found = sheets.find(inner); found != sheets.end())
             driveSheets.insert(*found);
     sheets[HomeSheet::Drive] = [this, driveSheets](QWidget *parent, const HomeSheetRequest &) {
-        return DriveSettingsView::present(
-            parent, {.auth = m_auth, .drive = m_drive, .archives = m_archives, .sheets = driveSheets});
+        return DriveSettingsView::present(parent, {.auth = m_auth,
+                                                   .drive = m_drive,
+                                                   .archives = m_archives,
+                                                   .sheets = driveSheets,
+                                                   .showArchive = [this](const Archive &archive) {
+                                                       m_home.showArchive(archive);
+                                                   }});
     };
     return HomeServices{
         .auth = m_auth,
