@@ -145,12 +145,19 @@ EventCourseWidthSection::EventCourseWidthSection(EventCourse &course, QWidget *p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
+    // The label holds the file's name, however long: it wraps beside its mark.
+    m_labelRow = new QWidget(this);
+    auto *labelRow = new QHBoxLayout(m_labelRow);
+    labelRow->setContentsMargins(0, 0, 0, 0);
+    labelRow->setSpacing(6);
+    labelRow->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 14, BrandColor::systemGreen(), m_labelRow),
+                        0, Qt::AlignTop);
     QFont labelFont = BrandFonts::subheadline();
     labelFont.setBold(true);
-    m_label = symbolText(QStringLiteral("checkmark.circle.fill"), QString(), labelFont, BrandColor::ink(), this);
+    m_label = courseText(QString(), labelFont, BrandColor::ink(), m_labelRow);
     m_label->setObjectName(QStringLiteral("courseLabel"));
-    m_label->setSymbolColor(BrandColor::systemGreen());
-    column->addWidget(m_label);
+    labelRow->addWidget(m_label, 1);
+    column->addWidget(m_labelRow);
     column->addWidget(courseText(widthTitle, boldCaption(), BrandColor::muted(), this));
 
     auto *segments = new QHBoxLayout;
@@ -211,7 +218,7 @@ void EventCourseWidthSection::showState()
     const std::optional<AreaPayload> &area = m_course.area();
     setVisible(area && area->kind == u"route");
     m_label->setText(m_course.label().value_or(QString()));
-    m_label->setVisible(m_course.label().has_value());
+    m_labelRow->setVisible(m_course.label().has_value());
     const int choice = m_course.widthChoice();
     m_widths->button(choice)->setChecked(true);
     for (QAbstractButton *segment : m_widths->buttons()) {

@@ -7,7 +7,6 @@ class FillButton;
 class KeyedRowList;
 class QButtonGroup;
 class QLabel;
-class SymbolLabel;
 
 // The GPX course panel: "Choose the file…" opens a window-modal file dialog
 // (a .gpx or .xml file dropped on the panel does the same), and under the
@@ -47,7 +46,8 @@ private:
     QWidget *buildPieceRow(const QString &id);
 
     EventCourse &m_course;
-    SymbolLabel *m_label;
+    QWidget *m_labelRow;
+    QLabel *m_label;
     QButtonGroup *m_widths;
     QLabel *m_description;
     KeyedRowList *m_pieces;
