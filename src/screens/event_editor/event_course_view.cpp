@@ -28,6 +28,7 @@ using namespace EventCourseText;
 QLabel *courseText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // a course's label holds the file's name
     label->setFont(font);
     label->setWordWrap(true);
     QPalette palette = label->palette();
