@@ -1,6 +1,8 @@
 // Gallery pages of the event editor: a new form, the venue results of a
 // search, a chosen venue with its pin circle on the map and both times on, a
-// date range, an end before the start, and all time. Places and map tiles
+// date range, an end before the start, all time, a race course read from a
+// GPX file with its start and finish circles, and a file that held no
+// course. Places and map tiles
 // come from a stand-in cloud the gallery starts.
 #include "gallery_registry.h"
 
@@ -19,6 +21,7 @@
 #include "platform/host_request_pacer.h"
 #include "platform/http_client.h"
 #include "platform/user_defaults.h"
+#include "invites/gpx_course_file.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "support/dev_cloud.h"
 
@@ -98,7 +101,19 @@ struct EditorFixture {
     PlaceSearch places{http, config, pacer};
 };
 
-enum class Editor { fresh, results, chosen, range, backwardRange, allTime };
+enum class Editor { fresh, results, chosen, range, backwardRange, allTime, course, courseProblem };
+
+// A loop of a park's drives with a long straight finish, as a watch records it.
+QByteArray parkCourseGpx()
+{
+    const double points[][2] = {{40.7644, -73.9735}, {40.7681, -73.9790}, {40.7745, -73.9752}, {40.7803, -73.9700},
+                                {40.7862, -73.9650}, {40.7931, -73.9588}, {40.7968, -73.9535}, {40.7921, -73.9500},
+                                {40.7850, -73.9560}, {40.7772, -73.9620}, {40.7703, -73.9668}, {40.7660, -73.9712}};
+    QByteArray gpx = "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><name>Park Loop</name><trkseg>\n";
+    for (const auto &point : points)
+        gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\"/>\n").arg(point[0], 0, 'f', 4).arg(point[1], 0, 'f', 4).toUtf8();
+    return gpx + "</trkseg></trk></gpx>\n";
+}
 
 QDateTime eventDay(int day)
 {
@@ -115,6 +130,14 @@ EventEditorView *editorPage(Editor state)
     EventEditorController &editor = view->controller();
     if (state == Editor::fresh)
         return view;
+    if (state == Editor::course || state == Editor::courseProblem) {
+        editor.setEventName(QStringLiteral("Park Loop 10K"));
+        editor.course().apply(GpxCourseFile::readBytes(parkCourseGpx(), QStringLiteral("park_loop-10k.gpx")));
+        if (state == Editor::courseProblem)
+            editor.course().apply(GpxCourseFile::readBytes("<gpx><wpt lat=\"40.7\" lon=\"-73.9\"/></gpx>",
+                                                           QStringLiteral("waypoints.gpx")));
+        return view;
+    }
     editor.setEventName(QStringLiteral("Knicks Home Opener"));
     editor.setSearchText(state == Editor::results ? QStringLiteral("Park") : QStringLiteral("Madison Square Garden"));
     QCoro::connect(editor.searchVenues(), view, [] {});
@@ -156,5 +179,8 @@ const GalleryPage rangePage("event_editor/date_range", editorSize, [] { return w
 const GalleryPage backwardPage("event_editor/date_range_backward", editorSize,
                                [] { return withTiles(editorPage(Editor::backwardRange)); });
 const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return withTiles(editorPage(Editor::allTime)); });
+const GalleryPage coursePage("event_editor/gpx_course", editorSize, [] { return withTiles(editorPage(Editor::course)); });
+const GalleryPage courseProblemPage("event_editor/gpx_course_problem", editorSize,
+                                    [] { return withTiles(editorPage(Editor::courseProblem)); });
 
 } // namespace

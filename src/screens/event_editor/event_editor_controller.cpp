@@ -6,6 +6,7 @@
 #include "model/event_store.h"
 #include "platform/account_session.h"
 #include "platform/user_defaults.h"
+#include "screens/event_editor/event_area_rules.h"
 
 #include <QPointer>
 
@@ -14,7 +15,9 @@ EventEditorController::EventEditorController(EventEditorServices services, std::
     : QObject(parent)
     , m_services(services)
     , m_owningArchiveId(owningArchiveId)
+    , m_course(new EventCourse(this))
 {
+    connect(m_course, &EventCourse::changed, this, &EventEditorController::stateChanged);
     m_dates.selectedDate = now;
     m_dates.endDate = now;
     m_dates.startTime = EventEditorText::todayAt(now, 19, 30);
@@ -144,7 +147,8 @@ bool EventEditorController::isSignedIn() const
 
 bool EventEditorController::canSave() const
 {
-    return m_selectedVenue.has_value() && !EventEditorText::isBackwardRange(m_dates);
+    return (m_selectedVenue.has_value() || EventAreaRules::hasDrawnArea(m_course->area()))
+        && !EventEditorText::isBackwardRange(m_dates);
 }
 
 ConcertShow EventEditorController::composedShow(const EventEditorText::EventTimes &times) const
@@ -154,6 +158,8 @@ ConcertShow EventEditorController::composedShow(const EventEditorText::EventTime
     show.eventName = m_eventName;
     show.venue = EventEditorText::venueDisplayName(m_selectedVenue ? std::optional(m_selectedVenue->name) : std::nullopt,
                                                    m_venueName);
+    if (show.venue.isEmpty())
+        show.venue = EventAreaRules::areaLabel(m_course->area()).value_or(QString());
     show.date = times.date;
     show.endDate = times.endDate;
     show.allTime = times.allTime;
@@ -163,6 +169,16 @@ ConcertShow EventEditorController::composedShow(const EventEditorText::EventTime
     show.longitude = m_selectedVenue ? m_selectedVenue->lon : 0;
     show.radiusKm = m_radiusKm;
     show.isEnabled = true;
+    // A course places the event at its start and matches along its line.
+    const std::optional<AreaPayload> &course = m_course->area();
+    const std::optional<GeoCoordinate> start =
+        EventAreaRules::hasDrawnArea(course) ? EventAreaRules::areaCoordinate(*course) : std::nullopt;
+    if (start) {
+        show.latitude = start->latitude;
+        show.longitude = start->longitude;
+        show.area = EventAreaRules::storedArea(*course, m_course->widthChoice(), m_selectedVenue);
+        show.radiusKm = EventAreaRules::storedRadiusKm(*show.area, *start, m_radiusKm);
+    }
     return show;
 }
 

@@ -2,6 +2,7 @@
 
 #include "invites/place_search.h"
 #include "model/concert_show.h"
+#include "screens/event_editor/event_course.h"
 #include "screens/event_editor/event_editor_services.h"
 #include "screens/event_editor/event_editor_text.h"
 
@@ -20,7 +21,8 @@
 // The event editor's form and flows: the name, the venue found by a search
 // the user starts (Return or the button, never while typing, so the place
 // service sees at most what the user asked for), the date mode with its
-// times, the pin's radius, the archives to link and the save.
+// times, the pin's radius, the race course, the archives to link and the
+// save.
 //
 // Only the reply to the latest search is shown; an earlier one that arrives
 // later is dropped. Searches keep to the place service's pace through the
@@ -73,13 +75,17 @@ public:
     double radiusKm() const { return m_radiusKm; }
     void setRadiusKm(double radiusKm);
 
+    // The race course read from a GPX file; with a course, the event matches
+    // along it instead of round the pin.
+    EventCourse &course() const { return *m_course; }
+
     // Archive links: every archive of the manager, owned then joined.
     QList<Archive> linkableArchives() const;
     const QSet<QUuid> &selectedArchiveIds() const { return m_selectedArchiveIds; }
     void toggleArchiveLink(const QUuid &archiveId);
 
     bool isSignedIn() const;
-    // A place is chosen and the dates are in order.
+    // A place is chosen or a course loaded, and the dates are in order.
     bool canSave() const;
     // Stores the event, links it into the owning and every selected archive
     // and queues the shared-record edits of owned ones. The stored event, or
@@ -109,4 +115,5 @@ private:
     EventEditorText::DateFields m_dates;
     double m_radiusKm = 1.0;
     QSet<QUuid> m_selectedArchiveIds;
+    EventCourse *m_course;
 };

@@ -10,6 +10,8 @@
 #include "map/map_overlays.h"
 #include "map/map_tile_source.h"
 #include "map/map_view.h"
+#include "screens/event_editor/event_area_rules.h"
+#include "screens/event_editor/event_course_view.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -397,6 +399,14 @@ QWidget *EventEditorView::buildAreaCard()
     radiusRow->addWidget(m_radius, 1);
     radiusRow->addWidget(m_radiusText);
     column->addLayout(radiusRow);
+
+    EventCourse &course = m_controller->course();
+    column->addWidget(new EventCourseFilePanel(course, card));
+    column->addWidget(new EventCourseWidthSection(course, card));
+    connect(&course, &EventCourse::loaded, this, [this] {
+        if (const std::optional<MapRegion> framed = EventAreaRules::framedRegion(*m_controller->course().area()))
+            m_map->setRegion(*framed);
+    });
     return card;
 }
 
@@ -558,7 +568,17 @@ void EventEditorView::showMap()
 {
     const std::optional<VenueHit> &venue = m_controller->selectedVenue();
     MapOverlays overlays;
-    if (venue) {
+    // A course is drawn with its start and finish circles and framed when it
+    // loads; the pin's circle no longer counts.
+    if (const std::optional<AreaPayload> &course = m_controller->course().area();
+        EventAreaRules::hasDrawnArea(course)) {
+        for (const GeoPosition &point : course->geo->line.value_or(QList<GeoPosition>())) {
+            if (point.size() >= 2)
+                overlays.route.append({point[1], point[0]});
+        }
+        for (const AreaPiecePayload &piece : course->pieces.value_or(QList<AreaPiecePayload>()))
+            overlays.pieces.append(MapCircle{{piece.lat, piece.lon}, piece.radiusKm.value_or(0.15) * 1000});
+    } else if (venue) {
         overlays.pin = MapCircle{{venue->lat, venue->lon}, m_controller->radiusKm() * 1000};
         // The circle fills about half the map's height whatever its radius.
         const double latitudeSpan = m_controller->radiusKm() * 4 / kKmPerDegree;
