@@ -113,6 +113,7 @@ TEST(TourFileTest, DecodesUtf8ThenLatin1AndDropsTheByteOrderMark)
         {QByteArray("\xef\xbb\xbf" "Date"), QStringLiteral("Date")},
         {QByteArray("Caf\xc3\xa9"), QStringLiteral("Caf\u00e9")},
         {QByteArray("Caf\xe9"), QStringLiteral("Caf\u00e9")},
+        {QByteArray("\xef\xbb\xbf" "Date,Caf\xe9"), QStringLiteral("Date,Caf\u00e9")},
         {QByteArray(), QString()},
     };
     for (const Case &c : cases)
