@@ -116,10 +116,8 @@ const std::vector<CsvTimePattern> &csvTimePatterns()
 std::optional<double> csvNumber(const QString &text)
 {
     QByteArray latin = text.toLatin1();
-    if (latin.startsWith('+'))
+    if (latin.startsWith('+')) // a sign the reader below takes only as a minus
         latin.remove(0, 1);
-    if (latin.isEmpty() || latin.startsWith('+'))
-        return std::nullopt;
     double value = 0;
     const char *end = latin.constData() + latin.size();
     const auto [stop, error] = std::from_chars(latin.constData(), end, value);
