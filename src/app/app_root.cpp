@@ -202,6 +202,10 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
             [this](QWidget *parent, const QUuid &archiveId) {
                 EventEditorView::present(parent, eventEditorServices(&m_archives), archiveId);
             },
+        .importTourHistory =
+            [this](QWidget *parent, const Archive &archive) {
+                TourImportView::present(parent, tourImportServices(), {.archives = &m_archives, .lockedArchive = archive});
+            },
     };
 }
 
