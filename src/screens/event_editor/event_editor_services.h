@@ -7,13 +7,13 @@
 #include <optional>
 
 struct AppConfig;
-class Clock;
-class LVSheetFrame;
-class QWidget;
 class AccountSession;
 class ArchiveManager;
+class Clock;
 class EventStore;
+class LVSheetFrame;
 class PlaceSearch;
+class QWidget;
 class Telemetry;
 class UserDefaults;
 

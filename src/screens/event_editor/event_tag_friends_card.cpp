@@ -4,6 +4,7 @@
 #include "account/username_service.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/fill_button.h"
 #include "kit/keyed_row_list.h"
 #include "kit/symbols.h"
 #include "kit/text_share_sheet.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,7 +40,7 @@ QFont boldFont(QFont font)
     return font;
 }
 
-// A white rounded surface for one row or button inside the card.
+// A white rounded surface for one row inside the card.
 CardFrame *whiteBox(QWidget *parent)
 {
     return new CardFrame(8, parent);
@@ -60,16 +60,12 @@ EventTagFriendsCard::EventTagFriendsCard(EventEditorController &controller, QWid
     auto *header = new QHBoxLayout;
     header->addWidget(symbolText(QStringLiteral("person.2.fill"), EventTagRules::cardTitle, BrandFonts::headline(), BrandColor::ink(), this));
     header->addStretch();
-    auto *add = new QPushButton(this);
+    auto *add = new FillButton(addLabel, this);
     add->setObjectName(QStringLiteral("tagFriendsAdd"));
-    add->setFlat(true);
-    add->setCursor(Qt::PointingHandCursor);
+    add->setLeadingSymbol(QStringLiteral("plus.circle.fill"));
+    add->setColors(BrandColor::card(), BrandColor::brandBlue());
+    add->setFont(boldFont(BrandFonts::caption()));
     add->setAccessibleName(EventTagRules::cardTitle);
-    auto *addLabelRow = new QHBoxLayout(add);
-    addLabelRow->setContentsMargins(4, 2, 4, 2);
-    addLabelRow->addWidget(symbolText(QStringLiteral("plus.circle.fill"), addLabel, boldFont(BrandFonts::caption()),
-                                      BrandColor::brandBlue(), add));
-    add->setMinimumSize(addLabelRow->sizeHint());
     connect(add, &QPushButton::clicked, this, &EventTagFriendsCard::pickFriends);
     header->addWidget(add);
     column->addLayout(header);
@@ -83,23 +79,14 @@ EventTagFriendsCard::EventTagFriendsCard(EventEditorController &controller, QWid
     noFriends->addWidget(symbolText(QStringLiteral("person.2.slash"), noFriendsText, BrandFonts::caption(),
                                     BrandColor::withOpacity(BrandColor::muted(), 0.4), m_noFriends),
                          0, Qt::AlignHCenter);
-    auto *invite = new QPushButton(m_noFriends);
+    auto *invite = new FillButton(inviteButton, m_noFriends);
     invite->setObjectName(QStringLiteral("inviteFriendByText"));
-    invite->setFlat(true);
-    invite->setCursor(Qt::PointingHandCursor);
-    invite->setAccessibleName(inviteButton);
-    auto *inviteBox = whiteBox(invite);
-    auto *inviteFill = new QHBoxLayout(invite);
-    inviteFill->setContentsMargins(0, 0, 0, 0);
-    inviteFill->addWidget(inviteBox);
-    auto *inviteRow = new QHBoxLayout(inviteBox);
-    inviteRow->setContentsMargins(10, 10, 10, 10);
+    invite->setLeadingSymbol(QStringLiteral("message.fill"));
+    invite->setColors(BrandColor::paper(), BrandColor::brandBlue());
+    invite->setCornerRadius(8);
     QFont medium = BrandFonts::caption();
     medium.setWeight(QFont::Medium);
-    inviteRow->addWidget(symbolText(QStringLiteral("message.fill"), inviteButton, medium, BrandColor::brandBlue(), inviteBox),
-                         0, Qt::AlignHCenter);
-    inviteBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    invite->setMinimumHeight(inviteFill->sizeHint().height());
+    invite->setFont(medium);
     connect(invite, &QPushButton::clicked, this, &EventTagFriendsCard::inviteByText);
     noFriends->addWidget(invite);
     column->addWidget(m_noFriends);
