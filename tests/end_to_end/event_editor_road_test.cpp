@@ -150,7 +150,7 @@ TEST_F(EventEditorRoad, AnEventAddedInTheEditorIsMatchedByAContributorsSearch)
     // The archive's page shows the event, and its shared record holds it.
     const auto garden = [](const Archive &archive) {
         return std::find_if(archive.archiveEvents.begin(), archive.archiveEvents.end(),
-                            [](const ArchiveEvent &e) { return e.venue == u"Madison Square Garden"; });
+                            [](const ArchiveEvent &e) { return e.eventName == u"Knicks Home Stand"; });
     };
     ASSERT_TRUE(waitUntil([&] {
         const Archive shown = detail->controller().currentArchive();
@@ -158,8 +158,10 @@ TEST_F(EventEditorRoad, AnEventAddedInTheEditorIsMatchedByAContributorsSearch)
     }));
     const Archive shown = detail->controller().currentArchive();
     const ArchiveEvent added = *garden(shown);
-    EXPECT_EQ(added.eventName, u"Knicks Home Stand");
+    EXPECT_EQ(added.venue, u"Madison Square Garden");
     ASSERT_TRUE(added.endDate);
+    ASSERT_TRUE(added.startTime);
+    ASSERT_TRUE(added.endTime);
     ASSERT_TRUE(waitUntil([&] { return !root->archives().recordEdits().isBusy(owned.id); }));
     EXPECT_TRUE(root->archives().recordEdits().writeProblem().isEmpty());
     window.reset();
