@@ -6,6 +6,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/fill_button.h"
 #include "kit/keyed_row_list.h"
+#include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "kit/text_share_sheet.h"
 #include "platform/user_defaults.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,16 +23,6 @@
 namespace {
 
 using namespace EventTagRules;
-
-QLabel *tagCardLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QFont boldFont(QFont font)
 {
@@ -66,10 +56,12 @@ EventTagFriendsCard::EventTagFriendsCard(EventEditorController &controller, QWid
     add->setColors(BrandColor::card(), BrandColor::brandBlue());
     add->setFont(boldFont(BrandFonts::caption()));
     add->setAccessibleName(EventTagRules::cardTitle);
+    add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    add->setMinimumWidth(add->sizeHint().width() + 24); // room for the symbol
     connect(add, &QPushButton::clicked, this, &EventTagFriendsCard::pickFriends);
     header->addWidget(add);
     column->addLayout(header);
-    column->addWidget(tagCardLabel(cardNote, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5), this));
+    column->addWidget(pageText(cardNote, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.5), this));
 
     // No friends at all: the invitation by text.
     m_noFriends = new QWidget(this);
@@ -117,8 +109,8 @@ EventTagFriendsCard::EventTagFriendsCard(EventEditorController &controller, QWid
     switchRow->addWidget(new SymbolView(QStringLiteral("shared.with.you"), 18, BrandColor::brandBlue(), m_groupArchive));
     auto *switchText = new QVBoxLayout;
     switchText->setSpacing(2);
-    switchText->addWidget(tagCardLabel(groupArchiveTitle, boldFont(BrandFonts::subheadline()), BrandColor::ink(), m_groupArchive));
-    switchText->addWidget(tagCardLabel(groupArchiveNote, BrandFonts::caption(),
+    switchText->addWidget(pageText(groupArchiveTitle, boldFont(BrandFonts::subheadline()), BrandColor::ink(), m_groupArchive));
+    switchText->addWidget(pageText(groupArchiveNote, BrandFonts::caption(),
                                        BrandColor::withOpacity(BrandColor::muted(), 0.5), m_groupArchive));
     switchRow->addLayout(switchText, 1);
     m_groupSwitch = new QCheckBox(m_groupArchive);
@@ -146,8 +138,8 @@ QWidget *EventTagFriendsCard::buildTagRow(const QString &uid)
     line->addWidget(new SymbolView(QStringLiteral("person.circle.fill"), 20, BrandColor::systemGreen(), row));
     auto *text = new QVBoxLayout;
     text->setSpacing(1);
-    text->addWidget(tagCardLabel(u'@' + tag.username, boldFont(BrandFonts::subheadline()), BrandColor::ink(), row));
-    text->addWidget(tagCardLabel(tag.email, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.4), row));
+    text->addWidget(pageText(u'@' + tag.username, boldFont(BrandFonts::subheadline()), BrandColor::ink(), row));
+    text->addWidget(pageText(tag.email, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.4), row));
     line->addLayout(text, 1);
     auto *remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("removeTag"));

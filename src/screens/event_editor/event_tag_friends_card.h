@@ -5,7 +5,6 @@
 class EventEditorController;
 class KeyedRowList;
 class QCheckBox;
-class QLabel;
 class QWidget;
 
 // The editor's "Tag Friends" card: "Add" opens the friend picker, each
