@@ -205,13 +205,16 @@ void MapView::paintEvent(QPaintEvent *)
 void MapView::paintTiles(QPainter &painter) const
 {
     const qreal ratio = painter.device()->devicePixelRatio();
+    // Tiles shown at their own size need no smoothing, which costs time.
+    const bool scaled = m_camera.zoom() + std::log2(std::max<qreal>(ratio, 1)) != m_camera.tileZoom(ratio);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const PlacedTile &tile : m_camera.visibleTiles(ratio)) {
         if (const QImage *image = m_tiles->tile(tile.key)) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
             painter.drawImage(tile.rect, *image);
             continue;
         }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         for (int levels = 1; levels <= std::min(kFallbackLevels, tile.key.zoom); ++levels) {
             if (const QImage *outer = m_tiles->tile(tile.key.ancestor(levels))) {
                 painter.drawImage(tile.rect, *outer, tile.key.partOfAncestor(levels));
