@@ -211,8 +211,31 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
 
 EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
 {
+    // The group archive is made with the form the home screen opens, given
+    // the editor's event and friends.
+    const GroupArchiveSheet groupArchive = [this](QWidget *parent, CreateArchiveInputs inputs) {
+        return CreateArchiveView::present(parent,
+                                          {.flows = createArchiveServices(),
+                                           .picker = {m_usernames, m_platform.config, m_platform.application},
+                                           .application = m_platform.application,
+                                           .faqPage = faqPage()},
+                                          std::move(inputs));
+    };
     return {m_home.events(), archives,         m_places,          m_telemetry,
-            m_platform.defaults, m_auth, m_platform.config};
+            m_platform.defaults, m_auth, m_platform.config,
+            EventTagServices{.friends = m_friends,
+                             .ledger = m_ledger,
+                             .picker = {m_usernames, m_platform.config, m_platform.application},
+                             .application = m_platform.application,
+                             .clock = m_platform.clock,
+                             .groupArchive = groupArchive}};
+}
+
+QUrl LVAppRoot::faqPage() const
+{
+    QUrl page = m_platform.config.siteUrl;
+    page.setPath(page.path() + QStringLiteral("/faq.html"));
+    return page;
 }
 
 TourImportServices LVAppRoot::tourImportServices()
@@ -460,13 +483,11 @@ HomeServices LVAppRoot::homeServices()
         });
     };
     sheets[HomeSheet::CreateArchive] = [this](QWidget *parent, const HomeSheetRequest &) {
-        QUrl faqPage = m_platform.config.siteUrl;
-        faqPage.setPath(faqPage.path() + QStringLiteral("/faq.html"));
         return CreateArchiveView::present(
             parent, {.flows = createArchiveServices(),
                      .picker = {m_usernames, m_platform.config, m_platform.application},
                      .application = m_platform.application,
-                     .faqPage = faqPage,
+                     .faqPage = faqPage(),
                      .tourImport =
                          [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
                              return TourImportView::present(parent, tourImportServices(),

@@ -1,12 +1,17 @@
 // Gallery pages of the event editor: a new form, the venue results of a
 // search, a chosen venue with its pin circle on the map and both times on, a
-// date range, an end before the start, all time, a race course read from a
-// GPX file with its start and finish circles, and a file that held no
-// course. Places and map tiles
+// date range, an end before the start, all time, the tag-friends card with
+// friends tagged and with no friends yet, a race course read from a GPX file
+// with its start and finish circles, and a file that held no course. Places
+// and map tiles
 // come from a stand-in cloud the gallery starts.
 #include "gallery_registry.h"
 
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
 #include "account/telemetry.h"
+#include "account/username_service.h"
+#include "gates/lv_block_list.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/place_search.h"
 #include "map/map_tile_source.h"
@@ -20,12 +25,15 @@
 #include "platform/database_client.h"
 #include "platform/host_request_pacer.h"
 #include "platform/http_client.h"
+#include "platform/ui_application.h"
 #include "platform/user_defaults.h"
 #include "invites/gpx_course_file.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "support/dev_cloud.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,7 +43,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QSize editorSize(620, 1460);
+const QSize editorSize(620, 1720);
 
 class EditorGallerySession final : public AccountSession {
 public:
@@ -52,6 +60,16 @@ class EditorGalleryClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC); }
     SteadyTime steadyNow() const override { return {}; }
+};
+
+struct EditorGalleryNoSleep final : SleepInhibitor {
+    void acquire(const QString &) override {}
+    void release() override {}
+};
+
+const QList<FriendRecord> kGalleryFriends{
+    {QStringLiteral("u-ann"), QStringLiteral("annie.r"), QStringLiteral("annie@example.com"), QStringLiteral("2026-01-01T00:00:00Z")},
+    {QStringLiteral("u-ben"), QStringLiteral("benji"), QStringLiteral("ben@example.com"), QStringLiteral("2026-01-01T00:00:00Z")},
 };
 
 DevCloud &editorCloud()
@@ -80,8 +98,16 @@ AppConfig editorConfig()
 }
 
 struct EditorFixture {
-    EditorFixture()
+    explicit EditorFixture(bool withFriends = true)
     {
+        if (withFriends) {
+            QJsonArray cached;
+            for (const FriendRecord &record : kGalleryFriends)
+                cached.append(record.toJson());
+            defaults.setString(FriendsService::cacheOwnerKey, QStringLiteral("uid-gallery"));
+            defaults.setData(FriendsService::friendsKey, QJsonDocument(cached).toJson(QJsonDocument::Compact));
+        }
+        friends.followSession();
         archives.setMyArchives({galleryArchive("{2B000000-0000-4000-8000-000000000001}", "Garden Nights", true)});
         archives.setJoinedArchives({galleryArchive("{2B000000-0000-4000-8000-000000000002}", "Tour Diary", false)});
     }
@@ -99,9 +125,25 @@ struct EditorFixture {
     Telemetry telemetry{database, QStringLiteral("41"), QStringLiteral("2.3"), clock};
     HostRequestPacer pacer{1ms};
     PlaceSearch places{http, config, pacer};
+    UIApplication application{std::make_unique<EditorGalleryNoSleep>()};
+    LVBlockList blocks;
+    UsernameService usernames{database, session, defaults, clock};
+    NotificationLedger ledger{database, session, blocks, clock};
+    FriendsService friends{database, session, usernames, ledger, blocks, defaults, clock};
+
+    EventEditorServices services()
+    {
+        return {events, &archives, places, telemetry, defaults, session, config,
+                EventTagServices{.friends = friends,
+                                 .ledger = ledger,
+                                 .picker = {usernames, config, application},
+                                 .application = application,
+                                 .clock = clock,
+                                 .groupArchive = {}}};
+    }
 };
 
-enum class Editor { fresh, results, chosen, range, backwardRange, allTime, course, courseProblem };
+enum class Editor { fresh, results, chosen, range, backwardRange, allTime, tagged, noFriends, course, courseProblem };
 
 // A loop of a park's drives with a long straight finish, as a watch records it.
 QByteArray parkCourseGpx()
@@ -122,13 +164,11 @@ QDateTime eventDay(int day)
 
 EventEditorView *editorPage(Editor state)
 {
-    auto fixture = std::make_shared<EditorFixture>();
-    auto *view = new EventEditorView({fixture->events, &fixture->archives, fixture->places, fixture->telemetry,
-                                      fixture->defaults, fixture->session, fixture->config},
-                                     std::nullopt);
+    auto fixture = std::make_shared<EditorFixture>(state != Editor::noFriends);
+    auto *view = new EventEditorView(fixture->services(), std::nullopt);
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     EventEditorController &editor = view->controller();
-    if (state == Editor::fresh)
+    if (state == Editor::fresh || state == Editor::noFriends)
         return view;
     if (state == Editor::course || state == Editor::courseProblem) {
         editor.setEventName(QStringLiteral("Park Loop 10K"));
@@ -155,6 +195,10 @@ EventEditorView *editorPage(Editor state)
     if (state == Editor::allTime)
         editor.setDateMode(EventEditorText::DateMode::allTime);
     editor.toggleArchiveLink(QUuid::fromString(QStringLiteral("{2B000000-0000-4000-8000-000000000001}")));
+    if (state == Editor::tagged) {
+        editor.addTaggedFriends(kGalleryFriends);
+        editor.setCreateFriendsArchive(true);
+    }
 
     return view;
 }
@@ -178,6 +222,9 @@ const GalleryPage chosenPage("event_editor/single_date_with_times", editorSize, 
 const GalleryPage rangePage("event_editor/date_range", editorSize, [] { return withTiles(editorPage(Editor::range)); });
 const GalleryPage backwardPage("event_editor/date_range_backward", editorSize,
                                [] { return withTiles(editorPage(Editor::backwardRange)); });
+const GalleryPage taggedPage("event_editor/tag_friends", editorSize, [] { return withTiles(editorPage(Editor::tagged)); });
+const GalleryPage noFriendsPage("event_editor/tag_no_friends", editorSize,
+                                [] { return withTiles(editorPage(Editor::noFriends)); });
 const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return withTiles(editorPage(Editor::allTime)); });
 const GalleryPage coursePage("event_editor/gpx_course", editorSize, [] { return withTiles(editorPage(Editor::course)); });
 const GalleryPage courseProblemPage("event_editor/gpx_course_problem", editorSize,

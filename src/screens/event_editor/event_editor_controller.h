@@ -1,8 +1,10 @@
 #pragma once
 
+#include "account/friend_records.h"
 #include "invites/place_search.h"
 #include "model/concert_show.h"
 #include "screens/event_editor/event_course.h"
+#include "model/tagged_friend.h"
 #include "screens/event_editor/event_editor_services.h"
 #include "screens/event_editor/event_editor_text.h"
 
@@ -84,22 +86,38 @@ public:
     const QSet<QUuid> &selectedArchiveIds() const { return m_selectedArchiveIds; }
     void toggleArchiveLink(const QUuid &archiveId);
 
+    // Friends tagged at the event, told of it when it is saved.
+    bool canTagFriends() const { return m_services.tags.has_value() && isSignedIn(); }
+    QList<FriendRecord> friends() const;
+    const QList<TaggedFriend> &taggedFriends() const { return m_taggedFriends; }
+    void addTaggedFriends(const QList<FriendRecord> &records);
+    void removeTag(const TaggedFriend &tag);
+    bool createFriendsArchive() const { return m_createFriendsArchive; }
+    void setCreateFriendsArchive(bool on);
+    // The group-archive form's prefill, from the last save.
+    CreateArchiveInputs groupArchiveInputs() const;
+
     bool isSignedIn() const;
     // A place is chosen or a course loaded, and the dates are in order.
     bool canSave() const;
-    // Stores the event, links it into the owning and every selected archive
-    // and queues the shared-record edits of owned ones. The stored event, or
-    // none when the form can't be saved.
+    // Stores the event, links it into the owning and every selected archive,
+    // queues the shared-record edits of owned ones and tells the tagged
+    // friends. The stored event, or none when the form can't be saved.
     std::optional<ConcertShow> save();
 
 Q_SIGNALS:
     void stateChanged();
-    // A save stored this event; the sheet closes.
+    // A save stored this event.
     void created(const ConcertShow &show);
+    // The save is done and the editor closes,
+    void finished();
+    // or the group-archive form opens over it first (groupArchiveInputs()).
+    void groupArchiveWanted();
 
 private:
     ConcertShow composedShow(const EventEditorText::EventTimes &times) const;
     void linkIntoArchives(const ConcertShow &show);
+    void tellTaggedFriends(const ConcertShow &saved);
 
     EventEditorServices m_services;
     std::optional<QUuid> m_owningArchiveId;
@@ -116,4 +134,7 @@ private:
     double m_radiusKm = 1.0;
     QSet<QUuid> m_selectedArchiveIds;
     EventCourse *m_course;
+    QList<TaggedFriend> m_taggedFriends;
+    bool m_createFriendsArchive = false;
+    std::optional<ConcertShow> m_saved;
 };
