@@ -103,12 +103,12 @@ void TagResponseController::tryAgain()
         setPhase(Phase::pickDestinations);
 }
 
-void TagResponseController::createOwnArchive()
+void TagResponseController::createOwnArchive(QWidget *over)
 {
     if (!m_services.createArchive)
         return;
     const TagResponseText::Metadata tag = metadata();
-    m_services.createArchive(TagResponseText::eventFrom(tag, m_services.clock.now()),
+    m_services.createArchive(over, TagResponseText::eventFrom(tag, m_services.clock.now()),
                              TagResponseText::createArchiveName(tag));
 }
 

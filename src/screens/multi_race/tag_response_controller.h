@@ -60,8 +60,9 @@ public:
     void beginScan();
     // Back to the choice after a scan found nothing or failed; the choice is kept.
     void tryAgain();
-    // The host's create-archive sheet, prefilled; nothing here changes when it closes.
-    void createOwnArchive();
+    // The host's create-archive sheet over `over`, prefilled; nothing here
+    // changes when it closes.
+    void createOwnArchive(QWidget *over);
     // Puts the notice off (when signed in) and asks to close.
     void skipForNow();
     // Joins what must be joined, then hands the matches to the upload manager.

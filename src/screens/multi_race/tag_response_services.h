@@ -14,6 +14,7 @@ class InviteRecordStore;
 class NotificationLedger;
 class UIApplication;
 class UploadManager;
+class QWidget;
 
 // What the tag-response screen takes from its host.
 struct TagResponseServices {
@@ -24,7 +25,8 @@ struct TagResponseServices {
     AccountSession &session;     // the upload acts for the session it started in
     UIApplication &application;  // the screen's own keep-awake hold
     Clock &clock;
-    // Opens the host's create-archive sheet over the store of saved events the
-    // whole program shares, prefilled with the tagged event and a name.
-    std::function<void(std::optional<ArchiveEvent> event, QString name)> createArchive;
+    // Opens the host's create-archive sheet over `over`'s window and the store
+    // of saved events the whole program shares, prefilled with the tagged
+    // event (when the notice names one) and a name.
+    std::function<void(QWidget *over, std::optional<ArchiveEvent> event, QString name)> createArchive;
 };

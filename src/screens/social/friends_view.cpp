@@ -1,6 +1,7 @@
 #include "screens/social/friends_view.h"
 
 #include "account/friends_service.h"
+#include "account/username_service.h"
 #include "gates/lv_block_list.h"
 #include "gates/lv_report_target.h"
 #include "kit/brand_color.h"
@@ -8,7 +9,9 @@
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/others_text.h"
+#include "kit/text_share_sheet.h"
 #include "screens/safety/block_confirmation.h"
+#include "screens/safety/block_confirmation_controller.h"
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/social/field_card.h"
 #include "screens/social/friends_controller.h"
@@ -69,6 +72,9 @@ void startFlow(QObject *context, QCoro::Task<> &&task)
 FriendsView::FriendsView(Services services, QWidget *parent)
     : QWidget(parent)
     , m_controller(new FriendsController(services.friends, services.blocks, services.safety, this))
+    , m_usernames(services.usernames)
+    , m_config(services.config)
+    , m_application(services.application)
     , m_incoming(new PersonListModel(this))
     , m_outgoing(new PersonListModel(this))
     , m_friendsModel(new PersonListModel(this))
@@ -112,6 +118,8 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     left->addWidget(m_outgoingCard, 1);
     left->addWidget(m_blockedCard, 1);
     left->addStretch(0);
+    left->addSpacing(8);
+    left->addWidget(buildInvitation());
     auto *columns = new QHBoxLayout;
     columns->setSpacing(kFriendsColumnGap);
     columns->addLayout(left, 1);
@@ -206,6 +214,37 @@ QWidget *FriendsView::buildSearchCard()
         menu->popup(m_resultMore->mapToGlobal(QPoint(0, m_resultMore->height())));
     });
     return card;
+}
+
+QWidget *FriendsView::buildInvitation()
+{
+    auto *footer = new QWidget;
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins({});
+    column->setSpacing(8);
+    QLabel *caption = plainLabel(FriendsText::inviteCaption, BrandFonts::subheadline(), friendsMuted(0.7),
+                                 QStringLiteral("inviteCaption"));
+    caption->setAlignment(Qt::AlignHCenter);
+    column->addWidget(caption);
+    auto *invite = new FillButton(FriendsText::inviteButton);
+    invite->setObjectName(QStringLiteral("friendsInvite"));
+    invite->setFont(BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::DemiBold));
+    invite->setColors(BrandColor::withOpacity(BrandColor::ink(), 0.15), BrandColor::ink());
+    invite->setCornerRadius(12);
+    invite->setLeadingSymbol(QStringLiteral("message.fill"));
+    invite->setMinimumHeight(40);
+    column->addWidget(invite);
+    connect(invite, &QPushButton::clicked, this, &FriendsView::openInvitation);
+    return footer;
+}
+
+// On a computer the text goes out by e-mail or through the clipboard; nothing is recorded.
+void FriendsView::openInvitation()
+{
+    auto *share = new TextShareSheet(friendInviteText(m_usernames.currentUsername(), m_config), m_application, window());
+    share->setObjectName(QStringLiteral("friendsInviteSheet"));
+    share->setAttribute(Qt::WA_DeleteOnClose);
+    share->open();
 }
 
 QWidget *FriendsView::buildListCard(const QString &title, QListView *list, QLabel *empty)
@@ -307,6 +346,11 @@ void FriendsView::confirmBlock(const QString &uid, const QString &username)
         BlockConfirmation::present(this, {m_controller->safety(), m_controller->blocks()}, uid, username);
     connect(confirmation, &QDialog::accepted, this,
             [this, username] { startFlow(this, m_controller->blockSucceeded(username)); });
+    // The question stays up to be asked again; the page says it too, for after it is closed.
+    connect(&confirmation->controller(), &BlockConfirmationController::phaseChanged, this, [this, confirmation] {
+        if (confirmation->controller().phase() == BlockConfirmationController::Phase::failed)
+            m_controller->showFailure(FriendsText::blockFailed);
+    });
 }
 
 void FriendsView::showLists()
@@ -371,4 +415,8 @@ void FriendsView::showMessage()
     const auto &message = m_controller->actionMessage();
     m_message->setText(message.value_or(QString()));
     m_message->setVisible(message.has_value());
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText,
+                     m_controller->actionMessageIsFailure() ? BrandColor::brandRed() : BrandColor::systemGreen());
+    m_message->setPalette(palette);
 }

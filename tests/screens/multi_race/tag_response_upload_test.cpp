@@ -95,7 +95,7 @@ protected:
             .session = *auth,
             .application = application,
             .clock = clock,
-            .createArchive = [this](std::optional<ArchiveEvent> event, QString name) {
+            .createArchive = [this](QWidget *, std::optional<ArchiveEvent> event, QString name) {
                 createdFrom = event;
                 createdName = name;
             },
