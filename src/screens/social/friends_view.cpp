@@ -118,12 +118,15 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     left->addWidget(m_outgoingCard, 1);
     left->addWidget(m_blockedCard, 1);
     left->addStretch(0);
-    left->addSpacing(8);
-    left->addWidget(buildInvitation());
+    auto *right = new QVBoxLayout;
+    right->setSpacing(0);
+    right->addWidget(friendsCard, 1);
+    right->addSpacing(kFriendsColumnGap);
+    right->addWidget(buildInvitation());
     auto *columns = new QHBoxLayout;
     columns->setSpacing(kFriendsColumnGap);
     columns->addLayout(left, 1);
-    columns->addWidget(friendsCard, 1);
+    columns->addLayout(right, 1);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(20, 0, 20, 20);
