@@ -452,6 +452,7 @@ HomeServices LVAppRoot::homeServices()
                         .archives = m_archives,
                         .invites = m_invites,
                         .uploads = m_uploads,
+                        .safety = m_safety,
                         .ledger = m_ledger,
                         .session = m_auth,
                         .application = m_platform.application,

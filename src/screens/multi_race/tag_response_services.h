@@ -12,6 +12,7 @@ class ArchiveManager;
 class Clock;
 class InviteRecordStore;
 class NotificationLedger;
+class SafetyCalls;
 class UIApplication;
 class UploadManager;
 class QWidget;
@@ -21,6 +22,7 @@ struct TagResponseServices {
     ArchiveManager &archives;    // the archives the user holds; joining adds here
     InviteRecordStore &invites;  // the records of linked archives not joined yet
     UploadManager &uploads;      // sends the matches through the gates every upload passes
+    SafetyCalls &safety;         // the contribute check before an archive is joined or sent to
     NotificationLedger &ledger;  // the notice is deferred or marked answered
     AccountSession &session;     // the upload acts for the session it started in
     UIApplication &application;  // the screen's own keep-awake hold
