@@ -24,6 +24,7 @@
 #include "screens/social/friends_view.h"
 #include "screens/social/notifications_view.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,7 +56,7 @@ QByteArray storedInbox()
     const char *const types[] = {"friend_request", "friend_accepted", "archive_invite", "friend_tagged",
                                  "archive_contribution", "friend_shared"};
     const char *const statuses[] = {"unread", "read", "deferred", "actioned"};
-    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::UTC);
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
     QJsonObject inbox;
     for (int i = 0; i < kNotices; ++i) {
         const QString id = QStringLiteral("notice-%1").arg(i, 5, 10, QLatin1Char('0'));
@@ -159,6 +160,12 @@ void scrollAndPaint(benchmark::State &state, std::unique_ptr<QWidget> (SocialSur
     paintFrame(*view);
     auto *list = view->findChild<QListView *>(QString::fromLatin1(listName));
     QScrollBar *bar = list->verticalScrollBar();
+    // A list laid out in batches takes its whole range once the last batch is in: scroll all of it.
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    QDeadlineTimer bound(std::chrono::seconds(10));
+    while (!list->visualRect(last).isValid() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
     const int step = kScrollStep * list->sizeHintForRow(0);
     for (auto _ : state) {
         bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + step);

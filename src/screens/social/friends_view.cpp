@@ -208,14 +208,12 @@ QWidget *FriendsView::buildSearchCard()
     column->addWidget(m_resultRow);
     connect(m_add, &FillButton::clicked, this, [this] { startFlow(this, m_controller->addResult()); });
     connect(m_acceptResult, &FillButton::clicked, this, [this] { startFlow(this, m_controller->acceptResult()); });
-    connect(m_resultMore, &FillButton::clicked, this, [this] {
-        const auto &result = m_controller->searchResult();
-        if (!result)
-            return;
-        QMenu *menu = personMenu(result->uid, result->username, this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_resultMore->mapToGlobal(QPoint(0, m_resultMore->height())));
-    });
+    connect(m_resultMore, &FillButton::clicked, this,
+            [this] { openResultMenu(m_resultMore->mapToGlobal(QPoint(0, m_resultMore->height()))); });
+    // The row answers a right click and the menu key as the lists' rows do.
+    m_resultRow->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_resultRow, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { openResultMenu(m_resultRow->mapToGlobal(at)); });
     return card;
 }
 
@@ -295,6 +293,16 @@ QMenu *FriendsView::personMenu(const QString &uid, const QString &username, QWid
     block->setObjectName(QStringLiteral("blockPerson"));
     connect(block, &QAction::triggered, this, [this, uid, username] { confirmBlock(uid, username); });
     return menu;
+}
+
+void FriendsView::openResultMenu(const QPoint &globalPos)
+{
+    const auto &result = m_controller->searchResult();
+    if (!result)
+        return;
+    QMenu *menu = personMenu(result->uid, result->username, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void FriendsView::openMenuFor(QListView *list, const QPoint &at)

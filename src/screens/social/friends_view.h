@@ -60,6 +60,7 @@ private:
     void showSearch();
     void showMessage();
     void openMenuFor(QListView *list, const QPoint &at);
+    void openResultMenu(const QPoint &globalPos);
     void openReport(const QString &uid, const QString &username);
     void confirmBlock(const QString &uid, const QString &username);
 

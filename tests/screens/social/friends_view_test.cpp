@@ -207,6 +207,16 @@ TEST_F(FriendsViewTest, ARowsMenuOpensOnARightClickAndOnTheMenuKey)
         menu->close();
         QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
     }
+
+    // The search result's row has the person menu too.
+    search(QStringLiteral("bob"));
+    QWidget *result = child<QWidget>("searchResult");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(4, 4), result->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(result, &rightClick);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000));
+    EXPECT_EQ(actionTexts(menu), (QStringList{QStringLiteral("Report @bob"), QStringLiteral("Block @bob")}));
+    menu->close();
 }
 
 TEST_F(FriendsViewTest, ABlockTheBackendRefusesIsSaidOnThePageAndInTheQuestion)
