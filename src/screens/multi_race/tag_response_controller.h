@@ -22,11 +22,12 @@
 //
 // A linked archive the user has not joined is shown under the name its
 // invite record gives, and joined only from that record; when the record
-// can't be read, nothing is sent anywhere. The upload goes through the
-// upload manager, so it passes the same checks, uses the session's own
-// token and counts what arrived. It acts for the session it started in and
-// keeps the machine awake until it ends; the notice is marked answered only
-// when every destination took the photos.
+// can't be read, or an archive's contribute check refuses the user, nothing
+// is sent anywhere. The upload goes through the upload manager, so it passes
+// the same checks, uses the session's own token and counts what arrived. It
+// acts for the session it started in and keeps the machine awake until it
+// ends; the notice is marked answered only when every destination took the
+// photos.
 class TagResponseController : public QObject {
     Q_OBJECT
 public:

@@ -38,6 +38,7 @@ QLabel *noticeLabel(const QString &text, const QFont &font, qreal opacity)
     label->setPalette(palette);
     return label;
 }
+
 // A centred headline and caption standing for the list: empty, loading or failed.
 QWidget *noticePage(const QString &objectName, const QString &headline, const QString &caption)
 {
