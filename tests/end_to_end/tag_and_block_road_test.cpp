@@ -225,8 +225,7 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     block->trigger();
     menu->close();
     BlockConfirmation *confirmation = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (confirmation = shownView<BlockConfirmation>()) != nullptr
-                                       || (confirmation = friends->findChild<BlockConfirmation *>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (confirmation = friends->findChild<BlockConfirmation *>()) != nullptr; }));
     ASSERT_TRUE(WindowSteps::click(*confirmation, QStringLiteral("blockButton")));
     ASSERT_TRUE(waitUntil([&] { return r.blocks().blocked().contains(kAdaUid); }));
     // Her friend entry goes at once; the friendship ended on the backend too.
