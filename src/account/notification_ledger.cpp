@@ -136,17 +136,17 @@ QCoro::Task<bool> NotificationLedger::incrementCounter(DatabasePath path)
     co_return false;
 }
 
-QCoro::Task<> NotificationLedger::check()
+QCoro::Task<bool> NotificationLedger::check()
 {
     const std::optional<SessionActor> me = actor();
     if (!me)
-        co_return;
+        co_return true;
     const QPointer<NotificationLedger> self(this);
     const DatabaseReply reply = co_await m_database.get(inboxPath(me->uid));
     if (!self || !me->stillCurrent(m_session))
-        co_return;
+        co_return true;
     if (!reply.isSuccess() || !(reply.value.isObject() || reply.value.isNull()))
-        co_return;
+        co_return false;
 
     QList<NotificationEntry> entries;
     const QJsonObject inbox = reply.value.toObject();
@@ -165,6 +165,7 @@ QCoro::Task<> NotificationLedger::check()
     for (const qsizetype index : order)
         sorted.append(entries.at(index));
     publish(sorted);
+    co_return true;
 }
 
 QCoro::Task<> NotificationLedger::setStatus(QString id, NotificationStatus status)

@@ -50,8 +50,10 @@ public:
     // Writes the notice into its recipient's inbox in the sender's name
     // (the signed-in user becomes its "senderUid") and counts it. Reports nothing.
     QCoro::Task<> send(NotificationEntry entry);
-    // Reads the whole inbox; a failed read leaves the list as it was.
-    QCoro::Task<> check();
+    // Reads the whole inbox; a failed read leaves the list as it was and
+    // answers false. Without a session, or for one that ended, nothing is
+    // read and the answer is true.
+    QCoro::Task<bool> check();
     // Writes the notice's status, then changes that notice of this user's
     // inbox here, also when the write failed.
     QCoro::Task<> setStatus(QString id, NotificationStatus status);

@@ -428,6 +428,29 @@ JoinArchiveServices LVAppRoot::joinArchiveServices()
     };
 }
 
+LVSheetFrame *LVAppRoot::presentCreateArchive(QWidget *parent, CreateArchiveInputs inputs)
+{
+    return CreateArchiveView::present(
+        parent,
+        {.flows = createArchiveServices(),
+         .picker = {m_usernames, m_platform.config, m_platform.application},
+         .application = m_platform.application,
+         .faqPage = faqPage(),
+         .tourImport =
+             [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
+                 return TourImportView::present(parent, tourImportServices(), {.onImported = std::move(onSaved)});
+             },
+         // The new archive doesn't exist yet: the editor links into none.
+         .eventEditor =
+             [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
+                 return EventEditorView::present(parent, eventEditorServices(nullptr), std::nullopt,
+                                                 [onSaved = std::move(onSaved)](const ConcertShow &show) {
+                                                     onSaved({show});
+                                                 });
+             }},
+        std::move(inputs));
+}
+
 HomeServices LVAppRoot::homeServices()
 {
     HomeSheetFactories sheets;
@@ -454,12 +477,16 @@ HomeServices LVAppRoot::homeServices()
                         .archives = m_archives,
                         .invites = m_invites,
                         .uploads = m_uploads,
+                        .safety = m_safety,
                         .ledger = m_ledger,
                         .session = m_auth,
                         .application = m_platform.application,
                         .clock = m_platform.clock,
-                        .createArchive = [this](std::optional<ArchiveEvent>,
-                                                QString) { m_home.handleCommand(QStringLiteral("create")); },
+                        .createArchive =
+                            [this](QWidget *over, std::optional<ArchiveEvent> event, QString name) {
+                                presentCreateArchive(over, {.prefillEvent = std::move(event),
+                                                            .prefillName = std::move(name)});
+                            },
                     };
                     TagResponseView::present(sheet, services, entry,
                                              PhotoScanner::libraryDependencies(
@@ -469,7 +496,8 @@ HomeServices LVAppRoot::homeServices()
         return sheet;
     };
     sheets[HomeSheet::Friends] = [this](QWidget *parent, const HomeSheetRequest &) {
-        return FriendsView::present(parent, {m_friends, m_blocks, m_safety});
+        return FriendsView::present(
+            parent, {m_friends, m_blocks, m_safety, m_usernames, m_platform.config, m_platform.application});
     };
     // The invitation's code fills the field and is looked up; "Scan My Photos
     // Now" hands the joined archive back, and once the sheet has gone the home
@@ -483,23 +511,7 @@ HomeServices LVAppRoot::homeServices()
         });
     };
     sheets[HomeSheet::CreateArchive] = [this](QWidget *parent, const HomeSheetRequest &) {
-        return CreateArchiveView::present(
-            parent, {.flows = createArchiveServices(),
-                     .picker = {m_usernames, m_platform.config, m_platform.application},
-                     .application = m_platform.application,
-                     .faqPage = faqPage(),
-                     .tourImport =
-                         [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
-                             return TourImportView::present(parent, tourImportServices(),
-                                                            {.onImported = std::move(onSaved)});
-                         },
-                     // The new archive doesn't exist yet: the editor links into none.
-                     .eventEditor =
-                         [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
-                             return EventEditorView::present(
-                                 parent, eventEditorServices(nullptr), std::nullopt,
-                                 [onSaved = std::move(onSaved)](const ConcertShow &show) { onSaved({show}); });
-                         }});
+        return presentCreateArchive(parent, {});
     };
     // "Enter Invite Code" closes the prompt, then opens the join sheet.
     sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {

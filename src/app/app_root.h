@@ -54,6 +54,7 @@
 struct AppConfig;
 class Clock;
 class Keychain;
+class LVSheetFrame;
 class MacPhotoSearch;
 class UIApplication;
 class UserDefaults;
@@ -149,6 +150,8 @@ private:
     QCoro::Task<> launchRefresh(QString email);
     void handleSignInChange();
     HomeServices homeServices();
+    // The create-archive sheet over the parent's window, with what it starts from.
+    LVSheetFrame *presentCreateArchive(QWidget *parent, CreateArchiveInputs inputs);
     JoinArchiveServices joinArchiveServices();
     UploadScreenServices uploadScreenServices();
     EventEditorServices eventEditorServices(ArchiveManager *archives);

@@ -240,7 +240,9 @@ struct FriendsFixture : SocialFixture {
 
 FriendsView *friendsView(const std::shared_ptr<FriendsFixture> &fixture)
 {
-    auto *view = new FriendsView({*fixture->friends, fixture->blocks, fixture->safety});
+    static const AppConfig config;
+    auto *view = new FriendsView({*fixture->friends, fixture->blocks, fixture->safety, fixture->usernames, config,
+                                  UIApplication::shared()});
     keepingSocial(fixture, view);
     QCoreApplication::sendPostedEvents();
     return view;
@@ -303,23 +305,29 @@ struct InboxFixture {
     UserAccountService account{database, session, clock};
 };
 
-QWidget *inboxPage(bool filled)
+enum class Inbox { empty, full, failed };
+
+QWidget *inboxPage(Inbox inbox)
 {
-    const QByteArray inbox = filled ? QByteArray(R"({
+    QByteArray stored = QByteArray("{}");
+    if (inbox == Inbox::full)
+        stored = QByteArray(R"({
       "a":{"id":"a","type":"archive_invite","message":"Mara invited you to Harbour Lights 2026","createdAt":"2026-12-01T11:55:00Z","status":"unread","metadata":{"archiveName":"Harbour Lights 2026"}},
       "b":{"id":"b","type":"friend_tagged","message":"Jonas tagged you at Night Run","createdAt":"2026-12-01T09:00:00Z","status":"deferred"},
       "c":{"id":"c","type":"friend_request","message":"ana.lucia wants to be friends","createdAt":"2026-11-30T12:00:00Z","status":"unread"},
       "d":{"id":"d","type":"friend_tagged","message":"Eli tagged you at Summer Open","createdAt":"2026-11-20T12:00:00Z","status":"actioned"},
-      "e":{"id":"e","type":"archive_contribution","message":"12 new photos in Riverside Jazz","createdAt":"2026-10-01T12:00:00Z","status":"read"}})")
-                                     : QByteArray("{}");
-    auto fixture = std::make_shared<InboxFixture>(inbox);
-    QCoro::waitFor(fixture->ledger.check());
+      "e":{"id":"e","type":"archive_contribution","message":"12 new photos in Riverside Jazz","createdAt":"2026-10-01T12:00:00Z","status":"read"}})");
+    else if (inbox == Inbox::failed)
+        stored = QByteArray("[\"not an inbox\"]"); // read as a failure, like a broken reply
+    auto fixture = std::make_shared<InboxFixture>(stored);
     auto *view = new NotificationsView({fixture->ledger, fixture->invites, fixture->archives, fixture->account},
                                        fixture->clock);
+    QCoro::waitFor(view->controller().refresh());
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     return view;
 }
 
-const GalleryPage inboxEmpty("social/inbox-empty", socialSheetSize, [] { return inboxPage(false); });
-const GalleryPage inboxFull("social/inbox-full", socialSheetSize, [] { return inboxPage(true); });
+const GalleryPage inboxEmpty("social/inbox-empty", socialSheetSize, [] { return inboxPage(Inbox::empty); });
+const GalleryPage inboxFull("social/inbox-full", socialSheetSize, [] { return inboxPage(Inbox::full); });
+const GalleryPage inboxFailed("social/inbox-failed", socialSheetSize, [] { return inboxPage(Inbox::failed); });
 } // namespace

@@ -84,7 +84,7 @@ struct TagGallery {
     {
         LVAppRoot &app = *root->root;
         return new TagResponseView(
-            TagResponseServices{app.archives(), app.invites(), app.uploads(), app.ledger(), app.auth(),
+            TagResponseServices{app.archives(), app.invites(), app.uploads(), app.safety(), app.ledger(), app.auth(),
                                 app.application(), SystemClock::instance()},
             galleryTag(),
             PhotoScanner::Dependencies{

@@ -1,6 +1,7 @@
 #include "screens/multi_race/tag_response_controller.h"
 
 #include "account/notification_ledger.h"
+#include "gates/safety_calls.h"
 #include "model/archive_manager.h"
 #include "model/invite_record_store.h"
 #include "platform/clock.h"
@@ -103,12 +104,12 @@ void TagResponseController::tryAgain()
         setPhase(Phase::pickDestinations);
 }
 
-void TagResponseController::createOwnArchive()
+void TagResponseController::createOwnArchive(QWidget *over)
 {
     if (!m_services.createArchive)
         return;
     const TagResponseText::Metadata tag = metadata();
-    m_services.createArchive(TagResponseText::eventFrom(tag, m_services.clock.now()),
+    m_services.createArchive(over, TagResponseText::eventFrom(tag, m_services.clock.now()),
                              TagResponseText::createArchiveName(tag));
 }
 
@@ -153,23 +154,36 @@ QCoro::Task<> TagResponseController::uploadToAll()
         }
         const auto row = std::find_if(m_destinations.cbegin(), m_destinations.cend(),
                                       [&](const Destination &destination) { return destination.id == id; });
-        if (row->archive) {
-            targets.append(UploadDestinations::forArchive(*row->archive));
-            continue;
+        const Destination destination = *row;
+        std::optional<ArchiveInvite> record;
+        if (!destination.archive) {
+            record = co_await recordOf(destination.inviteCode);
+            if (!self)
+                co_return;
+            if (!m_uploadActor->stillCurrent(m_services.session)) {
+                endUpload(TagResponseText::notSignedIn);
+                co_return;
+            }
+            if (!record) {
+                endUpload(TagResponseText::notFoundText(destination.inviteCode));
+                co_return;
+            }
         }
-        const QString code = row->inviteCode;
-        const std::optional<ArchiveInvite> record = co_await recordOf(code);
-        if (!self)
-            co_return;
-        if (!m_uploadActor->stillCurrent(m_services.session)) {
-            endUpload(TagResponseText::notSignedIn);
-            co_return;
+        // As the archive's own screen does: an archive that won't take this
+        // user's photos is neither joined nor sent anything, nor is any other.
+        const bool owned = destination.archive && destination.archive->isOwner;
+        const QString checkedCode = record ? record->code : destination.archive->inviteCode.value_or(QString());
+        if (!owned && !checkedCode.isEmpty()) {
+            const bool allowed = co_await m_services.safety.isContributionAllowed(checkedCode);
+            if (!self)
+                co_return;
+            if (!allowed) {
+                endUpload(TagResponseText::notAcceptingText(destination.name));
+                co_return;
+            }
         }
-        if (!record) {
-            endUpload(TagResponseText::notFoundText(code));
-            co_return;
-        }
-        targets.append(UploadDestinations::forArchive(m_services.archives.addJoinedArchive(*record)));
+        targets.append(UploadDestinations::forArchive(
+            record ? m_services.archives.addJoinedArchive(*record) : *destination.archive));
     }
     // The manager runs one upload at a time; another one under way is said as it stands.
     if (m_services.uploads.isUploading()) {

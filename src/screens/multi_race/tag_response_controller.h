@@ -22,11 +22,12 @@
 //
 // A linked archive the user has not joined is shown under the name its
 // invite record gives, and joined only from that record; when the record
-// can't be read, nothing is sent anywhere. The upload goes through the
-// upload manager, so it passes the same checks, uses the session's own
-// token and counts what arrived. It acts for the session it started in and
-// keeps the machine awake until it ends; the notice is marked answered only
-// when every destination took the photos.
+// can't be read, or an archive's contribute check refuses the user, nothing
+// is sent anywhere. The upload goes through the upload manager, so it passes
+// the same checks, uses the session's own token and counts what arrived. It
+// acts for the session it started in and keeps the machine awake until it
+// ends; the notice is marked answered only when every destination took the
+// photos.
 class TagResponseController : public QObject {
     Q_OBJECT
 public:
@@ -60,8 +61,9 @@ public:
     void beginScan();
     // Back to the choice after a scan found nothing or failed; the choice is kept.
     void tryAgain();
-    // The host's create-archive sheet, prefilled; nothing here changes when it closes.
-    void createOwnArchive();
+    // The host's create-archive sheet over `over`, prefilled; nothing here
+    // changes when it closes.
+    void createOwnArchive(QWidget *over);
     // Puts the notice off (when signed in) and asks to close.
     void skipForNow();
     // Joins what must be joined, then hands the matches to the upload manager.

@@ -1,5 +1,6 @@
 #include "screens/multi_race/tag_response_text.h"
 
+#include "gates/paused_card.h"
 #include "invites/invite_codes.h"
 #include "platform/counted_text.h"
 #include "platform/database_path.h"
@@ -179,6 +180,11 @@ QString partlySentText(int arrived, int sent)
 QString notFoundText(const QString &code)
 {
     return code + QStringLiteral(": Invite code not found. Check the code and try again.");
+}
+
+QString notAcceptingText(const QString &archiveName)
+{
+    return archiveName + QStringLiteral(": ") + PausedCard::message();
 }
 
 } // namespace TagResponseText

@@ -91,5 +91,7 @@ QString sharedLine(int uploaded, int destinations);
 QString partlySentText(int arrived, int sent);
 // A linked archive whose record could not be read is never joined.
 QString notFoundText(const QString &code);
+// "<name>: This archive is no longer accepting submissions.": the contribute check said no.
+QString notAcceptingText(const QString &archiveName);
 
 } // namespace TagResponseText

@@ -227,7 +227,7 @@ QWidget *TagResponseView::createOwnRow()
     line->addLayout(texts, 1);
     line->addWidget(new SymbolView(QStringLiteral("chevron.right"), 12, BrandColor::withOpacity(BrandColor::muted(), 0.3)));
     row->setMinimumHeight(row->layout()->sizeHint().height());
-    connect(row, &QPushButton::clicked, m_controller, &TagResponseController::createOwnArchive);
+    connect(row, &QPushButton::clicked, m_controller, [this] { m_controller->createOwnArchive(this); });
     return row;
 }
 

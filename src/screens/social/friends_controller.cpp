@@ -102,7 +102,18 @@ QCoro::Task<> FriendsController::unblock(QString uid)
 
 void FriendsController::showMessage(const QString &message)
 {
+    setMessage(message, false);
+}
+
+void FriendsController::showFailure(const QString &message)
+{
+    setMessage(message, true);
+}
+
+void FriendsController::setMessage(const QString &message, bool failure)
+{
     m_message = message;
+    m_messageIsFailure = failure;
     m_messageTimer.start();
     Q_EMIT actionMessageChanged();
 }

@@ -57,17 +57,23 @@ public:
     // Shows the line for two seconds; a newer line keeps its full two
     // seconds, since the one timer starts again with it.
     void showMessage(const QString &message);
+    // The same line for what didn't go through, drawn as a failure.
+    void showFailure(const QString &message);
+    bool actionMessageIsFailure() const { return m_messageIsFailure; }
 
 Q_SIGNALS:
     void searchChanged();
     void actionMessageChanged();
 
 private:
+    void setMessage(const QString &message, bool failure);
+
     FriendsService &m_friends;
     LVBlockList &m_blocks;
     SafetyCalls &m_safety;
     SearchState m_searchState = SearchState::idle;
     std::optional<FriendSearchResult> m_result;
     std::optional<QString> m_message;
+    bool m_messageIsFailure = false;
     QTimer m_messageTimer;
 };

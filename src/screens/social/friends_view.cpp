@@ -1,6 +1,7 @@
 #include "screens/social/friends_view.h"
 
 #include "account/friends_service.h"
+#include "account/username_service.h"
 #include "gates/lv_block_list.h"
 #include "gates/lv_report_target.h"
 #include "kit/brand_color.h"
@@ -8,7 +9,9 @@
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/others_text.h"
+#include "kit/text_share_sheet.h"
 #include "screens/safety/block_confirmation.h"
+#include "screens/safety/block_confirmation_controller.h"
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/social/field_card.h"
 #include "screens/social/friends_controller.h"
@@ -69,6 +72,9 @@ void startFlow(QObject *context, QCoro::Task<> &&task)
 FriendsView::FriendsView(Services services, QWidget *parent)
     : QWidget(parent)
     , m_controller(new FriendsController(services.friends, services.blocks, services.safety, this))
+    , m_usernames(services.usernames)
+    , m_config(services.config)
+    , m_application(services.application)
     , m_incoming(new PersonListModel(this))
     , m_outgoing(new PersonListModel(this))
     , m_friendsModel(new PersonListModel(this))
@@ -112,10 +118,15 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     left->addWidget(m_outgoingCard, 1);
     left->addWidget(m_blockedCard, 1);
     left->addStretch(0);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(0);
+    right->addWidget(friendsCard, 1);
+    right->addSpacing(kFriendsColumnGap);
+    right->addWidget(buildInvitation());
     auto *columns = new QHBoxLayout;
     columns->setSpacing(kFriendsColumnGap);
     columns->addLayout(left, 1);
-    columns->addWidget(friendsCard, 1);
+    columns->addLayout(right, 1);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(20, 0, 20, 20);
@@ -197,15 +208,44 @@ QWidget *FriendsView::buildSearchCard()
     column->addWidget(m_resultRow);
     connect(m_add, &FillButton::clicked, this, [this] { startFlow(this, m_controller->addResult()); });
     connect(m_acceptResult, &FillButton::clicked, this, [this] { startFlow(this, m_controller->acceptResult()); });
-    connect(m_resultMore, &FillButton::clicked, this, [this] {
-        const auto &result = m_controller->searchResult();
-        if (!result)
-            return;
-        QMenu *menu = personMenu(result->uid, result->username, this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_resultMore->mapToGlobal(QPoint(0, m_resultMore->height())));
-    });
+    connect(m_resultMore, &FillButton::clicked, this,
+            [this] { openResultMenu(m_resultMore->mapToGlobal(QPoint(0, m_resultMore->height()))); });
+    // The row answers a right click and the menu key as the lists' rows do.
+    m_resultRow->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_resultRow, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { openResultMenu(m_resultRow->mapToGlobal(at)); });
     return card;
+}
+
+QWidget *FriendsView::buildInvitation()
+{
+    auto *footer = new QWidget;
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins({});
+    column->setSpacing(8);
+    QLabel *caption = plainLabel(FriendsText::inviteCaption, BrandFonts::subheadline(), friendsMuted(0.7),
+                                 QStringLiteral("inviteCaption"));
+    caption->setAlignment(Qt::AlignHCenter);
+    column->addWidget(caption);
+    auto *invite = new FillButton(FriendsText::inviteButton);
+    invite->setObjectName(QStringLiteral("friendsInvite"));
+    invite->setFont(BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::DemiBold));
+    invite->setColors(BrandColor::withOpacity(BrandColor::ink(), 0.15), BrandColor::ink());
+    invite->setCornerRadius(12);
+    invite->setLeadingSymbol(QStringLiteral("message.fill"));
+    invite->setMinimumHeight(40);
+    column->addWidget(invite);
+    connect(invite, &QPushButton::clicked, this, &FriendsView::openInvitation);
+    return footer;
+}
+
+// On a computer the text goes out by e-mail or through the clipboard; nothing is recorded.
+void FriendsView::openInvitation()
+{
+    auto *share = new TextShareSheet(friendInviteText(m_usernames.currentUsername(), m_config), m_application, window());
+    share->setObjectName(QStringLiteral("friendsInviteSheet"));
+    share->setAttribute(Qt::WA_DeleteOnClose);
+    share->open();
 }
 
 QWidget *FriendsView::buildListCard(const QString &title, QListView *list, QLabel *empty)
@@ -253,6 +293,16 @@ QMenu *FriendsView::personMenu(const QString &uid, const QString &username, QWid
     block->setObjectName(QStringLiteral("blockPerson"));
     connect(block, &QAction::triggered, this, [this, uid, username] { confirmBlock(uid, username); });
     return menu;
+}
+
+void FriendsView::openResultMenu(const QPoint &globalPos)
+{
+    const auto &result = m_controller->searchResult();
+    if (!result)
+        return;
+    QMenu *menu = personMenu(result->uid, result->username, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void FriendsView::openMenuFor(QListView *list, const QPoint &at)
@@ -307,6 +357,11 @@ void FriendsView::confirmBlock(const QString &uid, const QString &username)
         BlockConfirmation::present(this, {m_controller->safety(), m_controller->blocks()}, uid, username);
     connect(confirmation, &QDialog::accepted, this,
             [this, username] { startFlow(this, m_controller->blockSucceeded(username)); });
+    // The question stays up to be asked again; the page says it too, for after it is closed.
+    connect(&confirmation->controller(), &BlockConfirmationController::phaseChanged, this, [this, confirmation] {
+        if (confirmation->controller().phase() == BlockConfirmationController::Phase::failed)
+            m_controller->showFailure(FriendsText::blockFailed);
+    });
 }
 
 void FriendsView::showLists()
@@ -371,4 +426,8 @@ void FriendsView::showMessage()
     const auto &message = m_controller->actionMessage();
     m_message->setText(message.value_or(QString()));
     m_message->setVisible(message.has_value());
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText,
+                     m_controller->actionMessageIsFailure() ? BrandColor::brandRed() : BrandColor::systemGreen());
+    m_message->setPalette(palette);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+struct AppConfig;
 class FillButton;
 class FriendsController;
 class FriendsService;
@@ -13,13 +14,16 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class SafetyCalls;
+class UIApplication;
+class UsernameService;
 
 // The friends screen: the username search with its result, the requests
 // received and sent, the friends and the blocked people, each list a
 // model/view list of its own. Every person row has a real context menu
 // (right click or the menu key) with "Report" and "Block"; friend rows add
 // "Remove Friend", received requests "Accept" and "Decline", blocked rows
-// "Unblock". Esc and "Done" close it.
+// "Unblock". "Invite via Text" shows the invitation for someone without the
+// program, to send by e-mail or copy. Esc and "Done" close it.
 class FriendsView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +31,9 @@ public:
         FriendsService &friends;
         LVBlockList &blocks;
         SafetyCalls &safety;
+        const UsernameService &usernames; // the user's own name, for the invitation
+        const AppConfig &config;          // the invitation's links
+        UIApplication &application;       // the invitation's "Email"
     };
 
     explicit FriendsView(Services services, QWidget *parent = nullptr);
@@ -44,6 +51,8 @@ Q_SIGNALS:
 
 private:
     QWidget *buildSearchCard();
+    QWidget *buildInvitation();
+    void openInvitation();
     QWidget *buildListCard(const QString &title, QListView *list, QLabel *empty = nullptr);
     QListView *newList(PersonListModel *model, const QString &objectName, const QString &symbol,
                        const QColor &symbolColor);
@@ -51,10 +60,14 @@ private:
     void showSearch();
     void showMessage();
     void openMenuFor(QListView *list, const QPoint &at);
+    void openResultMenu(const QPoint &globalPos);
     void openReport(const QString &uid, const QString &username);
     void confirmBlock(const QString &uid, const QString &username);
 
     FriendsController *m_controller;
+    const UsernameService &m_usernames;
+    const AppConfig &m_config;
+    UIApplication &m_application;
     QLineEdit *m_search = nullptr;
     FillButton *m_searchButton = nullptr;
     QLabel *m_searchStatus = nullptr;

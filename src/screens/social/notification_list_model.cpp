@@ -50,6 +50,20 @@ void NotificationListModel::setEntries(const QList<NotificationEntry> &recent)
             ordered.append(entry);
     if (ordered == m_entries)
         return;
+    // The same notices in the same places (a status changed): the rows change in place.
+    const bool sameRows = actionable == m_actionable && ordered.size() == m_entries.size()
+        && std::equal(ordered.cbegin(), ordered.cend(), m_entries.cbegin(),
+                      [](const NotificationEntry &a, const NotificationEntry &b) { return a.id == b.id; });
+    if (sameRows) {
+        for (int row = 0; row < ordered.size(); ++row) {
+            if (ordered.at(row) == m_entries.at(row))
+                continue;
+            m_entries[row] = ordered.at(row);
+            const QModelIndex changed = index(row);
+            Q_EMIT dataChanged(changed, changed);
+        }
+        return;
+    }
     beginResetModel();
     m_entries = std::move(ordered);
     m_actionable = actionable;

@@ -19,16 +19,6 @@ constexpr int kNoticeRowGap = 6;
 constexpr int kNoticeHeaderHeight = 30;
 constexpr qreal kNoticeRadius = 10;
 
-QFont noticeMessageFont()
-{
-    return BrandFonts::archivo(12);
-}
-
-QFont noticeDetailFont()
-{
-    return BrandFonts::archivo(10);
-}
-
 QColor noticeMuted(qreal opacity)
 {
     return BrandColor::withOpacity(BrandColor::muted(), opacity);
@@ -45,14 +35,18 @@ NotificationRowDelegate::NotificationRowDelegate(const NotificationListModel &mo
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_clock(clock)
+    , m_messageFont(BrandFonts::archivo(12))
+    , m_detailFont(BrandFonts::archivo(10))
+    , m_headerFont(BrandFonts::archivo(10, QFont::Bold))
+    , m_countFont(BrandFonts::archivo(9, QFont::Bold))
+    , m_linesHeight(QFontMetrics(m_messageFont).height() + 2 + QFontMetrics(m_detailFont).height())
 {
 }
 
 QSize NotificationRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const int lines = QFontMetrics(noticeMessageFont()).height() + 2 + QFontMetrics(noticeDetailFont()).height();
     const bool header = !index.data(NotificationListModel::HeaderRole).toString().isEmpty();
-    return {0, lines + 2 * kNoticeInset + kNoticeRowGap + (header ? kNoticeHeaderHeight : 0)};
+    return {0, m_linesHeight + 2 * kNoticeInset + kNoticeRowGap + (header ? kNoticeHeaderHeight : 0)};
 }
 
 void NotificationRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -66,21 +60,19 @@ void NotificationRowDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QString header = index.data(NotificationListModel::HeaderRole).toString();
     if (!header.isEmpty()) {
         const QRect headerRect(rect.left() + 4, rect.top(), rect.width() - 8, kNoticeHeaderHeight);
-        const QFont headerFont = BrandFonts::archivo(10, QFont::Bold);
-        painter->setFont(headerFont);
+        painter->setFont(m_headerFont);
         painter->setPen(noticeMuted(0.5));
         painter->drawText(headerRect, Qt::AlignLeft | Qt::AlignVCenter, header);
         const int count = index.data(NotificationListModel::HeaderCountRole).toInt();
         if (count > 0) {
-            const int titleWidth = QFontMetrics(headerFont).horizontalAdvance(header);
+            const int titleWidth = QFontMetrics(m_headerFont).horizontalAdvance(header);
             const QString number = QString::number(count);
-            const QFont countFont = BrandFonts::archivo(9, QFont::Bold);
-            const int width = QFontMetrics(countFont).horizontalAdvance(number) + 12;
+            const int width = QFontMetrics(m_countFont).horizontalAdvance(number) + 12;
             const QRectF capsule(headerRect.left() + titleWidth + 8, headerRect.center().y() - 8, width, 16);
             painter->setPen(Qt::NoPen);
             painter->setBrush(BrandColor::systemRed());
             painter->drawRoundedRect(capsule, 8, 8);
-            painter->setFont(countFont);
+            painter->setFont(m_countFont);
             painter->setPen(BrandColor::ink());
             painter->drawText(capsule, Qt::AlignCenter, number);
         }
@@ -117,17 +109,17 @@ void NotificationRowDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     inner.setRight(inner.right() - 14 - kNoticeGap);
 
     // Waiting notices in ink, seen ones muted: both readable on the paper.
-    const QFontMetrics messageMetrics(noticeMessageFont());
-    const QFontMetrics detailMetrics(noticeDetailFont());
+    const QFontMetrics messageMetrics(m_messageFont);
+    const QFontMetrics detailMetrics(m_detailFont);
     const int top = inner.center().y() - (messageMetrics.height() + 2 + detailMetrics.height()) / 2 + 1;
-    painter->setFont(noticeMessageFont());
+    painter->setFont(m_messageFont);
     painter->setPen(openDot ? BrandColor::ink() : noticeMuted(0.5));
     painter->drawText(QRect(inner.left(), top, inner.width(), messageMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       elidedIsolatedText(entry.message, messageMetrics, inner.width()));
     const QString ago = NotificationsText::timeAgo(entry.createdAt, m_clock.now());
     const QRect detail(inner.left(), top + messageMetrics.height() + 2, inner.width(), detailMetrics.height());
-    painter->setFont(noticeDetailFont());
+    painter->setFont(m_detailFont);
     painter->setPen(noticeMuted(0.4));
     painter->drawText(detail, Qt::AlignLeft | Qt::AlignVCenter, ago);
     const QString respond = NotificationsText::callToRespond(entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QStyledItemDelegate>
 
 class Clock;
@@ -21,4 +22,10 @@ public:
 private:
     const NotificationListModel &m_model;
     const Clock &m_clock;
+    // Made once: thousands of rows are measured and scrolled past.
+    QFont m_messageFont;
+    QFont m_detailFont;
+    QFont m_headerFont;
+    QFont m_countFont;
+    int m_linesHeight; // the message and the line under it
 };

@@ -23,6 +23,18 @@ NotificationsController::NotificationsController(Services services, QObject *par
 {
 }
 
+QCoro::Task<> NotificationsController::refresh()
+{
+    m_readState = ReadState::reading;
+    Q_EMIT stateChanged();
+    const QPointer<NotificationsController> self(this);
+    const bool read = co_await m_services.ledger.check();
+    if (!self)
+        co_return;
+    m_readState = read ? ReadState::read : ReadState::failed;
+    Q_EMIT stateChanged();
+}
+
 QCoro::Task<> NotificationsController::handleTap(NotificationEntry entry)
 {
     if (entry.type == NotificationType::friendTagged && isOpen(entry)) {

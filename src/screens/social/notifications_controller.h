@@ -20,6 +20,9 @@ class UserAccountService;
 class NotificationsController : public QObject {
     Q_OBJECT
 public:
+    // How the last read of the inbox went; a failed one is said, never shown as empty.
+    enum class ReadState { reading, read, failed };
+
     struct Services {
         NotificationLedger &ledger;
         InviteRecordStore &invites;
@@ -30,10 +33,13 @@ public:
     explicit NotificationsController(Services services, QObject *parent = nullptr);
 
     NotificationLedger &ledger() const { return m_services.ledger; }
+    ReadState readState() const { return m_readState; }
     const std::optional<NotificationEntry> &inviteToJoin() const { return m_inviteToJoin; }
     const std::optional<NotificationEntry> &selectedTag() const { return m_selectedTag; }
     const std::optional<QString> &joinMessage() const { return m_joinMessage; }
 
+    // Reads the inbox afresh: each time the screen shows, and "Try Again".
+    QCoro::Task<> refresh();
     // A click on a notice: an open tag is selected for its answer, an open
     // invitation raises the question, any other unread notice is marked read.
     QCoro::Task<> handleTap(NotificationEntry entry);
@@ -50,6 +56,7 @@ Q_SIGNALS:
 
 private:
     Services m_services;
+    ReadState m_readState = ReadState::reading;
     std::optional<NotificationEntry> m_inviteToJoin;
     std::optional<NotificationEntry> m_selectedTag;
     std::optional<QString> m_joinMessage;

@@ -13,6 +13,12 @@ inline const QString markRead = QStringLiteral("Mark Read");
 inline const QString done = QStringLiteral("Done");
 inline const QString emptyHeadline = QStringLiteral("No notifications yet");
 inline const QString emptyCaption = QStringLiteral("Friend requests, tags, and activity will show up here.");
+inline const QString loading = QStringLiteral("Loading notifications…");
+inline const QString readFailedHeadline = QStringLiteral("Couldn't load your notifications");
+inline const QString readFailedCaption = QStringLiteral("Check your connection and try again.");
+// Above notices read earlier, when reading them afresh failed.
+inline const QString staleLine = QStringLiteral("Couldn't refresh. These may be out of date.");
+inline const QString tryAgain = QStringLiteral("Try Again");
 inline const QString needsAttention = QStringLiteral("Needs Your Attention");
 inline const QString earlier = QStringLiteral("Earlier");
 inline const QString tapToRespond = QStringLiteral("Tap to respond");

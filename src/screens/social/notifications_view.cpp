@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +37,22 @@ QLabel *noticeLabel(const QString &text, const QFont &font, qreal opacity)
     palette.setColor(QPalette::WindowText, BrandColor::withOpacity(BrandColor::muted(), opacity));
     label->setPalette(palette);
     return label;
+}
+
+// A centred headline and caption standing for the list: empty, loading or failed.
+QWidget *noticePage(const QString &objectName, const QString &headline, const QString &caption)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(12);
+    column->addStretch(1);
+    column->addWidget(noticeLabel(headline, BrandFonts::headline(), 0.5));
+    QLabel *second = noticeLabel(caption, BrandFonts::caption(), 0.35);
+    second->setVisible(!caption.isEmpty());
+    column->addWidget(second);
+    column->addStretch(1);
+    return page;
 }
 } // namespace
 
@@ -59,14 +76,20 @@ NotificationsView::NotificationsView(NotificationsController::Services services,
     connect(close, &QAction::triggered, this, &NotificationsView::closeRequested);
     addAction(close);
 
-    auto *empty = new QWidget;
-    empty->setObjectName(QStringLiteral("noticesEmpty"));
-    auto *emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->setSpacing(12);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(noticeLabel(NotificationsText::emptyHeadline, BrandFonts::headline(), 0.5));
-    emptyColumn->addWidget(noticeLabel(NotificationsText::emptyCaption, BrandFonts::caption(), 0.35));
-    emptyColumn->addStretch(1);
+    m_empty = noticePage(QStringLiteral("noticesEmpty"), NotificationsText::emptyHeadline,
+                         NotificationsText::emptyCaption);
+    m_loading = noticePage(QStringLiteral("noticesLoading"), NotificationsText::loading, QString());
+    m_failed = noticePage(QStringLiteral("noticesFailed"), NotificationsText::readFailedHeadline,
+                          NotificationsText::readFailedCaption);
+    auto *again = SocialSheetParts::barButton(NotificationsText::tryAgain, QStringLiteral("noticesTryAgain"));
+    again->setColors(Qt::transparent, BrandColor::brandBlue());
+    static_cast<QVBoxLayout *>(m_failed->layout())->insertWidget(3, again, 0, Qt::AlignHCenter);
+    connect(again, &FillButton::clicked, this, [this] { startNoticeFlow(this, m_controller->refresh()); });
+    m_stale = noticeLabel(NotificationsText::staleLine, BrandFonts::caption(), 1.0);
+    m_stale->setObjectName(QStringLiteral("noticesStale"));
+    QPalette stalePalette = m_stale->palette();
+    stalePalette.setColor(QPalette::WindowText, BrandColor::brandRed());
+    m_stale->setPalette(stalePalette);
 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("noticeList"));
@@ -80,21 +103,27 @@ NotificationsView::NotificationsView(NotificationsController::Services services,
     palette.setColor(QPalette::Base, BrandColor::paper());
     m_list->setPalette(palette);
     connect(m_list, &QListView::activated, this, &NotificationsView::activate);
-    connect(m_list, &QListView::clicked, this, &NotificationsView::activate);
+    // Where a single click already activates, its click must not answer the notice twice.
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (!m_list->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, m_list))
+            activate(index);
+    });
 
     m_pages = new QStackedWidget;
-    m_pages->addWidget(empty);
-    m_pages->addWidget(m_list);
+    for (QWidget *shown : {m_empty, m_loading, m_failed, static_cast<QWidget *>(m_list)})
+        m_pages->addWidget(shown);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(20, 0, 20, 20);
     page->setSpacing(12);
     page->addLayout(SocialSheetParts::topBar(m_markRead, NotificationsText::title, done));
+    page->addWidget(m_stale);
     page->addWidget(m_pages, 1);
 
     NotificationLedger &ledger = m_controller->ledger();
     connect(&ledger, &NotificationLedger::recentNotificationsChanged, this, &NotificationsView::showEntries);
     connect(&ledger, &NotificationLedger::unreadCountChanged, this, &NotificationsView::showEntries);
+    connect(m_controller, &NotificationsController::stateChanged, this, &NotificationsView::showEntries);
     connect(m_controller, &NotificationsController::stateChanged, this, &NotificationsView::showPrompts);
     showEntries();
 }
@@ -107,7 +136,7 @@ LVSheetFrame *NotificationsView::present(QWidget *parent, NotificationsControlle
         LVSheetFrame::present(parent, content, NotificationsText::title, LVSheetFrame::CloseControl::content);
     connect(content, &NotificationsView::closeRequested, sheet, &QDialog::reject);
     content->m_list->setFocus(Qt::OtherFocusReason);
-    startNoticeFlow(content, services.ledger.check());
+    startNoticeFlow(content, content->m_controller->refresh());
     return sheet;
 }
 
@@ -115,7 +144,13 @@ void NotificationsView::showEntries()
 {
     const NotificationLedger &ledger = m_controller->ledger();
     m_model->setEntries(ledger.recentNotifications());
-    m_pages->setCurrentIndex(m_model->rowCount() > 0 ? 1 : 0);
+    using ReadState = NotificationsController::ReadState;
+    const ReadState read = m_controller->readState();
+    QWidget *shown = m_list;
+    if (m_model->rowCount() == 0)
+        shown = read == ReadState::reading ? m_loading : read == ReadState::failed ? m_failed : m_empty;
+    m_pages->setCurrentWidget(shown);
+    m_stale->setVisible(shown == m_list && read == ReadState::failed);
     m_markRead->setVisible(ledger.unreadCount() >= 1);
 }
 

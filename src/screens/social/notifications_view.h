@@ -8,11 +8,14 @@ class Clock;
 class FillButton;
 class LVSheetFrame;
 class NotificationListModel;
+class QLabel;
 class QListView;
 class QStackedWidget;
 
 // The notifications screen: the ledger's notices as one model/view list,
-// those that need an answer first, or the empty state. A click (or Return)
+// those that need an answer first, or the empty state. While the first read
+// runs, or when it failed, the page says so rather than looking empty; a
+// failed read over notices read before says they may be out of date. A click (or Return)
 // on a notice answers it as the controller says; "Mark Read" marks every
 // unread notice that asks for nothing. Esc and "Done" close it.
 class NotificationsView : public QWidget {
@@ -39,5 +42,9 @@ private:
     NotificationListModel *m_model;
     FillButton *m_markRead = nullptr;
     QStackedWidget *m_pages = nullptr;
+    QWidget *m_empty = nullptr;
+    QWidget *m_loading = nullptr;
+    QWidget *m_failed = nullptr;
+    QLabel *m_stale = nullptr;
     QListView *m_list = nullptr;
 };

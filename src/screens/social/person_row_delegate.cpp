@@ -15,28 +15,20 @@ constexpr int kPersonGap = 12;
 constexpr int kPersonAvatar = 28;
 constexpr int kPersonRowGap = 4;
 constexpr qreal kPersonRadius = 10;
-
-QFont personNameFont()
-{
-    return BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::Bold);
-}
-
-QFont personDetailFont()
-{
-    return BrandFonts::archivo(10);
-}
 } // namespace
 
 PersonRowDelegate::PersonRowDelegate(QString symbol, QColor symbolColor, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_symbol(std::move(symbol))
     , m_symbolColor(std::move(symbolColor))
+    , m_nameFont(BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::Bold))
+    , m_detailFont(BrandFonts::archivo(10))
 {
 }
 
 QSize PersonRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    const int lines = QFontMetrics(personNameFont()).height() + 2 + QFontMetrics(personDetailFont()).height();
+    const int lines = QFontMetrics(m_nameFont).height() + 2 + QFontMetrics(m_detailFont).height();
     return {0, std::max(kPersonAvatar, lines) + 2 * kPersonInset + kPersonRowGap};
 }
 
@@ -56,18 +48,18 @@ void PersonRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     paintSymbol(*painter, m_symbol, avatar, m_symbolColor);
     inner.setLeft(avatar.right() + 1 + kPersonGap);
 
-    const QFontMetrics nameMetrics(personNameFont());
-    const QFontMetrics detailMetrics(personDetailFont());
+    const QFontMetrics nameMetrics(m_nameFont);
+    const QFontMetrics detailMetrics(m_detailFont);
     const QString detail = index.data(PersonListModel::DetailRole).toString();
     const int linesHeight = nameMetrics.height() + (detail.isEmpty() ? 0 : 2 + detailMetrics.height());
     const int top = inner.center().y() - linesHeight / 2 + 1;
-    painter->setFont(personNameFont());
+    painter->setFont(m_nameFont);
     painter->setPen(BrandColor::ink());
     painter->drawText(QRect(inner.left(), top, inner.width(), nameMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       elidedIsolatedText(index.data(Qt::DisplayRole).toString(), nameMetrics, inner.width()));
     if (!detail.isEmpty()) {
-        painter->setFont(personDetailFont());
+        painter->setFont(m_detailFont);
         painter->setPen(BrandColor::withOpacity(BrandColor::muted(), 0.5));
         painter->drawText(
             QRect(inner.left(), top + nameMetrics.height() + 2, inner.width(), detailMetrics.height()),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -18,4 +19,7 @@ public:
 private:
     QString m_symbol;
     QColor m_symbolColor;
+    // Made once: thousands of rows are measured and scrolled past.
+    QFont m_nameFont;
+    QFont m_detailFont;
 };

@@ -8,6 +8,7 @@
 
 #include "account/notification_ledger.h"
 #include "gates/lv_block_list.h"
+#include "gates/safety_calls.h"
 #include "kit/elided_label.h"
 #include "model/archive_manager.h"
 #include "model/capture_calendar.h"
@@ -44,6 +45,7 @@ protected:
     {
         UploadFixture::SetUp();
         ledger = std::make_unique<NotificationLedger>(database, *auth, blocks, clock);
+        safety = std::make_unique<SafetyCalls>(http, cloud->functionsUrl(), *auth);
         library = {asset(QStringLiteral("IMG_0001.JPG")), asset(QStringLiteral("IMG_0002.JPG"))};
     }
 
@@ -91,11 +93,12 @@ protected:
             .archives = archives,
             .invites = invites,
             .uploads = *manager,
+            .safety = *safety,
             .ledger = *ledger,
             .session = *auth,
             .application = application,
             .clock = clock,
-            .createArchive = [this](std::optional<ArchiveEvent> event, QString name) {
+            .createArchive = [this](QWidget *, std::optional<ArchiveEvent> event, QString name) {
                 createdFrom = event;
                 createdName = name;
             },
@@ -149,6 +152,7 @@ protected:
     QList<LibraryAsset> library;
     ArchiveManager archives{defaults.defaults(), invites};
     LVBlockList blocks;
+    std::unique_ptr<SafetyCalls> safety; // over the session the fixture signs in
     std::unique_ptr<NotificationLedger> ledger; // over the session the fixture signs in
 };
 
@@ -222,6 +226,24 @@ TEST_F(TagResponseUploadTest, AnUnreadableRecordSendsNothingAnywhere)
     EXPECT_TRUE(requestsOn(QStringLiteral("POST"), QStringLiteral("/drive/*")).isEmpty());
     EXPECT_TRUE(archives.joinedArchives().isEmpty());
     EXPECT_EQ(noticeStatus(), QStringLiteral("unread"));
+}
+
+TEST_F(TagResponseUploadTest, AnArchiveThatRefusesTheUserIsNeitherJoinedNorSentAnything)
+{
+    const NotificationEntry notice = seedNotice(QStringLiteral("TAVR-OPEN-0001"));
+    auto controller = screen(notice);
+    ASSERT_TRUE(scanFor(*controller, {kOpenCode, TagResponseText::personalDriveId}));
+    cloud->injectFault(Fault::reply(QStringLiteral("/functions/contributeCheck"), 200,
+                                    QStringLiteral(R"({"ok": true, "allowed": false})")));
+    cloud->clearRequests();
+    ASSERT_TRUE(uploadAll(*controller));
+
+    EXPECT_EQ(controller->phase(), TagResponseController::Phase::done);
+    EXPECT_EQ(controller->errorMessage(), TagResponseText::notAcceptingText(QStringLiteral("Open Air")));
+    EXPECT_TRUE(requestsOn(QStringLiteral("POST"), QStringLiteral("/upload/*")).isEmpty());
+    EXPECT_TRUE(archives.joinedArchives().isEmpty());
+    EXPECT_EQ(noticeStatus(), QStringLiteral("unread"));
+    EXPECT_FALSE(awake);
 }
 
 TEST_F(TagResponseUploadTest, WithoutASessionTheUploadPanelEnds)

@@ -7,8 +7,12 @@
 #include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
 #include "kit/fill_button.h"
+#include "kit/text_share_sheet.h"
+#include "platform/app_config.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
+#include "platform/sleep_inhibitor.h"
+#include "platform/ui_application.h"
 #include "screens/safety/block_confirmation.h"
 #include "screens/social/friends_controller.h"
 #include "screens/social/friends_text.h"
@@ -22,6 +26,7 @@
 #include "support/test_paths.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -46,7 +51,8 @@ protected:
             "users":{"uid-bob":{"profile":{"email":"bob@example.com"},"friends":{"uid-alice":{"username":"alice"}}},
                      "uid-carl":{"profile":{"email":"carl@example.com"}},
                      "uid-alice":{"friends":{"uid-bob":{"username":"bob","email":"bob@example.com"}}}}})"));
-        view = std::make_unique<FriendsView>(FriendsView::Services{friends, blocks, safety});
+        view = std::make_unique<FriendsView>(
+            FriendsView::Services{friends, blocks, safety, usernames, config, application});
         view->resize(1000, 700);
         view->show();
         runTask(view->controller().refresh());
@@ -101,6 +107,8 @@ protected:
     NotificationLedger ledger{database, session, blocks, clock};
     FriendsService friends{database, session, usernames, ledger, blocks, local.defaults(), clock};
     SafetyCalls safety{http, cloud->functionsUrl(), session};
+    AppConfig config;
+    UIApplication application{std::make_unique<ScreenSaverInhibitor>()};
     std::unique_ptr<FriendsView> view;
 };
 } // namespace
@@ -179,6 +187,64 @@ TEST_F(FriendsViewTest, ARequestRowOffersItsAnswersBeforeThePersonMenu)
     menu->findChild<QAction *>(QStringLiteral("declineRequest"))->trigger();
     menu->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return incoming->model()->rowCount() == 0; }, 10000));
+}
+
+TEST_F(FriendsViewTest, ARowsMenuOpensOnARightClickAndOnTheMenuKey)
+{
+    QListView *list = child<QListView>("friendsList");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const QModelIndex bob = list->model()->index(0, 0);
+    list->setCurrentIndex(bob);
+    const QPoint centre = list->visualRect(bob).center();
+    for (const QContextMenuEvent::Reason reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+        QContextMenuEvent event(reason, centre, list->viewport()->mapToGlobal(centre));
+        QApplication::sendEvent(list->viewport(), &event);
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000))
+            << int(reason);
+        EXPECT_EQ(actionTexts(menu), (QStringList{FriendsText::removeFriend, QStringLiteral("Report @bob"),
+                                                  QStringLiteral("Block @bob")}));
+        menu->close();
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
+    }
+
+    // The search result's row has the person menu too.
+    search(QStringLiteral("bob"));
+    QWidget *result = child<QWidget>("searchResult");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(4, 4), result->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(result, &rightClick);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 5000));
+    EXPECT_EQ(actionTexts(menu), (QStringList{QStringLiteral("Report @bob"), QStringLiteral("Block @bob")}));
+    menu->close();
+}
+
+TEST_F(FriendsViewTest, ABlockTheBackendRefusesIsSaidOnThePageAndInTheQuestion)
+{
+    cloud->injectFault(Fault::reply(QStringLiteral("/functions/setBlock"), 500));
+    QMenu *menu = menuOfFirstRow("friendsList");
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction *>(QStringLiteral("blockPerson"))->trigger();
+    menu->close();
+    auto *confirmation = view->findChild<BlockConfirmation *>();
+    ASSERT_NE(confirmation, nullptr);
+    QTest::mouseClick(confirmation->findChild<QWidget *>(QStringLiteral("blockButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLabel>("friendsMessage")->isVisible(); }, 10000));
+    EXPECT_EQ(child<QLabel>("friendsMessage")->text(), FriendsText::blockFailed);
+    EXPECT_TRUE(view->controller().actionMessageIsFailure());
+    EXPECT_TRUE(confirmation->findChild<QWidget *>(QStringLiteral("blockFailed"))->isVisible());
+    EXPECT_TRUE(blocks.blocked().isEmpty());
+    EXPECT_EQ(child<QListView>("friendsList")->model()->rowCount(), 1);
+    confirmation->reject();
+}
+
+TEST_F(FriendsViewTest, InviteViaTextOffersTheInvitationToSendOrCopy)
+{
+    QTest::mouseClick(child<QWidget>("friendsInvite"), Qt::LeftButton);
+    auto *sheet = view->findChild<TextShareSheet *>(QStringLiteral("friendsInviteSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->reject();
 }
 
 TEST(FriendsText, BlockedPeopleAreListedByNameWithoutRegardToCase)

@@ -193,6 +193,36 @@ TEST_F(NotificationsControllerTest, ABlockTakesTheSendersNoticesOffTheListAtOnce
     EXPECT_FALSE(list->isVisibleTo(&view));
 }
 
+TEST_F(NotificationsControllerTest, AFailedReadSaysSoAndNeverLooksEmpty)
+{
+    NotificationLedger unread{database, session, blocks, clock};
+    NotificationsView view({unread, invites, archives, account}, clock);
+    view.resize(860, 640);
+    view.show();
+    const auto shows = [&](const char *name) { return view.findChild<QWidget *>(QString::fromLatin1(name))->isVisible(); };
+    EXPECT_TRUE(shows("noticesLoading"));
+    Fault refused = Fault::reply(QStringLiteral("/notification_ledger/*"), 500);
+    refused.remaining = 20;
+    cloud->injectFault(refused);
+    runTask(view.controller().refresh());
+    EXPECT_EQ(view.controller().readState(), NotificationsController::ReadState::failed);
+    EXPECT_TRUE(shows("noticesFailed"));
+    EXPECT_FALSE(shows("noticesEmpty"));
+
+    cloud->clearFaults();
+    QTest::mouseClick(view.findChild<QWidget *>(QStringLiteral("noticesTryAgain")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("noticeList"); }, 10000));
+    EXPECT_EQ(view.findChild<QListView *>(QStringLiteral("noticeList"))->model()->rowCount(), 5);
+    EXPECT_FALSE(shows("noticesStale"));
+
+    // Notices read before stay, marked as possibly out of date.
+    cloud->injectFault(refused);
+    runTask(view.controller().refresh());
+    EXPECT_TRUE(shows("noticeList"));
+    EXPECT_TRUE(shows("noticesStale"));
+    cloud->clearFaults();
+}
+
 TEST(NotificationsText, RelativeTimesCountWholeUnitsAndIgnoreWhatIsNoInternetTime)
 {
     const QDateTime now(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC);
