@@ -211,6 +211,31 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
             m_platform.defaults, m_auth, m_platform.config};
 }
 
+LVSheetFrame *LVAppRoot::presentCreateArchive(QWidget *parent, CreateArchiveInputs inputs)
+{
+    QUrl faqPage = m_platform.config.siteUrl;
+    faqPage.setPath(faqPage.path() + QStringLiteral("/faq.html"));
+    return CreateArchiveView::present(
+        parent,
+        {.flows = createArchiveServices(),
+         .picker = {m_usernames, m_platform.config, m_platform.application},
+         .application = m_platform.application,
+         .faqPage = faqPage,
+         .tourImport =
+             [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
+                 return TourImportView::present(parent, tourImportServices(), {.onImported = std::move(onSaved)});
+             },
+         // The new archive doesn't exist yet: the editor links into none.
+         .eventEditor =
+             [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
+                 return EventEditorView::present(parent, eventEditorServices(nullptr), std::nullopt,
+                                                 [onSaved = std::move(onSaved)](const ConcertShow &show) {
+                                                     onSaved({show});
+                                                 });
+             }},
+        std::move(inputs));
+}
+
 TourImportServices LVAppRoot::tourImportServices()
 {
     return {m_home.events(), m_places, m_venues, m_telemetry, m_platform.defaults, m_auth};
@@ -431,8 +456,12 @@ HomeServices LVAppRoot::homeServices()
                         .session = m_auth,
                         .application = m_platform.application,
                         .clock = m_platform.clock,
-                        .createArchive = [this](std::optional<ArchiveEvent>,
-                                                QString) { m_home.handleCommand(QStringLiteral("create")); },
+                        // The tagged event and the suggested name fill the form.
+                        .createArchive =
+                            [this, sheet](std::optional<ArchiveEvent> event, QString name) {
+                                presentCreateArchive(sheet, {.prefillEvent = std::move(event),
+                                                             .prefillName = std::move(name)});
+                            },
                     };
                     TagResponseView::present(sheet, services, entry,
                                              PhotoScanner::libraryDependencies(
@@ -456,25 +485,7 @@ HomeServices LVAppRoot::homeServices()
         });
     };
     sheets[HomeSheet::CreateArchive] = [this](QWidget *parent, const HomeSheetRequest &) {
-        QUrl faqPage = m_platform.config.siteUrl;
-        faqPage.setPath(faqPage.path() + QStringLiteral("/faq.html"));
-        return CreateArchiveView::present(
-            parent, {.flows = createArchiveServices(),
-                     .picker = {m_usernames, m_platform.config, m_platform.application},
-                     .application = m_platform.application,
-                     .faqPage = faqPage,
-                     .tourImport =
-                         [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
-                             return TourImportView::present(parent, tourImportServices(),
-                                                            {.onImported = std::move(onSaved)});
-                         },
-                     // The new archive doesn't exist yet: the editor links into none.
-                     .eventEditor =
-                         [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
-                             return EventEditorView::present(
-                                 parent, eventEditorServices(nullptr), std::nullopt,
-                                 [onSaved = std::move(onSaved)](const ConcertShow &show) { onSaved({show}); });
-                         }});
+        return presentCreateArchive(parent, {});
     };
     // "Enter Invite Code" closes the prompt, then opens the join sheet.
     sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {

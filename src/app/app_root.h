@@ -153,6 +153,8 @@ private:
     UploadScreenServices uploadScreenServices();
     EventEditorServices eventEditorServices(ArchiveManager *archives);
     TourImportServices tourImportServices();
+    // The create-archive sheet over `parent`, as the opener hands it in.
+    LVSheetFrame *presentCreateArchive(QWidget *parent, CreateArchiveInputs inputs);
     void forgetPreviousUser();
     void followSession();
 

@@ -20,7 +20,10 @@
 #include "screens/beta/lv_pause_gate.h"
 #include "screens/create/create_archive_view.h"
 #include "screens/create/join_archive_view.h"
+#include "screens/home/home_controller.h"
 #include "screens/home/home_text.h"
+#include "screens/multi_race/tag_response_view.h"
+#include "screens/social/notifications_view.h"
 #include "search/mac_photo_search.h"
 #include "upload/upload_manager.h"
 
@@ -325,4 +328,38 @@ TEST_F(CreateArchiveRoad, ANewOwnersArchiveTakesAFansPhotosByItsCode)
         const QLabel *photosCount = find<QLabel>(row, QStringLiteral("driveCountPhotos"));
         return photosCount && photosCount->text() == u"2 photos";
     })) << find<QLabel>(row, QStringLiteral("driveCountState"))->text().toStdString();
+}
+
+// A friend's tag notice offers an archive of one's own: the form opens with
+// the tagged event as the archive's one event and a name made from it.
+TEST_F(CreateArchiveRoad, ATagNoticeOpensTheFormWithItsEventAndAName)
+{
+    makeRoot();
+    std::unique_ptr<MainWindow> window = openWindow();
+    ASSERT_TRUE(startSignedIn());
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*window, QStringLiteral("homePage")); }));
+    root->home().handleCommand(QStringLiteral("notifications"));
+    ASSERT_TRUE(waitUntil([] { return shownSheet<NotificationsView>(); }));
+
+    NotificationEntry tag;
+    tag.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    tag.type = NotificationType::friendTagged;
+    tag.recipientUid = kNewOwner[u"uid"].toString();
+    tag.message = QStringLiteral("demo_fan tagged you at Harbour Night");
+    tag.metadata = QHash<QString, QString>{{QStringLiteral("eventName"), QStringLiteral("Harbour Night")},
+                                           {QStringLiteral("eventVenue"), QStringLiteral("Pier 4")},
+                                           {QStringLiteral("eventLat"), QStringLiteral("40.7")},
+                                           {QStringLiteral("eventLon"), QStringLiteral("-74")},
+                                           {QStringLiteral("eventDate"), QStringLiteral("2026-05-07T19:00:00Z")}};
+    tag.createdAt = QStringLiteral("2026-05-08T10:00:00Z");
+    Q_EMIT shownSheet<NotificationsView>()->tagChosen(tag);
+    ASSERT_TRUE(waitUntil([] { return clickAnywhere(QStringLiteral("tagCreateOwn")); }));
+
+    ASSERT_TRUE(waitUntil([] { return createSheet(); }));
+    CreateArchiveView &sheet = *createSheet();
+    EXPECT_EQ(sheet.findChild<QLineEdit *>(QStringLiteral("createNameField"))->text(), u"My Harbour Night Archive");
+    const std::optional<ArchiveEvent> event = sheet.controller().inputs().prefillEvent;
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->venue, u"Pier 4");
+    EXPECT_EQ(event->date, QDateTime(QDate(2026, 5, 7), QTime(19, 0), QTimeZone::utc()));
 }
