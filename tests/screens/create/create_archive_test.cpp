@@ -309,7 +309,24 @@ TEST_F(CreateArchiveTest, ANewArchiveIsMadeOnceAndCompleteWithItsFoldersRecordAn
     controller->selectImportedShows({second, first});
     // Untagged before Create: Bo is not invited and not stored.
     controller->removeTaggedFriend(bo.uid);
+    // The form's own owner-status check, for the gallery card, has gone out.
+    ASSERT_TRUE(waitUntil([] { return requestsTo(QStringLiteral("/functions/ownerStatus")) == 1; }));
+    cloud->clearRequests();
     create(*controller);
+    // The steps' requests, in the sequence's order, each step's together.
+    QStringList steps;
+    for (const QJsonValue &entry : cloud->requests()) {
+        const QString path = entry[u"path"].toString();
+        const QString step = path.startsWith(u"/beta_config/allowed_owners/") ? QStringLiteral("allow-list")
+                             : path == u"/functions/ownerStatus"              ? QStringLiteral("owner status")
+                             : path == u"/functions/connectOwnerDrive"        ? QStringLiteral("Drive connection")
+                             : path == u"/drive/v3/files"                     ? QStringLiteral("folders")
+                             : path.startsWith(u"/invites/")                  ? QStringLiteral("invite record")
+                                                                              : QString();
+        if (!step.isEmpty() && (steps.isEmpty() || steps.last() != step))
+            steps << step;
+    }
+    EXPECT_EQ(steps, (QStringList{"allow-list", "owner status", "Drive connection", "folders", "invite record"}));
 
     const auto &state = controller->state();
     ASSERT_TRUE(state.createdInviteCode) << state.errorMessage.value_or(QString()).toStdString();
