@@ -109,12 +109,12 @@ QCoro::Task<BatchResult> UploadBatch::uploadMatches(QList<MatchedPhoto> items, B
     return send(std::move(selected), std::move(request));
 }
 
-QCoro::Task<BatchResult> UploadBatch::uploadMatchesToArchives(QList<UploadedItem> earlier, BatchRequest request)
+QCoro::Task<BatchResult> UploadBatch::uploadMatchesToArchives(BatchResult earlier, BatchRequest request)
 {
-    if (!request.pass)
-        return copy(std::move(earlier), std::move(request));
+    if (!request.pass && !earlier.inOwnersDrive)
+        return copy(std::move(earlier.results), std::move(request));
     QList<MatchedPhoto> again;
-    for (UploadedItem &result : earlier) {
+    for (UploadedItem &result : earlier.results) {
         result.photo.isSelected = true;
         again.append(result.photo);
     }
@@ -174,6 +174,7 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
         }
     }
     outcome.folderId = request.pass ? box.id : target.folderId;
+    outcome.inOwnersDrive = request.pass.has_value();
     outcome.failure = window.failure;
 
     // Whatever arrived is told to the owner, also when an item failed or the batch was stopped.

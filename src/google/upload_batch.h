@@ -60,6 +60,9 @@ struct BatchResult {
     // The files passed over because they can't be read, by their own names.
     QStringList unreadable;
     std::exception_ptr failure;
+    // Sent through the backend: the files are the archive owner's, in their
+    // Drive, where the user can't read them.
+    bool inOwnersDrive = false;
 
     void rethrowFailure() const
     {
@@ -84,9 +87,10 @@ public:
 
     // The selected items, from this computer.
     QCoro::Task<BatchResult> uploadMatches(QList<MatchedPhoto> items, BatchRequest request);
-    // The results of an earlier batch of the same event into a further
-    // destination: sent again through the backend, otherwise copied in Drive.
-    QCoro::Task<BatchResult> uploadMatchesToArchives(QList<UploadedItem> earlier, BatchRequest request);
+    // What an earlier batch of the same event placed, into a further
+    // destination: copied in Drive when both the earlier files and the
+    // destination are the user's own, otherwise sent again.
+    QCoro::Task<BatchResult> uploadMatchesToArchives(BatchResult earlier, BatchRequest request);
 
     // Tells the owners of what the user's killed runs left in the journal,
     // the way a batch's end does, and clears each entry once told; a failure

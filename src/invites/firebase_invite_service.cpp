@@ -125,7 +125,7 @@ QCoro::Task<QString> FirebaseInviteService::createInvite(ArchiveInvite invite)
 
     for (int attempt = 0; attempt < createAttempts; ++attempt) {
         if (attempt > 0)
-            record.code = InviteCodes::generate(invite.archiveName);
+            record.code = InviteCodes::redraw(invite.code, invite.archiveName);
         const QJsonObject body = record.toJson();
         if (!JsonFinite::holdsOnlyFiniteNumbers(body))
             throw InviteError(InviteError::Code::writeFailed);

@@ -1,5 +1,6 @@
 #include "invites/invite_codes.h"
 
+#include "platform/database_path.h"
 #include "platform/horizontal_trim.h"
 #include "platform/invite_code_letters.h"
 #include "platform/secure_random.h"
@@ -21,6 +22,12 @@ QString randomLetters(int count)
     return letters;
 }
 
+QString codeWithLetters(const QString &letters)
+{
+    const QString digits = QString::asprintf("%04d", int(SecureRandom::uniform(10000)));
+    return QStringLiteral("TAVR-") + letters + u'-' + digits;
+}
+
 } // namespace
 
 QString InviteCodes::normalized(const QString &code)
@@ -30,8 +37,15 @@ QString InviteCodes::normalized(const QString &code)
 
 QString InviteCodes::generate(const QString &archiveName)
 {
-    const QString letters = archiveName.isEmpty() ? randomLetters(InviteCodeLetters::groupSize)
-                                                  : InviteCodeLetters::groupFromName(archiveName);
-    const QString digits = QString::asprintf("%04d", int(SecureRandom::uniform(10000)));
-    return QStringLiteral("TAVR-") + letters + u'-' + digits;
+    return codeWithLetters(archiveName.isEmpty() ? randomLetters(InviteCodeLetters::groupSize)
+                                                 : InviteCodeLetters::groupFromName(archiveName));
+}
+
+QString InviteCodes::redraw(const QString &code, const QString &archiveName)
+{
+    constexpr qsizetype prefixLength = 5; // "TAVR-"
+    constexpr qsizetype digitsLength = 5; // "-0042"
+    if (!SegmentGrammar::isInviteCode(code))
+        return generate(archiveName);
+    return codeWithLetters(code.mid(prefixLength, code.size() - prefixLength - digitsLength));
 }

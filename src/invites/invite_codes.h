@@ -14,4 +14,9 @@ QString normalized(const QString &code);
 // draw the same code.
 QString generate(const QString &archiveName);
 
+// A code to try after `code` was found taken: the same letters, four new
+// digits, so a collision never changes the letters the archive was given.
+// A text that is no code gives a code drawn from `archiveName`.
+QString redraw(const QString &code, const QString &archiveName);
+
 } // namespace InviteCodes

@@ -212,7 +212,7 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
             BatchResult result;
             try {
                 if (first)
-                    result = co_await m_deps.batch.uploadMatchesToArchives(first->results, request);
+                    result = co_await m_deps.batch.uploadMatchesToArchives(*first, request);
                 else
                     result = co_await m_deps.batch.uploadMatches(step.group.items, request);
             } catch (...) {

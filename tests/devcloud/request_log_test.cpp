@@ -119,6 +119,18 @@ TEST_F(RequestLogTest, StatusFaultAnswersTheNextRequestsThenStops)
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/v")), QJsonValue(QStringLiteral("y")));
 }
 
+TEST_F(RequestLogTest, AStatusFaultLetsItsFirstMatchesPassWhenAskedTo)
+{
+    Fault fault = Fault::reply(QStringLiteral("/users/*"), 503);
+    fault.method = QStringLiteral("PUT");
+    fault.after = 1;
+    cloud->injectFault(fault);
+    EXPECT_EQ(put(QStringLiteral("x")).status, 200);
+    EXPECT_EQ(put(QStringLiteral("y")).status, 503);
+    EXPECT_EQ(put(QStringLiteral("z")).status, 200);
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/alice/v")), QJsonValue(QStringLiteral("z")));
+}
+
 TEST_F(RequestLogTest, ConnectionFaultsCutTheReply)
 {
     struct Case {

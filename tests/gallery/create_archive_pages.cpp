@@ -1,8 +1,8 @@
 // Gallery pages of the create-archive sheet: the form empty, filled in (two
 // chosen events, two tagged friends, the gallery ticked with its note), with
 // an empty name and Photos not connected, held back by the invite-only
-// notice, creating, stopped with a text, and the archive-created screen with
-// its gallery card and with its warnings.
+// notice, creating, stopped with each of its texts, and the archive-created
+// screen with its gallery card and with its warnings.
 #include "gallery_registry.h"
 #include "gallery_root.h"
 
@@ -102,12 +102,24 @@ const GalleryPage creating = createPage("create/archive-creating", [] {
     s.showGalleryNote = false;
     return s;
 }());
-const GalleryPage stopped = createPage("create/archive-stopped", [] {
+CreateState stoppedWith(const QString &text)
+{
     CreateState s;
     s.archiveName = QStringLiteral("Summer Tour 2026");
-    s.errorMessage = CreateArchiveText::driveNotConnected;
+    s.errorMessage = text;
     return s;
-}());
+}
+
+// Each text a creation can stop with, under the Create button.
+const GalleryPage stopped[] = {
+    createPage("create/archive-stopped-signed-out", stoppedWith(CreateArchiveText::signInFirst)),
+    createPage("create/archive-stopped-session-expired", stoppedWith(CreateArchiveText::sessionExpired)),
+    createPage("create/archive-stopped-drive-not-connected", stoppedWith(CreateArchiveText::driveNotConnected)),
+    createPage("create/archive-stopped-no-backend-folders", stoppedWith(CreateArchiveText::foldersFailed)),
+    createPage("create/archive-stopped-drive-error", stoppedWith(QStringLiteral(
+                     "Google Drive error (HTTP 403): The user's Drive storage quota has been exceeded."))),
+    createPage("create/archive-stopped-invite-record", stoppedWith(QStringLiteral("Failed to create invite code"))),
+};
 const GalleryPage created = createPage("create/archive-created", createdState(true));
 const GalleryPage createdWarnings = createPage("create/archive-created-warnings", createdState(false));
 

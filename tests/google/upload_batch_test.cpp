@@ -293,7 +293,7 @@ TEST_F(UploadBatchTest, ACopyBatchCopiesEarlierFilesIntoAnotherArchive)
     request.contributorEmail = QStringLiteral("alice@example.com");
     // Three copies went before in this send, of five: the count runs on from there.
     request.sendCount = {.before = 3, .total = 5};
-    const BatchResult copies = runTask(batch->uploadMatchesToArchives(first.results, request));
+    const BatchResult copies = runTask(batch->uploadMatchesToArchives(first, request));
     copies.rethrowFailure();
     ASSERT_EQ(copies.results.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -303,6 +303,33 @@ TEST_F(UploadBatchTest, ACopyBatchCopiesEarlierFilesIntoAnotherArchive)
     EXPECT_EQ(statuses, (QList<std::pair<QString, double>>{{QStringLiteral("Copying 4 of 5..."), 0.5},
                                                             {QStringLiteral("Copying 5 of 5..."), 1.0}}));
     EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/") + otherArchive).size(), 1);
+}
+
+// Sent through the backend, the files are the archive owner's: the user's own
+// Drive gets them sent again, as no copy of them can be made.
+TEST_F(UploadBatchTest, WhatAPassPlacedInTheOwnersDriveIsSentAgainToTheUsersOwn)
+{
+    usePass();
+    fileItem(QStringLiteral("a.jpg"));
+    fileItem(QStringLiteral("b.jpg"));
+    const BatchResult first = runTask(run());
+    first.rethrowFailure();
+    ASSERT_EQ(first.results.size(), 2);
+    request.pass.reset();
+    request.archiveFolder.reset();
+
+    const BatchResult own = runTask(batch->uploadMatchesToArchives(first, request));
+    own.rethrowFailure();
+    ASSERT_EQ(own.results.size(), 2);
+    QHash<QString, QJsonObject> driveById;
+    for (const QJsonValue &file : cloud->driveFiles())
+        driveById.insert(file[u"id"].toString(), file.toObject());
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject file = driveById.value(own.results.at(i).driveFileId);
+        EXPECT_NE(file[u"ownerUid"].toString(), u"o1") << "in the user's own Drive";
+        EXPECT_EQ(cloud->driveContent(own.results.at(i).driveFileId),
+                  cloud->driveContent(first.results.at(i).driveFileId));
+    }
 }
 
 TEST_F(UploadBatchTest, ADirectUploadRefusedForItsTokenIsSentOnceMore)

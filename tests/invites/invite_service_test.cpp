@@ -249,6 +249,24 @@ TEST_F(InviteServiceTest, CreationNeverReplacesAnotherArchivesRecord)
     }
 }
 
+// The letters of a code come from the start of the name alone ("The " gives
+// THEX); a collision draws new digits, never letters from the rest of the name.
+TEST_F(InviteServiceTest, ACollidedCodeKeepsItsLetters)
+{
+    const QString taken = QStringLiteral("TAVR-THEX-0042");
+    seedInvites(QJsonObject{{taken, record(taken, QStringLiteral("someone@loomvale.test"))}});
+    ArchiveInvite invite = summerTourInvite();
+    invite.archiveName = QStringLiteral("The Band");
+    invite.code = taken;
+
+    const QString stored = runTask(service.createInvite(invite));
+
+    EXPECT_NE(stored, taken);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("TAVR-THEX-"))) << stored.toStdString();
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("invites/") + stored).toObject().value(QStringLiteral("archiveName")),
+              QStringLiteral("The Band"));
+}
+
 TEST_F(InviteServiceTest, ACodeTakenMeanwhileOrNotACodeIsReplacedByAFreshOne)
 {
     const QString kCodePath = QStringLiteral("/invites/") + kCode + QStringLiteral(".json");

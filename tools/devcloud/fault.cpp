@@ -38,7 +38,9 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &object)
     fault.delayMs = object.value(QStringLiteral("delayMs")).toInt(0);
     fault.remaining = object.value(QStringLiteral("count")).toInt(1);
     fault.keepBytes = object.value(QStringLiteral("keepBytes")).toInt(0);
-    if (fault.remaining < 1 || fault.status < 100 || fault.status > 599 || fault.delayMs < 0 || fault.keepBytes < 0)
+    fault.after = object.value(QStringLiteral("after")).toInt(0);
+    if (fault.remaining < 1 || fault.status < 100 || fault.status > 599 || fault.delayMs < 0 || fault.keepBytes < 0
+        || fault.after < 0)
         return std::nullopt;
     return fault;
 }
@@ -52,5 +54,6 @@ QJsonObject Fault::toJson() const
                        {QStringLiteral("delayMs"), delayMs},
                        {QStringLiteral("count"), remaining},
                        {QStringLiteral("keepBytes"), keepBytes},
+                       {QStringLiteral("after"), after},
                        {QStringLiteral("method"), method}};
 }

@@ -28,6 +28,7 @@ struct Fault {
     int delayMs = 0;
     int remaining = 1;
     QString method; // empty: any
+    int after = 0;  // the first `after` matching requests pass by untouched
     int keepBytes = 0; // PartialBody: how many body bytes arrive
 
     // Set on the reply by a PartialBody fault for the upload-session handler,

@@ -43,6 +43,10 @@ std::optional<Fault> FaultInjector::take(const QString &method, const QString &p
         if ((!fault.method.isEmpty() && fault.method != method) || !globMatches(fault.pathPattern, path)
             || (fault.action == Fault::Action::PartialBody && !carriesBody))
             continue;
+        if (fault.after > 0) {
+            --fault.after;
+            continue;
+        }
         const Fault taken = fault;
         if (--fault.remaining == 0)
             m_faults.removeAt(i);

@@ -5,6 +5,8 @@
 #include "app/root_fixture.h"
 
 #include "gates/gate_keys.h"
+#include "google/google_drive_service.h"
+#include "google/session_storage.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
 #include "screens/create/create_archive_controller.h"
@@ -52,6 +54,18 @@ Fault failing(const QString &path, const QString &method, int status = 503, int 
     Fault fault = Fault::reply(path, status, QStringLiteral(R"({"error": "unavailable"})"));
     fault.method = method;
     fault.remaining = remaining;
+    return fault;
+}
+
+// The Drive request after the first `passing` of its kind fails. The folder
+// tree is asked for level by level (looked up: Loomvale, the archive's
+// folder, "_Pro Content", ...; made, Loomvale being there: the archive's
+// folder, "_Pro Content", "Pro Shots", "Board Audio", "_Long Form"), so this
+// picks one level.
+Fault failingDriveAfter(const QString &method, int passing)
+{
+    Fault fault = failing(QStringLiteral("/drive/v3/files"), method);
+    fault.after = passing;
     return fault;
 }
 
@@ -218,6 +232,22 @@ protected:
         ASSERT_TRUE(startSignedIn());
     }
 
+    // Signed in with Apple: the session a start finds stored, its pass one the stand-in accepts.
+    void startInAppleMode()
+    {
+        makeRoot();
+        StoredSession apple;
+        apple.appleMode = true;
+        apple.identityMode = true;
+        apple.applePass = cloud->mintToken(ownerUid(), ownerEmail());
+        apple.applePassExpiry = clock.now().addSecs(3600);
+        apple.userEmail = ownerEmail();
+        apple.userId = ownerUid();
+        runTask(SessionStorage(keychain, defaults.defaults()).save(apple, SessionStorage::AbsentValues::remove));
+        runTask(root->start());
+        ASSERT_TRUE(root->auth().appleMode());
+    }
+
     std::unique_ptr<CreateArchiveController> newController(CreateArchiveInputs inputs = {})
     {
         return std::make_unique<CreateArchiveController>(root->createArchiveServices(), std::move(inputs));
@@ -279,7 +309,24 @@ TEST_F(CreateArchiveTest, ANewArchiveIsMadeOnceAndCompleteWithItsFoldersRecordAn
     controller->selectImportedShows({second, first});
     // Untagged before Create: Bo is not invited and not stored.
     controller->removeTaggedFriend(bo.uid);
+    // The form's own owner-status check, for the gallery card, has gone out.
+    ASSERT_TRUE(waitUntil([] { return requestsTo(QStringLiteral("/functions/ownerStatus")) == 1; }));
+    cloud->clearRequests();
     create(*controller);
+    // The steps' requests, in the sequence's order, each step's together.
+    QStringList steps;
+    for (const QJsonValue &entry : cloud->requests()) {
+        const QString path = entry[u"path"].toString();
+        const QString step = path.startsWith(u"/beta_config/allowed_owners/") ? QStringLiteral("allow-list")
+                             : path == u"/functions/ownerStatus"              ? QStringLiteral("owner status")
+                             : path == u"/functions/connectOwnerDrive"        ? QStringLiteral("Drive connection")
+                             : path == u"/drive/v3/files"                     ? QStringLiteral("folders")
+                             : path.startsWith(u"/invites/")                  ? QStringLiteral("invite record")
+                                                                              : QString();
+        if (!step.isEmpty() && (steps.isEmpty() || steps.last() != step))
+            steps << step;
+    }
+    EXPECT_EQ(steps, (QStringList{"allow-list", "owner status", "Drive connection", "folders", "invite record"}));
 
     const auto &state = controller->state();
     ASSERT_TRUE(state.createdInviteCode) << state.errorMessage.value_or(QString()).toStdString();
@@ -378,9 +425,11 @@ struct StepFaultCase {
     const char *name;
     QList<Fault> faults;
     bool signedOut = false;
+    bool appleMode = false;    // signed in with Apple: the backend builds the folders
     QString stopText;          // empty: the archive is made
     bool unchecked = false;    // the created screen warns of the unanswered owner status
     bool galleryFailed = false;
+    QStringList missingFolders; // subfolders of the archive's folder left out
 };
 
 class CreateArchiveStepTest : public CreateArchiveTest, public testing::WithParamInterface<StepFaultCase> {};
@@ -388,6 +437,8 @@ class CreateArchiveStepTest : public CreateArchiveTest, public testing::WithPara
 INSTANTIATE_TEST_SUITE_P(
     Steps, CreateArchiveStepTest,
     testing::Values(
+        StepFaultCase{.name = "allow_list_unreadable",
+                      .faults = {failing(QStringLiteral("/beta_config/allowed_owners/*"), QStringLiteral("GET"))}},
         StepFaultCase{.name = "no_token", .signedOut = true, .stopText = CreateArchiveText::sessionExpired},
         StepFaultCase{.name = "owner_status_fails_once",
                       .faults = {failing(QStringLiteral("/functions/ownerStatus"), QStringLiteral("GET"))}},
@@ -399,10 +450,26 @@ INSTANTIATE_TEST_SUITE_P(
                       .stopText = CreateArchiveText::driveNotConnected},
         StepFaultCase{.name = "folder_lookup_fails",
                       .faults = {failing(QStringLiteral("/drive/v3/files"), QStringLiteral("GET"))},
-                      .stopText = QStringLiteral("*")},
-        StepFaultCase{.name = "folder_creation_fails",
+                      .stopText = QStringLiteral(R"(Google Drive error (HTTP 503): {"error": "unavailable"})")},
+        StepFaultCase{.name = "archive_folder_creation_fails",
                       .faults = {failing(QStringLiteral("/drive/v3/files"), QStringLiteral("POST"))},
-                      .stopText = QStringLiteral("*")},
+                      .stopText = QStringLiteral(R"(Google Drive error (HTTP 503): {"error": "unavailable"})")},
+        StepFaultCase{.name = "pro_content_lookup_fails",
+                      .faults = {failingDriveAfter(QStringLiteral("GET"), 2)},
+                      .missingFolders = {"_Pro Content", "_Pro Content/Pro Shots", "_Pro Content/Board Audio"}},
+        StepFaultCase{.name = "pro_content_creation_fails",
+                      .faults = {failingDriveAfter(QStringLiteral("POST"), 1)},
+                      .missingFolders = {"_Pro Content", "_Pro Content/Pro Shots", "_Pro Content/Board Audio"}},
+        StepFaultCase{.name = "pro_shots_creation_fails",
+                      .faults = {failingDriveAfter(QStringLiteral("POST"), 2)},
+                      .missingFolders = {"_Pro Content/Pro Shots"}},
+        StepFaultCase{.name = "long_form_creation_fails",
+                      .faults = {failingDriveAfter(QStringLiteral("POST"), 4)},
+                      .missingFolders = {"_Long Form"}},
+        StepFaultCase{.name = "backend_scaffold_fails",
+                      .faults = {failing(QStringLiteral("/functions/ownerScaffold"), QStringLiteral("POST"))},
+                      .appleMode = true,
+                      .stopText = CreateArchiveText::foldersFailed},
         StepFaultCase{.name = "invite_record_refused",
                       .faults = {failing(QStringLiteral("/invites/*"), QStringLiteral("PUT"), 503)},
                       .stopText = QStringLiteral("Failed to create invite code")},
@@ -415,7 +482,16 @@ TEST_P(CreateArchiveStepTest, AFaultShowsItsTextAndTryingAgainDoublesNothing)
 {
     const StepFaultCase &c = GetParam();
     seedOwner();
-    start();
+    if (c.appleMode) {
+        startInAppleMode();
+    } else {
+        start();
+        // The owner's Loomvale folder, there from an earlier archive or made now.
+        GoogleDriveService &drive = root->createArchiveServices().drive;
+        const std::optional<QString> noParent;
+        if (!runTask(drive.findFolder(QStringLiteral("Loomvale"), noParent)))
+            runTask(drive.createFolder(QStringLiteral("Loomvale"), noParent));
+    }
     const QString name = QStringLiteral("Step ") + QString::fromLatin1(c.name);
     auto controller = newController();
     controller->setArchiveName(name);
@@ -432,8 +508,7 @@ TEST_P(CreateArchiveStepTest, AFaultShowsItsTextAndTryingAgainDoublesNothing)
     EXPECT_FALSE(state.isCreating);
     if (!c.stopText.isEmpty()) {
         ASSERT_TRUE(state.errorMessage) << "made anyway";
-        if (c.stopText != u"*")
-            EXPECT_EQ(*state.errorMessage, c.stopText);
+        EXPECT_EQ(*state.errorMessage, c.stopText);
         EXPECT_FALSE(state.createdInviteCode);
         EXPECT_TRUE(archivesNamed(name).isEmpty());
         EXPECT_TRUE(recordsNamed(name).isEmpty());
@@ -456,8 +531,12 @@ TEST_P(CreateArchiveStepTest, AFaultShowsItsTextAndTryingAgainDoublesNothing)
     EXPECT_EQ(records.first().contains(u"galleryEnabled"), !c.galleryFailed);
     const QStringList paths = ownerFolderPaths(cloud->driveFiles(), ownerUid());
     EXPECT_EQ(paths.count(QStringLiteral("Loomvale")), 1);
-    EXPECT_EQ(paths.count(QStringLiteral("Loomvale/") + name), 1);
-    EXPECT_EQ(paths.count(QStringLiteral("Loomvale/") + name + QStringLiteral("/_Long Form")), 1);
+    const QString archivePath = QStringLiteral("Loomvale/") + name;
+    EXPECT_EQ(paths.count(archivePath), 1);
+    for (const QString &folder : {QStringLiteral("_Pro Content"), QStringLiteral("_Pro Content/Pro Shots"),
+                                  QStringLiteral("_Pro Content/Board Audio"), QStringLiteral("_Long Form")})
+        EXPECT_EQ(paths.count(archivePath + u'/' + folder), c.missingFolders.contains(folder) ? 0 : 1)
+            << folder.toStdString();
 }
 
 TEST_F(CreateArchiveTest, AnEmailWithAPlusReachesTheOwnerStatusCheckIntact)
