@@ -202,7 +202,7 @@ QWidget *ArchivesListView::buildEmptyCard()
     auto *card = new CardFrame(16);
     card->setObjectName(QStringLiteral("archivesListEmpty"));
     QVBoxLayout *column = archivesListCardColumn(card, 16);
-    column->addWidget(new SymbolView(QStringLiteral("archivebox.fill"), 50,
+    column->addWidget(new SymbolView(QStringLiteral("archivebox"), 50,
                                      BrandColor::withOpacity(BrandColor::muted(), 0.4)),
                       0, Qt::AlignHCenter);
     QLabel *title = pageText(ArchivesListText::noArchivesTitle, BrandFonts::archivo(17, QFont::Bold), BrandColor::ink());
