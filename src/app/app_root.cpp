@@ -12,6 +12,7 @@
 #include "screens/create/join_archive_view.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "screens/home/about_view.h"
+#include "screens/home/archives_list_view.h"
 #include "screens/home/claim_flow_view.h"
 #include "screens/home/drive_settings_view.h"
 #include "screens/home/invite_prompt_view.h"
@@ -602,16 +603,28 @@ HomeServices LVAppRoot::homeServices()
             parent, {m_auth, m_drive, m_invites, m_archives, m_account, m_telemetry, m_functions}, *invite,
             [this, code = invite->code] { m_home.claimCompleted(code); });
     };
-    // Last, so the Drive sheet offers the create and join sheets that exist.
-    HomeSheetFactories driveSheets;
+    // Last, so the Archives and Drive sheets offer the create and join sheets
+    // that exist. An archive's detail is a page of the home pane, not a
+    // sheet: a row closes the sheet, then the pane shows that archive.
+    HomeSheetFactories entrySheets;
     for (HomeSheet inner : {HomeSheet::CreateArchive, HomeSheet::JoinArchive})
         if (const auto found = sheets.find(inner); found != sheets.end())
-            driveSheets.insert(*found);
-    sheets[HomeSheet::Drive] = [this, driveSheets](QWidget *parent, const HomeSheetRequest &) {
+            entrySheets.insert(*found);
+    sheets[HomeSheet::ArchivesList] = [this, entrySheets](QWidget *parent, const HomeSheetRequest &) {
+        LVSheetFrame *sheet =
+            ArchivesListView::present(parent, {.auth = m_auth, .archives = m_archives, .sheets = entrySheets});
+        connect(&qobject_cast<ArchivesListView *>(sheet->content())->controller(),
+                &ArchivesListController::archiveChosen, sheet, [this, sheet](const Archive &archive) {
+                    sheet->accept();
+                    m_home.showArchive(archive);
+                });
+        return sheet;
+    };
+    sheets[HomeSheet::Drive] = [this, entrySheets](QWidget *parent, const HomeSheetRequest &) {
         return DriveSettingsView::present(parent, {.auth = m_auth,
                                                    .drive = m_drive,
                                                    .archives = m_archives,
-                                                   .sheets = driveSheets,
+                                                   .sheets = entrySheets,
                                                    .showArchive = [this](const Archive &archive) {
                                                        m_home.showArchive(archive);
                                                    }});

@@ -197,7 +197,7 @@ bool EventsMerge::matchesUnkeyedEvent(const QJsonObject &entry, const ArchiveEve
 }
 
 QList<QJsonObject> EventsMerge::merge(QList<QJsonObject> stored, const QList<ArchiveEvent> &events,
-                                      const QList<QUuid> &removedIds)
+                                      const QList<QUuid> &removedIds, const QSet<QUuid> &editsOnly)
 {
     QSet<QString> removed;
     for (const QUuid &id : removedIds)
@@ -225,7 +225,8 @@ QList<QJsonObject> EventsMerge::merge(QList<QJsonObject> stored, const QList<Arc
                 match = -1;
         }
         if (match < 0) {
-            stored.append(newEntry(event));
+            if (!editsOnly.contains(event.id))
+                stored.append(newEntry(event));
             continue;
         }
         QJsonObject &entry = stored[match];

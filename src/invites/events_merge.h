@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
 // Merges the owner's edits into an archive's stored events list. It works on
@@ -22,10 +23,11 @@ QList<QJsonObject> parseStored(const QJsonValue &stored);
 // Drops the removed entries (a locked one stays), then matches each event to
 // its entry by id, or else to the one entry without an id at the same venue
 // on the same day, and writes its content there unless the entry is locked;
-// an event that matches nothing is appended. Applying the same edits again
-// changes nothing.
+// an event that matches nothing is appended, unless it is one of `editsOnly`
+// (an edit of an event removed meanwhile, which stays removed). Applying the
+// same edits again changes nothing.
 QList<QJsonObject> merge(QList<QJsonObject> stored, const QList<ArchiveEvent> &events,
-                         const QList<QUuid> &removedIds);
+                         const QList<QUuid> &removedIds, const QSet<QUuid> &editsOnly = {});
 
 // An entry written before events had ids, at the event's venue (ignoring
 // case) on its calendar day. An event whose date could not be read matches

@@ -233,7 +233,7 @@ QCoro::Task<QHash<QString, AreaPayload>> FirebaseInviteService::fetchEventAreas(
     co_return areas;
 }
 
-QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds)
+QCoro::Task<> FirebaseInviteService::updateEvents(QString code, RecordEdits edits)
 {
     const QString normalized = InviteCodes::normalized(code);
     if (normalized.isEmpty())
@@ -253,7 +253,8 @@ QCoro::Task<> FirebaseInviteService::updateEvents(QString code, QList<ArchiveEve
             throw InviteError(InviteError::Code::writeFailed);
 
         QJsonArray merged;
-        for (const QJsonObject &entry : EventsMerge::merge(EventsMerge::parseStored(read.value), events, removedIds))
+        for (const QJsonObject &entry : EventsMerge::merge(EventsMerge::parseStored(read.value), edits.upserts,
+                                                                   edits.removedList(), edits.editsOnly))
             merged.append(entry);
         if (!JsonFinite::holdsOnlyFiniteNumbers(merged))
             throw InviteError(InviteError::Code::writeFailed);

@@ -57,7 +57,7 @@ public:
     // Merges the owner's edits into the stored events list (EventsMerge) and
     // writes it back only if nobody changed it meanwhile; one more attempt
     // after a 412.
-    QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> events, QList<QUuid> removedIds) override;
+    QCoro::Task<> updateEvents(QString code, RecordEdits edits) override;
 
     // The records of a listing body; those that don't decode are left out.
     static QList<ArchiveInvite> invitesFromListing(const QJsonValue &listing);

@@ -33,6 +33,9 @@ constexpr SymbolGlyph symbolTable[] = {
     // The font has no dashed ring; a course's start and finish circles use the plain one.
     {u"circle.dashed", "radio_button_unchecked"},
     {u"xmark.circle.fill", "cancel.fill"},
+    {u"xmark.circle", "cancel"},
+    {u"pencil", "edit"},
+    {u"pencil.circle", "edit"},
     {u"square", "check_box_outline_blank"},
     {u"chevron.up", "keyboard_arrow_up"},
     {u"chevron.down", "keyboard_arrow_down"},
@@ -85,6 +88,7 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"bell.fill", "notifications.fill"},
     {u"ticket.fill", "confirmation_number.fill"},
     {u"archivebox.fill", "inventory_2.fill"},
+    {u"archivebox", "inventory_2"},
     {u"rectangle.portrait.and.arrow.right", "logout"},
     {u"envelope", "mail"},
     {u"envelope.fill", "mail.fill"},

@@ -2,6 +2,7 @@
 
 #include "model/archive_event.h"
 #include "model/archive_invite.h"
+#include "model/record_edits.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -20,7 +21,8 @@ public:
 
     // Merges upserted events (by identifier) and removals into the record's
     // current event list and writes it back on condition of its entity tag.
-    // An upserted event without a readable date keeps the record's own date
-    // text: an unknown day is never written.
-    virtual QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> upserts, QList<QUuid> removed) = 0;
+    // An edit (`RecordEdits::editsOnly`) whose event the list no longer holds
+    // is dropped. An upserted event without a readable date keeps the
+    // record's own date text: an unknown day is never written.
+    virtual QCoro::Task<> updateEvents(QString code, RecordEdits edits) = 0;
 };

@@ -32,10 +32,21 @@ void RecordEditQueue::setWriteProblem(const QString &problem)
 
 void RecordEditQueue::add(const QUuid &archiveId, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed)
 {
+    queue(archiveId, upserts, removed, false);
+}
+
+void RecordEditQueue::addEdits(const QUuid &archiveId, const QList<ArchiveEvent> &edited)
+{
+    queue(archiveId, edited, {}, true);
+}
+
+void RecordEditQueue::queue(const QUuid &archiveId, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed,
+                            bool upsertsAreEdits)
+{
     const std::optional<Archive> target = m_findArchive(archiveId);
     if (!target || !target->isOwner || target->upperInviteCode().isEmpty() || (upserts.isEmpty() && removed.isEmpty()))
         return;
-    m_pending[archiveId].merge(upserts, removed);
+    m_pending[archiveId].merge(upserts, removed, upsertsAreEdits);
     save();
     // The write starts on the next turn of the event loop, so the edits a
     // screen queues in one go (several events saved at once) share one write.
@@ -59,7 +70,7 @@ QCoro::Task<> RecordEditQueue::flush(QUuid archiveId)
 
     bool written = false;
     try {
-        co_await m_invites.updateEvents(*target->inviteCode, edits.upserts, edits.removedList());
+        co_await m_invites.updateEvents(*target->inviteCode, edits);
         written = true;
     } catch (...) {
     }

@@ -47,10 +47,14 @@ public:
     // Bumped at sign-out; work that resumes under another value is dropped.
     quint64 accountGeneration() const { return m_accountGeneration; }
 
-    // Queues edits of an owned archive with an invite code; their write starts
-    // on the next turn of the event loop, together with any edits queued
-    // before then.
+    // Queues changes of an owned archive with an invite code; their write
+    // starts on the next turn of the event loop, together with any changes
+    // queued before then. `add` takes new events (added to the record where
+    // it lacks them) and removals; `addEdits` takes changed events the record
+    // holds, written over their entries only, so an edit never brings back
+    // an event removed elsewhere.
     void add(const QUuid &archiveId, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed);
+    void addEdits(const QUuid &archiveId, const QList<ArchiveEvent> &edited);
     QCoro::Task<> flush(QUuid archiveId);
     // Sign-out: drops the queued edits and their stored copy, so nothing is
     // ever written with the next user's credential.
@@ -60,6 +64,8 @@ signals:
     void writeProblemChanged();
 
 private:
+    void queue(const QUuid &archiveId, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed,
+               bool upsertsAreEdits);
     void setWriteProblem(const QString &problem);
     void load();
     void save();

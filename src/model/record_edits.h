@@ -15,10 +15,15 @@
 struct RecordEdits {
     QList<ArchiveEvent> upserts;
     QSet<QUuid> removed;
+    // Upserts that change an event the record already held: they are written
+    // over its entry only, never appended, so an event another device removed
+    // meanwhile stays removed. The other upserts are new events.
+    QSet<QUuid> editsOnly;
 
     // Upserts first (each replaces an earlier edit of its event and revives a
     // removed one), then removals (each drops a pending upsert of its event).
-    void merge(const QList<ArchiveEvent> &newUpserts, const QList<QUuid> &newRemovals);
+    // An edit of an event whose addition is still waiting stays an addition.
+    void merge(const QList<ArchiveEvent> &newUpserts, const QList<QUuid> &newRemovals, bool upsertsAreEdits = false);
     void merge(const RecordEdits &newer);
 
     bool isEmpty() const { return upserts.isEmpty() && removed.isEmpty(); }

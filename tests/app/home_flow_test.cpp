@@ -188,15 +188,14 @@ TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
 {
     LVAppRoot &r = makeRoot();
     // The program builds the upload status, the archive search, the join,
-    // the administrators', the profile, the About, the Drive, the friends and
-    // the notifications sheets ("create" signed out leads to the Drive sheet)
-    // and the archive detail page; the other screens are still to come, so
-    // their words lead nowhere.
-    for (const char *word : {"uploads", "signout", "beta", "join", "profile", "about", "drive", "create", "friends",
-                             "notifications", "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01"})
+    // the administrators', the profile, the About, the Drive, the Archives,
+    // the friends and the notifications sheets ("create" signed out leads to
+    // the Drive sheet) and the archive detail page; a word without a screen
+    // leads nowhere.
+    for (const char *word : {"uploads", "signout", "beta", "join", "profile", "about", "drive", "create", "manage",
+                             "friends", "notifications", "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01"})
         EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
-    for (const char *word : {"manage", "nonsense"})
-        EXPECT_FALSE(r.home().reaches(QString::fromLatin1(word))) << word;
+    EXPECT_FALSE(r.home().reaches(QStringLiteral("nonsense")));
 }
 
 TEST_F(HomeFlowTest, ASignInDuringTheRunClearsTheLastAccountsDataBeforeItsOwnRefresh)

@@ -1,10 +1,11 @@
 // Gallery pages of an archive's detail page: the owner's (its record says
 // the gallery is on, a festival, a few events), the owner's with tagged
-// friends and its seats checking, counted, full with the request sent, and
+// friends and its seats checking, counted, all free, full with the request sent, and
 // with a request that couldn't be sent, the contributor's (a long
 // touring list folded into years), an owner's archive without events after
 // a deletion that couldn't reach the server, the "Delete Archive?"
-// confirmation, and the report sheet a contributor opens for the archive.
+// confirmation, the report sheet a contributor opens for the archive, and an
+// owner's linked events folded into years with a view-only race day.
 #include "canned_server.h"
 #include "gallery_registry.h"
 #include "gallery_root.h"
@@ -15,6 +16,7 @@
 #include "gates/seat_requests.h"
 #include "invites/firebase_invite_service.h"
 #include "kit/lv_sheet_frame.h"
+#include "kit/year_grouped_list.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
 #include "platform/database_client.h"
@@ -149,6 +151,10 @@ const GalleryPage seatsUsed("archive/detail-owner-seats-used", kOwnerPageSize, [
     return countedPage(ledgerReply(3), taggedArchive(3));
 });
 
+const GalleryPage seatsAvailable("archive/detail-owner-seats-available", kOwnerPageSize, [] {
+    return countedPage(ledgerReply(0), taggedArchive(0));
+});
+
 const GalleryPage seatsFull("archive/detail-owner-seats-full-request-sent", kOwnerPageSize, [] {
     ArchiveDetailView *view = countedPage(ledgerReply(10), taggedArchive(1));
     view->seatsController().requestMoreSeats();
@@ -170,6 +176,24 @@ const GalleryPage seatsFailed("archive/detail-owner-seat-request-failed", kOwner
     ArchiveDetailView *view = countedPage(std::nullopt, taggedArchive(2));
     view->seatsController().requestMoreSeats();
     settle([view] { return view->seatsController().request() != ArchiveSeatsController::Request::sending; });
+    return view;
+});
+
+// The owner's linked events folded into years, an all-time event under
+// "Undated" and a race day taken from a course, which is view only.
+const GalleryPage linkedEvents("archive/detail-owner-linked-events", kDetailPageSize, [] {
+    auto fixture = std::make_shared<DetailFixture>(QByteArrayLiteral("null"));
+    Archive archive = detailArchive(true, 14, 4);
+    archive.archiveEvents[0].allTime = true;
+    archive.archiveEvents[0].eventName = QStringLiteral("Anytime Busking");
+    ConcertShow raceDay;
+    raceDay.id = archive.archiveEvents[1].id;
+    raceDay.fromCourse = QStringLiteral("Harbour Marathon");
+    raceDay.locked = true;
+    fixture->events.setShows({raceDay});
+    ArchiveDetailView *view = detailPage(fixture, archive);
+    // The race day's year is open.
+    view->findChild<YearGroupedList *>()->toggleSection(QStringLiteral("2024"));
     return view;
 });
 

@@ -64,7 +64,7 @@ public:
             throw InviteError(InviteError::Code::codeNotFound);
         co_return records.value(code);
     }
-    QCoro::Task<> updateEvents(QString, QList<ArchiveEvent>, QList<QUuid>) override { co_return; }
+    QCoro::Task<> updateEvents(QString, RecordEdits) override { co_return; }
 };
 
 // Everything the two screens take, nothing of it reaching a server.

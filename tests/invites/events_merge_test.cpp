@@ -92,6 +92,7 @@ TEST(EventsMergeTest, ExistingEntriesAreMatchedAndKeepOtherClientsFlags)
         QList<ArchiveEvent> events;
         QList<QUuid> removed;
         const char *expected;
+        QSet<QUuid> editsOnly = {};
     };
     ArchiveEvent renamed = event(kId1);
     renamed.eventName = QStringLiteral("Renamed");
@@ -139,12 +140,21 @@ TEST(EventsMergeTest, ExistingEntriesAreMatchedAndKeepOtherClientsFlags)
          {event(kId1)}, {},
          R"([{"id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "name": "Night", "venue": "Hall", "latitude": 40,
               "longitude": -73, "radiusKm": 1, "dateISO": "2025-06-01T19:00:00Z"}])"},
+        {"an edit of an entry removed elsewhere is dropped",
+         R"([{"id": "0B5C7C8A-1111-4222-8333-444455556666", "name": "Other", "venue": "Park"}])",
+         {renamed}, {},
+         R"([{"id": "0B5C7C8A-1111-4222-8333-444455556666", "name": "Other", "venue": "Park"}])", {kId1}},
+        {"an edit still finds its unkeyed entry",
+         R"([{"name": "Old", "venue": "Hall", "dateISO": "2025-06-01T19:00:00Z"}])",
+         {event(kId1)}, {},
+         R"([{"name": "Night", "venue": "Hall", "latitude": 40, "longitude": -73, "radiusKm": 1,
+              "dateISO": "2025-06-01T19:00:00Z", "id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"}])", {kId1}},
     };
     for (const Case &c : cases) {
-        const QList<QJsonObject> merged = EventsMerge::merge(entries(c.stored), c.events, c.removed);
+        const QList<QJsonObject> merged = EventsMerge::merge(entries(c.stored), c.events, c.removed, c.editsOnly);
         EXPECT_EQ(compact(merged), compact(entries(c.expected))) << c.name;
         // Applying the same edits again changes nothing.
-        EXPECT_EQ(compact(EventsMerge::merge(merged, c.events, c.removed)), compact(merged)) << c.name;
+        EXPECT_EQ(compact(EventsMerge::merge(merged, c.events, c.removed, c.editsOnly)), compact(merged)) << c.name;
     }
 }
 

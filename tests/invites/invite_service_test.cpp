@@ -147,7 +147,7 @@ TEST_F(InviteServiceTest, TextThatIsNotACodeSendsNothing)
         EXPECT_EQ(errorOf([&] { runTask(service.lookupInvite(c.typed)); }), c.lookup);
         EXPECT_EQ(errorOf([&] { runTask(service.patchInvite(c.typed, {{QStringLiteral("x"), 1}})); }),
                   InviteError::Code::invalidURL);
-        EXPECT_EQ(errorOf([&] { runTask(service.updateEvents(c.typed, {sampleEvent()}, {})); }),
+        EXPECT_EQ(errorOf([&] { runTask(service.updateEvents(c.typed, {{sampleEvent()}})); }),
                   InviteError::Code::invalidURL);
         EXPECT_FALSE(runTask(service.privateUploadsEnabled(c.typed)));
         EXPECT_EQ(runTask(service.thankYouMessage(c.typed)), std::nullopt);
@@ -395,7 +395,7 @@ TEST_F(InviteServiceTest, EventsRewriteIsConditionalAndRetriedOnceAfter412)
         if (c.refusals > 0)
             cloud->injectFault({eventsPath, Fault::Action::Status, 412, {}, 0, c.refusals, QStringLiteral("PUT")});
 
-        const auto rewrite = [&] { runTask(service.updateEvents(kCode, {sampleEvent()}, {})); };
+        const auto rewrite = [&] { runTask(service.updateEvents(kCode, {{sampleEvent()}})); };
         if (!c.succeeds) {
             EXPECT_EQ(errorOf(rewrite), InviteError::Code::writeFailed);
             continue;
@@ -439,7 +439,7 @@ TEST_F(InviteServiceTest, EventsRewriteAgainstAConcurrentWriterKeepsBothChanges)
         co_return token;
     });
 
-    runTask(service.updateEvents(kCode, {sampleEvent()}, {}));
+    runTask(service.updateEvents(kCode, {{sampleEvent()}}));
 
     EXPECT_EQ(text(cloud->databaseAt(QStringLiteral("invites/") + kCode + QStringLiteral("/events"))),
               text(json(R"([{"name": "Opening", "venue": "Hall", "isEnabled": false}, {"name": "Theirs", "venue": "Pier"},
@@ -495,7 +495,7 @@ TEST_F(InviteServiceTest, ANumberJsonCantHoldIsRefusedBeforeAnythingIsWritten)
          }},
         {"rewriting the events", [&](double value) {
              event.longitude = value;
-             runTask(service.updateEvents(kCode, {event}, {}));
+             runTask(service.updateEvents(kCode, {{event}}));
          }},
     };
     for (const Case &c : cases) {

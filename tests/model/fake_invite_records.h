@@ -39,9 +39,9 @@ public:
         co_return *found;
     }
 
-    QCoro::Task<> updateEvents(QString code, QList<ArchiveEvent> upserts, QList<QUuid> removed) override
+    QCoro::Task<> updateEvents(QString code, RecordEdits edits) override
     {
-        writes.append({code, upserts, removed});
+        writes.append({code, edits.upserts, edits.removedList()});
         if (holdWrites)
             co_await qCoro(this, &FakeInviteRecords::released);
         if (failingWrites > 0) {

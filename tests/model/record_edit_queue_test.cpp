@@ -59,26 +59,46 @@ TEST(RecordEdits, MergeRules)
     const ArchiveEvent a1 = event(1, "first", "V");
     const ArchiveEvent a2 = event(1, "second", "V");
     const ArchiveEvent b = event(2, "B", "V");
+    struct Call {
+        QList<ArchiveEvent> upserts;
+        QList<QUuid> removed;
+        bool edits = false;
+    };
     const struct Case {
         const char *name;
-        QList<std::pair<QList<ArchiveEvent>, QList<QUuid>>> calls;
+        QList<Call> calls;
         QList<QString> upsertNames;
         QList<QUuid> removed;
+        QSet<QUuid> editsOnly;
     } cases[] = {
-        {"upsert then removal", {{{a1}, {}}, {{}, {uuid(1)}}}, {}, {uuid(1)}},
-        {"removal then upsert", {{{}, {uuid(1)}}, {{a1}, {}}}, {QStringLiteral("first")}, {}},
-        {"later upsert wins and moves last", {{{a1, b}, {}}, {{a2}, {}}}, {QStringLiteral("B"), QStringLiteral("second")}, {}},
-        {"both in one call end removed", {{{a1}, {uuid(1)}}}, {}, {uuid(1)}},
+        {"upsert then removal", {{{a1}, {}}, {{}, {uuid(1)}}}, {}, {uuid(1)}, {}},
+        {"removal then upsert", {{{}, {uuid(1)}}, {{a1}, {}}}, {QStringLiteral("first")}, {}, {}},
+        {"later upsert wins and moves last", {{{a1, b}, {}}, {{a2}, {}}}, {QStringLiteral("B"), QStringLiteral("second")}, {}, {}},
+        {"both in one call end removed", {{{a1}, {uuid(1)}}}, {}, {uuid(1)}, {}},
+        {"an edit stays an edit", {{{a1}, {}, true}, {{a2}, {}, true}}, {QStringLiteral("second")}, {}, {uuid(1)}},
+        {"an edit of a waiting addition stays an addition", {{{a1}, {}}, {{a2}, {}, true}}, {QStringLiteral("second")}, {}, {}},
+        {"an edit removed leaves no mark", {{{a1}, {}, true}, {{}, {uuid(1)}}}, {}, {uuid(1)}, {}},
     };
     for (const Case &c : cases) {
         RecordEdits edits;
-        for (const auto &[upserts, removed] : c.calls)
-            edits.merge(upserts, removed);
+        RecordEdits merged;
+        for (const Call &call : c.calls) {
+            edits.merge(call.upserts, call.removed, call.edits);
+            RecordEdits one;
+            one.merge(call.upserts, call.removed, call.edits);
+            merged.merge(one);
+        }
         QList<QString> names;
         for (const ArchiveEvent &e : edits.upserts)
             names.append(e.eventName);
         EXPECT_EQ(names, c.upsertNames) << c.name;
         EXPECT_EQ(edits.removedList(), c.removed) << c.name;
+        EXPECT_EQ(edits.editsOnly, c.editsOnly) << c.name;
+        // Merging the calls' edits one by one, as a failed write does, agrees.
+        EXPECT_EQ(merged.upserts, edits.upserts) << c.name;
+        EXPECT_EQ(merged.editsOnly, edits.editsOnly) << c.name;
+        // And the stored form keeps which upserts are edits.
+        EXPECT_EQ(RecordEdits::fromJson(edits.toJson())->editsOnly, edits.editsOnly) << c.name;
     }
 }
 

@@ -6,9 +6,11 @@
 #include "kit/card_frame.h"
 #include "kit/elided_label.h"
 #include "kit/fill_button.h"
+#include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "kit/year_grouped_list.h"
+#include "kit/year_grouped_model.h"
 #include "kit/year_list_row.h"
 #include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
@@ -18,6 +20,7 @@
 #include "screens/archive/archive_seats_card.h"
 #include "screens/archive/archive_seats_controller.h"
 #include "screens/archive/event_edit_sheet.h"
+#include "screens/archive/event_row_controls.h"
 #include "screens/archive/manage_events_sheet.h"
 #include "screens/archive/manage_events_text.h"
 #include "screens/archive/remove_event_alert.h"
@@ -140,6 +143,108 @@ private:
 
 // One line of the Details card: the label, and the value at the right, cut
 // in the middle when it doesn't fit.
+// One linked event as a small card: a check, the event's name (when it has
+// one), venue and date, and at its end the owner's pencil and remove
+// buttons, or the lock of a view-only race day. A contributor's rows end in
+// nothing.
+class LinkedEventsDelegate : public EventRowControlsDelegate {
+public:
+    enum class Trailing { nothing, buttons, lock };
+    std::function<Trailing(const QString &id)> trailing;
+
+    using EventRowControlsDelegate::EventRowControlsDelegate;
+
+protected:
+    int entryHeight() const override
+    {
+        return int(2 * kInset + QFontMetricsF(nameFont()).height() + QFontMetricsF(BrandFonts::caption()).height()
+                   + QFontMetricsF(detailCaption2()).height() + 2 * kLineGap + 1);
+    }
+
+    void paintEntry(QPainter &painter, const QRectF &area, const QStyleOptionViewItem &option,
+                    const QModelIndex &index) const override
+    {
+        const QRectF card = area.adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(card, 8, 8);
+        painter.fillPath(shape, BrandColor::card());
+        painter.strokePath(shape, QPen(BrandColor::hairline(), 1));
+        if (option.state & QStyle::State_HasFocus) {
+            QPainterPath ring;
+            ring.addRoundedRect(card.adjusted(2, 2, -2, -2), 6, 6);
+            painter.strokePath(ring, QPen(BrandColor::withOpacity(BrandColor::brandBlue(), 0.6), 2));
+        }
+        const QRectF content = card.adjusted(kInset, kInset, -kInset, -kInset);
+        const qreal middle = content.center().y();
+        paintSymbol(painter, u"checkmark.circle.fill", QRectF(content.left(), middle - 6, 12, 12),
+                    BrandColor::systemGreen());
+
+        qreal right = content.right();
+        switch (trailing ? trailing(index.data(YearGroupedModel::IdRole).toString()) : Trailing::nothing) {
+        case Trailing::buttons: {
+            const auto [edit, remove] = buttons(card);
+            paintSymbol(painter, u"pencil.circle", edit, detailFaded(BrandColor::muted(), 0.5));
+            paintSymbol(painter, u"xmark.circle", remove, detailFaded(BrandColor::systemRed(), 0.6));
+            right = edit.left() - kGap;
+            break;
+        }
+        case Trailing::lock:
+            paintSymbol(painter, u"lock.fill", QRectF(content.right() - 12, middle - 6, 12, 12),
+                        detailFaded(BrandColor::brandBlue(), 0.45));
+            right = content.right() - 12 - kGap;
+            break;
+        case Trailing::nothing:
+            break;
+        }
+
+        const qreal left = content.left() + 12 + kGap;
+        const qreal width = right - left;
+        qreal top = content.top();
+        const auto line = [&](const QString &text, const QFont &font, const QColor &color) {
+            const QFontMetricsF metrics(font);
+            painter.setFont(font);
+            painter.setPen(color);
+            painter.drawText(QRectF(left, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             isolatedText(metrics.elidedText(text, Qt::ElideRight, width)));
+            top += metrics.height() + kLineGap;
+        };
+        // An unnamed event's row carries its venue as the title and no venue.
+        const QString venue = index.data(YearGroupedModel::VenueRole).toString();
+        if (!venue.isEmpty())
+            line(index.data(Qt::DisplayRole).toString(), nameFont(), BrandColor::ink());
+        line(venue.isEmpty() ? index.data(Qt::DisplayRole).toString() : venue, BrandFonts::caption(),
+             detailFaded(BrandColor::muted(), 0.8));
+        line(index.data(YearGroupedModel::DetailRole).toString(), detailCaption2(), detailFaded(BrandColor::muted(), 0.5));
+    }
+
+    EventRowControl controlAt(const QRectF &card, const QModelIndex &index, const QPointF &at) const override
+    {
+        if (!trailing || trailing(index.data(YearGroupedModel::IdRole).toString()) != Trailing::buttons)
+            return EventRowControl::none;
+        const auto [edit, remove] = buttons(card);
+        // A little beyond the drawn circles, so a near miss still counts.
+        if (edit.adjusted(-3, -3, 3, 3).contains(at))
+            return EventRowControl::edit;
+        return remove.adjusted(-3, -3, 3, 3).contains(at) ? EventRowControl::remove : EventRowControl::none;
+    }
+
+private:
+    static constexpr qreal kInset = 8;
+    static constexpr qreal kGap = 10;
+    static constexpr qreal kLineGap = 2;
+    static constexpr qreal kButton = 18;
+
+    static QFont nameFont() { return BrandFonts::archivo(10, QFont::Bold); }
+
+    static std::pair<QRectF, QRectF> buttons(const QRectF &card)
+    {
+        const QRectF content = card.adjusted(kInset, kInset, -kInset, -kInset);
+        const qreal top = content.center().y() - kButton / 2;
+        const QRectF remove(content.right() - kButton, top, kButton, kButton);
+        return {remove.translated(-kButton - 8, 0), remove};
+    }
+};
+
 ElidedLabel *detailRow(QVBoxLayout *column, const QString &label, const QString &objectName)
 {
     auto *line = new QHBoxLayout;
@@ -363,14 +468,27 @@ QWidget *ArchiveDetailView::buildEventsCard()
     m_eventNotKept->setObjectName(QStringLiteral("archiveDetailEventNotKept"));
     m_eventNotKept->hide();
     column->addWidget(m_eventNotKept);
-    // An owner edits an event by activating its row (click or Return), unless
-    // it is a locked race day.
-    connect(m_events, &YearGroupedList::entryActivated, this, [this](const QString &id) {
-        const Archive archive = m_controller->currentArchive();
-        for (const ArchiveEvent &event : archive.archiveEvents) {
-            if (event.id == QUuid::fromString(id) && archive.isOwner && !m_controller->eventChanges().isLocked(event))
-                editEvent(event);
-        }
+    auto *delegate = new LinkedEventsDelegate(m_events);
+    delegate->trailing = [this](const QString &id) {
+        using Trailing = LinkedEventsDelegate::Trailing;
+        const auto shown = m_rowsByEvent.constFind(QUuid::fromString(id));
+        if (shown == m_rowsByEvent.cend() || !m_controller->currentArchive().isOwner)
+            return Trailing::nothing;
+        return m_controller->eventChanges().isLocked(shown->first) ? Trailing::lock : Trailing::buttons;
+    };
+    m_events->setYearDelegate(delegate);
+    // An owner's remove button asks first; the pencil, the rest of the row
+    // and Return edit it. A locked race day takes neither.
+    connect(m_events, &YearGroupedList::entryActivated, this, [this, delegate](const QString &id) {
+        const EventRowControl control = delegate->takeClickedControl();
+        const auto shown = m_rowsByEvent.constFind(QUuid::fromString(id));
+        if (shown == m_rowsByEvent.cend() || !m_controller->currentArchive().isOwner
+            || m_controller->eventChanges().isLocked(shown->first))
+            return;
+        if (control == EventRowControl::remove)
+            askToRemoveEvent(shown->first);
+        else
+            editEvent(shown->first);
     });
     m_manageEvents = detailButton(QString(), QStringLiteral("plus.circle.fill"), QStringLiteral("archiveDetailManageEvents"),
                                   detailFaded(BrandColor::brandBlue(), 0.12), BrandColor::brandBlue(), 10);

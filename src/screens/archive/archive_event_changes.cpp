@@ -50,7 +50,8 @@ void ArchiveEventChanges::saveEditedEvent(const ArchiveEvent &event)
         return;
     }
     *replaced = event;
-    store(changed, {event}, {});
+    if (store(changed))
+        m_archives.recordEdits().addEdits(changed.id, {event});
 }
 
 bool ArchiveEventChanges::removeEvent(const ArchiveEvent &event)
@@ -60,7 +61,8 @@ bool ArchiveEventChanges::removeEvent(const ArchiveEvent &event)
     Archive changed = currentArchive();
     changed.archiveEvents.removeIf([&](const ArchiveEvent &kept) { return kept.id == event.id; });
     changed.eventIds.removeAll(event.id);
-    store(changed, {}, {event.id});
+    if (store(changed))
+        m_archives.recordEdits().add(changed.id, {}, {event.id});
     return true;
 }
 
@@ -78,7 +80,8 @@ void ArchiveEventChanges::addCreatedEvents(const QList<ConcertShow> &shows)
         changed.archiveEvents.append(event);
         added.append(event);
     }
-    store(changed, added, {});
+    if (store(changed))
+        m_archives.recordEdits().add(changed.id, added, {});
 }
 
 void ArchiveEventChanges::linkShows()
@@ -87,7 +90,7 @@ void ArchiveEventChanges::linkShows()
     m_events.linkShows(QSet<QUuid>(archive.eventIds.cbegin(), archive.eventIds.cend()), archive.id);
 }
 
-bool ArchiveEventChanges::store(const Archive &changed, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed)
+bool ArchiveEventChanges::store(const Archive &changed)
 {
     if (!m_archives.archive(changed.id)) {
         setNotKept(ManageEventsText::archiveGone);
@@ -97,7 +100,6 @@ bool ArchiveEventChanges::store(const Archive &changed, const QList<ArchiveEvent
     m_archives.updateArchive(changed);
     if (m_account.uid())
         QCoro::connect(m_account.pushOwnedArchives(m_archives), &m_archives, [] {});
-    m_archives.recordEdits().add(changed.id, upserts, removed);
     return true;
 }
 

@@ -49,9 +49,10 @@ Q_SIGNALS:
     void notKeptChanged();
 
 private:
-    // Stores the changed archive, pushes the owned archives and queues the
-    // shared record's edits; false when the archive left the manager.
-    bool store(const Archive &changed, const QList<ArchiveEvent> &upserts, const QList<QUuid> &removed);
+    // Stores the changed archive and pushes the owned archives; false when
+    // the archive left the manager. The caller then queues the shared
+    // record's change.
+    bool store(const Archive &changed);
     void setNotKept(std::optional<QString> text);
 
     ArchiveManager &m_archives;

@@ -1,5 +1,8 @@
 #include "screens/archive/archive_event_rules.h"
 
+#include "model/app_calendar.h"
+#include "screens/event_editor/event_editor_text.h"
+
 #include <algorithm>
 
 namespace ArchiveEventRules {
@@ -16,11 +19,15 @@ bool isLockedRaceDay(const ArchiveEvent &event, const QList<ConcertShow> &shows)
 std::optional<QDateTime> endDateAfterMove(const QDateTime &start, const std::optional<QDateTime> &end,
                                           const QDateTime &newDate)
 {
-    if (!end || !newDate.isValid() || *end >= newDate)
+    using EventEditorText::DateMode;
+    if (!end || !end->isValid() || !newDate.isValid()
+        || !EventEditorText::isBackwardRange({.mode = DateMode::range, .selectedDate = newDate, .endDate = *end}))
         return end;
+    const AppCalendar &calendar = appCalendar();
     // A stored range that already ended before its start has no length to keep.
-    const qint64 length = start.isValid() ? std::max<qint64>(0, start.msecsTo(*end)) : 0;
-    return newDate.addMSecs(length);
+    const qint64 days = start.isValid() ? std::max<qint64>(0, calendar.day(start).daysTo(calendar.day(*end))) : 0;
+    const qint64 shift = calendar.day(*end).daysTo(calendar.day(newDate)) + days;
+    return end->toTimeZone(calendar.timeZone).addDays(shift).toUTC();
 }
 
 ConcertShow withEditApplied(ConcertShow show, const ArchiveEvent &edited)

@@ -17,9 +17,11 @@ namespace ArchiveEventRules {
 // hide its controls and the removal that refuses it agree.
 bool isLockedRaceDay(const ArchiveEvent &event, const QList<ConcertShow> &shows);
 
-// The end date once the start moves to `newDate`: unchanged while the range
-// still ends on or after its start; otherwise moved with the start, keeping
-// the range's length (never ending before it starts).
+// The end date once the start moves to `newDate`. Days are those of the
+// event calendar, and a range is backward by the event editor's own test:
+// while the last day is still on or after the new first day the end stays;
+// otherwise it moves with the start, keeping its time of day and the
+// range's number of days, so no range is saved ending before it starts.
 std::optional<QDateTime> endDateAfterMove(const QDateTime &start, const std::optional<QDateTime> &end,
                                           const QDateTime &newDate);
 

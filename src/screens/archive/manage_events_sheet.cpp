@@ -14,6 +14,7 @@
 #include "model/event_store.h"
 #include "screens/archive/archive_event_changes.h"
 #include "screens/archive/event_edit_sheet.h"
+#include "screens/archive/event_row_controls.h"
 #include "screens/archive/manage_events_text.h"
 #include "screens/archive/remove_event_alert.h"
 
@@ -36,13 +37,11 @@ constexpr qreal kManageButtonHeight = 40;
 
 // One event as a card: its lines, then "Edit" and "Remove" sharing the width,
 // or the view-only line of a locked race day.
-class ManageEventsDelegate : public YearListDelegate {
+class ManageEventsDelegate : public EventRowControlsDelegate {
 public:
     std::function<bool(const QString &id)> isLocked;
-    std::function<void(const QString &id)> onEdit;
-    std::function<void(const QString &id)> onRemove;
 
-    using YearListDelegate::YearListDelegate;
+    using EventRowControlsDelegate::EventRowControlsDelegate;
 
     static std::pair<QRectF, QRectF> buttons(const QRectF &card)
     {
@@ -93,33 +92,21 @@ protected:
         QPainterPath editShape;
         editShape.addRoundedRect(edit, 9, 9);
         painter.fillPath(editShape, BrandColor::brandBlue());
-        paintButtonLabel(painter, edit, {}, ManageEventsText::edit, Qt::white);
+        paintButtonLabel(painter, edit, u"pencil", ManageEventsText::edit, Qt::white);
         QPainterPath removeShape;
         removeShape.addRoundedRect(remove.adjusted(1, 1, -1, -1), 9, 9);
         painter.strokePath(removeShape, QPen(BrandColor::brandRed(), 2));
         paintButtonLabel(painter, remove, u"xmark", ManageEventsText::remove, BrandColor::brandRed());
     }
 
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
+    EventRowControl controlAt(const QRectF &card, const QModelIndex &index, const QPointF &at) const override
     {
-        if (event->type() == QEvent::MouseButtonRelease && YearGroupedModel::kind(index) == YearGroupedModel::Kind::Entry) {
-            const QString id = index.data(YearGroupedModel::IdRole).toString();
-            if (!(isLocked && isLocked(id))) {
-                const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5 - spacing);
-                const auto [edit, remove] = buttons(card);
-                const QPointF at = static_cast<QMouseEvent *>(event)->position();
-                if (edit.contains(at) && onEdit) {
-                    onEdit(id);
-                    return true;
-                }
-                if (remove.contains(at) && onRemove) {
-                    onRemove(id);
-                    return true;
-                }
-            }
-        }
-        return YearListDelegate::editorEvent(event, model, option, index);
+        if (isLocked && isLocked(index.data(YearGroupedModel::IdRole).toString()))
+            return EventRowControl::none;
+        const auto [edit, remove] = buttons(card);
+        if (edit.contains(at))
+            return EventRowControl::edit;
+        return remove.contains(at) ? EventRowControl::remove : EventRowControl::none;
     }
 
 private:
@@ -128,12 +115,10 @@ private:
     {
         const QFont font = BrandFonts::archivo(12, QFont::DemiBold);
         const qreal wordWidth = QFontMetricsF(font).horizontalAdvance(word);
-        // The icon set has no pencil: a word without a symbol stays centred.
-        const qreal symbolSide = symbol.isEmpty() ? 0 : 14;
-        const qreal gap = symbol.isEmpty() ? 0 : 6;
+        const qreal symbolSide = 14;
+        const qreal gap = 6;
         const qreal left = box.center().x() - (symbolSide + gap + wordWidth) / 2;
-        if (!symbol.isEmpty())
-            paintSymbol(painter, symbol, QRectF(left, box.center().y() - symbolSide / 2, symbolSide, symbolSide), color);
+        paintSymbol(painter, symbol, QRectF(left, box.center().y() - symbolSide / 2, symbolSide, symbolSide), color);
         painter.setFont(font);
         painter.setPen(color);
         painter.drawText(QRectF(left + symbolSide + gap, box.top(), wordWidth + 2, box.height()),
@@ -202,7 +187,7 @@ ArchiveEventsView::ArchiveEventsView(ArchiveManager &archives, EventStore &event
     column->addWidget(m_emptyCard);
     m_add = new FillButton(QString());
     m_add->setObjectName(QStringLiteral("manageEventsAdd"));
-    m_add->setLeadingSymbol(QStringLiteral("plus.circle.fill"));
+    m_add->setLeadingSymbol(QStringLiteral("calendar.badge.plus"));
     m_add->setColors(BrandColor::brandBlue(), Qt::white);
     m_add->setCornerRadius(10);
     m_add->setMinimumHeight(44);
@@ -236,7 +221,7 @@ QWidget *ArchiveEventsView::buildHeaderCard()
     QVBoxLayout *column = nullptr;
     QWidget *card = manageCard(column);
     card->setObjectName(QStringLiteral("manageEventsHeader"));
-    column->addWidget(new SymbolView(QStringLiteral("calendar.badge.clock"), 36, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolView(QStringLiteral("calendar"), 36, BrandColor::brandBlue()), 0, Qt::AlignHCenter);
     m_title = wrappedPageText(QString(), BrandFonts::headline(), BrandColor::ink(), Qt::AlignCenter);
     m_title->setObjectName(QStringLiteral("manageEventsTitle"));
     column->addWidget(m_title);
@@ -261,7 +246,7 @@ QWidget *ArchiveEventsView::buildListCard()
     auto *header = new QHBoxLayout;
     auto *label = new SymbolLabel;
     label->setText(ManageEventsText::eventsLabel);
-    label->setSymbol(QStringLiteral("calendar.badge.clock"));
+    label->setSymbol(QStringLiteral("calendar"));
     label->setFont(BrandFonts::headline());
     header->addWidget(label);
     header->addStretch();
@@ -284,13 +269,16 @@ QWidget *ArchiveEventsView::buildListCard()
         const std::optional<ArchiveEvent> event = eventWithId(id);
         return event && m_changes->isLocked(*event);
     };
-    delegate->onEdit = [this](const QString &id) { editEvent(id); };
-    delegate->onRemove = [this](const QString &id) { askToRemove(id); };
     m_list->setYearDelegate(delegate);
-    // Return on a row edits it, as its "Edit" button would.
-    connect(m_list, &YearGroupedList::entryActivated, this, [this](const QString &id) {
+    // "Remove" asks; "Edit", the rest of the card and Return on a row edit it.
+    connect(m_list, &YearGroupedList::entryActivated, this, [this, delegate](const QString &id) {
+        const EventRowControl control = delegate->takeClickedControl();
         const std::optional<ArchiveEvent> event = eventWithId(id);
-        if (event && !m_changes->isLocked(*event))
+        if (!event || m_changes->isLocked(*event))
+            return;
+        if (control == EventRowControl::remove)
+            askToRemove(id);
+        else
             editEvent(id);
     });
     column->addWidget(m_list, 1);

@@ -20,6 +20,8 @@
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/symbols.h"
+#include "kit/year_grouped_list.h"
+#include "kit/year_list_delegate.h"
 #include "kit/year_list_row.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
@@ -34,6 +36,7 @@
 #include "screens/archive/archive_detail_text.h"
 #include "screens/archive/archive_detail_view.h"
 #include "screens/archive/archive_seats_controller.h"
+#include "screens/archive/event_edit_sheet.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/safety/report_sheet_controller.h"
@@ -432,6 +435,61 @@ TEST_F(ArchiveDetailTest, MergedEventsShowWhileOpenAndEscGoesBack)
     EXPECT_EQ(back.size(), 1);
     detailChild<QPushButton>(view, "archiveDetailBack")->click();
     EXPECT_EQ(back.size(), 2);
+}
+
+// An owner's row ends in a pencil and a remove button, a view-only race
+// day's in a lock, a contributor's in nothing; one click runs one action.
+TEST_F(ArchiveDetailTest, EachEventRowOffersItsRolesControls)
+{
+    enum Spot { pencil, remove, body };
+    struct Case {
+        const char *name;
+        bool owner;
+        bool locked;
+        Spot spot;
+        qsizetype editSheets;
+        bool asksToRemove;
+    };
+    const Case cases[] = {
+        {"an owner's pencil", true, false, pencil, 1, false},
+        {"an owner's remove button", true, false, remove, 0, true},
+        {"an owner's row itself", true, false, body, 1, false},
+        {"a locked race day", true, true, remove, 0, false},
+        {"a contributor's row", false, false, remove, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Archive archive = openAir(c.owner);
+        archive.inviteCode.reset(); // no record to merge over the local events
+        ArchiveEvent night;
+        night.id = QUuid::createUuid();
+        night.eventName = QStringLiteral("Opening Night");
+        night.venue = QStringLiteral("Prospect Park");
+        night.date = QDateTime(QDate(2024, 6, 7), QTime(16, 0), Qt::UTC);
+        archive.archiveEvents = {night};
+        archive.eventIds = {night.id};
+        archives.setMyArchives(c.owner ? QList<Archive>{archive} : QList<Archive>{});
+        archives.setJoinedArchives(c.owner ? QList<Archive>{} : QList<Archive>{archive});
+        ConcertShow raceDay;
+        raceDay.id = night.id;
+        raceDay.fromCourse = QStringLiteral("Harbour Marathon");
+        raceDay.locked = true;
+        events.setShows(c.locked ? QList<ConcertShow>{raceDay} : QList<ConcertShow>{});
+
+        ArchiveDetailView page(services(), events, archive);
+        page.resize(800, 1400);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        auto *list = detailChild<YearGroupedList>(page, "archiveDetailEventList");
+        // The card's inset is 8 and its buttons 18 wide, 8 apart.
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        const int middle = row.top() + (row.height() - YearListDelegate::spacing) / 2;
+        const int removeX = row.right() - 8 - 9;
+        const QPoint spots[] = {{removeX - 26, middle}, {removeX, middle}, {row.left() + 60, middle}};
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, spots[c.spot]);
+        EXPECT_EQ(page.findChildren<ArchiveEventEditView *>().size(), c.editSheets);
+        EXPECT_EQ(page.findChild<QMessageBox *>(QStringLiteral("removeEventAlert")) != nullptr, c.asksToRemove);
+    }
 }
 
 TEST_F(ArchiveDetailTest, DeleteAsksFirstAndCancelSendsNothing)

@@ -207,10 +207,9 @@ TEST_F(EventChangesTest, AConcurrentEditFromASecondClientLosesNothing)
         }
         // Arguments are named values: GCC 12 destroys a braced temporary
         // argument of an awaited coroutine call twice.
-        const QList<ArchiveEvent> theirEdits{theirs};
-        const QList<QUuid> noRemovals;
+        const RecordEdits theirEdits{.upserts = {theirs}, .removed = {}, .editsOnly = {theirs.id}};
         if (readEvents && !std::exchange(otherWrote, true))
-            co_await other.updateEvents(kChangesCode, theirEdits, noRemovals);
+            co_await other.updateEvents(kChangesCode, theirEdits);
         co_return (co_await session.validAccessToken()).value_or(QString());
     });
 
@@ -258,7 +257,7 @@ TEST_F(EventChangesTest, AWriteThatLosesTwiceSaysSoAndIsRetriedLater)
 // back into the shared record, and says the change wasn't kept.
 TEST_F(EventChangesTest, AnEditOfAnEventRemovedFromTheSharedRecordDoesNotBringItBack)
 {
-    runTask(invites.updateEvents(kChangesCode, {}, {kClosingId}));
+    runTask(invites.updateEvents(kChangesCode, {.upserts = {}, .removed = {kClosingId}}));
     runTask(archives.refreshEvents(changesArchive().id));
     ASSERT_EQ(archives.archive(changesArchive().id)->archiveEvents.size(), 1);
     cloud->clearRequests();
@@ -271,6 +270,32 @@ TEST_F(EventChangesTest, AnEditOfAnEventRemovedFromTheSharedRecordDoesNotBringIt
     EXPECT_TRUE(invitesRequests().isEmpty());
     EXPECT_FALSE(sharedEvent(kClosingId));
     EXPECT_EQ(archives.archive(changesArchive().id)->archiveEvents.size(), 1);
+}
+
+// The edit waited in the queue (its write found no connection) while
+// another device removed the event: the retry writes the edit nowhere, the
+// event stays removed, and the refresh takes it out of this computer's copy.
+TEST_F(EventChangesTest, AQueuedEditDoesNotUndoARemovalMadeElsewhere)
+{
+    const QString eventsPath = QStringLiteral("/invites/") + kChangesCode + QStringLiteral("/events.json");
+    cloud->injectFault({eventsPath, Fault::Action::Status, 503, {}, 0, 1, QStringLiteral("GET")});
+    ArchiveEvent mine = changesArchive().archiveEvents[1];
+    mine.eventName = QStringLiteral("Closing Night (encore)");
+    changes.saveEditedEvent(mine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !archives.recordEdits().writeProblem().isEmpty(); }, 10000));
+    ASSERT_TRUE(archives.recordEdits().pending().contains(changesArchive().id));
+
+    runTask(invites.updateEvents(kChangesCode, {.upserts = {}, .removed = {kClosingId}}));
+    runTask(archives.refreshEvents(changesArchive().id));
+    settleWrites();
+
+    EXPECT_FALSE(sharedEvent(kClosingId));
+    ASSERT_TRUE(sharedEvent(kOpeningId));
+    EXPECT_TRUE(archives.recordEdits().pending().isEmpty());
+    EXPECT_TRUE(archives.recordEdits().writeProblem().isEmpty());
+    const QList<ArchiveEvent> kept = archives.archive(changesArchive().id)->archiveEvents;
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].id, kOpeningId);
 }
 
 TEST_F(EventChangesTest, ChangesAfterTheArchiveLeftTheManagerSayTheyWerentKept)

@@ -1,5 +1,6 @@
 // The rules the event sheets share: which race days are locked, how a moved
 // start carries the end date, and what an edit writes into an event.
+#include "model/app_calendar.h"
 #include "screens/archive/archive_event_rules.h"
 #include "screens/archive/event_edit_text.h"
 #include "screens/archive/manage_events_text.h"
@@ -76,6 +77,7 @@ TEST(EventRules, ARaceDayIsLockedByItsOwnFlagOrByALockedSavedCopyFromACourse)
     }
 }
 
+// Days are the event calendar's (New York): 19:00 UTC is the same day there.
 TEST(EventRules, AStartMovedPastTheEndTakesTheEndAlongKeepingTheLength)
 {
     struct Case {
@@ -91,6 +93,9 @@ TEST(EventRules, AStartMovedPastTheEndTakesTheEndAlongKeepingTheLength)
         {"onto the last day", day(6, 1), day(6, 3), day(6, 3), day(6, 3)},
         {"earlier than before", day(6, 1), day(6, 3), day(5, 20), day(6, 3)},
         {"past the end", day(6, 1), day(6, 3), day(6, 10), day(6, 12)},
+        {"later on the last day", day(6, 1), day(6, 3, 12), day(6, 3, 20), day(6, 3, 12)},
+        {"a UTC day ahead, the same day there", day(6, 1), day(6, 3, 22), day(6, 4, 2), day(6, 3, 22)},
+        {"past the end, its time of day kept", day(6, 1, 12), day(6, 3, 12), day(6, 10), day(6, 12, 12)},
         {"a stored range already inverted", day(6, 5), day(6, 3), day(6, 10), day(6, 10)},
         {"an unreadable start", QDateTime(), day(6, 3), day(6, 10), day(6, 10)},
     };
@@ -98,8 +103,9 @@ TEST(EventRules, AStartMovedPastTheEndTakesTheEndAlongKeepingTheLength)
         SCOPED_TRACE(c.name);
         const std::optional<QDateTime> end = ArchiveEventRules::endDateAfterMove(c.start, c.end, c.moved);
         EXPECT_EQ(end, c.expected);
-        if (end)
-            EXPECT_GE(*end, c.moved);
+        if (end) {
+            EXPECT_GE(appCalendar().day(*end), appCalendar().day(c.moved));
+        }
     }
 }
 

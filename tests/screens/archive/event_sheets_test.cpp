@@ -188,6 +188,8 @@ TEST_F(EventSheetsTest, ARowsRemoveAsksFirstAndALockedRowOffersNothing)
     auto *alert = sheet.findChild<QMessageBox *>(QStringLiteral("removeEventAlert"));
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->text().contains(ManageEventsText::removeMessage(archive.archiveEvents[1])));
+    // The click on "Remove" only asks: no edit sheet opens with it.
+    EXPECT_TRUE(sheet.findChildren<ArchiveEventEditView *>().isEmpty());
     sheetChild<QPushButton>(*alert, "removeEventConfirm")->click();
     const Archive after = *archives.archive(archive.id);
     EXPECT_EQ(after.eventIds, (QList<QUuid>{archive.archiveEvents[0].id}));
