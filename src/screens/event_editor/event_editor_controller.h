@@ -2,6 +2,7 @@
 
 #include "invites/place_search.h"
 #include "model/concert_show.h"
+#include "screens/event_editor/event_area_controller.h"
 #include "screens/event_editor/event_editor_services.h"
 #include "screens/event_editor/event_editor_text.h"
 
@@ -20,7 +21,8 @@
 // The event editor's form and flows: the name, the venue found by a search
 // the user starts (Return or the button, never while typing, so the place
 // service sees at most what the user asked for), the date mode with its
-// times, the pin's radius, the archives to link and the save.
+// times, the match area (EventAreaController), the archives to link and the
+// save.
 //
 // Only the reply to the latest search is shown; an earlier one that arrives
 // later is dropped. Searches keep to the place service's pace through the
@@ -70,8 +72,11 @@ public:
     void setHasEndTime(bool on);
     void setEndTime(const QDateTime &time);
 
-    double radiusKm() const { return m_radiusKm; }
-    void setRadiusKm(double radiusKm);
+    EventAreaController &area() const { return *m_area; }
+    // The area modes offered as buttons, by the archives linked.
+    QList<EventAreaRules::AreaMode> availableAreaModes() const;
+    double radiusKm() const { return m_area->radiusKm(); }
+    void setRadiusKm(double radiusKm) { m_area->setRadiusKm(radiusKm); }
 
     // Archive links: every archive of the manager, owned then joined.
     QList<Archive> linkableArchives() const;
@@ -79,7 +84,8 @@ public:
     void toggleArchiveLink(const QUuid &archiveId);
 
     bool isSignedIn() const;
-    // A place is chosen and the dates are in order.
+    // A place is chosen, a pin placed or an area drawn, and the dates are in
+    // order.
     bool canSave() const;
     // Stores the event, links it into the owning and every selected archive
     // and queues the shared-record edits of owned ones. The stored event, or
@@ -107,6 +113,6 @@ private:
     bool m_searchFailed = false;
     quint64 m_searchGeneration = 0; // the latest search; older replies are dropped
     EventEditorText::DateFields m_dates;
-    double m_radiusKm = 1.0;
+    EventAreaController *m_area;
     QSet<QUuid> m_selectedArchiveIds;
 };
