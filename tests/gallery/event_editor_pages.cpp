@@ -1,7 +1,9 @@
 // Gallery pages of the event editor: a new form, the venue results of a
 // search, a chosen venue with its pin circle on the map and both times on, a
-// date range, an end before the start, and all time. Places and map tiles
-// come from a stand-in cloud the gallery starts.
+// date range, an end before the start, and all time; and the match area: an
+// area being drawn, an area drawn, a venue's building outline with its
+// cushion, the cushion circle of a venue without one, and region results.
+// Places and map tiles come from a stand-in cloud the gallery starts.
 #include "gallery_registry.h"
 
 #include "account/telemetry.h"
@@ -23,6 +25,7 @@
 #include "support/dev_cloud.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +151,88 @@ QWidget *withTiles(EventEditorView *view)
         qWarning("map tiles still loading after 20 s");
     return view;
 }
+
+enum class Area { drawing, drawn, outline, cushionCircle, regionResults };
+
+// A square stroke round the point, about a kilometre a side.
+QList<GeoCoordinate> strokeAround(GeoCoordinate centre)
+{
+    constexpr double half = 0.005;
+    QList<GeoCoordinate> points;
+    const GeoCoordinate corners[] = {{centre.latitude - half, centre.longitude - half * 1.3},
+                                     {centre.latitude - half, centre.longitude + half * 1.3},
+                                     {centre.latitude + half, centre.longitude + half * 1.3},
+                                     {centre.latitude + half, centre.longitude - half * 1.3}};
+    for (int side = 0; side < 4; ++side) {
+        const GeoCoordinate from = corners[side];
+        const GeoCoordinate to = corners[(side + 1) % 4];
+        for (int step = 0; step < 6; ++step)
+            points.append({from.latitude + (to.latitude - from.latitude) * step / 6,
+                           from.longitude + (to.longitude - from.longitude) * step / 6});
+    }
+    return points;
+}
+
+EventEditorView *areaPage(Area state)
+{
+    auto fixture = std::make_shared<EditorFixture>();
+    auto *view = new EventEditorView({fixture->events, &fixture->archives, fixture->places, fixture->telemetry,
+                                      fixture->defaults, fixture->session, fixture->config},
+                                     std::nullopt);
+    QObject::connect(view, &QObject::destroyed, [fixture] {});
+    EventEditorController &editor = view->controller();
+    EventAreaController &area = editor.area();
+    editor.setEventName(QStringLiteral("Rooftop Set"));
+    if (state != Area::regionResults) {
+        editor.setSearchText(state == Area::cushionCircle ? QStringLiteral("Terminal 5")
+                                                           : QStringLiteral("Madison Square Garden"));
+        QCoro::connect(editor.searchVenues(), view, [] {});
+        QTest::qWaitFor([&] { return !editor.isSearching(); }, 10000);
+        editor.selectVenue(0);
+    }
+    switch (state) {
+    case Area::drawing:
+    case Area::drawn: {
+        area.selectAreaMode(EventAreaRules::AreaMode::draw);
+        area.setDrawTool(EventAreaRules::DrawTool::shape);
+        const QList<GeoCoordinate> stroke = strokeAround(*area.pin());
+        for (GeoCoordinate point : state == Area::drawing ? stroke.mid(0, 15) : stroke)
+            area.appendDrawPoint(point);
+        if (state == Area::drawn)
+            area.finishDrawing();
+        break;
+    }
+    case Area::outline:
+    case Area::cushionCircle:
+        area.selectAreaMode(EventAreaRules::AreaMode::venue);
+        QTest::qWaitFor([&] { return area.outlineChecked(); }, 10000);
+        break;
+    case Area::regionResults:
+        area.selectAreaMode(EventAreaRules::AreaMode::region);
+        area.setRegionQuery(QStringLiteral("Brooklyn"));
+        area.runRegionSearch();
+        QTest::qWaitFor([&] { return !area.isRegionSearching(); }, 10000);
+        break;
+    }
+    return view;
+}
+
+// The match-area card, scrolled into view.
+QWidget *showingArea(EventEditorView *view)
+{
+    withTiles(view);
+    if (auto *scroll = view->findChild<QScrollArea *>())
+        scroll->ensureWidgetVisible(view->findChild<QWidget *>(QStringLiteral("matchArea")), 0, 0);
+    return view;
+}
+
+const GalleryPage drawingPage("event_editor/area_drawing", editorSize, [] { return showingArea(areaPage(Area::drawing)); });
+const GalleryPage drawnPage("event_editor/area_drawn", editorSize, [] { return showingArea(areaPage(Area::drawn)); });
+const GalleryPage outlinePage("event_editor/venue_outline", editorSize, [] { return showingArea(areaPage(Area::outline)); });
+const GalleryPage cushionPage("event_editor/venue_cushion_circle", editorSize,
+                              [] { return showingArea(areaPage(Area::cushionCircle)); });
+const GalleryPage regionPage("event_editor/region_results", editorSize,
+                             [] { return showingArea(areaPage(Area::regionResults)); });
 
 const GalleryPage freshPage("event_editor/new", editorSize, [] { return withTiles(editorPage(Editor::fresh)); });
 const GalleryPage resultsPage("event_editor/venue_results", editorSize, [] { return withTiles(editorPage(Editor::results)); });

@@ -124,7 +124,10 @@ QWidget *progressRow(const QString &text, QWidget *parent)
 // The green tick beside the area's label.
 QLabel *chosenRow(QWidget *parent)
 {
-    return symbolText(QStringLiteral("checkmark.circle.fill"), QString(), boldSubheadline(), BrandColor::ink(), parent);
+    SymbolLabel *row =
+        symbolText(QStringLiteral("checkmark.circle.fill"), QString(), boldSubheadline(), BrandColor::ink(), parent);
+    row->setSymbolColor(BrandColor::systemGreen());
+    return row;
 }
 
 void showChosen(QLabel *row, const std::optional<AreaPayload> &draft, const QString &kind, bool allowed = true)
