@@ -13,6 +13,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -299,7 +300,8 @@ QWidget *EventAreaCard::buildRegionPanel()
     m_regionField->setPlaceholderText(regionPlaceholder);
     m_regionField->setAccessibleName(regionPlaceholder);
     connect(m_regionField, &QLineEdit::textEdited, &m_area, &EventAreaController::setRegionQuery);
-    connect(m_regionField, &QLineEdit::returnPressed, &m_area, &EventAreaController::runRegionSearch);
+    // Return in the field is its search, never the editor's save.
+    m_regionField->installEventFilter(this);
     m_regionSearch = new FillButton(regionSearchButton, panel);
     m_regionSearch->setObjectName(QStringLiteral("regionSearch"));
     m_regionSearch->setFont(boldCaption());
@@ -376,6 +378,18 @@ void EventAreaCard::setOfferedModes(const QList<AreaMode> &modes)
 {
     for (auto it = m_modeButtons.begin(); it != m_modeButtons.end(); ++it)
         it.value()->setVisible(modes.contains(it.key()));
+}
+
+bool EventAreaCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_regionField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_area.runRegionSearch();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EventAreaCard::showEvent(QShowEvent *event)

@@ -18,7 +18,8 @@ class QSlider;
 // mode's panel (Pin Drop's radius, the venue's outline and cushion, the
 // region search, the drawing tools) and the map with its caption. While a
 // drawing tool is armed the map stops panning, shows a cross-hair and a
-// badge naming the tool, and a press, drag and release on it draws.
+// badge naming the tool, and a press, drag and release on it draws. Return
+// in the region field searches.
 class EventAreaCard : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     void showState();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

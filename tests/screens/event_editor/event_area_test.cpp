@@ -13,6 +13,7 @@
 #include "search/mac_matcher.h"
 #include "support/run_task.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 
@@ -151,6 +152,20 @@ TEST_F(EventAreaTest, ARegionSearchOffersPlacesWithABoundaryAndOneBecomesTheArea
     area.selectAreaMode(AreaMode::pin);
     EXPECT_FALSE(area.pin());
     EXPECT_FALSE(area.draft());
+}
+
+TEST_F(EventAreaTest, ReturnInTheRegionFieldSearchesAndNeverSaves)
+{
+    EventEditorView view(services(places), std::nullopt);
+    chooseVenue(view.controller(), QStringLiteral("Madison Square Garden"));
+    ASSERT_TRUE(view.controller().canSave());
+    view.controller().area().selectAreaMode(AreaMode::region);
+    auto *field = view.findChild<QLineEdit *>(QStringLiteral("regionQuery"));
+    QTest::keyClicks(field, QStringLiteral("11249"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.controller().area().regionSearched(); }, 10000));
+    EXPECT_EQ(view.controller().area().regionResults().size(), 1);
+    EXPECT_TRUE(events.shows().isEmpty());
 }
 
 TEST_F(EventAreaTest, AnAreaDrawnOnTheMapHoldsAPhotoTakenInsideItAndNotOneOutside)
