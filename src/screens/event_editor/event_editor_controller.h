@@ -75,8 +75,6 @@ public:
     EventAreaController &area() const { return *m_area; }
     // The area modes offered as buttons, by the archives linked.
     QList<EventAreaRules::AreaMode> availableAreaModes() const;
-    double radiusKm() const { return m_area->radiusKm(); }
-    void setRadiusKm(double radiusKm) { m_area->setRadiusKm(radiusKm); }
 
     // Archive links: every archive of the manager, owned then joined.
     QList<Archive> linkableArchives() const;
