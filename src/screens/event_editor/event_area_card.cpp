@@ -7,7 +7,6 @@
 #include "kit/keyed_row_list.h"
 #include "kit/symbols.h"
 #include "map/map_stroke.h"
-#include "map/map_tile_source.h"
 #include "map/map_view.h"
 #include "screens/event_editor/event_editor_text.h"
 
