@@ -77,7 +77,13 @@ void BM_RedrawOverALargeArea(benchmark::State &state)
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     QCoreApplication::sendPostedEvents();
-    awaitTiles(*view.findChild<MapTileSource *>());
+    // The tiles a screen of this ratio shows (the offscreen screen itself has ratio 1).
+    MapTileSource &tiles = *view.findChild<MapTileSource *>();
+    QList<TileKey> sharp;
+    for (const PlacedTile &tile : view.camera().visibleTiles(ratio))
+        sharp.append(tile.key);
+    tiles.request(sharp);
+    awaitTiles(tiles);
 
     QImage frame(kViewSize * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);

@@ -202,13 +202,40 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
             [this](QWidget *parent, const QUuid &archiveId) {
                 EventEditorView::present(parent, eventEditorServices(&m_archives), archiveId);
             },
+        .importTourHistory =
+            [this](QWidget *parent, const Archive &archive) {
+                TourImportView::present(parent, tourImportServices(), {.archives = &m_archives, .lockedArchive = archive});
+            },
     };
 }
 
 EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
 {
+    // The group archive is made with the form the home screen opens, given
+    // the editor's event and friends.
+    const GroupArchiveSheet groupArchive = [this](QWidget *parent, CreateArchiveInputs inputs) {
+        return CreateArchiveView::present(parent,
+                                          {.flows = createArchiveServices(),
+                                           .picker = {m_usernames, m_platform.config, m_platform.application},
+                                           .application = m_platform.application,
+                                           .faqPage = faqPage()},
+                                          std::move(inputs));
+    };
     return {m_home.events(), archives,         m_places,          m_telemetry,
-            m_platform.defaults, m_auth, m_platform.config};
+            m_platform.defaults, m_auth, m_platform.config,
+            EventTagServices{.friends = m_friends,
+                             .ledger = m_ledger,
+                             .picker = {m_usernames, m_platform.config, m_platform.application},
+                             .application = m_platform.application,
+                             .clock = m_platform.clock,
+                             .groupArchive = groupArchive}};
+}
+
+QUrl LVAppRoot::faqPage() const
+{
+    QUrl page = m_platform.config.siteUrl;
+    page.setPath(page.path() + QStringLiteral("/faq.html"));
+    return page;
 }
 
 TourImportServices LVAppRoot::tourImportServices()
@@ -456,13 +483,11 @@ HomeServices LVAppRoot::homeServices()
         });
     };
     sheets[HomeSheet::CreateArchive] = [this](QWidget *parent, const HomeSheetRequest &) {
-        QUrl faqPage = m_platform.config.siteUrl;
-        faqPage.setPath(faqPage.path() + QStringLiteral("/faq.html"));
         return CreateArchiveView::present(
             parent, {.flows = createArchiveServices(),
                      .picker = {m_usernames, m_platform.config, m_platform.application},
                      .application = m_platform.application,
-                     .faqPage = faqPage,
+                     .faqPage = faqPage(),
                      .tourImport =
                          [this](QWidget *parent, std::function<void(const QList<ConcertShow> &)> onSaved) {
                              return TourImportView::present(parent, tourImportServices(),
@@ -565,15 +590,19 @@ HomeServices LVAppRoot::homeServices()
             parent, {m_auth, m_drive, m_invites, m_archives, m_account, m_telemetry, m_functions}, *invite,
             [this, code = invite->code] { m_home.claimCompleted(code); });
     };
-    // Last, so the Drive sheet offers the create, join and detail sheets
-    // that exist.
+    // Last, so the Drive sheet offers the create and join sheets that exist.
     HomeSheetFactories driveSheets;
-    for (HomeSheet inner : {HomeSheet::CreateArchive, HomeSheet::JoinArchive, HomeSheet::ArchiveDetail})
+    for (HomeSheet inner : {HomeSheet::CreateArchive, HomeSheet::JoinArchive})
         if (const auto found = sheets.find(inner); found != sheets.end())
             driveSheets.insert(*found);
     sheets[HomeSheet::Drive] = [this, driveSheets](QWidget *parent, const HomeSheetRequest &) {
-        return DriveSettingsView::present(
-            parent, {.auth = m_auth, .drive = m_drive, .archives = m_archives, .sheets = driveSheets});
+        return DriveSettingsView::present(parent, {.auth = m_auth,
+                                                   .drive = m_drive,
+                                                   .archives = m_archives,
+                                                   .sheets = driveSheets,
+                                                   .showArchive = [this](const Archive &archive) {
+                                                       m_home.showArchive(archive);
+                                                   }});
     };
     return HomeServices{
         .auth = m_auth,

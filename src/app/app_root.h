@@ -152,6 +152,8 @@ private:
     JoinArchiveServices joinArchiveServices();
     UploadScreenServices uploadScreenServices();
     EventEditorServices eventEditorServices(ArchiveManager *archives);
+    // The site's questions page the create-archive form links to.
+    QUrl faqPage() const;
     TourImportServices tourImportServices();
     void forgetPreviousUser();
     void followSession();

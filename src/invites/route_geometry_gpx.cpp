@@ -63,8 +63,13 @@ QList<GeoPosition> parseGPXTrack(const QString &gpxText)
     const QStringView gpx(gpxText);
     QList<GeoPosition> track;
     qsizetype from = 0;
+    // The first ">" at or after the latest tag, kept while it lies ahead: a
+    // file whose tags are never closed would otherwise be searched to its
+    // end once for every tag.
+    qsizetype closing = -2;
     for (qsizetype tag = nextPointTag(gpx, from); tag >= 0; tag = nextPointTag(gpx, from)) {
-        const qsizetype closing = gpx.indexOf(u'>', tag);
+        if (closing != -1 && closing < tag)
+            closing = gpx.indexOf(u'>', tag);
         const qsizetype tagEnd = closing < 0 ? gpx.size() : closing;
         const QuotedNumber lat = findQuotedNumber(gpx, latName, tag + tagNameSize, tagEnd);
         const QuotedNumber lon = lat.end < 0 ? QuotedNumber{} : findQuotedNumber(gpx, lonName, lat.end, tagEnd);

@@ -104,11 +104,11 @@ int BrandButton::symbolSpacing() const
 
 QSize BrandButton::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetricsF metrics(font());
     const QMargins pad = padding();
     const qreal side = symbolSide();
-    const QSize label(int(std::ceil(side)) + symbolSpacing() + metrics.horizontalAdvance(text()),
-                      std::max(metrics.height(), int(std::ceil(side))));
+    const QSize label(int(std::ceil(side + symbolSpacing() + metrics.horizontalAdvance(text()))),
+                      std::max(fontMetrics().height(), int(std::ceil(side))));
     return label.grownBy(pad).expandedTo(minimumSize());
 }
 

@@ -88,9 +88,11 @@ qreal FillButton::symbolRoom() const
 
 QSize FillButton::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return QSize(int(std::ceil(symbolRoom())) + metrics.horizontalAdvance(text()),
-                 std::max(metrics.height(), int(std::ceil(symbolSide()))))
+    // Fractional widths, rounded up: a whole-pixel advance can be a fraction
+    // narrower than the drawn text, and the label would then be elided.
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(symbolRoom() + metrics.horizontalAdvance(text()))),
+                 std::max(fontMetrics().height(), int(std::ceil(symbolSide()))))
         .grownBy(m_padding);
 }
 
@@ -114,9 +116,9 @@ void FillButton::paintEvent(QPaintEvent *)
         painter.strokePath(shape, QPen(BrandColor::brandGold(), 2));
     // The symbol and the text are centred together; the text gives way first.
     const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(m_padding));
-    const QString shown =
-        fontMetrics().elidedText(text(), Qt::ElideRight, int(std::max(0.0, content.width() - symbolRoom())));
-    const qreal labelWidth = symbolRoom() + fontMetrics().horizontalAdvance(shown);
+    const QFontMetricsF metrics(font());
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, content.width() - symbolRoom()));
+    const qreal labelWidth = symbolRoom() + metrics.horizontalAdvance(shown);
     const qreal left = content.center().x() - labelWidth / 2;
     const QRectF lead(left, content.center().y() - symbolSide() / 2, symbolSide(), symbolSide());
     if (m_busy)

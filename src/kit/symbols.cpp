@@ -30,6 +30,8 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"checkmark.circle.fill", "check_circle.fill"},
     {u"checkmark.square.fill", "check_box.fill"},
     {u"circle", "radio_button_unchecked"},
+    // The font has no dashed ring; a course's start and finish circles use the plain one.
+    {u"circle.dashed", "radio_button_unchecked"},
     {u"xmark.circle.fill", "cancel.fill"},
     {u"square", "check_box_outline_blank"},
     {u"chevron.up", "keyboard_arrow_up"},

@@ -137,13 +137,24 @@ MapCamera MapCamera::zoomed(double levels, QPointF anchor) const
 
 MapCamera MapCamera::resized(QSizeF viewSize) const { return MapCamera(m_center, m_zoom, viewSize); }
 
-int MapCamera::tileZoom() const { return int(std::lround(m_zoom)); }
+QRectF TileKey::partOfAncestor(int levels) const
+{
+    const double side = double(MapProjection::tileSize) / (1 << levels);
+    const int mask = (1 << levels) - 1;
+    return {(x & mask) * side, (y & mask) * side, side, side};
+}
 
-QList<PlacedTile> MapCamera::visibleTiles() const
+int MapCamera::tileZoom(qreal devicePixelRatio) const
+{
+    const double level = m_zoom + std::log2(std::max<qreal>(devicePixelRatio, 1));
+    return int(std::lround(std::min(level, MapProjection::maxZoom)));
+}
+
+QList<PlacedTile> MapCamera::visibleTiles(qreal devicePixelRatio) const
 {
     if (m_viewSize.isEmpty())
         return {};
-    const int zoom = tileZoom();
+    const int zoom = tileZoom(devicePixelRatio);
     const int columns = 1 << zoom;
     const double scale = std::exp2(m_zoom - zoom);
     const double size = MapProjection::tileSize;

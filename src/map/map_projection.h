@@ -32,6 +32,11 @@ struct TileKey {
     int x = 0;
     int y = 0;
 
+    // The tile `levels` zooms out that holds this one.
+    TileKey ancestor(int levels) const { return {zoom - levels, x >> levels, y >> levels}; }
+    // The part of that ancestor's image (a tileSize square) this tile covers.
+    QRectF partOfAncestor(int levels) const;
+
     friend bool operator==(const TileKey &, const TileKey &) = default;
     friend size_t qHash(const TileKey &key, size_t seed = 0) { return qHashMulti(seed, key.zoom, key.x, key.y); }
 };
@@ -94,12 +99,14 @@ public:
     MapCamera zoomed(double levels, QPointF anchor) const;
     MapCamera resized(QSizeF viewSize) const;
 
-    // The zoom of the tiles drawn: the nearest whole level, so a tile is
-    // shown at between 0.71 and 1.41 times its size.
-    int tileZoom() const;
+    // The zoom of the tiles drawn: the nearest whole level, so a tile's
+    // pixels are shown at between 0.71 and 1.41 times the screen's. On a
+    // screen of two device pixels to a point that is one level further in,
+    // so the map stays as sharp as on an ordinary one.
+    int tileZoom(qreal devicePixelRatio = 1) const;
     // Every tile that covers part of the view, nearest the middle first.
     // Columns repeat round the world; rows stop at its edges.
-    QList<PlacedTile> visibleTiles() const;
+    QList<PlacedTile> visibleTiles(qreal devicePixelRatio = 1) const;
 
     friend bool operator==(const MapCamera &, const MapCamera &) = default;
 

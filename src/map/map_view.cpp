@@ -24,6 +24,9 @@ constexpr double kWheelNotchLevels = 0.5;
 // in past a span of a few streets.
 constexpr double kAutomaticMargin = 1.2;
 constexpr double kAutomaticSmallestSpan = 0.01;
+// How many levels out a missing tile is looked for among the tiles held, to
+// be drawn enlarged in its place until it arrives.
+constexpr int kFallbackLevels = 4;
 
 const MapRegion kWholeWorld{{0, 0}, 2 * MapProjection::maxLatitude, 360};
 
@@ -59,7 +62,7 @@ MapView::MapView(MapTileSource *tiles, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setInteractive(true);
     connect(m_tiles, &MapTileSource::tileArrived, this, [this](TileKey key) {
-        if (key.zoom == m_camera.tileZoom())
+        if (key.zoom <= m_camera.tileZoom(devicePixelRatioF()))
             update();
     });
 }
@@ -158,7 +161,7 @@ void MapView::requestVisibleTiles()
     if (!isVisible())
         return;
     QList<TileKey> keys;
-    for (const PlacedTile &tile : m_camera.visibleTiles())
+    for (const PlacedTile &tile : m_camera.visibleTiles(devicePixelRatioF()))
         keys.append(tile.key);
     m_tiles->request(keys);
 }
@@ -197,13 +200,28 @@ void MapView::paintEvent(QPaintEvent *)
     }
 }
 
+// A tile not yet arrived shows the part of a held tile further out that
+// covers it, enlarged, rather than a hole.
 void MapView::paintTiles(QPainter &painter) const
 {
+    const qreal ratio = painter.device()->devicePixelRatio();
+    // Tiles shown at their own size need no smoothing, which costs time.
+    const bool scaled = m_camera.zoom() + std::log2(std::max<qreal>(ratio, 1)) != m_camera.tileZoom(ratio);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_camera.zoom() != m_camera.tileZoom());
-    for (const PlacedTile &tile : m_camera.visibleTiles())
-        if (const QImage *image = m_tiles->tile(tile.key))
+    for (const PlacedTile &tile : m_camera.visibleTiles(ratio)) {
+        if (const QImage *image = m_tiles->tile(tile.key)) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
             painter.drawImage(tile.rect, *image);
+            continue;
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (int levels = 1; levels <= std::min(kFallbackLevels, tile.key.zoom); ++levels) {
+            if (const QImage *outer = m_tiles->tile(tile.key.ancestor(levels))) {
+                painter.drawImage(tile.rect, *outer, tile.key.partOfAncestor(levels));
+                break;
+            }
+        }
+    }
     painter.restore();
 }
 

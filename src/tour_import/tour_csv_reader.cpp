@@ -7,8 +7,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace TourCsvReader {
 
@@ -110,15 +110,18 @@ const std::vector<CsvTimePattern> &csvTimePatterns()
     return patterns;
 }
 
-// The C-locale reading of the whole text as one number.
+// The whole text as one number with a point for the decimals, whatever the
+// user's locale writes (the C library's own reading follows the locale the
+// application runs in, where "40.7" may stop at the point).
 std::optional<double> csvNumber(const QString &text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    const QByteArray latin = text.toLatin1();
-    char *end = nullptr;
-    const double value = std::strtod(latin.constData(), &end);
-    if (end != latin.constData() + latin.size() || !std::isfinite(value))
+    QByteArray latin = text.toLatin1();
+    if (latin.startsWith('+')) // a sign the reader below takes only as a minus
+        latin.remove(0, 1);
+    double value = 0;
+    const char *end = latin.constData() + latin.size();
+    const auto [stop, error] = std::from_chars(latin.constData(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -8,13 +8,12 @@
 
 QString TourFile::decodeText(const QByteArray &bytes)
 {
+    // The mark's bytes go before decoding, so a file that falls back to
+    // Latin-1 doesn't keep them as three letters before its first header.
+    const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    const QString text = utf8.decode(body);
+    return utf8.hasError() ? QString::fromLatin1(body) : text;
 }
 
 bool TourFile::isCalendar(const QString &fileName, const QString &text)

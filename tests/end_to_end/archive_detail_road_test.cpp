@@ -155,10 +155,17 @@ TEST_F(ArchiveDetailRoad, TheOwnerSeesTheOwnersActionsAndRetiresTheArchive)
     EXPECT_FALSE(find(*detail, QStringLiteral("archiveDetailLeave")));
     EXPECT_FALSE(find(*detail, QStringLiteral("archiveDetailReport")));
 
-    // Esc goes back to the list; the page opens afresh.
+    // Esc goes back to the list; the Drive sheet's row opens the page
+    // afresh, and the sheet makes way for it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*window, QStringLiteral("homePage")); }));
-    detail = openDetail(*window, owned);
+    ASSERT_TRUE(WindowSteps::click(*window, QStringLiteral("menuRow_drive")));
+    const QString driveRow = QStringLiteral("driveArchive_") + owned.id.toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(waitUntil([&] { return shownAnywhere<QAbstractButton>(driveRow); }));
+    shownAnywhere<QAbstractButton>(driveRow)->click();
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*window, QStringLiteral("archiveDetail")); }));
+    EXPECT_TRUE(waitUntil([&] { return !r.home().openSheet(); }));
+    detail = find<QWidget>(*window, QStringLiteral("archiveDetail"));
     ASSERT_TRUE(detail);
 
     ASSERT_TRUE(WindowSteps::click(*detail, QStringLiteral("archiveDetailDelete")));

@@ -66,10 +66,11 @@ struct DetailFixture {
     ArchiveDetailServices services()
     {
         LVAppRoot &r = *root.root;
-        // The host can open the editor, so an owner's page offers "Add Event".
-        return {archives,          invites,   account,     r.drive(),     r.safety(),   r.application(),
-                QUrl(),            clock,     seats,       seatRequests,   r.telemetry(), r.friends(),
-                r.usernames(),     r.config(), [](QWidget *, const QUuid &) {}};
+        // The host can open the editor and the tour import, so an owner's
+        // page offers "Add Event" and "Import Tour History".
+        return {archives,      invites,    account,      r.drive(),     r.safety(),   r.application(),
+                QUrl(),        clock,      seats,        seatRequests,  r.telemetry(), r.friends(),
+                r.usernames(), r.config(), [](QWidget *, const QUuid &) {}, [](QWidget *, const Archive &) {}};
     }
 };
 

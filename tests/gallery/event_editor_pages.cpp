@@ -1,12 +1,19 @@
 // Gallery pages of the event editor: a new form, the venue results of a
 // search, a chosen venue with its pin circle on the map and both times on, a
-// date range, an end before the start, and all time; and the match area: an
+// date range, an end before the start, and all time; the match area: an
 // area being drawn, an area drawn, a venue's building outline with its
-// cushion, the cushion circle of a venue without one, and region results.
-// Places and map tiles come from a stand-in cloud the gallery starts.
+// cushion, the cushion circle of a venue without one, region results, a race
+// course read from a GPX file with its start and finish circles, and a file
+// that held no course; and the tag-friends card with friends tagged and with
+// no friends yet. Places and map tiles come from a stand-in cloud the gallery
+// starts.
 #include "gallery_registry.h"
 
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
 #include "account/telemetry.h"
+#include "account/username_service.h"
+#include "gates/lv_block_list.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/place_search.h"
 #include "map/map_tile_source.h"
@@ -20,11 +27,15 @@
 #include "platform/database_client.h"
 #include "platform/host_request_pacer.h"
 #include "platform/http_client.h"
+#include "platform/ui_application.h"
 #include "platform/user_defaults.h"
+#include "invites/gpx_course_file.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "support/dev_cloud.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +46,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QSize editorSize(620, 1460);
+const QSize editorSize(620, 1720);
 
 class EditorGallerySession final : public AccountSession {
 public:
@@ -52,6 +63,16 @@ class EditorGalleryClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC); }
     SteadyTime steadyNow() const override { return {}; }
+};
+
+struct EditorGalleryNoSleep final : SleepInhibitor {
+    void acquire(const QString &) override {}
+    void release() override {}
+};
+
+const QList<FriendRecord> kGalleryFriends{
+    {QStringLiteral("u-ann"), QStringLiteral("annie.r"), QStringLiteral("annie@example.com"), QStringLiteral("2026-01-01T00:00:00Z")},
+    {QStringLiteral("u-ben"), QStringLiteral("benji"), QStringLiteral("ben@example.com"), QStringLiteral("2026-01-01T00:00:00Z")},
 };
 
 DevCloud &editorCloud()
@@ -80,8 +101,16 @@ AppConfig editorConfig()
 }
 
 struct EditorFixture {
-    EditorFixture()
+    explicit EditorFixture(bool withFriends = true)
     {
+        if (withFriends) {
+            QJsonArray cached;
+            for (const FriendRecord &record : kGalleryFriends)
+                cached.append(record.toJson());
+            defaults.setString(FriendsService::cacheOwnerKey, QStringLiteral("uid-gallery"));
+            defaults.setData(FriendsService::friendsKey, QJsonDocument(cached).toJson(QJsonDocument::Compact));
+        }
+        friends.followSession();
         archives.setMyArchives({galleryArchive("{2B000000-0000-4000-8000-000000000001}", "Garden Nights", true)});
         archives.setJoinedArchives({galleryArchive("{2B000000-0000-4000-8000-000000000002}", "Tour Diary", false)});
     }
@@ -99,9 +128,37 @@ struct EditorFixture {
     Telemetry telemetry{database, QStringLiteral("41"), QStringLiteral("2.3"), clock};
     HostRequestPacer pacer{1ms};
     PlaceSearch places{http, config, pacer};
+    UIApplication application{std::make_unique<EditorGalleryNoSleep>()};
+    LVBlockList blocks;
+    UsernameService usernames{database, session, defaults, clock};
+    NotificationLedger ledger{database, session, blocks, clock};
+    FriendsService friends{database, session, usernames, ledger, blocks, defaults, clock};
+
+    EventEditorServices services()
+    {
+        return {events, &archives, places, telemetry, defaults, session, config,
+                EventTagServices{.friends = friends,
+                                 .ledger = ledger,
+                                 .picker = {usernames, config, application},
+                                 .application = application,
+                                 .clock = clock,
+                                 .groupArchive = {}}};
+    }
 };
 
-enum class Editor { fresh, results, chosen, range, backwardRange, allTime };
+enum class Editor { fresh, results, chosen, range, backwardRange, allTime, tagged, noFriends, course, courseProblem };
+
+// A loop of a park's drives with a long straight finish, as a watch records it.
+QByteArray parkCourseGpx()
+{
+    const double points[][2] = {{40.7644, -73.9735}, {40.7681, -73.9790}, {40.7745, -73.9752}, {40.7803, -73.9700},
+                                {40.7862, -73.9650}, {40.7931, -73.9588}, {40.7968, -73.9535}, {40.7921, -73.9500},
+                                {40.7850, -73.9560}, {40.7772, -73.9620}, {40.7703, -73.9668}, {40.7660, -73.9712}};
+    QByteArray gpx = "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><name>Park Loop</name><trkseg>\n";
+    for (const auto &point : points)
+        gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\"/>\n").arg(point[0], 0, 'f', 4).arg(point[1], 0, 'f', 4).toUtf8();
+    return gpx + "</trkseg></trk></gpx>\n";
+}
 
 QDateTime eventDay(int day)
 {
@@ -110,14 +167,21 @@ QDateTime eventDay(int day)
 
 EventEditorView *editorPage(Editor state)
 {
-    auto fixture = std::make_shared<EditorFixture>();
-    auto *view = new EventEditorView({fixture->events, &fixture->archives, fixture->places, fixture->telemetry,
-                                      fixture->defaults, fixture->session, fixture->config},
-                                     std::nullopt);
+    auto fixture = std::make_shared<EditorFixture>(state != Editor::noFriends);
+    auto *view = new EventEditorView(fixture->services(), std::nullopt);
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     EventEditorController &editor = view->controller();
-    if (state == Editor::fresh)
+    if (state == Editor::fresh || state == Editor::noFriends)
         return view;
+    if (state == Editor::course || state == Editor::courseProblem) {
+        editor.setEventName(QStringLiteral("Park Loop 10K"));
+        editor.area().selectAreaMode(EventAreaRules::AreaMode::gpx);
+        editor.course().apply(GpxCourseFile::readBytes(parkCourseGpx(), QStringLiteral("park_loop-10k.gpx")));
+        if (state == Editor::courseProblem)
+            editor.course().apply(GpxCourseFile::readBytes("<gpx><wpt lat=\"40.7\" lon=\"-73.9\"/></gpx>",
+                                                           QStringLiteral("waypoints.gpx")));
+        return view;
+    }
     editor.setEventName(QStringLiteral("Knicks Home Opener"));
     editor.setSearchText(state == Editor::results ? QStringLiteral("Park") : QStringLiteral("Madison Square Garden"));
     QCoro::connect(editor.searchVenues(), view, [] {});
@@ -135,6 +199,10 @@ EventEditorView *editorPage(Editor state)
     if (state == Editor::allTime)
         editor.setDateMode(EventEditorText::DateMode::allTime);
     editor.toggleArchiveLink(QUuid::fromString(QStringLiteral("{2B000000-0000-4000-8000-000000000001}")));
+    if (state == Editor::tagged) {
+        editor.addTaggedFriends(kGalleryFriends);
+        editor.setCreateFriendsArchive(true);
+    }
 
     return view;
 }
@@ -233,6 +301,9 @@ const GalleryPage cushionPage("event_editor/venue_cushion_circle", editorSize,
                               [] { return showingArea(areaPage(Area::cushionCircle)); });
 const GalleryPage regionPage("event_editor/region_results", editorSize,
                              [] { return showingArea(areaPage(Area::regionResults)); });
+const GalleryPage coursePage("event_editor/gpx_course", editorSize, [] { return showingArea(editorPage(Editor::course)); });
+const GalleryPage courseProblemPage("event_editor/gpx_course_problem", editorSize,
+                                    [] { return showingArea(editorPage(Editor::courseProblem)); });
 
 const GalleryPage freshPage("event_editor/new", editorSize, [] { return withTiles(editorPage(Editor::fresh)); });
 const GalleryPage resultsPage("event_editor/venue_results", editorSize, [] { return withTiles(editorPage(Editor::results)); });
@@ -240,6 +311,9 @@ const GalleryPage chosenPage("event_editor/single_date_with_times", editorSize, 
 const GalleryPage rangePage("event_editor/date_range", editorSize, [] { return withTiles(editorPage(Editor::range)); });
 const GalleryPage backwardPage("event_editor/date_range_backward", editorSize,
                                [] { return withTiles(editorPage(Editor::backwardRange)); });
+const GalleryPage taggedPage("event_editor/tag_friends", editorSize, [] { return withTiles(editorPage(Editor::tagged)); });
+const GalleryPage noFriendsPage("event_editor/tag_no_friends", editorSize,
+                                [] { return withTiles(editorPage(Editor::noFriends)); });
 const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return withTiles(editorPage(Editor::allTime)); });
 
 } // namespace

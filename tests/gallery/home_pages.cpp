@@ -237,15 +237,16 @@ const GalleryPage about("home/about", LVSheetFrame::minimumSheetSize, [] { retur
 const GalleryPage aboutLarge("home/about-large", LVSheetFrame::idealSheetSize,
                              [] { return new AboutView(aboutSample()); });
 
-// The create, join and detail sheets are offered, so their buttons show.
+// The create and join sheets and the detail page are offered, so their
+// buttons show and the rows press.
 QWidget *driveSettingsOf(std::shared_ptr<GalleryRoot> root)
 {
     HomeSheetFactories sheets;
-    for (HomeSheet sheet : {HomeSheet::CreateArchive, HomeSheet::JoinArchive, HomeSheet::ArchiveDetail})
+    for (HomeSheet sheet : {HomeSheet::CreateArchive, HomeSheet::JoinArchive})
         sheets[sheet] = [](QWidget *, const HomeSheetRequest &) -> LVSheetFrame * { return nullptr; };
     LVAppRoot &r = *root->root;
     return holding(root, new DriveSettingsView({.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
-                                                .sheets = sheets}));
+                                                .sheets = sheets, .showArchive = [](const Archive &) {}}));
 }
 
 const GalleryPage driveSignedOut("home/drive-signed-out", LVSheetFrame::minimumSheetSize,

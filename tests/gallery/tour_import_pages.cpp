@@ -1,7 +1,8 @@
 // Gallery pages of the tour import: the file choice, the preview of a
 // spreadsheet with unreadable rows, the venue look-ups under way and near
-// their end, and the summary. The geocoder is a local server that answers
-// nothing found, or never answers; the cities are remembered from before.
+// their end, the summary, and the import stopped by a sign-out. The geocoder
+// is a local server that answers nothing found, or never answers; the cities
+// are remembered from before.
 #include "gallery_registry.h"
 
 #include "account/telemetry.h"
@@ -32,11 +33,12 @@ class TourGallerySession final : public AccountSession {
 public:
     std::optional<QString> userId() const override { return QStringLiteral("uid-gallery"); }
     std::optional<QString> userEmail() const override { return QStringLiteral("gallery@example.com"); }
-    quint64 sessionNumber() const override { return 1; }
+    quint64 sessionNumber() const override { return number; }
     QCoro::Task<std::optional<QString>> validAccessToken() override
     {
         co_return std::optional<QString>(QStringLiteral("token"));
     }
+    quint64 number = 1; // a new number stands for a sign-out
 };
 
 const char tourSampleCsv[] = "Date,Venue,City,State,Time,Latitude,Longitude\n"
@@ -95,11 +97,11 @@ void tourSettle(const std::function<bool()> &done, std::chrono::milliseconds mos
     QCoreApplication::sendPostedEvents();
 }
 
-enum class Tour { empty, preview, resolving, nearlyDone, done };
+enum class Tour { empty, preview, resolving, nearlyDone, done, signedOut };
 QWidget *tourPage(Tour state)
 {
     // Without an answer the look-ups stay under way.
-    const bool answers = state == Tour::done;
+    const bool answers = state == Tour::done || state == Tour::signedOut;
     auto fixture = std::make_shared<TourFixture>(answers ? std::optional(QByteArrayLiteral("[]")) : std::nullopt);
     auto *view = new TourImportView({fixture->events, fixture->places, fixture->venueCache, fixture->telemetry,
                                      fixture->defaults, fixture->session},
@@ -119,6 +121,8 @@ QWidget *tourPage(Tour state)
     if (state == Tour::done)
         controller.setSelectedArchiveId(fixture->archives.myArchives().first().id);
     view->startImport();
+    if (state == Tour::signedOut)
+        ++fixture->session.number;
     if (answers)
         tourSettle([&] { return controller.phase() == TourImportController::Phase::summary; }, std::chrono::seconds(10));
     else
@@ -133,5 +137,7 @@ const GalleryPage tourResolving("tour_import/resolving", tourSheetSize, [] { ret
 const GalleryPage tourCommitting("tour_import/resolving-last-venue", tourSheetSize,
                                  [] { return tourPage(Tour::nearlyDone); });
 const GalleryPage tourDone("tour_import/done", tourSheetSize, [] { return tourPage(Tour::done); });
+const GalleryPage tourSignedOut("tour_import/stopped-by-sign-out", tourSheetSize,
+                                [] { return tourPage(Tour::signedOut); });
 
 } // namespace

@@ -68,6 +68,13 @@ TEST(RouteGeometryTest, TextThatIsNotWellFormedStillGivesItsPoints)
     EXPECT_EQ(parseGPXTrack(truncated), (QList<GeoPosition>{{2, 1}, {4, 3}}));
     const QString unclosedLast = QStringLiteral(R"(<trkpt lat="1" lon="2"><trkpt lat="3" lon="4")");
     EXPECT_EQ(parseGPXTrack(unclosedLast), (QList<GeoPosition>{{2, 1}, {4, 3}}));
+    // No tag ever closes: each still gives its point.
+    QString neverClosed;
+    for (int i = 0; i < 1000; ++i)
+        neverClosed += QStringLiteral(R"(<trkpt lat="%1" lon="2" )").arg(i);
+    const QList<GeoPosition> open = parseGPXTrack(neverClosed);
+    ASSERT_EQ(open.size(), 1000);
+    EXPECT_EQ(open.last(), (GeoPosition{2, 999}));
     EXPECT_TRUE(parseGPXTrack(QStringLiteral("not xml at all")).isEmpty());
     EXPECT_TRUE(parseGPXTrack(QString()).isEmpty());
 }

@@ -42,8 +42,9 @@ TEST(BrandButton, EachStyleSizesItsLabelWithItsPadding)
         BrandButton button(c.style, QStringLiteral("Upload 3 Items"));
         EXPECT_EQ(button.font().pixelSize(), c.labelSize);
         EXPECT_EQ(button.font().weight(), QFont::DemiBold);
-        const QFontMetrics metrics(button.font());
-        EXPECT_EQ(button.sizeHint(), QSize(metrics.horizontalAdvance(button.text()), metrics.height()).grownBy(c.padding));
+        // The width holds the label's fractional advance, so it is never elided.
+        const int labelWidth = int(std::ceil(QFontMetricsF(button.font()).horizontalAdvance(button.text())));
+        EXPECT_EQ(button.sizeHint(), QSize(labelWidth, QFontMetrics(button.font()).height()).grownBy(c.padding));
     }
 }
 

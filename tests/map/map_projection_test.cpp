@@ -163,6 +163,49 @@ TEST(MapProjectionTest, AFittedRegionIsShownWholeAroundItsCentre)
     }
 }
 
+TEST(MapProjectionTest, ASharperScreenTakesTilesOneLevelFurtherIn)
+{
+    struct Case {
+        double zoom;
+        qreal ratio;
+        int tileZoom;
+        double tileSide; // points
+    } cases[] = {
+        {14, 1, 14, 256}, {14.4, 1, 14, 256 * std::exp2(0.4)}, {14.6, 1, 15, 256 * std::exp2(-0.4)},
+        {14, 2, 15, 128}, {14.4, 2, 15, 128 * std::exp2(0.4)}, {14, 1.5, 15, 128},
+        {19, 2, 19, 256}, // no tiles past the deepest level
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("zoom %1 at %2x").arg(c.zoom).arg(c.ratio).toStdString());
+        const MapCamera camera(kBrooklyn, c.zoom, kMapBlock);
+        EXPECT_EQ(camera.tileZoom(c.ratio), c.tileZoom);
+        const QList<PlacedTile> tiles = camera.visibleTiles(c.ratio);
+        ASSERT_FALSE(tiles.isEmpty());
+        EXPECT_EQ(tiles.first().key.zoom, c.tileZoom);
+        EXPECT_NEAR(tiles.first().rect.width(), c.tileSide, 1);
+    }
+}
+
+TEST(MapProjectionTest, AMissingTileIsCoveredByPartOfATileFurtherOut)
+{
+    struct Case {
+        TileKey key;
+        int levels;
+        TileKey ancestor;
+        QRectF part;
+    } cases[] = {
+        {{15, 9650, 12320}, 1, {14, 4825, 6160}, {0, 0, 128, 128}},
+        {{15, 9651, 12321}, 1, {14, 4825, 6160}, {128, 128, 128, 128}},
+        {{15, 9651, 12320}, 2, {13, 2412, 3080}, {192, 0, 64, 64}},
+        {{3, 7, 5}, 3, {0, 0, 0}, {224, 160, 32, 32}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(keyText(c.key).toStdString());
+        EXPECT_EQ(c.key.ancestor(c.levels), c.ancestor);
+        EXPECT_EQ(c.key.partOfAncestor(c.levels), c.part);
+    }
+}
+
 TEST(MapProjectionTest, ZoomIsHeldToTheTileLevels)
 {
     EXPECT_EQ(MapCamera::fitting({kBrooklyn, 1e-9, 1e-9}, kMapBlock).zoom(), MapProjection::maxZoom);

@@ -223,6 +223,30 @@ TEST_F(MapViewTest, OnlyTheTilesInViewAreAskedFor)
     EXPECT_EQ(requestedTilePaths(*cloud), second - first);
 }
 
+// Zoomed in before the nearer tiles arrive, the map shows the tiles it has
+// enlarged, not its plain background.
+TEST_F(MapViewTest, ATileNotYetArrivedIsStoodInForByTheOneFurtherOut)
+{
+    const auto view = makeView(cloud->mapTilesUrl());
+    view->setRegion(kPinRegion);
+    view->show();
+    settle(*view);
+    const auto landShare = [](const QImage &picture) {
+        int land = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                land += picture.pixelColor(x, y).red() >= 0xF0; // the stand-in's land, lighter than the background
+        return double(land) / (picture.width() * picture.height());
+    };
+    EXPECT_GT(landShare(view->grab().toImage()), 0.8);
+
+    const int before = view->camera().tileZoom();
+    press(*view, Qt::Key_Plus);
+    ASSERT_EQ(view->camera().tileZoom(), before + 1);
+    EXPECT_GT(landShare(view->grab().toImage()), 0.8); // nothing nearer has arrived yet
+    settle(*view);
+}
+
 QColor over(const QColor &below, const QColor &above, double opacity)
 {
     const auto mix = [&](int b, int a) { return int(std::lround(b * (1 - opacity) + a * opacity)); };

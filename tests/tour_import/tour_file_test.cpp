@@ -113,6 +113,7 @@ TEST(TourFileTest, DecodesUtf8ThenLatin1AndDropsTheByteOrderMark)
         {QByteArray("\xef\xbb\xbf" "Date"), QStringLiteral("Date")},
         {QByteArray("Caf\xc3\xa9"), QStringLiteral("Caf\u00e9")},
         {QByteArray("Caf\xe9"), QStringLiteral("Caf\u00e9")},
+        {QByteArray("\xef\xbb\xbf" "Date,Caf\xe9"), QStringLiteral("Date,Caf\u00e9")},
         {QByteArray(), QString()},
     };
     for (const Case &c : cases)
@@ -257,7 +258,8 @@ TEST(TourCsvReaderTest, CoordinatesNeedBothValidAndRadiusNeedsThem)
     } cases[] = {
         {"40.1,-73.9,2", 40.1, 2},  {"40.1,-73.9,0", 40.1, 0.5}, {"0,0,2", std::nullopt, 0.5},
         {"95,10,2", std::nullopt, 0.5}, {"40.1,,2", std::nullopt, 0.5}, {"4e1,-73.9,", 40, 0.5},
-        {"north,-73.9,2", std::nullopt, 0.5},
+        {"north,-73.9,2", std::nullopt, 0.5}, {"+40.1,-73.9,1.5", 40.1, 1.5}, {"inf,-73.9,2", std::nullopt, 0.5},
+        {"40.1e,-73.9,2", std::nullopt, 0.5},
     };
     for (const Case &c : cases) {
         const QString text = QStringLiteral("Date,Venue,Lat,Lng,Radius\n2024-01-01,Hall,") + QLatin1String(c.cells);

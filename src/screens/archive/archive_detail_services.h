@@ -6,6 +6,7 @@
 #include <functional>
 
 struct AppConfig;
+struct Archive;
 class ArchiveManager;
 class Clock;
 class ContributorSeats;
@@ -39,4 +40,7 @@ struct ArchiveDetailServices {
     // Opens the event editor over the page for an owned archive; without it
     // the page offers no "Add Event".
     std::function<void(QWidget *parent, const QUuid &archiveId)> addEvent = {};
+    // Opens the tour import over the page, going into this archive; without
+    // it the page offers no "Import Tour History".
+    std::function<void(QWidget *parent, const Archive &archive)> importTourHistory = {};
 };

@@ -23,6 +23,7 @@ inline const QString linkedEvents = QStringLiteral("Linked Events");
 inline const QString addEvent = QStringLiteral("Add Event");
 inline const QString noEvents = QStringLiteral("No events linked yet");
 inline const QString noEventsHint = QStringLiteral("Link events so contributors can scan and upload photos.");
+inline const QString importTourHistory = QStringLiteral("Import Tour History");
 inline const QString viewInDrive = QStringLiteral("View in Google Drive");
 inline const QString details = QStringLiteral("Details");
 inline const QString ownerLabel = QStringLiteral("Owner");

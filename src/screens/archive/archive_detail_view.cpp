@@ -378,6 +378,15 @@ QWidget *ArchiveDetailView::buildEventsCard()
     connect(m_manageEvents, &QPushButton::clicked, this, [this] { openManageEvents(); });
     column->addWidget(m_manageEvents);
 
+    m_importTour = detailButton(ArchiveDetailText::importTourHistory, QStringLiteral("calendar.badge.plus"),
+                                QStringLiteral("archiveDetailImportTour"), detailFaded(BrandColor::brandBlue(), 0.12),
+                                BrandColor::brandBlue(), 10);
+    m_importTour->setFont(BrandFonts::archivo(11, QFont::Medium));
+    // The import goes into the archive as the page shows it now.
+    connect(m_importTour, &QPushButton::clicked, this,
+            [this] { m_services.importTourHistory(window(), m_controller->currentArchive()); });
+    column->addWidget(m_importTour);
+
     m_drive = detailButton(ArchiveDetailText::viewInDrive, QStringLiteral("arrow.up.right.square"),
                            QStringLiteral("archiveDetailDrive"), detailFaded(BrandColor::ink(), 0.15), BrandColor::ink(), 10);
     m_drive->setFont(BrandFonts::archivo(11, QFont::Medium));
@@ -448,6 +457,7 @@ void ArchiveDetailView::showArchive()
     m_drive->setVisible(owner);
     m_manageEvents->setVisible(owner);
     m_manageEvents->setText(ManageEventsText::manageEventsLabel(!archive.archiveEvents.isEmpty()));
+    m_importTour->setVisible(owner && m_services.importTourHistory);
     m_inviteCard->showArchive(archive);
     m_inviteCard->setVisible(owner);
     m_seatsCard->setCanRequest(ArchiveCardsText::canRequestSeats(archive));

@@ -90,6 +90,7 @@ private:
     YearGroupedList *m_events = nullptr;
     QWidget *m_noEvents = nullptr;
     FillButton *m_manageEvents = nullptr;
+    FillButton *m_importTour = nullptr; // owners only, when the host can open the tour import
     QLabel *m_eventNotKept = nullptr;
     FillButton *m_drive = nullptr;
     FillButton *m_addEvent = nullptr; // owners only, when the host can open the editor

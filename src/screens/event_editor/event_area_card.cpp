@@ -8,6 +8,7 @@
 #include "kit/symbols.h"
 #include "map/map_stroke.h"
 #include "map/map_view.h"
+#include "screens/event_editor/event_course_view.h"
 #include "screens/event_editor/event_editor_text.h"
 
 #include <QGridLayout>
@@ -166,7 +167,7 @@ QSlider *areaSlider(int steps, QWidget *parent)
 
 } // namespace
 
-EventAreaCard::EventAreaCard(EventAreaController &area, MapTileSource *tiles, QWidget *parent)
+EventAreaCard::EventAreaCard(EventAreaController &area, EventCourse &course, MapTileSource *tiles, QWidget *parent)
     : QWidget(parent)
     , m_area(area)
 {
@@ -197,9 +198,11 @@ EventAreaCard::EventAreaCard(EventAreaController &area, MapTileSource *tiles, QW
     m_panels.insert(AreaMode::venue, buildVenuePanel());
     m_panels.insert(AreaMode::region, buildRegionPanel());
     m_panels.insert(AreaMode::draw, buildDrawPanel());
+    m_panels.insert(AreaMode::gpx, new EventCourseFilePanel(course, this));
     for (AreaMode mode : allAreaModes)
         if (QWidget *panel = m_panels.value(mode))
             column->addWidget(panel);
+    column->addWidget(new EventCourseWidthSection(m_area, this));
 
     m_map = new MapView(tiles, this);
     m_map->setObjectName(QStringLiteral("matchMap"));

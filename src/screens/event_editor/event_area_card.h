@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QWidget>
 
+class EventCourse;
 class FillButton;
 class KeyedRowList;
 class MapStrokeInput;
@@ -16,15 +17,16 @@ class QSlider;
 
 // The "Match Area" card of the event editor: the mode buttons, the current
 // mode's panel (Pin Drop's radius, the venue's outline and cushion, the
-// region search, the drawing tools) and the map with its caption. While a
+// region search, the drawing tools, the course file), a route's
+// counting-zone width section, and the map with its caption. While a
 // drawing tool is armed the map stops panning, shows a cross-hair and a
 // badge naming the tool, and a press, drag and release on it draws. Return
 // in the region field searches.
 class EventAreaCard : public QWidget {
     Q_OBJECT
 public:
-    // Takes `tiles` for its map.
-    EventAreaCard(EventAreaController &area, MapTileSource *tiles, QWidget *parent = nullptr);
+    // Takes `tiles` for its map; `course` reads course files into `area`.
+    EventAreaCard(EventAreaController &area, EventCourse &course, MapTileSource *tiles, QWidget *parent = nullptr);
 
     MapView *map() const { return m_map; }
     // The mode buttons shown, in order.

@@ -135,6 +135,32 @@ void EventAreaController::clearDrawing()
     emit changed();
 }
 
+void EventAreaController::setWidthChoice(int choice)
+{
+    if (choice < 0 || choice >= EventCourseText::widthOptions.size() || choice == m_widthChoice)
+        return;
+    m_widthChoice = choice;
+    emit changed();
+}
+
+void EventAreaController::removeAreaPiece(int position)
+{
+    if (!m_draft || !m_draft->pieces || position < 0 || position >= m_draft->pieces->size())
+        return;
+    m_draft->pieces->removeAt(position);
+    emit changed();
+}
+
+void EventAreaController::loadCourse(const GpxCourseFile::Course &course)
+{
+    m_draft = courseArea(course);
+    m_courseLabel = EventCourseText::courseLoadedText(course.lengthKm, course.name);
+    if (!course.line.isEmpty() && course.line.first().size() >= 2)
+        placeShapePin({course.line.first()[1], course.line.first()[0]});
+    fitCamera();
+    emit changed();
+}
+
 void EventAreaController::setCushionFeet(double feet)
 {
     m_cushionFeet = feet;
@@ -273,5 +299,5 @@ void EventAreaController::fitCamera()
 
 AreaFields EventAreaController::fields() const
 {
-    return {m_mode, m_draft, m_venue, m_manualPin, m_radiusKm, m_cushionFeet, m_outlineFound};
+    return {m_mode, m_draft, m_venue, m_manualPin, m_radiusKm, m_cushionFeet, m_outlineFound, m_widthChoice};
 }

@@ -15,7 +15,9 @@
 
 // The event editor's match area: the area mode, the area drafted in it, the
 // pin's radius, drawing on the map, the building outline of the chosen venue
-// with its sidewalk cushion, the region search, and where the map looks.
+// with its sidewalk cushion, the region search, a route's counting-zone
+// width and start and finish pieces, and where the map looks. A course read
+// from a file (EventCourse) lands here too.
 //
 // The pin is the chosen venue's point, else a point placed by a drawing or a
 // picked region. An outline look-up belongs to the pin it started for: when
@@ -59,6 +61,16 @@ public:
     // Escape: the stroke is dropped and the tool put away; the area stays.
     void cancelDrawing();
     void clearDrawing();
+
+    // A route, drawn or read from a file: its counting-zone width (an index
+    // into EventCourseText::widthOptions, kept across routes) and its pieces.
+    int widthChoice() const { return m_widthChoice; }
+    void setWidthChoice(int choice);
+    // Removes one piece of the area; nothing for a position out of range.
+    void removeAreaPiece(int position);
+    // A course read from a file becomes the area, announced in the course
+    // label; the pin moves to its start and the map frames it.
+    void loadCourse(const GpxCourseFile::Course &course);
 
     // The building outline and its cushion.
     double cushionFeet() const { return m_cushionFeet; }
@@ -112,6 +124,7 @@ private:
     quint64 m_pinGeneration = 0; // counts moves of the pin; an outline answers the one it started for
     DrawTool m_drawTool = DrawTool::off;
     QList<GeoCoordinate> m_drawPoints;
+    int m_widthChoice = EventCourseText::defaultWidthChoice;
     double m_cushionFeet = 250;
     bool m_lookupRunning = false;
     bool m_outlineChecked = false;

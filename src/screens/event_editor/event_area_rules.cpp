@@ -235,6 +235,19 @@ AreaPayload cushionCircle(const QString &venueName, GeoCoordinate pin, double cu
     return area;
 }
 
+AreaPayload courseArea(const GpxCourseFile::Course &course)
+{
+    AreaPayload area;
+    area.kind = kRouteKind;
+    area.label = course.name;
+    GeoPayload line;
+    line.type = QStringLiteral("LineString");
+    line.line = course.line;
+    area.geo = line;
+    area.pieces = RouteGeometry::startFinishPieces(course.line);
+    return area;
+}
+
 AreaPayload regionArea(const PlaceHit &region)
 {
     AreaPayload area;
@@ -292,6 +305,8 @@ std::optional<AreaPayload> areaToStore(const AreaFields &fields)
         area.cushionKm = fields.outlineFound ? roundedTo(cushionKm(fields.cushionFeet), 0.001) : 0.0;
         return area;
     }
+    if (area.kind == kRouteKind)
+        area.widthKm = EventCourseText::widthKm(fields.widthChoice);
     if (fields.venue) {
         const QString label = fields.venue->name.isEmpty() ? QStringLiteral("Venue") : fields.venue->name;
         QList<AreaPiecePayload> pieces = area.pieces.value_or(QList<AreaPiecePayload>());

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "invites/gpx_course_file.h"
 #include "invites/place_search.h"
 #include "map/map_overlays.h"
 #include "map/map_projection.h"
 #include "model/archive.h"
 #include "model/area_payload.h"
+#include "screens/event_editor/event_course_text.h"
 
 #include <QList>
 #include <QSet>
@@ -15,8 +17,8 @@
 
 // The match area's rules: which area modes are offered, what the map shows
 // and where its camera looks, how a drawn stroke becomes an area, the areas
-// of a building outline, a cushion circle and a region, and what a save
-// stores of them. Areas hold [longitude, latitude] positions; the map's
+// of a building outline, a cushion circle, a region and a course file, and
+// what a save stores of them. Areas hold [longitude, latitude] positions; the map's
 // coordinates are latitude first.
 namespace EventAreaRules {
 
@@ -74,6 +76,9 @@ std::optional<DrawnArea> finishedDrawing(const QList<GeoCoordinate> &points, Dra
 AreaPayload outlineArea(const QString &venueName, const GeoPayload &outline);
 AreaPayload cushionCircle(const QString &venueName, GeoCoordinate pin, double cushionFeet);
 AreaPayload regionArea(const PlaceHit &region);
+// A course read from a file: a route with the file's cleaned name, the
+// thinned line and its start and finish pieces.
+AreaPayload courseArea(const GpxCourseFile::Course &course);
 // The label of a venue's area: its name, or "This venue".
 QString venueAreaLabel(const QString &venueName);
 double cushionKm(double cushionFeet);
@@ -95,6 +100,7 @@ struct AreaFields {
     double radiusKm = 1.0;
     double cushionFeet = 250;
     bool outlineFound = false;
+    int widthChoice = EventCourseText::defaultWidthChoice;
 };
 
 // A mode other than Pin Drop with a drafted geometry.
@@ -105,8 +111,9 @@ std::optional<QString> areaLabel(const AreaFields &fields);
 // centre, else the venue, else the manual pin, else 0, 0.
 GeoCoordinate areaCoordinate(const AreaFields &fields);
 // The area the event stores: none in Pin Drop or without a geometry; a venue
-// outline keeps its cushion (0 for a cushion circle); other kinds gain the
-// chosen venue as a 0.25 km piece.
+// outline keeps its cushion (0 for a cushion circle); a route gets the
+// counting-zone width of the width choice; other kinds than venue gain the
+// chosen venue as a 0.25 km piece (once).
 std::optional<AreaPayload> areaToStore(const AreaFields &fields);
 // The event's radius: the slider's without an area, 0 for a route, else the
 // radius that encloses the area round the event's place.

@@ -1,11 +1,17 @@
 #include "screens/event_editor/event_editor_controller.h"
 
+#include "account/friends_service.h"
+#include "account/notification_ledger.h"
 #include "account/telemetry.h"
+#include "account/username_service.h"
 #include "google/session_storage.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
 #include "platform/account_session.h"
+#include "platform/clock.h"
 #include "platform/user_defaults.h"
+#include "screens/event_editor/event_area_rules.h"
+#include "screens/event_editor/event_tag_rules.h"
 
 #include <QPointer>
 
@@ -15,8 +21,10 @@ EventEditorController::EventEditorController(EventEditorServices services, std::
     , m_services(services)
     , m_owningArchiveId(owningArchiveId)
     , m_area(new EventAreaController(services.places, this))
+    , m_course(new EventCourse(*m_area, this))
 {
     connect(m_area, &EventAreaController::changed, this, &EventEditorController::stateChanged);
+    connect(m_course, &EventCourse::changed, this, &EventEditorController::stateChanged);
     m_dates.selectedDate = now;
     m_dates.endDate = now;
     m_dates.startTime = EventEditorText::todayAt(now, 19, 30);
@@ -141,6 +149,43 @@ void EventEditorController::toggleArchiveLink(const QUuid &archiveId)
     emit stateChanged();
 }
 
+QList<FriendRecord> EventEditorController::friends() const
+{
+    return m_services.tags ? m_services.tags->friends.friends() : QList<FriendRecord>();
+}
+
+void EventEditorController::addTaggedFriends(const QList<FriendRecord> &records)
+{
+    if (!canTagFriends())
+        return;
+    m_taggedFriends = EventTagRules::withAdded(m_taggedFriends, records);
+    emit stateChanged();
+}
+
+void EventEditorController::removeTag(const TaggedFriend &tag)
+{
+    if (!canTagFriends())
+        return;
+    m_taggedFriends = EventTagRules::withoutTag(m_taggedFriends, tag);
+    emit stateChanged();
+}
+
+void EventEditorController::setCreateFriendsArchive(bool on)
+{
+    m_createFriendsArchive = on;
+    emit stateChanged();
+}
+
+CreateArchiveInputs EventEditorController::groupArchiveInputs() const
+{
+    if (!m_saved)
+        return {};
+    return {.prefillEvent = EventTagRules::groupArchiveEvent(*m_saved),
+            .prefillFriends = m_taggedFriends,
+            .prefillName = EventTagRules::groupArchiveName(m_eventName, m_saved->venue, m_dates.selectedDate),
+            .onCreated = {}};
+}
+
 bool EventEditorController::isSignedIn() const
 {
     return m_services.session.userId().has_value();
@@ -189,6 +234,8 @@ std::optional<ConcertShow> EventEditorController::save()
         EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds, m_owningArchiveId);
     if (!links.isEmpty())
         show.archiveId = links.first();
+    if (!m_taggedFriends.isEmpty())
+        show.taggedFriends = m_taggedFriends;
 
     QList<ConcertShow> shows = m_services.events.shows();
     shows.append(show);
@@ -199,7 +246,34 @@ std::optional<ConcertShow> EventEditorController::save()
                                   m_services.defaults.string(SessionStorage::userEmailKey),
                                   {{QStringLiteral("venue"), show.venue}});
     emit created(show);
+    tellTaggedFriends(show);
+    m_saved = show;
+    const bool groupArchive = EventTagRules::opensGroupArchive(m_createFriendsArchive, m_taggedFriends, isSignedIn())
+        && m_services.archives && m_services.tags && m_services.tags->groupArchive;
+    if (groupArchive)
+        emit groupArchiveWanted();
+    else
+        emit finished();
     return show;
+}
+
+// One notice per tagged friend, naming the event just stored and the
+// archives it now belongs to. Nothing waits for the writes.
+void EventEditorController::tellTaggedFriends(const ConcertShow &saved)
+{
+    if (!canTagFriends())
+        return;
+    const EventTagServices &tags = *m_services.tags;
+    const QString codes =
+        EventTagRules::linkedArchiveCodes(linkableArchives(), saved.id);
+    const EventTagRules::Sender sender{
+        m_services.session.userId().value_or(QString()),
+        EventTagRules::senderName(m_services.defaults.string(UsernameService::storageKey),
+                                  m_services.defaults.string(SessionStorage::userEmailKey))};
+    for (const TaggedFriend &friendTagged : m_taggedFriends)
+        QCoro::connect(tags.ledger.send(EventTagRules::tagNotice(friendTagged, saved, m_area->radiusKm(), codes, sender,
+                                                                 tags.clock.now())),
+                       &tags.ledger, [] {});
 }
 
 void EventEditorController::linkIntoArchives(const ConcertShow &show)

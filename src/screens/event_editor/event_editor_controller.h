@@ -1,8 +1,11 @@
 #pragma once
 
+#include "account/friend_records.h"
 #include "invites/place_search.h"
 #include "model/concert_show.h"
+#include "model/tagged_friend.h"
 #include "screens/event_editor/event_area_controller.h"
+#include "screens/event_editor/event_course.h"
 #include "screens/event_editor/event_editor_services.h"
 #include "screens/event_editor/event_editor_text.h"
 
@@ -21,7 +24,8 @@
 // The event editor's form and flows: the name, the venue found by a search
 // the user starts (Return or the button, never while typing, so the place
 // service sees at most what the user asked for), the date mode with its
-// times, the match area (EventAreaController), the archives to link and the
+// times, the match area (EventAreaController, into which EventCourse reads
+// course files), the archives to link, the friends to tag and the
 // save.
 //
 // Only the reply to the latest search is shown; an earlier one that arrives
@@ -76,28 +80,47 @@ public:
     // The area modes offered as buttons, by the archives linked.
     QList<EventAreaRules::AreaMode> availableAreaModes() const;
 
+    // Reads GPX course files into the match area.
+    EventCourse &course() const { return *m_course; }
+
     // Archive links: every archive of the manager, owned then joined.
     QList<Archive> linkableArchives() const;
     const QSet<QUuid> &selectedArchiveIds() const { return m_selectedArchiveIds; }
     void toggleArchiveLink(const QUuid &archiveId);
 
+    // Friends tagged at the event, told of it when it is saved.
+    bool canTagFriends() const { return m_services.tags.has_value() && isSignedIn(); }
+    QList<FriendRecord> friends() const;
+    const QList<TaggedFriend> &taggedFriends() const { return m_taggedFriends; }
+    void addTaggedFriends(const QList<FriendRecord> &records);
+    void removeTag(const TaggedFriend &tag);
+    bool createFriendsArchive() const { return m_createFriendsArchive; }
+    void setCreateFriendsArchive(bool on);
+    // The group-archive form's prefill, from the last save.
+    CreateArchiveInputs groupArchiveInputs() const;
+
     bool isSignedIn() const;
     // A place is chosen, a pin placed or an area drawn, and the dates are in
     // order.
     bool canSave() const;
-    // Stores the event, links it into the owning and every selected archive
-    // and queues the shared-record edits of owned ones. The stored event, or
-    // none when the form can't be saved.
+    // Stores the event, links it into the owning and every selected archive,
+    // queues the shared-record edits of owned ones and tells the tagged
+    // friends. The stored event, or none when the form can't be saved.
     std::optional<ConcertShow> save();
 
 Q_SIGNALS:
     void stateChanged();
-    // A save stored this event; the sheet closes.
+    // A save stored this event.
     void created(const ConcertShow &show);
+    // The save is done and the editor closes,
+    void finished();
+    // or the group-archive form opens over it first (groupArchiveInputs()).
+    void groupArchiveWanted();
 
 private:
     ConcertShow composedShow(const EventEditorText::EventTimes &times) const;
     void linkIntoArchives(const ConcertShow &show);
+    void tellTaggedFriends(const ConcertShow &saved);
 
     EventEditorServices m_services;
     std::optional<QUuid> m_owningArchiveId;
@@ -113,4 +136,8 @@ private:
     EventEditorText::DateFields m_dates;
     EventAreaController *m_area;
     QSet<QUuid> m_selectedArchiveIds;
+    EventCourse *m_course;
+    QList<TaggedFriend> m_taggedFriends;
+    bool m_createFriendsArchive = false;
+    std::optional<ConcertShow> m_saved;
 };

@@ -1,12 +1,34 @@
 #pragma once
 
+#include "screens/create/create_archive_services.h"
+#include "screens/social/friend_picker_sheet.h"
+
+#include <functional>
+#include <optional>
+
 struct AppConfig;
 class AccountSession;
 class ArchiveManager;
+class Clock;
 class EventStore;
+class LVSheetFrame;
 class PlaceSearch;
+class QWidget;
 class Telemetry;
 class UserDefaults;
+
+// Opens the group-archive form, prefilled, over the editor.
+using GroupArchiveSheet = std::function<LVSheetFrame *(QWidget *parent, CreateArchiveInputs inputs)>;
+
+// What tagging friends at an event takes from the host.
+struct EventTagServices {
+    FriendsService &friends;          // the friends who can be tagged
+    NotificationLedger &ledger;       // receives the "tagged you" notices
+    FriendPickerSheet::Services picker;
+    UIApplication &application;       // the invitation text's "Email"
+    const Clock &clock;               // the notices' time
+    GroupArchiveSheet groupArchive;   // none: no group archive is offered
+};
 
 // What the event editor takes from its host.
 struct EventEditorServices {
@@ -17,4 +39,6 @@ struct EventEditorServices {
     UserDefaults &defaults;    // the signed-in e-mail the telemetry carries
     AccountSession &session;   // signed out, the form notes that nothing reaches the account
     const AppConfig &config;   // the map's tile server
+    // None: the form has no friends card and sends no notices.
+    std::optional<EventTagServices> tags = std::nullopt;
 };

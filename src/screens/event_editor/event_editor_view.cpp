@@ -8,7 +8,9 @@
 #include "kit/lv_sheet_frame.h"
 #include "kit/symbols.h"
 #include "map/map_tile_source.h"
+#include "screens/event_editor/event_archive_link_row.h"
 #include "screens/event_editor/event_area_card.h"
+#include "screens/event_editor/event_tag_friends_card.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -111,6 +113,10 @@ EventEditorView::EventEditorView(EventEditorServices services, std::optional<QUu
     column->addWidget(buildAreaCard());
     if (!m_controller->linkableArchives().isEmpty())
         column->addWidget(buildLinkCard());
+    if (m_controller->services().tags) {
+        m_tagCard = new EventTagFriendsCard(*m_controller, body);
+        column->addWidget(m_tagCard);
+    }
 
     m_save = new FillButton(saveButton, body);
     m_save->setObjectName(QStringLiteral("save"));
@@ -129,7 +135,8 @@ EventEditorView::EventEditorView(EventEditorServices services, std::optional<QUu
     outer->addWidget(scroll, 1);
 
     connect(m_controller, &EventEditorController::stateChanged, this, &EventEditorView::showState);
-    connect(m_controller, &EventEditorController::created, this, &EventEditorView::closeRequested);
+    connect(m_controller, &EventEditorController::finished, this, &EventEditorView::closeRequested);
+    connect(m_controller, &EventEditorController::groupArchiveWanted, this, &EventEditorView::openGroupArchive);
     showState();
 }
 
@@ -366,7 +373,8 @@ QWidget *EventEditorView::buildAreaCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    m_areaCard = new EventAreaCard(m_controller->area(), MapTileSource::forProgram(m_controller->services().config), card);
+    m_areaCard = new EventAreaCard(m_controller->area(), m_controller->course(),
+                                   MapTileSource::forProgram(m_controller->services().config), card);
     column->addWidget(m_areaCard);
     return card;
 }
@@ -395,25 +403,30 @@ QWidget *EventEditorView::buildArchiveRow(const QString &id)
     const QUuid archiveId = QUuid::fromString(id);
     const QList<Archive> archives = m_controller->linkableArchives();
     const auto found = std::find_if(archives.begin(), archives.end(), [&](const Archive &a) { return a.id == archiveId; });
-    auto *row = new FillButton(found->name, m_archives);
+    auto *row = new EventArchiveLinkRow(found->name, found->isOwner ? ownerRole : contributorRole, m_archives);
     row->setObjectName(QStringLiteral("archiveLink"));
-    row->setCheckable(true);
-    row->setCornerRadius(8);
-    row->setAccessibleDescription(found->isOwner ? ownerRole : contributorRole);
-    row->setToolTip(found->isOwner ? ownerRole : contributorRole);
-    connect(row, &QPushButton::clicked, m_controller, [this, archiveId] { m_controller->toggleArchiveLink(archiveId); });
+    connect(row, &QAbstractButton::clicked, m_controller, [this, archiveId] { m_controller->toggleArchiveLink(archiveId); });
     updateArchiveRow(row, id);
     return row;
 }
 
 void EventEditorView::updateArchiveRow(QWidget *row, const QString &id)
 {
-    auto *button = static_cast<FillButton *>(row);
-    const bool selected = m_controller->selectedArchiveIds().contains(QUuid::fromString(id));
-    button->setChecked(selected);
-    button->setLeadingSymbol(selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"));
-    button->setColors(selected ? BrandColor::withOpacity(BrandColor::systemGreen(), 0.12) : BrandColor::paper(),
-                      BrandColor::ink());
+    static_cast<EventArchiveLinkRow *>(row)->setChecked(
+        m_controller->selectedArchiveIds().contains(QUuid::fromString(id)));
+}
+
+// The save asked for a group archive for the tagged friends: its form opens
+// over the editor, and the editor closes with it.
+void EventEditorView::openGroupArchive()
+{
+    const GroupArchiveSheet &sheet = m_controller->services().tags->groupArchive;
+    LVSheetFrame *frame = sheet(window(), m_controller->groupArchiveInputs());
+    if (!frame) {
+        emit closeRequested();
+        return;
+    }
+    connect(frame, &QDialog::finished, this, &EventEditorView::closeRequested);
 }
 
 MapView *EventEditorView::map() const
@@ -525,6 +538,10 @@ void EventEditorView::showState()
 
     if (m_archives)
         m_archives->setIds(m_archives->ids());
+    if (m_tagCard) {
+        m_tagCard->setVisible(c.canTagFriends());
+        m_tagCard->showState();
+    }
 
     const bool canSave = c.canSave();
     m_save->setEnabled(canSave);

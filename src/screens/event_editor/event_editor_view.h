@@ -9,6 +9,7 @@
 #include <optional>
 
 class EventAreaCard;
+class EventTagFriendsCard;
 class FillButton;
 class KeyedRowList;
 class LVSheetFrame;
@@ -20,9 +21,9 @@ class QLabel;
 class QLineEdit;
 class QTimeEdit;
 
-// The event editor's content: the name, venue, date, times, match-area and
-// archive-link cards in a scrolling column on the blue page, with "Add Event"
-// under them. Return in the venue field searches; elsewhere it saves when the
+// The event editor's content: the name, venue, date, times, match-area,
+// archive-link and tag-friends cards in a scrolling column on the blue page,
+// with "Add Event" under them. Return in the venue field searches; elsewhere it saves when the
 // form can be saved. It shows its controller's state and forwards edits.
 class EventEditorView : public QWidget {
     Q_OBJECT
@@ -55,6 +56,7 @@ private:
     QWidget *buildResultRow(const QString &id);
     QWidget *buildArchiveRow(const QString &id);
     void updateArchiveRow(QWidget *row, const QString &id);
+    void openGroupArchive();
     void search();
     void showState();
 
@@ -83,6 +85,7 @@ private:
     QTimeEdit *m_end = nullptr;
     EventAreaCard *m_areaCard = nullptr;
     KeyedRowList *m_archives = nullptr;
+    EventTagFriendsCard *m_tagCard = nullptr;
     FillButton *m_save = nullptr;
     QWidget *m_signInNote = nullptr;
 };

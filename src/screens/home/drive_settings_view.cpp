@@ -143,6 +143,7 @@ QStringList keyArchives(const QList<Archive> &archives, QHash<QString, Archive> 
 DriveSettingsView::DriveSettingsView(Services services, QWidget *parent)
     : QWidget(parent)
     , m_sheets(std::move(services.sheets))
+    , m_showArchive(std::move(services.showArchive))
     , m_controller(new DriveSettingsController({services.auth, services.drive, services.archives}, this))
 {
     setObjectName(QStringLiteral("driveSettingsView"));
@@ -226,7 +227,11 @@ QWidget *DriveSettingsView::buildArchiveCard(bool owned)
                 [this, owned](const QString &) {
                     auto *row = new DriveArchiveRow(owned);
                     connect(row, &QPushButton::clicked, this, [this, row] {
-                        openSheet({.sheet = HomeSheet::ArchiveDetail, .archive = row->archive()});
+                        // The detail is a page of the main window: this sheet
+                        // makes way for it.
+                        const Archive archive = row->archive();
+                        Q_EMIT closeRequested();
+                        m_showArchive(archive);
                     });
                     return row;
                 },
@@ -235,7 +240,7 @@ QWidget *DriveSettingsView::buildArchiveCard(bool owned)
                     auto *archiveRow = static_cast<DriveArchiveRow *>(row);
                     archiveRow->setObjectName(QStringLiteral("driveArchive_") + id);
                     archiveRow->setArchive((owned ? m_ownedById : m_joinedById).value(id));
-                    archiveRow->setEnabled(m_sheets.contains(HomeSheet::ArchiveDetail));
+                    archiveRow->setEnabled(bool(m_showArchive));
                 },
         },
         12);

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
+
 class FillButton;
 class KeyedRowList;
 class LVSheetFrame;
@@ -14,10 +16,10 @@ class QLabel;
 // The "Drive & Archives" sheet: the Google account (signed in with its
 // address and "Sign Out", or the sign-in prompt with the last failure), and
 // while signed in the archives the user owns and those they joined, each row
-// opening the archive's detail sheet, then "Create Archive" and "Join with
-// Invite Code". It shows its controller's state; the sheets it opens are the
-// host's, and a sheet the host doesn't offer has no button (and rows no press
-// without the detail sheet). Signing out leaves the sheet open.
+// making way for the archive's detail page, then "Create Archive" and "Join
+// with Invite Code". It shows its controller's state; the sheets it opens are
+// the host's, and a sheet the host doesn't offer has no button (and rows no
+// press without the detail page). Signing out leaves the sheet open.
 class DriveSettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +27,11 @@ public:
         GoogleAuthService &auth;
         GoogleDriveService &drive;
         ArchiveManager &archives;
-        // The create, join and archive detail sheets, shown over this one.
+        // The create and join sheets, shown over this one.
         HomeSheetFactories sheets;
+        // A row's press closes this sheet, then shows the archive's detail
+        // page through this. Unset, rows don't press.
+        std::function<void(const Archive &)> showArchive;
     };
 
     explicit DriveSettingsView(Services services, QWidget *parent = nullptr);
@@ -47,6 +52,7 @@ private:
     void openSheet(HomeSheetRequest request);
 
     HomeSheetFactories m_sheets;
+    std::function<void(const Archive &)> m_showArchive;
     DriveSettingsController *m_controller;
     QWidget *m_signedInRow = nullptr;
     QLabel *m_email = nullptr;

@@ -38,12 +38,14 @@
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/safety/report_sheet_controller.h"
 #include "screens/safety/safety_text.h"
+#include "screens/tour_import/tour_import_view.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 #include "support/test_account_session.h"
 #include "support/test_paths.h"
+#include "tour_import/venue_resolver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -813,4 +815,41 @@ TEST_F(ArchiveDetailTest, AnOwnerAddsAnEventThroughTheEditorAndSeesItListed)
     for (const QJsonValue &event : cloud->databaseAt(QStringLiteral("invites/TAVR-OPEN-0001/events")).toArray())
         recorded.append(event[QStringLiteral("id")].toString().toUpper());
     EXPECT_TRUE(recorded.contains(id.toString(QUuid::WithoutBraces).toUpper()));
+}
+
+// An owner's "Import Tour History" opens the tour import going into the
+// page's archive, with no other choice; a contributor is not offered it.
+TEST_F(ArchiveDetailTest, AnOwnersTourImportGoesIntoThePagesArchive)
+{
+    const Archive archive = openAir(true);
+    VenueLookupCache venues;
+    ArchiveDetailServices withImport = services();
+    QPointer<LVSheetFrame> sheet;
+    withImport.importTourHistory = [&](QWidget *parent, const Archive &shown) {
+        sheet = TourImportView::present(parent, {events, places, venues, telemetry, local.defaults(), session},
+                                        {.archives = &archives, .lockedArchive = shown});
+    };
+    {
+        ArchiveDetailView contributorPage(withImport, events, openAir(false));
+        contributorPage.show();
+        EXPECT_FALSE(detailChild(contributorPage, "archiveDetailImportTour")->isVisible());
+    }
+    {
+        ArchiveDetailView withoutHost(services(), events, archive);
+        withoutHost.show();
+        EXPECT_FALSE(detailChild(withoutHost, "archiveDetailImportTour")->isVisible());
+    }
+    archives.setMyArchives({archive});
+    ArchiveDetailView page(withImport, events, archive);
+    page.show();
+    auto *button = detailChild<QPushButton>(page, "archiveDetailImportTour");
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), ArchiveDetailText::importTourHistory);
+    button->click();
+    ASSERT_TRUE(sheet);
+    auto *import = sheet->findChild<TourImportView *>();
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->controller().selectedArchiveId(), archive.id);
+    EXPECT_TRUE(import->controller().archiveChoices().isEmpty());
+    sheet->reject();
 }

@@ -237,6 +237,7 @@ TEST(EventAreaRulesTest, TheSaveStoresThePlaceAreaAndRadiusOfTheMode)
         double radiusKm;
         std::optional<double> cushionKm;
         qsizetype pieces; // -1: no area stored
+        std::optional<double> widthKm = std::nullopt;
     };
     const Case cases[] = {
         {"Pin Drop stores no area", {AreaMode::pin, block, garden}, kGardenPin, 1.0, std::nullopt, -1},
@@ -244,8 +245,10 @@ TEST(EventAreaRulesTest, TheSaveStoresThePlaceAreaAndRadiusOfTheMode)
          0.7, std::nullopt, 1},
         {"a venue piece already there", {AreaMode::draw, labelledPiece, garden}, {40.705, -73.995}, 0.7,
          std::nullopt, 1},
-        {"a route from its start, radius 0", {AreaMode::draw, route, std::nullopt, std::nullopt, 2.0}, {40.70, -74.0},
-         0, std::nullopt, 0},
+        {"a route from its start, radius 0, the default width", {AreaMode::draw, route, std::nullopt, std::nullopt, 2.0},
+         {40.70, -74.0}, 0, std::nullopt, 0, 0.08},
+        {"a course's width of 3 blocks", {AreaMode::gpx, route, std::nullopt, std::nullopt, 2.0, 250, false, 3},
+         {40.70, -74.0}, 0, std::nullopt, 0, 0.24},
         {"an outline keeps the cushion", {AreaMode::venue, outline, garden, std::nullopt, 1.0, 250, true},
          {40.751, -73.994}, 0.14, 0.076, 0},
         {"a cushion circle holds it already", {AreaMode::venue, outline, garden, std::nullopt, 1.0, 250, false},
@@ -264,11 +267,15 @@ TEST(EventAreaRulesTest, TheSaveStoresThePlaceAreaAndRadiusOfTheMode)
         if (!stored)
             continue;
         EXPECT_EQ(stored->cushionKm, c.cushionKm);
+        EXPECT_EQ(stored->widthKm, c.widthKm);
         EXPECT_EQ(stored->pieces.value_or(QList<AreaPiecePayload>()).size(), c.pieces);
     }
     const AreaFields withVenue{AreaMode::draw, block, garden};
     const AreaPiecePayload piece = areaToStore(withVenue)->pieces->first();
     EXPECT_EQ(piece, (AreaPiecePayload{kGardenPin.latitude, kGardenPin.longitude, 0.25, QStringLiteral("Madison Square Garden")}));
+    // A venue without a name is "Venue".
+    const AreaFields unnamedVenue{AreaMode::draw, block, ChosenVenue{QString(), kGardenPin}};
+    EXPECT_EQ(areaToStore(unnamedVenue)->pieces->first().label, u"Venue");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,25 +56,22 @@ TEST(DriveSettingsText, ArchiveRowLines)
 
 class DriveSettingsTest : public RootFixture {
 protected:
-    // The view as the home pane shows it, with a detail sheet that records
-    // what it was asked to open.
+    // The view as the home pane shows it, with a detail page that records
+    // which archive it was asked to show.
     std::unique_ptr<DriveSettingsView> makeView(bool withDetail = true)
     {
         LVAppRoot &r = *root;
-        HomeSheetFactories sheets;
+        std::function<void(const Archive &)> showArchive;
         if (withDetail)
-            sheets[HomeSheet::ArchiveDetail] = [this](QWidget *, const HomeSheetRequest &request) -> LVSheetFrame * {
-                opened << request;
-                return nullptr;
-            };
-        auto view = std::make_unique<DriveSettingsView>(
-            DriveSettingsView::Services{.auth = r.auth(), .drive = r.drive(), .archives = r.archives(), .sheets = sheets});
+            showArchive = [this](const Archive &archive) { shown << archive; };
+        auto view = std::make_unique<DriveSettingsView>(DriveSettingsView::Services{
+            .auth = r.auth(), .drive = r.drive(), .archives = r.archives(), .showArchive = showArchive});
         view->resize(860, 640);
         view->show();
         return view;
     }
 
-    QList<HomeSheetRequest> opened;
+    QList<Archive> shown;
 };
 
 TEST_F(DriveSettingsTest, SignedOutShowsTheSignInAloneEvenWithArchivesStored)
@@ -124,10 +122,11 @@ TEST_F(DriveSettingsTest, ASignInFromTheSheetShowsTheAccountAndTheArchives)
     auto *row = view->findChild<QPushButton *>(QStringLiteral("driveArchive_") + theirs.id.toString(QUuid::WithoutBraces));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(), u"Theirs");
+    QSignalSpy closing(view.get(), &DriveSettingsView::closeRequested);
     QTest::mouseClick(row, Qt::LeftButton);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().sheet, HomeSheet::ArchiveDetail);
-    EXPECT_EQ(opened.first().archive->id, theirs.id);
+    EXPECT_EQ(closing.size(), 1); // the sheet makes way for the detail page
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().id, theirs.id);
 }
 
 // "Sign Out" ends the sign-in and the Drive service's token and address;
@@ -152,7 +151,7 @@ TEST_F(DriveSettingsTest, SignOutClearsTheDriveSessionAndKeepsTheArchives)
     EXPECT_EQ(r.archives().myArchives().first().id, mine.id);
 }
 
-// Without the create, join or detail sheets there is nothing to press.
+// Without the create and join sheets or the detail page there is nothing to press.
 TEST_F(DriveSettingsTest, SheetsTheHostDoesNotOfferHaveNoButton)
 {
     LVAppRoot &r = makeRoot();

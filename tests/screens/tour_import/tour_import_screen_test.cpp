@@ -21,6 +21,7 @@
 #include "tour_import/venue_resolver.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -158,6 +159,8 @@ TEST_F(TourImportScreenTest, TogglesAndTheirWords)
     EXPECT_EQ(TourImportText::summaryRowText(row), u"\u2022 Kansas City, MO \u2014 Mar 5, 2016");
     EXPECT_EQ(TourImportText::rowDetailText(row), u"Mar 5 \u00B7 Kansas City, MO");
     EXPECT_EQ(TourImportText::venueText(row), u"(no venue)");
+    row.date = QDateTime(QDate(2016, 3, 6), QTime(2, 0), QTimeZone::utc());
+    EXPECT_EQ(TourImportText::rowDetailText(row), u"Mar 5 \u00B7 Kansas City, MO") << "the day in New York";
 }
 
 TEST_F(TourImportScreenTest, TheArchiveChoiceDependsOnTheOpener)
@@ -229,4 +232,30 @@ TEST_F(TourImportScreenTest, AFileDroppedOnTheSheetIsRead)
     EXPECT_EQ(import->text(), u"Import 2 Shows");
     EXPECT_TRUE(import->isDefault());
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("tourFound"))->text(), u"2 shows found");
+}
+
+// Above 200 venues to look up the user is asked first; cancelling leaves the
+// preview as it was. At 200 the look-ups start at once.
+TEST_F(TourImportScreenTest, ManyVenuesAreLocatedOnlyOnceConfirmed)
+{
+    QByteArray csv = "Date,Venue,City\n";
+    for (int i = 0; i <= TourImportText::confirmLookUpsAbove; ++i)
+        csv += "2019-05-01,Hall " + QByteArray::number(i) + ",Town\n";
+    TourImportView view(services(), {});
+    view.show();
+    view.controller().loadBytes(csv, QStringLiteral("t.csv"));
+    ASSERT_EQ(view.controller().lookUpsNeeded(), TourImportText::confirmLookUpsAbove + 1);
+    view.startImport();
+    auto *question = view.window()->findChild<QMessageBox *>(QStringLiteral("tourConfirmLookUps"));
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), TourImportText::confirmText(TourImportText::confirmLookUpsAbove + 1));
+    question->button(QMessageBox::Cancel)->click();
+    EXPECT_EQ(view.controller().phase(), Phase::preview);
+
+    view.controller().toggleRow(0);
+    view.startImport();
+    EXPECT_EQ(view.controller().phase(), Phase::resolving) << "200 venues start without a question";
+    session.signOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.controller().phase() == Phase::summary; }));
+    EXPECT_TRUE(events.shows().isEmpty());
 }

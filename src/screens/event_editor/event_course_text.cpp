@@ -1,0 +1,46 @@
+#include "screens/event_editor/event_course_text.h"
+
+#include <cmath>
+
+namespace EventCourseText {
+
+namespace {
+constexpr double kmToMiles = 0.621371;
+constexpr double smallestMiles = 0.95;
+} // namespace
+
+double widthKm(int widthChoice)
+{
+    const int choice = widthChoice >= 0 && widthChoice < widthOptions.size() ? widthChoice : defaultWidthChoice;
+    // std::round rounds halves away from zero.
+    return std::round(widthOptions.at(choice).blocks * kmPerBlock * 1000) / 1000;
+}
+
+QString courseLoadedText(double lengthKm, const QString &name)
+{
+    const double miles = lengthKm * kmToMiles;
+    const bool inMiles = miles >= smallestMiles;
+    return QStringLiteral("Course loaded — %1 %2 · %3")
+        .arg(QString::number(inMiles ? miles : lengthKm, 'f', 1), inMiles ? QStringLiteral("mi") : QStringLiteral("km"),
+             name);
+}
+
+QString failureText(GpxCourseFile::Failure failure)
+{
+    switch (failure) {
+    case GpxCourseFile::Failure::unreadable:
+        return unreadableText;
+    case GpxCourseFile::Failure::tooLarge:
+        return tooLargeText;
+    case GpxCourseFile::Failure::noCourse:
+        return noCourseText;
+    }
+    return unreadableText;
+}
+
+QString removePieceLabel(const QString &pieceLabel)
+{
+    return QStringLiteral("Remove %1").arg(pieceLabel);
+}
+
+} // namespace EventCourseText
