@@ -2,7 +2,8 @@
 // without one, the cushion circle; an outline look-up whose pin moved while it
 // ran; the region search; and an area drawn with the mouse on the sheet's map,
 // saved into an archive's shared record, that the desktop search's matcher
-// then holds a photo inside to and one outside of.
+// then holds a photo inside to and one outside of; a drawn route with its
+// counting-zone width.
 #include "map/map_view.h"
 #include "model/app_calendar.h"
 #include "model/capture_calendar.h"
@@ -13,6 +14,7 @@
 #include "search/mac_matcher.h"
 #include "support/run_task.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -243,6 +245,43 @@ TEST_F(EventAreaTest, AnAreaDrawnOnTheMapHoldsAPhotoTakenInsideItAndNotOneOutsid
     ASSERT_EQ(out.size(), 1);
     EXPECT_TRUE(out.first().partial);
     EXPECT_EQ(out.first().partialReason, QStringLiteral("outside_area"));
+}
+
+// A route drawn by hand gets the same width section as a course read from a
+// file, and is stored along its line with the width chosen.
+TEST_F(EventAreaTest, ADrawnRouteGetsTheCountingZoneWidth)
+{
+    EventEditorView view(services(places), std::nullopt);
+    view.resize(560, 1400);
+    view.show();
+    EventEditorController &editor = view.controller();
+    editor.setEventName(QStringLiteral("Bridge Run"));
+    EventAreaController &area = editor.area();
+    area.selectAreaMode(AreaMode::draw);
+    auto *section = view.findChild<QWidget *>(QStringLiteral("courseWidthSection"));
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->isHidden());
+
+    area.setDrawTool(DrawTool::line);
+    for (int step = 0; step <= 10; ++step)
+        area.appendDrawPoint({40.70 + step * 0.002, -73.99});
+    area.finishDrawing();
+    ASSERT_TRUE(area.draft());
+    EXPECT_EQ(area.draft()->kind, u"route");
+    EXPECT_FALSE(section->isHidden());
+    EXPECT_EQ(section->findChild<QLabel *>(QStringLiteral("courseLabel"))->text(), u"Route drawn — 2.2 km");
+    section->findChildren<QPushButton *>(QStringLiteral("courseWidth")).at(2)->click();
+
+    const std::optional<ConcertShow> saved = editor.save();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved->area);
+    EXPECT_EQ(saved->area->widthKm, 0.16);
+    EXPECT_EQ(saved->radiusKm, 0);
+
+    // "Clear" takes the route and its section away.
+    area.selectAreaMode(AreaMode::draw);
+    area.clearDrawing();
+    EXPECT_TRUE(section->isHidden());
 }
 
 } // namespace
