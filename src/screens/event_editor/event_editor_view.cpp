@@ -327,12 +327,14 @@ QWidget *EventEditorView::buildDateCard()
                               BrandColor::withOpacity(BrandColor::muted(), 0.8), card);
     column->addWidget(m_allTimeRow);
 
-    const auto pickDay = [this](void (EventEditorController::*set)(const QDateTime &), const QDateTime &was) {
-        return [this, set, was](QDate day) { (m_controller->*set)(onDay(was, day)); };
+    // A picked day keeps the time of day the field started with.
+    const auto pickStart = [this, was = dates.selectedDate](QDate day) {
+        m_controller->setSelectedDate(onDay(was, day));
     };
-    connect(m_date, &QDateEdit::dateChanged, this, pickDay(&EventEditorController::setSelectedDate, dates.selectedDate));
-    connect(m_from, &QDateEdit::dateChanged, this, pickDay(&EventEditorController::setSelectedDate, dates.selectedDate));
-    connect(m_to, &QDateEdit::dateChanged, this, pickDay(&EventEditorController::setEndDate, dates.endDate));
+    connect(m_date, &QDateEdit::dateChanged, this, pickStart);
+    connect(m_from, &QDateEdit::dateChanged, this, pickStart);
+    connect(m_to, &QDateEdit::dateChanged, this,
+            [this, was = dates.endDate](QDate day) { m_controller->setEndDate(onDay(was, day)); });
     return card;
 }
 
