@@ -42,6 +42,23 @@ QCoro::Task<> EventCourse::importFile(QString path)
     apply(reading);
 }
 
+namespace {
+
+AreaPayload routeArea(const QString &label, const QList<GeoPosition> &points)
+{
+    AreaPayload area;
+    area.kind = QStringLiteral("route");
+    area.label = label;
+    GeoPayload line;
+    line.type = QStringLiteral("LineString");
+    line.line = points;
+    area.geo = line;
+    area.pieces = RouteGeometry::startFinishPieces(points);
+    return area;
+}
+
+} // namespace
+
 void EventCourse::apply(const GpxCourseFile::Reading &reading)
 {
     if (!reading.course) {
@@ -50,17 +67,42 @@ void EventCourse::apply(const GpxCourseFile::Reading &reading)
         return;
     }
     const GpxCourseFile::Course &course = *reading.course;
-    AreaPayload area;
-    area.kind = QStringLiteral("route");
-    area.label = course.name;
-    GeoPayload line;
-    line.type = QStringLiteral("LineString");
-    line.line = course.line;
-    area.geo = line;
-    area.pieces = RouteGeometry::startFinishPieces(course.line);
-    m_area = area;
+    m_area = routeArea(course.name, course.line);
     m_label = EventCourseText::courseLoadedText(course.lengthKm, course.name);
     m_problem.reset();
+    // A file's course has no held races of its own.
+    m_races.clear();
+    m_raceDaysNote.reset();
     emit changed();
     emit loaded();
+}
+
+void EventCourse::pick(const ShelfCourse &course)
+{
+    // A file still being read would otherwise replace the course picked now.
+    ++m_generation;
+    m_reading = false;
+    m_area = routeArea(course.name, course.coords);
+    m_area->routeId = course.id;
+    m_label = EventCourseText::shelfCourseTitle(course);
+    m_problem.reset();
+    m_races = course.heldRaces;
+    m_raceDaysNote = EventCourseText::raceDaysNote(m_races.size());
+    emit changed();
+    emit loaded();
+}
+
+void EventCourse::setRaceDaysNote(const QString &note)
+{
+    m_raceDaysNote = note;
+    emit changed();
+}
+
+void EventCourse::clearRaces()
+{
+    if (m_races.isEmpty() && !m_raceDaysNote)
+        return;
+    m_races.clear();
+    m_raceDaysNote.reset();
+    emit changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invites/gpx_course_file.h"
+#include "invites/race_shelf.h"
 #include "model/area_payload.h"
 
 #include <QObject>
@@ -10,9 +11,10 @@
 
 #include <optional>
 
-// The race course of the event being edited: a route read from a GPX file
-// with its start and finish circles, its summary line, and the width of the
-// zone along it that counts.
+// The race course of the event being edited: a route read from a GPX file or
+// picked from the course shelf, with its start and finish circles, its
+// summary line, the width of the zone along it that counts, and, for a shelf
+// course, the races held on it that the save turns into race days.
 //
 // A file is read and thinned off the window's thread; only the latest file
 // chosen is applied. A file that gives no course changes nothing but the
@@ -42,6 +44,18 @@ public:
     // What a reading makes of the course.
     void apply(const GpxCourseFile::Reading &reading);
 
+    // A shelf course: its line with start and finish circles, keyed by the
+    // course's id, and its held races.
+    void pick(const ShelfCourse &course);
+    // The held races of the picked shelf course, newest first; empty for any
+    // other route.
+    const QList<HeldRace> &races() const { return m_races; }
+    // What the save will make, or made, of those races.
+    const std::optional<QString> &raceDaysNote() const { return m_raceDaysNote; }
+    void setRaceDaysNote(const QString &note);
+    // Another area mode was chosen: the race days go with it.
+    void clearRaces();
+
 Q_SIGNALS:
     void changed();
     // A new course was applied; the map frames it.
@@ -51,6 +65,8 @@ private:
     std::optional<AreaPayload> m_area;
     std::optional<QString> m_label;
     std::optional<QString> m_problem;
+    QList<HeldRace> m_races;
+    std::optional<QString> m_raceDaysNote;
     bool m_reading = false;
     int m_widthChoice;
     quint64 m_generation = 0; // the latest file chosen; older readings are dropped

@@ -4,6 +4,7 @@
 #include "invites/place_search.h"
 #include "model/concert_show.h"
 #include "screens/event_editor/event_course.h"
+#include "screens/event_editor/event_course_shelf.h"
 #include "model/tagged_friend.h"
 #include "screens/event_editor/event_editor_services.h"
 #include "screens/event_editor/event_editor_text.h"
@@ -77,9 +78,10 @@ public:
     double radiusKm() const { return m_radiusKm; }
     void setRadiusKm(double radiusKm);
 
-    // The race course read from a GPX file; with a course, the event matches
-    // along it instead of round the pin.
+    // The race course read from a GPX file or picked from the shelf; with a
+    // course, the event matches along it instead of round the pin.
     EventCourse &course() const { return *m_course; }
+    EventCourseShelf &courseShelf() const { return *m_courseShelf; }
 
     // Archive links: every archive of the manager, owned then joined.
     QList<Archive> linkableArchives() const;
@@ -102,7 +104,10 @@ public:
     bool canSave() const;
     // Stores the event, links it into the owning and every selected archive,
     // queues the shared-record edits of owned ones and tells the tagged
-    // friends. The stored event, or none when the form can't be saved.
+    // friends. A shelf course with held races stores instead one event per
+    // race day not stored yet (each reported by created()), and the friends
+    // are told of each of those. The event composed from the form, none when
+    // the form can't be saved.
     std::optional<ConcertShow> save();
 
 Q_SIGNALS:
@@ -116,6 +121,8 @@ Q_SIGNALS:
 
 private:
     ConcertShow composedShow(const EventEditorText::EventTimes &times) const;
+    QList<ConcertShow> saveRaceDays(const ConcertShow &composed);
+    void commitShow(ConcertShow &show, const QList<QUuid> &links);
     void linkIntoArchives(const ConcertShow &show);
     void tellTaggedFriends(const ConcertShow &saved);
 
@@ -134,6 +141,7 @@ private:
     double m_radiusKm = 1.0;
     QSet<QUuid> m_selectedArchiveIds;
     EventCourse *m_course;
+    EventCourseShelf *m_courseShelf;
     QList<TaggedFriend> m_taggedFriends;
     bool m_createFriendsArchive = false;
     std::optional<ConcertShow> m_saved;

@@ -1,0 +1,156 @@
+#include "screens/event_editor/event_course_shelf_view.h"
+
+#include "kit/activity_spinner.h"
+#include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
+#include "kit/keyed_row_list.h"
+#include "screens/event_editor/event_course.h"
+#include "screens/event_editor/event_course_shelf.h"
+#include "screens/event_editor/event_course_text.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace {
+
+using namespace EventCourseText;
+
+constexpr int courseIdRole = Qt::UserRole + 1;
+
+QLabel *shelfText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // courses and notes come from the shelf
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A held-race row's id: its position, as two races may share a season and day.
+QString heldRaceId(qsizetype position, const HeldRace &race)
+{
+    return QString::number(position) + u':' + race.identity();
+}
+
+} // namespace
+
+EventCourseShelfPanel::EventCourseShelfPanel(EventCourseShelf &shelf, EventCourse &course, QWidget *parent)
+    : QWidget(parent)
+    , m_shelf(shelf)
+    , m_course(course)
+{
+    setObjectName(QStringLiteral("courseShelfPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    QFont titleFont = BrandFonts::caption();
+    titleFont.setBold(true);
+    column->addWidget(shelfText(shelfTitle, titleFont, BrandColor::muted(), this));
+
+    m_loadingRow = new QWidget(this);
+    m_loadingRow->setObjectName(QStringLiteral("courseShelfLoading"));
+    auto *loading = new QHBoxLayout(m_loadingRow);
+    loading->setContentsMargins(0, 0, 0, 0);
+    loading->setSpacing(6);
+    const QColor loadingColor = BrandColor::withOpacity(BrandColor::muted(), 0.7);
+    loading->addWidget(new ActivitySpinner(12, loadingColor, m_loadingRow));
+    loading->addWidget(shelfText(shelfLoadingText, BrandFonts::caption(), loadingColor, m_loadingRow), 1);
+    column->addWidget(m_loadingRow);
+
+    m_failed = shelfText(shelfFailedText, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.8), this);
+    m_failed->setObjectName(QStringLiteral("courseShelfFailed"));
+    column->addWidget(m_failed);
+
+    // The courses, keyed by id, in shelf order.
+    m_model = new QStandardItemModel(this);
+    m_picker = new QComboBox(this);
+    m_picker->setObjectName(QStringLiteral("courseShelfPicker"));
+    m_picker->setModel(m_model);
+    m_picker->setPlaceholderText(shelfPrompt);
+    m_picker->setAccessibleName(shelfPickerLabel);
+    m_picker->setFont(BrandFonts::subheadline());
+    m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_picker->setMinimumContentsLength(12);
+    m_picker->setStyleSheet(QStringLiteral("QComboBox#courseShelfPicker { background: %1; color: %2;"
+                                           " border: 1px solid %3; border-radius: 10px; padding: 12px; }"
+                                           "QComboBox#courseShelfPicker::drop-down { border: none; width: 24px; }")
+                                .arg(BrandColor::card().name(), BrandColor::ink().name(),
+                                     BrandColor::withOpacity(BrandColor::muted(), 0.3).name(QColor::HexArgb)));
+    connect(m_picker, &QComboBox::activated, this, &EventCourseShelfPanel::pickRow);
+    column->addWidget(m_picker);
+
+    // A row's id holds its position, so a kept row shows the same race.
+    m_races = new KeyedRowList(
+        {[this](const QString &id) { return buildRaceRow(id); }, [](QWidget *, const QString &) {}}, 0, this);
+    m_races->setObjectName(QStringLiteral("courseShelfRaces"));
+    column->addWidget(m_races);
+
+    connect(&m_shelf, &EventCourseShelf::changed, this, &EventCourseShelfPanel::showShelf);
+    connect(&m_course, &EventCourse::changed, this, &EventCourseShelfPanel::showPick);
+    showShelf();
+}
+
+void EventCourseShelfPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QCoro::connect(m_shelf.load(), this, [] {});
+}
+
+void EventCourseShelfPanel::showShelf()
+{
+    const bool loaded = m_shelf.isLoaded();
+    const bool empty = m_shelf.courses().isEmpty();
+    m_loadingRow->setVisible(!loaded);
+    m_failed->setVisible(loaded && empty);
+    m_picker->setVisible(loaded && !empty);
+    m_model->clear();
+    for (const ShelfCourse &course : m_shelf.courses()) {
+        auto *item = new QStandardItem(shelfCourseTitle(course));
+        item->setData(course.id, courseIdRole);
+        item->setEditable(false);
+        m_model->appendRow(item);
+    }
+    showPick();
+}
+
+void EventCourseShelfPanel::showPick()
+{
+    const std::optional<AreaPayload> &area = m_course.area();
+    const QString pickedId = area && area->routeId ? *area->routeId : QString();
+    const QModelIndexList match =
+        pickedId.isEmpty() ? QModelIndexList()
+                           : m_model->match(m_model->index(0, 0), courseIdRole, pickedId, 1, Qt::MatchExactly);
+    m_picker->setCurrentIndex(match.isEmpty() ? -1 : match.first().row());
+    QStringList ids;
+    if (!match.isEmpty()) {
+        for (qsizetype i = 0; i < m_course.races().size(); ++i)
+            ids.append(heldRaceId(i, m_course.races().at(i)));
+    }
+    m_races->setIds(ids);
+}
+
+void EventCourseShelfPanel::pickRow(int row)
+{
+    const QString id = m_model->index(row, 0).data(courseIdRole).toString();
+    if (const std::optional<ShelfCourse> course = m_shelf.course(id))
+        m_course.pick(*course);
+}
+
+QWidget *EventCourseShelfPanel::buildRaceRow(const QString &id)
+{
+    const int position = id.section(u':', 0, 0).toInt();
+    auto *row = shelfText(heldRaceText(m_course.races().value(position)), BrandFonts::caption(), BrandColor::ink(),
+                          m_races);
+    row->setObjectName(QStringLiteral("courseShelfRace"));
+    row->setContentsMargins(0, 2, 0, 2);
+    return row;
+}
