@@ -48,12 +48,14 @@ TEST_F(NominatimTest, ReverseFindsTheOutlineHoldingThePoint)
     struct Case {
         const char *where;
         const char *name; // nullptr: nothing found
+        bool outline;
     };
     const Case cases[] = {
-        {"lat=40.6650&lon=-73.9700", "Prospect Park"},            // inside, far from the centre
-        {"lat=40.7800&lon=-73.9650", "Central Park"},             // inside a multipolygon
-        {"lat=40.7100&lon=-73.9980", "Brooklyn Bridge"},          // no outline nearby: the nearest place
-        {"lat=48.8566&lon=2.3522", nullptr},
+        {"lat=40.6650&lon=-73.9700", "Prospect Park", true},       // inside, far from the centre
+        {"lat=40.7800&lon=-73.9650", "Central Park", true},        // inside a multipolygon
+        {"lat=40.7100&lon=-73.9980", "Brooklyn Bridge", false},    // no outline nearby: the nearest place
+        {"lat=40.7500&lon=-73.9900", "Madison Square Garden", false}, // beside an outline: not its outline
+        {"lat=48.8566&lon=2.3522", nullptr, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
@@ -66,6 +68,7 @@ TEST_F(NominatimTest, ReverseFindsTheOutlineHoldingThePoint)
             EXPECT_TRUE(place.value(QStringLiteral("display_name")).toString().startsWith(QLatin1String(c.name)));
         else
             EXPECT_EQ(place.value(QStringLiteral("error")).toString(), QStringLiteral("Unable to geocode"));
+        EXPECT_EQ(place.contains(QStringLiteral("geojson")), c.outline);
     }
 }
 

@@ -1,10 +1,12 @@
 // Gallery pages of the event editor: a new form, the venue results of a
 // search, a chosen venue with its pin circle on the map and both times on, a
-// date range, an end before the start, all time, the tag-friends card with
-// friends tagged and with no friends yet, a race course read from a GPX file
-// with its start and finish circles, and a file that held no course. Places
-// and map tiles
-// come from a stand-in cloud the gallery starts.
+// date range, an end before the start, and all time; the match area: an
+// area being drawn, an area drawn, a venue's building outline with its
+// cushion, the cushion circle of a venue without one, region results, a race
+// course read from a GPX file with its start and finish circles, and a file
+// that held no course; and the tag-friends card with friends tagged and with
+// no friends yet. Places and map tiles come from a stand-in cloud the gallery
+// starts.
 #include "gallery_registry.h"
 
 #include "account/friends_service.h"
@@ -34,6 +36,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,6 +175,7 @@ EventEditorView *editorPage(Editor state)
         return view;
     if (state == Editor::course || state == Editor::courseProblem) {
         editor.setEventName(QStringLiteral("Park Loop 10K"));
+        editor.area().selectAreaMode(EventAreaRules::AreaMode::gpx);
         editor.course().apply(GpxCourseFile::readBytes(parkCourseGpx(), QStringLiteral("park_loop-10k.gpx")));
         if (state == Editor::courseProblem)
             editor.course().apply(GpxCourseFile::readBytes("<gpx><wpt lat=\"40.7\" lon=\"-73.9\"/></gpx>",
@@ -216,6 +220,91 @@ QWidget *withTiles(EventEditorView *view)
     return view;
 }
 
+enum class Area { drawing, drawn, outline, cushionCircle, regionResults };
+
+// A square stroke round the point, about a kilometre a side.
+QList<GeoCoordinate> strokeAround(GeoCoordinate centre)
+{
+    constexpr double half = 0.005;
+    QList<GeoCoordinate> points;
+    const GeoCoordinate corners[] = {{centre.latitude - half, centre.longitude - half * 1.3},
+                                     {centre.latitude - half, centre.longitude + half * 1.3},
+                                     {centre.latitude + half, centre.longitude + half * 1.3},
+                                     {centre.latitude + half, centre.longitude - half * 1.3}};
+    for (int side = 0; side < 4; ++side) {
+        const GeoCoordinate from = corners[side];
+        const GeoCoordinate to = corners[(side + 1) % 4];
+        for (int step = 0; step < 6; ++step)
+            points.append({from.latitude + (to.latitude - from.latitude) * step / 6,
+                           from.longitude + (to.longitude - from.longitude) * step / 6});
+    }
+    return points;
+}
+
+EventEditorView *areaPage(Area state)
+{
+    auto fixture = std::make_shared<EditorFixture>();
+    auto *view = new EventEditorView({fixture->events, &fixture->archives, fixture->places, fixture->telemetry,
+                                      fixture->defaults, fixture->session, fixture->config},
+                                     std::nullopt);
+    QObject::connect(view, &QObject::destroyed, [fixture] {});
+    EventEditorController &editor = view->controller();
+    EventAreaController &area = editor.area();
+    editor.setEventName(QStringLiteral("Rooftop Set"));
+    if (state != Area::regionResults) {
+        editor.setSearchText(state == Area::cushionCircle ? QStringLiteral("Terminal 5")
+                                                           : QStringLiteral("Madison Square Garden"));
+        QCoro::connect(editor.searchVenues(), view, [] {});
+        QTest::qWaitFor([&] { return !editor.isSearching(); }, 10000);
+        editor.selectVenue(0);
+    }
+    switch (state) {
+    case Area::drawing:
+    case Area::drawn: {
+        area.selectAreaMode(EventAreaRules::AreaMode::draw);
+        area.setDrawTool(EventAreaRules::DrawTool::shape);
+        const QList<GeoCoordinate> stroke = strokeAround(*area.pin());
+        for (GeoCoordinate point : state == Area::drawing ? stroke.mid(0, 15) : stroke)
+            area.appendDrawPoint(point);
+        if (state == Area::drawn)
+            area.finishDrawing();
+        break;
+    }
+    case Area::outline:
+    case Area::cushionCircle:
+        area.selectAreaMode(EventAreaRules::AreaMode::venue);
+        QTest::qWaitFor([&] { return area.outlineChecked(); }, 10000);
+        break;
+    case Area::regionResults:
+        area.selectAreaMode(EventAreaRules::AreaMode::region);
+        area.setRegionQuery(QStringLiteral("Brooklyn"));
+        area.runRegionSearch();
+        QTest::qWaitFor([&] { return !area.isRegionSearching(); }, 10000);
+        break;
+    }
+    return view;
+}
+
+// The match-area card, scrolled into view.
+QWidget *showingArea(EventEditorView *view)
+{
+    withTiles(view);
+    if (auto *scroll = view->findChild<QScrollArea *>())
+        scroll->ensureWidgetVisible(view->findChild<QWidget *>(QStringLiteral("matchArea")), 0, 0);
+    return view;
+}
+
+const GalleryPage drawingPage("event_editor/area_drawing", editorSize, [] { return showingArea(areaPage(Area::drawing)); });
+const GalleryPage drawnPage("event_editor/area_drawn", editorSize, [] { return showingArea(areaPage(Area::drawn)); });
+const GalleryPage outlinePage("event_editor/venue_outline", editorSize, [] { return showingArea(areaPage(Area::outline)); });
+const GalleryPage cushionPage("event_editor/venue_cushion_circle", editorSize,
+                              [] { return showingArea(areaPage(Area::cushionCircle)); });
+const GalleryPage regionPage("event_editor/region_results", editorSize,
+                             [] { return showingArea(areaPage(Area::regionResults)); });
+const GalleryPage coursePage("event_editor/gpx_course", editorSize, [] { return showingArea(editorPage(Editor::course)); });
+const GalleryPage courseProblemPage("event_editor/gpx_course_problem", editorSize,
+                                    [] { return showingArea(editorPage(Editor::courseProblem)); });
+
 const GalleryPage freshPage("event_editor/new", editorSize, [] { return withTiles(editorPage(Editor::fresh)); });
 const GalleryPage resultsPage("event_editor/venue_results", editorSize, [] { return withTiles(editorPage(Editor::results)); });
 const GalleryPage chosenPage("event_editor/single_date_with_times", editorSize, [] { return withTiles(editorPage(Editor::chosen)); });
@@ -226,8 +315,5 @@ const GalleryPage taggedPage("event_editor/tag_friends", editorSize, [] { return
 const GalleryPage noFriendsPage("event_editor/tag_no_friends", editorSize,
                                 [] { return withTiles(editorPage(Editor::noFriends)); });
 const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return withTiles(editorPage(Editor::allTime)); });
-const GalleryPage coursePage("event_editor/gpx_course", editorSize, [] { return withTiles(editorPage(Editor::course)); });
-const GalleryPage courseProblemPage("event_editor/gpx_course_problem", editorSize,
-                                    [] { return withTiles(editorPage(Editor::courseProblem)); });
 
 } // namespace

@@ -129,13 +129,17 @@ void addNominatimRoutes(httplib::Server &server, QJsonArray gazetteer)
             return;
         }
         const bool withOutline = replies::param(request, "polygon_geojson") == QStringLiteral("1");
-        // The place whose outline holds the point, else the nearest one close by.
+        // The place whose outline holds the point, else the nearest one close
+        // by, named without its outline: the outline of a place beside the
+        // point is not the outline of what stands there.
         qsizetype best = -1;
+        bool holds = false;
         double bestDistance = kReverseReachKm;
         for (qsizetype i = 0; i < gazetteer.size(); ++i) {
             const QJsonObject place = gazetteer.at(i).toObject();
             if (placeContains(place, lon, lat)) {
                 best = i;
+                holds = true;
                 break;
             }
             const double d = distanceKm(lat, lon, place.value(QStringLiteral("lat")).toString().toDouble(),
@@ -148,6 +152,6 @@ void addNominatimRoutes(httplib::Server &server, QJsonArray gazetteer)
         if (best < 0)
             replies::json(response, 200, QJsonObject{{QStringLiteral("error"), QStringLiteral("Unable to geocode")}});
         else
-            replies::json(response, 200, hit(gazetteer.at(best).toObject(), best, withOutline));
+            replies::json(response, 200, hit(gazetteer.at(best).toObject(), best, withOutline && holds));
     });
 }

@@ -4,8 +4,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/keyed_row_list.h"
-#include "screens/event_editor/event_course.h"
-#include "screens/event_editor/event_course_shelf.h"
+#include "screens/event_editor/event_area_controller.h"
 #include "screens/event_editor/event_course_text.h"
 
 #include <QComboBox>
@@ -13,8 +12,6 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-
-#include <QCoroTask>
 
 namespace {
 
@@ -42,10 +39,9 @@ QString heldRaceId(qsizetype position, const HeldRace &race)
 
 } // namespace
 
-EventCourseShelfPanel::EventCourseShelfPanel(EventCourseShelf &shelf, EventCourse &course, QWidget *parent)
+EventCourseShelfPanel::EventCourseShelfPanel(EventAreaController &area, QWidget *parent)
     : QWidget(parent)
-    , m_shelf(shelf)
-    , m_course(course)
+    , m_area(area)
 {
     setObjectName(QStringLiteral("courseShelfPanel"));
     auto *column = new QVBoxLayout(this);
@@ -94,26 +90,21 @@ EventCourseShelfPanel::EventCourseShelfPanel(EventCourseShelf &shelf, EventCours
     m_races->setObjectName(QStringLiteral("courseShelfRaces"));
     column->addWidget(m_races);
 
-    connect(&m_shelf, &EventCourseShelf::changed, this, &EventCourseShelfPanel::showShelf);
-    connect(&m_course, &EventCourse::changed, this, &EventCourseShelfPanel::showPick);
+    connect(&m_area.courseShelf(), &EventCourseShelf::changed, this, &EventCourseShelfPanel::showShelf);
+    connect(&m_area, &EventAreaController::changed, this, &EventCourseShelfPanel::showPick);
     showShelf();
-}
-
-void EventCourseShelfPanel::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    QCoro::connect(m_shelf.load(), this, [] {});
 }
 
 void EventCourseShelfPanel::showShelf()
 {
-    const bool loaded = m_shelf.isLoaded();
-    const bool empty = m_shelf.courses().isEmpty();
+    const EventCourseShelf &shelf = m_area.courseShelf();
+    const bool loaded = shelf.isLoaded();
+    const bool empty = shelf.courses().isEmpty();
     m_loadingRow->setVisible(!loaded);
     m_failed->setVisible(loaded && empty);
     m_picker->setVisible(loaded && !empty);
     m_model->clear();
-    for (const ShelfCourse &course : m_shelf.courses()) {
+    for (const ShelfCourse &course : shelf.courses()) {
         auto *item = new QStandardItem(shelfCourseTitle(course));
         item->setData(course.id, courseIdRole);
         item->setEditable(false);
@@ -124,7 +115,7 @@ void EventCourseShelfPanel::showShelf()
 
 void EventCourseShelfPanel::showPick()
 {
-    const std::optional<AreaPayload> &area = m_course.area();
+    const std::optional<AreaPayload> &area = m_area.draft();
     const QString pickedId = area && area->routeId ? *area->routeId : QString();
     const QModelIndexList match =
         pickedId.isEmpty() ? QModelIndexList()
@@ -132,8 +123,8 @@ void EventCourseShelfPanel::showPick()
     m_picker->setCurrentIndex(match.isEmpty() ? -1 : match.first().row());
     QStringList ids;
     if (!match.isEmpty()) {
-        for (qsizetype i = 0; i < m_course.races().size(); ++i)
-            ids.append(heldRaceId(i, m_course.races().at(i)));
+        for (qsizetype i = 0; i < m_area.courseRaces().size(); ++i)
+            ids.append(heldRaceId(i, m_area.courseRaces().at(i)));
     }
     m_races->setIds(ids);
 }
@@ -141,14 +132,14 @@ void EventCourseShelfPanel::showPick()
 void EventCourseShelfPanel::pickRow(int row)
 {
     const QString id = m_model->index(row, 0).data(courseIdRole).toString();
-    if (const std::optional<ShelfCourse> course = m_shelf.course(id))
-        m_course.pick(*course);
+    if (const std::optional<ShelfCourse> course = m_area.courseShelf().course(id))
+        m_area.pickCourse(*course);
 }
 
 QWidget *EventCourseShelfPanel::buildRaceRow(const QString &id)
 {
     const int position = id.section(u':', 0, 0).toInt();
-    auto *row = shelfText(heldRaceText(m_course.races().value(position)), BrandFonts::caption(), BrandColor::ink(),
+    auto *row = shelfText(heldRaceText(m_area.courseRaces().value(position)), BrandFonts::caption(), BrandColor::ink(),
                           m_races);
     row->setObjectName(QStringLiteral("courseShelfRace"));
     row->setContentsMargins(0, 2, 0, 2);

@@ -2,23 +2,19 @@
 
 #include <QWidget>
 
-class EventCourse;
-class EventCourseShelf;
+class EventAreaController;
 class KeyedRowList;
 class QComboBox;
 class QLabel;
 class QStandardItemModel;
 
-// The course shelf panel: the shelf is fetched the first time the panel is
-// shown; meanwhile a progress row, then the courses to pick from (or why
-// there are none), and under the picked course the races held on it.
+// The course shelf panel: a progress row while the shelf is fetched, then
+// the courses to pick from (or why there are none), and under the picked
+// course the races held on it.
 class EventCourseShelfPanel : public QWidget {
     Q_OBJECT
 public:
-    EventCourseShelfPanel(EventCourseShelf &shelf, EventCourse &course, QWidget *parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    explicit EventCourseShelfPanel(EventAreaController &area, QWidget *parent = nullptr);
 
 private:
     void showShelf();
@@ -26,8 +22,7 @@ private:
     void pickRow(int row);
     QWidget *buildRaceRow(const QString &id);
 
-    EventCourseShelf &m_shelf;
-    EventCourse &m_course;
+    EventAreaController &m_area;
     QWidget *m_loadingRow;
     QLabel *m_failed;
     QStandardItemModel *m_model;

@@ -6,6 +6,7 @@
 #include "kit/fill_button.h"
 #include "kit/keyed_row_list.h"
 #include "kit/symbols.h"
+#include "screens/event_editor/event_area_controller.h"
 #include "screens/event_editor/event_course.h"
 #include "screens/event_editor/event_course_text.h"
 
@@ -37,11 +38,10 @@ QLabel *courseText(const QString &text, const QFont &font, const QColor &color, 
     return label;
 }
 
-QFont boldCaption()
+// Caption2 type, as the match area's other small titles and hints.
+QFont courseCaption2(QFont::Weight weight = QFont::Normal)
 {
-    QFont font = BrandFonts::caption();
-    font.setBold(true);
-    return font;
+    return BrandFonts::archivo(9, weight);
 }
 
 // The one local file a drag carries, if it carries exactly one.
@@ -79,7 +79,7 @@ EventCourseFilePanel::EventCourseFilePanel(EventCourse &course, QWidget *parent)
     m_choose->setFont(BrandFonts::archivo(13, QFont::DemiBold));
     connect(m_choose, &QPushButton::clicked, this, &EventCourseFilePanel::chooseFile);
     column->addWidget(m_choose);
-    column->addWidget(courseText(fileHint, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.6), this));
+    column->addWidget(courseText(fileHint, courseCaption2(), BrandColor::withOpacity(BrandColor::muted(), 0.6), this));
 
     m_readingRow = new QWidget(this);
     auto *reading = new QHBoxLayout(m_readingRow);
@@ -137,9 +137,9 @@ void EventCourseFilePanel::showState()
     m_problem->setVisible(m_course.problem().has_value());
 }
 
-EventCourseWidthSection::EventCourseWidthSection(EventCourse &course, QWidget *parent)
+EventCourseWidthSection::EventCourseWidthSection(EventAreaController &area, QWidget *parent)
     : QWidget(parent)
-    , m_course(course)
+    , m_area(area)
 {
     setObjectName(QStringLiteral("courseWidthSection"));
     auto *column = new QVBoxLayout(this);
@@ -159,7 +159,10 @@ EventCourseWidthSection::EventCourseWidthSection(EventCourse &course, QWidget *p
     m_label->setObjectName(QStringLiteral("courseLabel"));
     labelRow->addWidget(m_label, 1);
     column->addWidget(m_labelRow);
-    column->addWidget(courseText(widthTitle, boldCaption(), BrandColor::muted(), this));
+    m_daysNote = courseText(QString(), BrandFonts::caption(), BrandColor::fromHex(u"5D6F84"), this);
+    m_daysNote->setObjectName(QStringLiteral("courseDaysNote"));
+    column->addWidget(m_daysNote);
+    column->addWidget(courseText(widthTitle, courseCaption2(QFont::Bold), BrandColor::muted(), this));
 
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
@@ -173,7 +176,7 @@ EventCourseWidthSection::EventCourseWidthSection(EventCourse &course, QWidget *p
         m_widths->addButton(segment, int(choice));
         segments->addWidget(segment, 1);
     }
-    connect(m_widths, &QButtonGroup::idClicked, &m_course, &EventCourse::setWidthChoice);
+    connect(m_widths, &QButtonGroup::idClicked, &m_area, &EventAreaController::setWidthChoice);
     column->addLayout(segments);
 
     m_description = courseText(QString(), BrandFonts::caption(), BrandColor::brandBlue(), this);
@@ -186,7 +189,7 @@ EventCourseWidthSection::EventCourseWidthSection(EventCourse &course, QWidget *p
     m_pieces->setObjectName(QStringLiteral("coursePieces"));
     column->addWidget(m_pieces);
 
-    connect(&m_course, &EventCourse::changed, this, &EventCourseWidthSection::showState);
+    connect(&m_area, &EventAreaController::changed, this, &EventCourseWidthSection::showState);
     showState();
 }
 
@@ -209,18 +212,20 @@ QWidget *EventCourseWidthSection::buildPieceRow(const QString &id)
     remove->setIconSize(QSize(12, 12));
     remove->setAccessibleName(removePieceLabel(label));
     remove->setToolTip(removePieceLabel(label));
-    connect(remove, &QToolButton::clicked, &m_course, [this, position] { m_course.removePiece(position); });
+    connect(remove, &QToolButton::clicked, &m_area, [this, position] { m_area.removeAreaPiece(position); });
     line->addWidget(remove);
     return row;
 }
 
 void EventCourseWidthSection::showState()
 {
-    const std::optional<AreaPayload> &area = m_course.area();
+    const std::optional<AreaPayload> &area = m_area.draft();
     setVisible(area && area->kind == u"route");
-    m_label->setText(m_course.label().value_or(QString()));
-    m_labelRow->setVisible(m_course.label().has_value());
-    const int choice = m_course.widthChoice();
+    m_label->setText(m_area.courseLabel().value_or(QString()));
+    m_labelRow->setVisible(m_area.courseLabel().has_value());
+    m_daysNote->setText(m_area.courseDaysNote().value_or(QString()));
+    m_daysNote->setVisible(m_area.courseDaysNote().has_value());
+    const int choice = m_area.widthChoice();
     m_widths->button(choice)->setChecked(true);
     for (QAbstractButton *segment : m_widths->buttons()) {
         auto *fill = static_cast<FillButton *>(segment);

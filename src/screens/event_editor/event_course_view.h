@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class EventAreaController;
 class EventCourse;
 class FillButton;
 class KeyedRowList;
@@ -33,21 +34,23 @@ private:
     QLabel *m_problem;
 };
 
-// Under a route: its summary line, the counting-zone width picker with the
-// chosen width described, and a removable row for each of its start and
-// finish circles. Hidden while there is no route.
+// Under a route, drawn or read from a file: its summary line, the
+// counting-zone width picker with the chosen width described, and a
+// removable row for each of its start and finish circles. Hidden while the
+// area is no route.
 class EventCourseWidthSection : public QWidget {
     Q_OBJECT
 public:
-    explicit EventCourseWidthSection(EventCourse &course, QWidget *parent = nullptr);
+    explicit EventCourseWidthSection(EventAreaController &area, QWidget *parent = nullptr);
 
 private:
     void showState();
     QWidget *buildPieceRow(const QString &id);
 
-    EventCourse &m_course;
+    EventAreaController &m_area;
     QWidget *m_labelRow;
     QLabel *m_label;
+    QLabel *m_daysNote;
     QButtonGroup *m_widths;
     QLabel *m_description;
     KeyedRowList *m_pieces;

@@ -22,9 +22,10 @@ EventEditorController::EventEditorController(EventEditorServices services, std::
     : QObject(parent)
     , m_services(services)
     , m_owningArchiveId(owningArchiveId)
-    , m_course(new EventCourse(this))
-    , m_courseShelf(new EventCourseShelf(services.raceShelf, this))
+    , m_area(new EventAreaController(services.places, services.raceShelf, this))
+    , m_course(new EventCourse(*m_area, this))
 {
+    connect(m_area, &EventAreaController::changed, this, &EventEditorController::stateChanged);
     connect(m_course, &EventCourse::changed, this, &EventEditorController::stateChanged);
     m_dates.selectedDate = now;
     m_dates.endDate = now;
@@ -73,6 +74,7 @@ void EventEditorController::selectVenue(int row)
     m_selectedVenue = venue;
     m_venueName = venue.name.isEmpty() ? QStringLiteral("Unknown Venue") : venue.name;
     m_searchText = venue.name;
+    m_area->setVenue(EventAreaRules::ChosenVenue{venue.name, {venue.lat, venue.lon}});
     m_results.clear();
     m_searched = false;
     // A reply still on its way belongs to a search the choice has ended.
@@ -85,6 +87,7 @@ void EventEditorController::changeVenue()
 {
     m_selectedVenue.reset();
     m_searchText.clear();
+    m_area->setVenue(std::nullopt);
     emit stateChanged();
 }
 
@@ -130,15 +133,15 @@ void EventEditorController::setEndTime(const QDateTime &time)
     emit stateChanged();
 }
 
-void EventEditorController::setRadiusKm(double radiusKm)
-{
-    m_radiusKm = radiusKm;
-    emit stateChanged();
-}
-
 QList<Archive> EventEditorController::linkableArchives() const
 {
     return m_services.archives ? m_services.archives->allArchives() : QList<Archive>();
+}
+
+QList<EventAreaRules::AreaMode> EventEditorController::availableAreaModes() const
+{
+    return EventAreaRules::availableAreaModes(m_area->draft(), linkableArchives(), m_selectedArchiveIds,
+                                              m_services.archives != nullptr);
 }
 
 void EventEditorController::toggleArchiveLink(const QUuid &archiveId)
@@ -192,8 +195,9 @@ bool EventEditorController::isSignedIn() const
 
 bool EventEditorController::canSave() const
 {
-    return (m_selectedVenue.has_value() || EventAreaRules::hasDrawnArea(m_course->area()))
-        && !EventEditorText::isBackwardRange(m_dates);
+    const EventAreaRules::AreaFields area = m_area->fields();
+    const bool placed = m_selectedVenue || area.manualPin || EventAreaRules::hasDrawnArea(area);
+    return placed && !EventEditorText::isBackwardRange(m_dates);
 }
 
 ConcertShow EventEditorController::composedShow(const EventEditorText::EventTimes &times) const
@@ -201,29 +205,22 @@ ConcertShow EventEditorController::composedShow(const EventEditorText::EventTime
     ConcertShow show;
     show.id = QUuid::createUuid();
     show.eventName = m_eventName;
+    const EventAreaRules::AreaFields area = m_area->fields();
     show.venue = EventEditorText::venueDisplayName(m_selectedVenue ? std::optional(m_selectedVenue->name) : std::nullopt,
                                                    m_venueName);
     if (show.venue.isEmpty())
-        show.venue = EventAreaRules::areaLabel(m_course->area()).value_or(QString());
+        show.venue = EventAreaRules::areaLabel(area).value_or(QString());
     show.date = times.date;
     show.endDate = times.endDate;
     show.allTime = times.allTime;
     show.startTime = times.startTime;
     show.endTime = times.endTime;
-    show.latitude = m_selectedVenue ? m_selectedVenue->lat : 0;
-    show.longitude = m_selectedVenue ? m_selectedVenue->lon : 0;
-    show.radiusKm = m_radiusKm;
+    const GeoCoordinate place = EventAreaRules::areaCoordinate(area);
+    show.latitude = place.latitude;
+    show.longitude = place.longitude;
+    show.radiusKm = EventAreaRules::storedRadiusKm(area);
+    show.area = EventAreaRules::areaToStore(area);
     show.isEnabled = true;
-    // A course places the event at its start and matches along its line.
-    const std::optional<AreaPayload> &course = m_course->area();
-    const std::optional<GeoCoordinate> start =
-        EventAreaRules::hasDrawnArea(course) ? EventAreaRules::areaCoordinate(*course) : std::nullopt;
-    if (start) {
-        show.latitude = start->latitude;
-        show.longitude = start->longitude;
-        show.area = EventAreaRules::storedArea(*course, m_course->widthChoice(), m_selectedVenue);
-        show.radiusKm = EventAreaRules::storedRadiusKm(*show.area, *start, m_radiusKm);
-    }
     return show;
 }
 
@@ -239,7 +236,7 @@ std::optional<ConcertShow> EventEditorController::save()
         show.taggedFriends = m_taggedFriends;
 
     QList<ConcertShow> stored;
-    if (m_course->races().isEmpty()) {
+    if (m_area->courseRaces().isEmpty()) {
         commitShow(show, EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds,
                                                            m_owningArchiveId));
         m_services.telemetry.logEvent(QStringLiteral("event_created"),
@@ -267,16 +264,17 @@ std::optional<ConcertShow> EventEditorController::save()
 // made earlier in this save; the form's own event is not stored.
 QList<ConcertShow> EventEditorController::saveRaceDays(const ConcertShow &composed)
 {
-    const QString courseLabel = EventAreaRules::areaLabel(m_course->area()).value_or(QString());
+    const QString courseLabel = EventAreaRules::areaLabel(m_area->fields()).value_or(QString());
     const QString base = courseLabel.isEmpty() ? m_eventName : courseLabel;
     QList<ConcertShow> added = EventRaceDays::newRaceDays(
-        m_services.events.shows(), EventRaceDays::raceDayShows(composed, base, courseLabel, m_course->races()));
+        m_services.events.shows(), EventRaceDays::raceDayShows(composed, base, courseLabel, m_area->courseRaces()));
     const QList<QUuid> links =
         EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds, m_owningArchiveId);
     for (ConcertShow &show : added)
         commitShow(show, links);
-    if (const std::optional<QString> note = EventCourseText::savedRaceDaysNote(added.size(), m_course->races().size()))
-        m_course->setRaceDaysNote(*note);
+    if (const std::optional<QString> note =
+            EventCourseText::savedRaceDaysNote(added.size(), m_area->courseRaces().size()))
+        m_area->setCourseDaysNote(*note);
     m_services.telemetry.logEvent(QStringLiteral("course_events_created"),
                                   m_services.defaults.string(SessionStorage::userEmailKey),
                                   {{QStringLiteral("course"), courseLabel},
@@ -310,7 +308,7 @@ void EventEditorController::tellTaggedFriends(const ConcertShow &saved)
         EventTagRules::senderName(m_services.defaults.string(UsernameService::storageKey),
                                   m_services.defaults.string(SessionStorage::userEmailKey))};
     for (const TaggedFriend &friendTagged : m_taggedFriends)
-        QCoro::connect(tags.ledger.send(EventTagRules::tagNotice(friendTagged, saved, m_radiusKm, codes, sender,
+        QCoro::connect(tags.ledger.send(EventTagRules::tagNotice(friendTagged, saved, m_area->radiusKm(), codes, sender,
                                                                  tags.clock.now())),
                        &tags.ledger, [] {});
 }

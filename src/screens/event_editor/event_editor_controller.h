@@ -3,9 +3,9 @@
 #include "account/friend_records.h"
 #include "invites/place_search.h"
 #include "model/concert_show.h"
-#include "screens/event_editor/event_course.h"
-#include "screens/event_editor/event_course_shelf.h"
 #include "model/tagged_friend.h"
+#include "screens/event_editor/event_area_controller.h"
+#include "screens/event_editor/event_course.h"
 #include "screens/event_editor/event_editor_services.h"
 #include "screens/event_editor/event_editor_text.h"
 
@@ -24,7 +24,8 @@
 // The event editor's form and flows: the name, the venue found by a search
 // the user starts (Return or the button, never while typing, so the place
 // service sees at most what the user asked for), the date mode with its
-// times, the pin's radius, the race course, the archives to link and the
+// times, the match area (EventAreaController, into which EventCourse reads
+// course files), the archives to link, the friends to tag and the
 // save.
 //
 // Only the reply to the latest search is shown; an earlier one that arrives
@@ -75,13 +76,12 @@ public:
     void setHasEndTime(bool on);
     void setEndTime(const QDateTime &time);
 
-    double radiusKm() const { return m_radiusKm; }
-    void setRadiusKm(double radiusKm);
+    EventAreaController &area() const { return *m_area; }
+    // The area modes offered as buttons, by the archives linked.
+    QList<EventAreaRules::AreaMode> availableAreaModes() const;
 
-    // The race course read from a GPX file or picked from the shelf; with a
-    // course, the event matches along it instead of round the pin.
+    // Reads GPX course files into the match area.
     EventCourse &course() const { return *m_course; }
-    EventCourseShelf &courseShelf() const { return *m_courseShelf; }
 
     // Archive links: every archive of the manager, owned then joined.
     QList<Archive> linkableArchives() const;
@@ -100,7 +100,8 @@ public:
     CreateArchiveInputs groupArchiveInputs() const;
 
     bool isSignedIn() const;
-    // A place is chosen or a course loaded, and the dates are in order.
+    // A place is chosen, a pin placed or an area drawn, and the dates are in
+    // order.
     bool canSave() const;
     // Stores the event, links it into the owning and every selected archive,
     // queues the shared-record edits of owned ones and tells the tagged
@@ -138,10 +139,9 @@ private:
     bool m_searchFailed = false;
     quint64 m_searchGeneration = 0; // the latest search; older replies are dropped
     EventEditorText::DateFields m_dates;
-    double m_radiusKm = 1.0;
+    EventAreaController *m_area;
     QSet<QUuid> m_selectedArchiveIds;
     EventCourse *m_course;
-    EventCourseShelf *m_courseShelf;
     QList<TaggedFriend> m_taggedFriends;
     bool m_createFriendsArchive = false;
     std::optional<ConcertShow> m_saved;

@@ -7,12 +7,9 @@
 #include "kit/keyed_row_list.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/symbols.h"
-#include "map/map_overlays.h"
 #include "map/map_tile_source.h"
-#include "map/map_view.h"
-#include "screens/event_editor/event_area_rules.h"
-#include "screens/event_editor/event_course_view.h"
 #include "screens/event_editor/event_archive_link_row.h"
+#include "screens/event_editor/event_area_card.h"
 #include "screens/event_editor/event_tag_friends_card.h"
 
 #include <QButtonGroup>
@@ -25,24 +22,15 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
 
-#include <cmath>
 
 namespace {
 
 using namespace EventEditorText;
-
-constexpr int kRadiusSteps = 10; // the slider counts tenths of a kilometre
-constexpr double kMinRadiusKm = 0.1;
-constexpr double kMaxRadiusKm = 5.0;
-constexpr double kKmPerDegree = 111.32; // of latitude
-// Where the map opens before a venue is chosen: the event calendar's city.
-const MapRegion kStartRegion{{40.7580, -73.9855}, 0.12, 0.16};
 
 // A white card with rounded corners and the editor's inner margin.
 CardFrame *editorCard(QVBoxLayout *&column, QWidget *parent)
@@ -385,35 +373,9 @@ QWidget *EventEditorView::buildAreaCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    column->addWidget(cardTitle(QStringLiteral("camera.viewfinder"), matchAreaTitle, card));
-    m_map = new MapView(MapTileSource::forProgram(m_controller->services().config), card);
-    m_map->setObjectName(QStringLiteral("matchMap"));
-    m_map->setCornerRadius(12);
-    m_map->setMinimumHeight(220);
-    m_map->setRegion(kStartRegion);
-    column->addWidget(m_map);
-
-    auto *radiusRow = new QHBoxLayout;
-    radiusRow->addWidget(plainLabel(radiusLabel, BrandFonts::subheadline(), BrandColor::ink(), card));
-    m_radius = new QSlider(Qt::Horizontal, card);
-    m_radius->setObjectName(QStringLiteral("radius"));
-    m_radius->setAccessibleName(radiusLabel);
-    m_radius->setRange(int(kMinRadiusKm * kRadiusSteps), int(kMaxRadiusKm * kRadiusSteps));
-    m_radius->setValue(int(std::lround(m_controller->radiusKm() * kRadiusSteps)));
-    connect(m_radius, &QSlider::valueChanged, m_controller,
-            [this](int value) { m_controller->setRadiusKm(double(value) / kRadiusSteps); });
-    m_radiusText = plainLabel(QString(), BrandFonts::subheadline(), BrandColor::brandBlue(), card);
-    radiusRow->addWidget(m_radius, 1);
-    radiusRow->addWidget(m_radiusText);
-    column->addLayout(radiusRow);
-
-    EventCourse &course = m_controller->course();
-    column->addWidget(new EventCourseFilePanel(course, card));
-    column->addWidget(new EventCourseWidthSection(course, card));
-    connect(&course, &EventCourse::loaded, this, [this] {
-        if (const std::optional<MapRegion> framed = EventAreaRules::framedRegion(*m_controller->course().area()))
-            m_map->setRegion(*framed);
-    });
+    m_areaCard = new EventAreaCard(m_controller->area(), m_controller->course(),
+                                   MapTileSource::forProgram(m_controller->services().config), card);
+    column->addWidget(m_areaCard);
     return card;
 }
 
@@ -467,6 +429,11 @@ void EventEditorView::openGroupArchive()
     connect(frame, &QDialog::finished, this, &EventEditorView::closeRequested);
 }
 
+MapView *EventEditorView::map() const
+{
+    return m_areaCard->map();
+}
+
 void EventEditorView::search()
 {
     QCoro::connect(m_controller->searchVenues(), this, [] {});
@@ -487,7 +454,11 @@ bool EventEditorView::eventFilter(QObject *watched, QEvent *event)
 void EventEditorView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        emit closeRequested();
+        // Escape while drawing drops the stroke; the sheet stays.
+        if (m_controller->area().drawTool() != EventAreaRules::DrawTool::off)
+            m_controller->area().cancelDrawing();
+        else
+            emit closeRequested();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_controller->canSave()) {
@@ -563,8 +534,7 @@ void EventEditorView::showState()
     m_hasStart->setChecked(dates.hasStartTime);
     m_hasEnd->setChecked(dates.hasEndTime);
 
-    m_radiusText->setText(radiusText(c.radiusKm()));
-    showMap();
+    m_areaCard->setOfferedModes(c.availableAreaModes());
 
     if (m_archives)
         m_archives->setIds(m_archives->ids());
@@ -578,31 +548,4 @@ void EventEditorView::showState()
     m_save->setColors(canSave ? BrandColor::card() : BrandColor::withOpacity(BrandColor::card(), 0.3),
                       canSave ? BrandColor::brandBlue() : BrandColor::withOpacity(BrandColor::muted(), 0.5));
     m_signInNote->setVisible(!c.isSignedIn());
-}
-
-void EventEditorView::showMap()
-{
-    const std::optional<VenueHit> &venue = m_controller->selectedVenue();
-    MapOverlays overlays;
-    // A course is drawn with its start and finish circles and framed when it
-    // loads; the pin's circle no longer counts.
-    if (const std::optional<AreaPayload> &course = m_controller->course().area();
-        EventAreaRules::hasDrawnArea(course)) {
-        for (const GeoPosition &point : course->geo->line.value_or(QList<GeoPosition>())) {
-            if (point.size() >= 2)
-                overlays.route.append({point[1], point[0]});
-        }
-        for (const AreaPiecePayload &piece : course->pieces.value_or(QList<AreaPiecePayload>()))
-            overlays.pieces.append(MapCircle{{piece.lat, piece.lon}, piece.radiusKm.value_or(0.15) * 1000});
-    } else if (venue) {
-        overlays.pin = MapCircle{{venue->lat, venue->lon}, m_controller->radiusKm() * 1000};
-        // The circle fills about half the map's height whatever its radius.
-        const double latitudeSpan = m_controller->radiusKm() * 4 / kKmPerDegree;
-        const double longitudeSpan = latitudeSpan / std::max(0.1, std::cos(venue->lat * M_PI / 180));
-        const MapRegion framed{{venue->lat, venue->lon}, latitudeSpan, longitudeSpan};
-        if (m_map->region() != framed)
-            m_map->setRegion(framed);
-    }
-    if (m_map->overlays() != overlays)
-        m_map->setOverlays(overlays);
 }

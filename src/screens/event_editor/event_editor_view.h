@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class EventAreaCard;
 class EventTagFriendsCard;
 class FillButton;
 class KeyedRowList;
@@ -18,7 +19,6 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QSlider;
 class QTimeEdit;
 
 // The event editor's content: the name, venue, date, times, match-area,
@@ -37,7 +37,7 @@ public:
                                  std::function<void(const ConcertShow &)> onCreated = {});
 
     EventEditorController &controller() const { return *m_controller; }
-    MapView *map() const { return m_map; }
+    MapView *map() const;
 
 Q_SIGNALS:
     void closeRequested();
@@ -59,7 +59,6 @@ private:
     void openGroupArchive();
     void search();
     void showState();
-    void showMap();
 
     EventEditorController *m_controller;
     QLineEdit *m_name = nullptr;
@@ -84,9 +83,7 @@ private:
     QTimeEdit *m_start = nullptr;
     QCheckBox *m_hasEnd = nullptr;
     QTimeEdit *m_end = nullptr;
-    QSlider *m_radius = nullptr;
-    QLabel *m_radiusText = nullptr;
-    MapView *m_map = nullptr;
+    EventAreaCard *m_areaCard = nullptr;
     KeyedRowList *m_archives = nullptr;
     EventTagFriendsCard *m_tagCard = nullptr;
     FillButton *m_save = nullptr;

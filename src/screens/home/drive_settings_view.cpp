@@ -9,120 +9,16 @@
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
+#include "screens/home/archive_entry_parts.h"
 #include "screens/home/drive_settings_text.h"
 #include "screens/home/home_sheet_page.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
 
 namespace {
-
-// An archive row: the card's folder symbol, the archive's lines (name,
-// festival when it has one, the owner line) and a chevron, on a white
-// rounded face. A push button, so it takes the focus and answers Return.
-class DriveArchiveRow : public QPushButton {
-public:
-    DriveArchiveRow(bool owned, QWidget *parent = nullptr)
-        : QPushButton(parent)
-        , m_owned(owned)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setAutoDefault(false);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    const Archive &archive() const { return m_archive; }
-    void setArchive(const Archive &archive)
-    {
-        m_archive = archive;
-        m_lines = DriveSettingsText::archiveLines(archive, m_owned);
-        setText(m_lines.name); // the accessible name
-        updateGeometry();
-        update();
-    }
-
-    QSize sizeHint() const override
-    {
-        int height = QFontMetrics(nameFont()).height() + QFontMetrics(bylineFont()).height() + lineSpacing;
-        if (m_lines.festival)
-            height += QFontMetrics(BrandFonts::caption()).height() + lineSpacing;
-        return {240, std::max(height, symbolSide) + 2 * padding};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = rect();
-        QPainterPath face;
-        face.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(face, BrandColor::card());
-        painter.strokePath(face, QPen(BrandColor::hairline(), 1));
-        if (isEnabled() && (isDown() || underMouse()))
-            painter.fillPath(face, BrandColor::withOpacity(BrandColor::ink(), isDown() ? 0.08 : 0.04));
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
-            painter.strokePath(face, QPen(BrandColor::withOpacity(BrandColor::brandGold(), 0.9), 2));
-
-        const QRectF content = area.adjusted(padding, padding, -padding, -padding);
-        paintSymbol(painter, m_owned ? QStringLiteral("folder.circle.fill") : QStringLiteral("shared.with.you"),
-                    QRectF(content.left(), content.center().y() - symbolSide / 2.0, symbolSide, symbolSide),
-                    BrandColor::brandBlue());
-        const qreal chevron = 10;
-        paintSymbol(painter, QStringLiteral("chevron.right"),
-                    QRectF(content.right() - chevron, content.center().y() - chevron / 2, chevron, chevron),
-                    BrandColor::withOpacity(BrandColor::muted(), 0.4));
-
-        const qreal left = content.left() + symbolSide + 12;
-        const qreal width = content.right() - chevron - 12 - left;
-        const auto line = [&](qreal top, const QString &text, const QFont &font, const QColor &color) {
-            const QFontMetricsF metrics(font);
-            painter.setFont(font);
-            painter.setPen(color);
-            painter.drawText(QRectF(left, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(text, Qt::ElideRight, width));
-            return top + metrics.height() + lineSpacing;
-        };
-        qreal top = area.center().y() - (sizeHint().height() - 2 * padding) / 2.0;
-        top = line(top, m_lines.name, nameFont(), BrandColor::ink());
-        if (m_lines.festival)
-            top = line(top, *m_lines.festival, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7));
-        line(top, m_lines.byline, bylineFont(), BrandColor::withOpacity(BrandColor::muted(), 0.5));
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (!pressOnReturn(*this, event))
-            QPushButton::keyPressEvent(event);
-    }
-
-private:
-    static QFont nameFont() { return BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::Bold); }
-    static QFont bylineFont() { return BrandFonts::archivo(10); }
-
-    static constexpr int padding = 10;
-    static constexpr int symbolSide = 20;
-    static constexpr int lineSpacing = 2;
-
-    bool m_owned;
-    Archive m_archive;
-    DriveSettingsText::ArchiveLines m_lines;
-};
-
-QVBoxLayout *driveCardColumn(CardFrame *card, int spacing)
-{
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(spacing);
-    return column;
-}
 
 // The archives by their rows' ids, and the ids in the list's order: one row
 // per archive even when a list names one twice.
@@ -161,7 +57,7 @@ DriveSettingsView::DriveSettingsView(Services services, QWidget *parent)
 QWidget *DriveSettingsView::buildAccountCard()
 {
     auto *card = new CardFrame(16);
-    QVBoxLayout *column = driveCardColumn(card, 12);
+    QVBoxLayout *column = archiveCardColumn(card, 12);
 
     m_signedInRow = new QWidget;
     auto *row = new QHBoxLayout(m_signedInRow);
@@ -214,7 +110,7 @@ QWidget *DriveSettingsView::buildArchiveCard(bool owned)
 {
     auto *card = new CardFrame(16);
     card->setObjectName(owned ? QStringLiteral("driveSettingsOwned") : QStringLiteral("driveSettingsJoined"));
-    QVBoxLayout *column = driveCardColumn(card, 12);
+    QVBoxLayout *column = archiveCardColumn(card, 12);
     column->addWidget(symbolText(owned ? QStringLiteral("folder.fill") : QStringLiteral("person.2.fill"),
                                  owned ? DriveSettingsText::myArchives : DriveSettingsText::joinedArchives,
                                  BrandFonts::headline(), BrandColor::ink()));
@@ -224,12 +120,13 @@ QWidget *DriveSettingsView::buildArchiveCard(bool owned)
     auto *rows = new KeyedRowList(
         {
             .create =
-                [this, owned](const QString &) {
-                    auto *row = new DriveArchiveRow(owned);
-                    connect(row, &QPushButton::clicked, this, [this, row] {
+                [this, owned](const QString &id) {
+                    auto *row = new ArchiveEntryRow(
+                        {.padding = 10, .symbolSide = 20, .lineSpacing = 2, .cornerRadius = 10, .minimumWidth = 240});
+                    connect(row, &QPushButton::clicked, this, [this, owned, id] {
                         // The detail is a page of the main window: this sheet
                         // makes way for it.
-                        const Archive archive = row->archive();
+                        const Archive archive = (owned ? m_ownedById : m_joinedById).value(id);
                         Q_EMIT closeRequested();
                         m_showArchive(archive);
                     });
@@ -237,9 +134,15 @@ QWidget *DriveSettingsView::buildArchiveCard(bool owned)
                 },
             .update =
                 [this, owned](QWidget *row, const QString &id) {
-                    auto *archiveRow = static_cast<DriveArchiveRow *>(row);
+                    auto *archiveRow = static_cast<ArchiveEntryRow *>(row);
                     archiveRow->setObjectName(QStringLiteral("driveArchive_") + id);
-                    archiveRow->setArchive((owned ? m_ownedById : m_joinedById).value(id));
+                    const DriveSettingsText::ArchiveLines lines =
+                        DriveSettingsText::archiveLines((owned ? m_ownedById : m_joinedById).value(id), owned);
+                    archiveRow->setLines(
+                        {.symbol = owned ? QStringLiteral("folder.circle.fill") : QStringLiteral("shared.with.you"),
+                         .name = lines.name,
+                         .festival = lines.festival,
+                         .detail = lines.byline});
                     archiveRow->setEnabled(bool(m_showArchive));
                 },
         },
@@ -256,23 +159,15 @@ QWidget *DriveSettingsView::buildArchiveButtons()
     auto *column = new QVBoxLayout(buttons);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const auto add = [&](HomeSheet sheet, const QString &symbol, const QString &text, const QString &name,
-                         const QColor &fill, const QColor &label) {
+    const auto add = [&](ArchiveEntry kind, HomeSheet sheet, const QString &name) {
         if (!m_sheets.contains(sheet))
             return;
-        auto *button = new FillButton(text);
-        button->setObjectName(name);
-        button->setColors(fill, label);
-        button->setCornerRadius(12);
-        button->setLeadingSymbol(symbol);
-        button->setFont(BrandFonts::archivo(14, QFont::Medium));
+        FillButton *button = archiveEntryButton(kind, name);
         connect(button, &QPushButton::clicked, this, [this, sheet] { openSheet({.sheet = sheet}); });
         column->addWidget(button);
     };
-    add(HomeSheet::CreateArchive, QStringLiteral("plus.circle.fill"), DriveSettingsText::createArchive,
-        QStringLiteral("driveSettingsCreate"), BrandColor::card(), BrandColor::brandBlue());
-    add(HomeSheet::JoinArchive, QStringLiteral("ticket.fill"), DriveSettingsText::joinArchive,
-        QStringLiteral("driveSettingsJoin"), BrandColor::withOpacity(BrandColor::ink(), 0.2), BrandColor::ink());
+    add(ArchiveEntry::create, HomeSheet::CreateArchive, QStringLiteral("driveSettingsCreate"));
+    add(ArchiveEntry::join, HomeSheet::JoinArchive, QStringLiteral("driveSettingsJoin"));
     return buttons;
 }
 

@@ -1,42 +1,11 @@
 // The race course's pure rules: how a loaded course is announced, the
-// counting-zone widths, what the save makes of a route or an area, and the
-// race days of a shelf course.
+// counting-zone widths, and the race days of a shelf course. What the save
+// makes of a route is the area rules'.
 #include "model/app_calendar.h"
-#include "screens/event_editor/event_area_rules.h"
 #include "screens/event_editor/event_course_text.h"
 #include "screens/event_editor/event_race_days.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-AreaPayload routeArea(QList<GeoPosition> line, std::optional<QList<AreaPiecePayload>> pieces = std::nullopt)
-{
-    AreaPayload area;
-    area.kind = QStringLiteral("route");
-    area.label = QStringLiteral("city half 2024");
-    GeoPayload geo;
-    geo.type = QStringLiteral("LineString");
-    geo.line = std::move(line);
-    area.geo = geo;
-    area.pieces = std::move(pieces);
-    return area;
-}
-
-AreaPayload drawnSquare()
-{
-    AreaPayload area;
-    area.kind = QStringLiteral("draw");
-    GeoPayload geo;
-    geo.type = QStringLiteral("Polygon");
-    geo.polygon = QList<GeoRing>{{{-74, 40}, {-73, 40}, {-73, 41}, {-74, 41}, {-74, 40}}};
-    area.geo = geo;
-    return area;
-}
-
-const VenueHit kGardenVenue{QStringLiteral("Madison Square Garden"), QStringLiteral("New York"), 40.7505, -73.9934};
-
-} // namespace
 
 TEST(EventCourseRules, ALoadedCourseIsAnnouncedInMilesOrKilometres)
 {
@@ -60,62 +29,6 @@ TEST(EventCourseRules, EachWidthChoiceStoresItsBlocksEachSide)
     for (int choice = 0; choice < 4; ++choice)
         EXPECT_DOUBLE_EQ(EventCourseText::widthKm(choice), expected[choice]) << choice;
     EXPECT_DOUBLE_EQ(EventCourseText::widthKm(7), 0.08); // out of range: the default
-}
-
-TEST(EventCourseRules, ARouteIsStoredWithItsWidthFromItsStartAndWithoutARadius)
-{
-    const AreaPayload route = routeArea({{-73.97, 40.66}, {-73.965, 40.67}});
-    const AreaPayload stored = EventAreaRules::storedArea(route, 3, std::nullopt);
-    EXPECT_EQ(stored.widthKm, 0.24);
-    EXPECT_EQ(stored.geo, route.geo);
-    EXPECT_FALSE(stored.pieces);
-
-    const std::optional<GeoCoordinate> start = EventAreaRules::areaCoordinate(route);
-    ASSERT_TRUE(start);
-    EXPECT_EQ(*start, (GeoCoordinate{40.66, -73.97}));
-    EXPECT_EQ(EventAreaRules::storedRadiusKm(route, *start, 1.0), 0);
-
-    // Any other area is placed at its box's centre and reaches its farthest corner.
-    const std::optional<GeoCoordinate> centre = EventAreaRules::areaCoordinate(drawnSquare());
-    ASSERT_TRUE(centre);
-    EXPECT_EQ(*centre, (GeoCoordinate{40.5, -73.5}));
-    EXPECT_NEAR(EventAreaRules::storedRadiusKm(drawnSquare(), *centre, 1.0), 69.9, 0.5);
-}
-
-TEST(EventCourseRules, AChosenVenueAddsItsOwnCircleOnce)
-{
-    const QList<AreaPiecePayload> startFinish{{40.66, -73.97, 0.15, QStringLiteral("Start area")},
-                                              {40.67, -73.965, 0.3, QStringLiteral("Finish & gather area")}};
-    const AreaPayload stored =
-        EventAreaRules::storedArea(routeArea({{-73.97, 40.66}, {-73.965, 40.67}}, startFinish), 1, kGardenVenue);
-    ASSERT_TRUE(stored.pieces);
-    ASSERT_EQ(stored.pieces->size(), 3);
-    EXPECT_EQ(stored.pieces->last(), (AreaPiecePayload{40.7505, -73.9934, 0.25, QStringLiteral("Madison Square Garden")}));
-
-    // Stored again, the venue's circle is there already.
-    EXPECT_EQ(EventAreaRules::storedArea(stored, 1, kGardenVenue).pieces, stored.pieces);
-    // A venue without a name is "Venue"; a building outline gets no circle.
-    VenueHit unnamed = kGardenVenue;
-    unnamed.name.clear();
-    EXPECT_EQ(EventAreaRules::storedArea(drawnSquare(), 1, unnamed).pieces->first().label, u"Venue");
-    AreaPayload outline = drawnSquare();
-    outline.kind = QStringLiteral("venue");
-    EXPECT_FALSE(EventAreaRules::storedArea(outline, 1, kGardenVenue).pieces);
-}
-
-TEST(EventCourseRules, TheMapFramesTheAreaWithAMargin)
-{
-    const std::optional<MapRegion> framed =
-        EventAreaRules::framedRegion(routeArea({{-73.97, 40.66}, {-73.96, 40.68}}));
-    ASSERT_TRUE(framed);
-    EXPECT_NEAR(framed->center.latitude, 40.67, 1e-9);
-    EXPECT_NEAR(framed->center.longitude, -73.965, 1e-9);
-    EXPECT_NEAR(framed->latitudeSpan, 0.028, 1e-9);
-    EXPECT_NEAR(framed->longitudeSpan, 0.014, 1e-9);
-
-    // A straight north-south line still gets some width; one point is no frame.
-    EXPECT_DOUBLE_EQ(EventAreaRules::framedRegion(routeArea({{-73.97, 40.66}, {-73.97, 40.68}}))->longitudeSpan, 0.004);
-    EXPECT_FALSE(EventAreaRules::framedRegion(routeArea({{-73.97, 40.66}})));
 }
 
 TEST(EventCourseRules, AShelfCourseIsTitledAndItsRaceDaysAnnounced)
@@ -170,7 +83,10 @@ TEST(EventCourseRules, EachHeldRaceWithADateBecomesALockedRaceDayOfTheCourse)
     course.latitude = 40.6033;
     course.longitude = -74.0596;
     course.radiusKm = 0;
-    course.area = routeArea({{-74.0596, 40.6033}, {-73.97, 40.77}});
+    AreaPayload route;
+    route.kind = QStringLiteral("route");
+    route.label = QStringLiteral("NYC Marathon");
+    course.area = route;
     const QList<ConcertShow> days = EventRaceDays::raceDayShows(
         course, QStringLiteral("NYC Marathon"), QStringLiteral("NYC Marathon"),
         {{"2024", "2024-11-03", "", "8:00", "17:00"}, {"", "2023-11", "no day", "", ""}, {"", "2023-11-05", "\tCool ", "", ""}});

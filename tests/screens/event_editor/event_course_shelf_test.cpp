@@ -13,6 +13,7 @@
 #include "platform/database_client.h"
 #include "platform/host_request_pacer.h"
 #include "platform/http_client.h"
+#include "screens/event_editor/event_area_controller.h"
 #include "screens/event_editor/event_course_shelf_view.h"
 #include "screens/event_editor/event_course_text.h"
 #include "screens/event_editor/event_editor_controller.h"
@@ -71,13 +72,20 @@ protected:
         return services;
     }
 
-    // The demo shelf's marathon, picked in a loaded shelf.
+    // The shelf mode chosen and its shelf fetched.
+    static void openShelf(EventEditorController &editor)
+    {
+        editor.area().selectAreaMode(EventAreaRules::AreaMode::library);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.area().courseShelf().isLoaded(); }, 10000));
+    }
+
+    // The demo shelf's marathon, picked in the shelf mode.
     static void pickMarathon(EventEditorController &editor)
     {
-        runTask(editor.courseShelf().load());
-        const std::optional<ShelfCourse> marathon = editor.courseShelf().course(QStringLiteral("nyc-marathon"));
+        openShelf(editor);
+        const std::optional<ShelfCourse> marathon = editor.area().courseShelf().course(QStringLiteral("nyc-marathon"));
         ASSERT_TRUE(marathon);
-        editor.course().pick(*marathon);
+        editor.area().pickCourse(*marathon);
     }
 
     static int shelfReads()
@@ -115,26 +123,29 @@ TEST_F(EventCourseShelfTest, APickedCourseBecomesTheRouteWithItsHeldRaces)
     EventEditorController editor(services(), std::nullopt);
     pickMarathon(editor);
 
-    const EventCourse &course = editor.course();
-    ASSERT_TRUE(course.area());
-    EXPECT_EQ(course.area()->kind, u"route");
-    EXPECT_EQ(course.area()->label, u"New York City Marathon");
-    EXPECT_EQ(course.area()->routeId, u"nyc-marathon");
-    EXPECT_EQ(course.area()->geo->line->size(), 5);
-    ASSERT_EQ(course.area()->pieces->size(), 2);
-    EXPECT_EQ(course.area()->pieces->at(0), (AreaPiecePayload{40.6033, -74.0596, 0.15, QStringLiteral("Start area")}));
-    EXPECT_EQ(course.label(), u"New York City Marathon — Five boroughs · 42.2 km");
-    EXPECT_EQ(course.races().size(), 2);
-    EXPECT_EQ(course.raceDaysNote(), u"2 race days will be added when you save.");
+    const EventAreaController &area = editor.area();
+    ASSERT_TRUE(area.draft());
+    EXPECT_EQ(area.draft()->kind, u"route");
+    EXPECT_EQ(area.draft()->label, u"New York City Marathon");
+    EXPECT_EQ(area.draft()->routeId, u"nyc-marathon");
+    EXPECT_EQ(area.draft()->geo->line->size(), 5);
+    ASSERT_EQ(area.draft()->pieces->size(), 2);
+    EXPECT_EQ(area.draft()->pieces->at(0), (AreaPiecePayload{40.6033, -74.0596, 0.15, QStringLiteral("Start area")}));
+    EXPECT_EQ(area.courseLabel(), u"New York City Marathon — Five boroughs · 42.2 km");
+    EXPECT_EQ(area.pin(), (GeoCoordinate{40.6033, -74.0596})); // no venue: the pin moves to the start
+    EXPECT_EQ(area.courseRaces().size(), 2);
+    EXPECT_EQ(area.courseDaysNote(), u"2 race days will be added when you save.");
     EXPECT_TRUE(editor.canSave());
 
-    // A course file read next is a course of its own, without race days.
-    editor.course().apply(GpxCourseFile::readBytes(
-        "<gpx><trk><trkseg><trkpt lat=\"40.7\" lon=\"-73.9\"/><trkpt lat=\"40.71\" lon=\"-73.9\"/></trkseg></trk></gpx>",
-        QStringLiteral("loop.gpx")));
-    EXPECT_FALSE(course.area()->routeId);
-    EXPECT_TRUE(course.races().isEmpty());
-    EXPECT_FALSE(course.raceDaysNote());
+    // The shelf's button again keeps the course and its races; another mode drops them.
+    editor.area().selectAreaMode(EventAreaRules::AreaMode::library);
+    EXPECT_EQ(area.draft()->routeId, u"nyc-marathon");
+    EXPECT_EQ(area.courseRaces().size(), 2);
+    editor.area().selectAreaMode(EventAreaRules::AreaMode::gpx);
+    EXPECT_FALSE(area.draft());
+    EXPECT_TRUE(area.courseRaces().isEmpty());
+    EXPECT_FALSE(area.courseDaysNote());
+    EXPECT_FALSE(area.pin());
 }
 
 TEST_F(EventCourseShelfTest, ACourseSaveStoresOneLockedEventPerRaceDayNotStoredYet)
@@ -166,14 +177,14 @@ TEST_F(EventCourseShelfTest, ACourseSaveStoresOneLockedEventPerRaceDayNotStoredY
         EXPECT_EQ(day.archiveId, shelfArchive().id);
     }
     EXPECT_EQ(archives.archive(shelfArchive().id)->eventIds, (QList<QUuid>{stored[0].id, stored[1].id}));
-    EXPECT_EQ(editor.course().raceDaysNote(), u"2 race days will be added when you save."); // all were added
+    EXPECT_EQ(editor.area().courseDaysNote(), u"2 race days will be added when you save."); // all were added
 
     // The same course again adds nothing and says so.
     EventEditorController again(services(), std::nullopt);
     pickMarathon(again);
     ASSERT_TRUE(again.save());
     EXPECT_EQ(events.shows(), stored);
-    EXPECT_EQ(again.course().raceDaysNote(), u"Those race days are already in your events — nothing added.");
+    EXPECT_EQ(again.area().courseDaysNote(), u"Those race days are already in your events — nothing added.");
 }
 
 TEST_F(EventCourseShelfTest, ACourseListingOneDayTwiceAddsItOnceAndCountsTheRest)
@@ -184,11 +195,12 @@ TEST_F(EventCourseShelfTest, ACourseListingOneDayTwiceAddsItOnceAndCountsTheRest
                        {{-73.99, 40.70}, {-73.98, 40.71}},
                        {{"2024", "2024-05-18", "", "", ""}, {"2024b", "2024-5-18", "", "", ""}, {"", "2024-05", "", "", ""}}};
     EventEditorController editor(services(), std::nullopt);
-    editor.course().pick(course);
+    openShelf(editor);
+    editor.area().pickCourse(course);
     ASSERT_TRUE(editor.save());
     ASSERT_EQ(events.shows().size(), 1);
     EXPECT_EQ(EventRaceDays::raceDayKey(events.shows().first()), u"Bridge Run|2024-5-18");
-    EXPECT_EQ(editor.course().raceDaysNote(), u"Added 1; 2 were already in your events.");
+    EXPECT_EQ(editor.area().courseDaysNote(), u"Added 1; 2 were already in your events.");
 }
 
 TEST_F(EventCourseShelfTest, ACourseWithoutHeldRacesSavesTheFormsOneEvent)
@@ -196,8 +208,9 @@ TEST_F(EventCourseShelfTest, ACourseWithoutHeldRacesSavesTheFormsOneEvent)
     ShelfCourse course{QStringLiteral("new"), QStringLiteral("Park Loop"), QString(), {{-73.97, 40.77}, {-73.96, 40.78}}, {}};
     EventEditorController editor(services(), std::nullopt);
     editor.setEventName(QStringLiteral("Loop"));
-    editor.course().pick(course);
-    EXPECT_EQ(editor.course().raceDaysNote(),
+    openShelf(editor);
+    editor.area().pickCourse(course);
+    EXPECT_EQ(editor.area().courseDaysNote(),
               u"No race days on file for this course yet — add the event yourself below.");
     const std::optional<ConcertShow> saved = editor.save();
     ASSERT_TRUE(saved);
@@ -209,14 +222,15 @@ TEST_F(EventCourseShelfTest, ACourseWithoutHeldRacesSavesTheFormsOneEvent)
 TEST_F(EventCourseShelfTest, ThePanelLoadsTheShelfOnceAndPicksACourse)
 {
     EventEditorController editor(services(), std::nullopt);
-    EventCourseShelfPanel panel(editor.courseShelf(), editor.course());
+    EventCourseShelfPanel panel(editor.area());
     auto *loading = panel.findChild<QWidget *>(QStringLiteral("courseShelfLoading"));
     auto *failed = panel.findChild<QLabel *>(QStringLiteral("courseShelfFailed"));
     auto *picker = panel.findChild<QComboBox *>(QStringLiteral("courseShelfPicker"));
     panel.show();
+    editor.area().selectAreaMode(EventAreaRules::AreaMode::library);
     EXPECT_TRUE(loading->isVisible());
     EXPECT_FALSE(picker->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.courseShelf().isLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.area().courseShelf().isLoaded(); }, 10000));
     EXPECT_FALSE(loading->isVisible());
     EXPECT_FALSE(failed->isVisible());
     ASSERT_TRUE(picker->isVisible());
@@ -227,34 +241,35 @@ TEST_F(EventCourseShelfTest, ThePanelLoadsTheShelfOnceAndPicksACourse)
 
     picker->setCurrentIndex(1);
     emit picker->activated(1);
-    EXPECT_EQ(editor.course().area()->routeId, u"nyc-marathon");
+    EXPECT_EQ(editor.area().draft()->routeId, u"nyc-marathon");
     const QList<QLabel *> races = panel.findChildren<QLabel *>(QStringLiteral("courseShelfRace"));
     ASSERT_EQ(races.size(), 2);
     EXPECT_EQ(races[0]->text(), u"2024-11-03 · 2024");
 
-    // Shown again, the shelf is not fetched again.
+    // Chosen again, the shelf is not fetched again.
     const int reads = shelfReads();
-    panel.hide();
-    panel.show();
+    editor.area().selectAreaMode(EventAreaRules::AreaMode::pin);
+    EXPECT_EQ(picker->currentIndex(), -1);
+    editor.area().selectAreaMode(EventAreaRules::AreaMode::library);
     QTest::qWait(50);
     EXPECT_EQ(shelfReads(), reads);
-    EXPECT_EQ(picker->currentIndex(), 1);
+    EXPECT_EQ(picker->count(), 2);
 }
 
 TEST_F(EventCourseShelfTest, AFailedShelfSaysSoAndIsNotFetchedAgain)
 {
     cloud->injectFault({QStringLiteral("/race_routes.json"), Fault::Action::Status, 503, {}, 0, 1, {}});
     EventEditorController editor(services(), std::nullopt);
-    EventCourseShelfPanel panel(editor.courseShelf(), editor.course());
+    EventCourseShelfPanel panel(editor.area());
     panel.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.courseShelf().isLoaded(); }, 10000));
+    openShelf(editor);
     auto *failed = panel.findChild<QLabel *>(QStringLiteral("courseShelfFailed"));
     EXPECT_TRUE(failed->isVisible());
     EXPECT_EQ(failed->text(), EventCourseText::shelfFailedText);
     EXPECT_FALSE(panel.findChild<QComboBox *>(QStringLiteral("courseShelfPicker"))->isVisible());
     const int reads = shelfReads();
-    panel.hide();
-    panel.show();
+    editor.area().selectAreaMode(EventAreaRules::AreaMode::pin);
+    editor.area().selectAreaMode(EventAreaRules::AreaMode::library);
     QTest::qWait(50);
     EXPECT_EQ(shelfReads(), reads);
     EXPECT_TRUE(failed->isVisible());

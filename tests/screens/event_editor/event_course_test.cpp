@@ -1,6 +1,7 @@
 // The race course of the event editor against the stand-in cloud: a GPX file
-// becomes the route with its start and finish circles, a file without a
-// course loses nothing, the latest file chosen wins, the sheet's panel reads
+// becomes the match area's route with its start and finish circles, a file
+// without a course loses nothing, the latest file chosen wins while its mode
+// is still on, the sheet's panel reads
 // a file from its dialog or a drop, and a saved course matches a
 // contributor's photos along it and not away from it.
 #include "account/telemetry.h"
@@ -110,6 +111,13 @@ protected:
         runTask(course.importFile(path));
         ASSERT_FALSE(course.isReading());
     }
+    // An editor in the course-file mode.
+    std::unique_ptr<EventEditorController> courseEditor()
+    {
+        auto editor = std::make_unique<EventEditorController>(services(), std::nullopt);
+        editor->area().selectAreaMode(EventAreaRules::AreaMode::gpx);
+        return editor;
+    }
 
     HttpClient http;
     DatabaseClient database{http, cloud->databaseUrl()};
@@ -129,11 +137,11 @@ protected:
 
 TEST_F(EventCourseTest, ACourseFileBecomesTheRouteWithItsStartAndFinish)
 {
-    EventEditorController editor(services(), std::nullopt);
-    EXPECT_FALSE(editor.canSave());
-    importCourse(editor.course(), courseFixture("city_half-2024.gpx"));
+    const auto editor = courseEditor();
+    EXPECT_FALSE(editor->canSave());
+    importCourse(editor->course(), courseFixture("city_half-2024.gpx"));
 
-    const std::optional<AreaPayload> &area = editor.course().area();
+    const std::optional<AreaPayload> &area = editor->area().draft();
     ASSERT_TRUE(area);
     EXPECT_EQ(area->kind, u"route");
     EXPECT_EQ(area->label, u"city half 2024");
@@ -144,10 +152,19 @@ TEST_F(EventCourseTest, ACourseFileBecomesTheRouteWithItsStartAndFinish)
     EXPECT_EQ(area->pieces, (QList<AreaPiecePayload>{{40.66, -73.97, 0.15, QStringLiteral("Start area")},
                                                      {40.67, -73.965, 0.3, QStringLiteral("Finish & gather area")}}));
     EXPECT_FALSE(area->widthKm); // the save adds the width
-    EXPECT_EQ(editor.course().label(), u"Course loaded — 1.0 mi · city half 2024"); // 1.53 km
-    EXPECT_FALSE(editor.course().problem());
-    // The course alone places the event.
-    EXPECT_TRUE(editor.canSave());
+    EXPECT_EQ(editor->area().courseLabel(), u"Course loaded — 1.0 mi · city half 2024"); // 1.53 km
+    EXPECT_FALSE(editor->course().problem());
+    // Without a venue the pin moves to the start, and the course alone places
+    // the event.
+    EXPECT_EQ(editor->area().pin(), (GeoCoordinate{40.66, -73.97}));
+    EXPECT_TRUE(editor->area().pinFromShape());
+    EXPECT_TRUE(editor->canSave());
+
+    // Another mode takes the course, its label and its pin away.
+    editor->area().selectAreaMode(EventAreaRules::AreaMode::pin);
+    EXPECT_FALSE(editor->area().draft());
+    EXPECT_FALSE(editor->area().courseLabel());
+    EXPECT_FALSE(editor->area().pin());
 }
 
 TEST_F(EventCourseTest, AFileWithoutACourseLosesNothing)
@@ -165,55 +182,68 @@ TEST_F(EventCourseTest, AFileWithoutACourseLosesNothing)
         {dir.filePath(QStringLiteral("gone.gpx")), EventCourseText::unreadableText},
         {huge, EventCourseText::tooLargeText},
     };
-    EventEditorController editor(services(), std::nullopt);
-    EventCourse &course = editor.course();
+    const auto editor = courseEditor();
+    EventCourse &course = editor->course();
+    EventAreaController &area = editor->area();
     importCourse(course, courseFixture("city_half-2024.gpx"));
-    const std::optional<AreaPayload> loaded = course.area();
-    const std::optional<QString> label = course.label();
-    course.setWidthChoice(2);
+    const std::optional<AreaPayload> loaded = area.draft();
+    const std::optional<QString> label = area.courseLabel();
+    area.setWidthChoice(2);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         importCourse(course, c.path);
         EXPECT_EQ(course.problem(), c.problem);
-        EXPECT_EQ(course.area(), loaded);
-        EXPECT_EQ(course.label(), label);
-        EXPECT_EQ(course.widthChoice(), 2);
+        EXPECT_EQ(area.draft(), loaded);
+        EXPECT_EQ(area.courseLabel(), label);
+        EXPECT_EQ(area.widthChoice(), 2);
     }
     // A course read next clears the problem and replaces the route.
     importCourse(course, courseFixture("watch_export.gpx"));
     EXPECT_FALSE(course.problem());
-    EXPECT_EQ(course.area()->label, u"watch export");
-    EXPECT_EQ(course.widthChoice(), 2);
+    EXPECT_EQ(area.draft()->label, u"watch export");
+    EXPECT_EQ(area.widthChoice(), 2);
 
     // Without a course yet, a bad file leaves the form without one.
-    EventEditorController fresh(services(), std::nullopt);
-    importCourse(fresh.course(), courseFixture("waypoints_only.gpx"));
-    EXPECT_FALSE(fresh.course().area());
-    EXPECT_FALSE(fresh.canSave());
+    const auto fresh = courseEditor();
+    importCourse(fresh->course(), courseFixture("waypoints_only.gpx"));
+    EXPECT_FALSE(fresh->area().draft());
+    EXPECT_FALSE(fresh->canSave());
 }
 
 TEST_F(EventCourseTest, OnlyTheLatestFileChosenIsApplied)
 {
-    EventEditorController editor(services(), std::nullopt);
-    EventCourse &course = editor.course();
+    const auto editor = courseEditor();
+    EventCourse &course = editor->course();
     bool firstDone = false;
     QCoro::connect(course.importFile(courseFixture("city_half-2024.gpx")), &course, [&] { firstDone = true; });
     importCourse(course, courseFixture("watch_export.gpx"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstDone; }, 10000));
-    EXPECT_EQ(course.area()->label, u"watch export");
+    EXPECT_EQ(editor->area().draft()->label, u"watch export");
     EXPECT_FALSE(course.isReading());
+}
+
+TEST_F(EventCourseTest, AFileReadAfterTheModeChangedLeavesThatModesArea)
+{
+    const auto editor = courseEditor();
+    bool done = false;
+    QCoro::connect(editor->course().importFile(courseFixture("city_half-2024.gpx")), &editor->course(),
+                   [&] { done = true; });
+    editor->area().selectAreaMode(EventAreaRules::AreaMode::draw);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_FALSE(editor->area().draft());
+    EXPECT_FALSE(editor->area().pin());
 }
 
 TEST_F(EventCourseTest, ASavedCourseMatchesAContributorsPhotosAlongItAndNotAwayFromIt)
 {
-    EventEditorController editor(services(), std::nullopt);
-    editor.setEventName(QStringLiteral("City Half"));
-    editor.setSelectedDate(QDateTime(QDate(2026, 10, 18), QTime(8, 0), appCalendar().timeZone));
-    importCourse(editor.course(), courseFixture("city_half-2024.gpx"));
-    editor.course().setWidthChoice(0); // half a block each side
-    editor.toggleArchiveLink(raceArchive().id);
+    const auto editor = courseEditor();
+    editor->setEventName(QStringLiteral("City Half"));
+    editor->setSelectedDate(QDateTime(QDate(2026, 10, 18), QTime(8, 0), appCalendar().timeZone));
+    importCourse(editor->course(), courseFixture("city_half-2024.gpx"));
+    editor->area().setWidthChoice(0); // half a block each side
+    editor->toggleArchiveLink(raceArchive().id);
 
-    const std::optional<ConcertShow> saved = editor.save();
+    const std::optional<ConcertShow> saved = editor->save();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->venue, u"city half 2024"); // no venue chosen: the course's name
     EXPECT_DOUBLE_EQ(saved->latitude, 40.66);   // the start
@@ -222,8 +252,8 @@ TEST_F(EventCourseTest, ASavedCourseMatchesAContributorsPhotosAlongItAndNotAwayF
     ASSERT_TRUE(saved->area);
     EXPECT_EQ(saved->area->kind, u"route");
     EXPECT_EQ(saved->area->widthKm, 0.04);
-    EXPECT_EQ(saved->area->geo, editor.course().area()->geo);
-    EXPECT_EQ(saved->area->pieces, editor.course().area()->pieces);
+    EXPECT_EQ(saved->area->geo, editor->area().draft()->geo);
+    EXPECT_EQ(saved->area->pieces, editor->area().draft()->pieces);
     EXPECT_EQ(events.shows(), QList<ConcertShow>{*saved});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !archives.recordEdits().isBusy(raceArchive().id); }, 10000));
     EXPECT_TRUE(archives.recordEdits().writeProblem().isEmpty());
@@ -271,6 +301,10 @@ TEST_F(EventCourseTest, ThePanelReadsAFileFromItsDialogOrADropAndShowsTheCourse)
     view->resize(window.size());
     window.show();
     EventCourse &course = view->controller().course();
+    EventAreaController &area = view->controller().area();
+    auto *gpxMode = view->findChildren<FillButton *>(QStringLiteral("areaMode")).last();
+    ASSERT_EQ(gpxMode->text(), u"Upload the course file (.gpx)");
+    gpxMode->click();
     auto *section = view->findChild<QWidget *>(QStringLiteral("courseWidthSection"));
     ASSERT_TRUE(section);
     EXPECT_TRUE(section->isHidden()); // no route yet
@@ -281,7 +315,7 @@ TEST_F(EventCourseTest, ThePanelReadsAFileFromItsDialogOrADropAndShowsTheCourse)
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     emit dialog->fileSelected(courseFixture("city_half-2024.gpx"));
     dialog->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return course.area().has_value() && !course.isReading(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.draft().has_value() && !course.isReading(); }, 10000));
 
     EXPECT_FALSE(section->isHidden());
     const MapOverlays &overlays = view->map()->overlays();
@@ -295,15 +329,15 @@ TEST_F(EventCourseTest, ThePanelReadsAFileFromItsDialogOrADropAndShowsTheCourse)
     const QList<FillButton *> widths = section->findChildren<FillButton *>(QStringLiteral("courseWidth"));
     ASSERT_EQ(widths.size(), 4);
     widths.at(3)->click();
-    EXPECT_EQ(course.widthChoice(), 3);
+    EXPECT_EQ(area.widthChoice(), 3);
     EXPECT_EQ(section->findChild<QLabel *>(QStringLiteral("courseWidthDescription"))->text(), u"about 3 blocks each side");
 
     QList<QToolButton *> removers = section->findChildren<QToolButton *>(QStringLiteral("removeCoursePiece"));
     ASSERT_EQ(removers.size(), 2);
     EXPECT_EQ(removers.first()->accessibleName(), u"Remove Start area");
     removers.first()->click();
-    ASSERT_EQ(course.area()->pieces->size(), 1);
-    EXPECT_EQ(course.area()->pieces->first().label, u"Finish & gather area");
+    ASSERT_EQ(area.draft()->pieces->size(), 1);
+    EXPECT_EQ(area.draft()->pieces->first().label, u"Finish & gather area");
     EXPECT_EQ(view->map()->overlays().pieces.size(), 1);
 
     // A file dropped on the panel is read the same way.
@@ -315,7 +349,7 @@ TEST_F(EventCourseTest, ThePanelReadsAFileFromItsDialogOrADropAndShowsTheCourse)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &drop);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return course.area()->label == u"watch export" && !course.isReading(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.draft()->label == u"watch export" && !course.isReading(); }, 10000));
     EXPECT_EQ(view->map()->overlays().route.size(), 3);
 
     // A bad file is said in the panel; the course stays on the map.
