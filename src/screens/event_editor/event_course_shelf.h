@@ -7,9 +7,9 @@
 
 #include <QCoroTask>
 
-// The course shelf as the editor offers it: fetched the first time it is
-// shown and kept for the editor's life, also when the fetch failed, so a
-// failed shelf says so until the editor is opened again.
+// The course shelf as the editor offers it: fetched the first time the shelf
+// mode is chosen and kept for the editor's life, also when the fetch failed,
+// so a failed shelf says so until the editor is opened again.
 class EventCourseShelf : public QObject {
     Q_OBJECT
 public:
