@@ -4,6 +4,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/keyed_row_list.h"
+#include "kit/symbols.h"
 #include "screens/event_editor/event_area_controller.h"
 #include "screens/event_editor/event_course_text.h"
 
@@ -35,6 +36,14 @@ QLabel *shelfText(const QString &text, const QFont &font, const QColor &color, Q
 QString heldRaceId(qsizetype position, const HeldRace &race)
 {
     return QString::number(position) + u':' + race.identity();
+}
+
+QString pickerStyle(const QColor &text)
+{
+    return QStringLiteral("QComboBox#courseShelfPicker { background: %1; color: %2; border: 1px solid %3;"
+                          " border-radius: 10px; padding: 12px; padding-right: 32px; }"
+                          "QComboBox#courseShelfPicker::drop-down { border: none; width: 0; }")
+        .arg(BrandColor::card().name(), text.name(), BrandColor::withOpacity(BrandColor::muted(), 0.3).name(QColor::HexArgb));
 }
 
 } // namespace
@@ -76,11 +85,13 @@ EventCourseShelfPanel::EventCourseShelfPanel(EventAreaController &area, QWidget 
     m_picker->setFont(BrandFonts::subheadline());
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_picker->setMinimumContentsLength(12);
-    m_picker->setStyleSheet(QStringLiteral("QComboBox#courseShelfPicker { background: %1; color: %2;"
-                                           " border: 1px solid %3; border-radius: 10px; padding: 12px; }"
-                                           "QComboBox#courseShelfPicker::drop-down { border: none; width: 24px; }")
-                                .arg(BrandColor::card().name(), BrandColor::ink().name(),
-                                     BrandColor::withOpacity(BrandColor::muted(), 0.3).name(QColor::HexArgb)));
+    // The chevron is the menu's own mark; clicks go through it to the menu.
+    auto *pickerRow = new QHBoxLayout(m_picker);
+    pickerRow->setContentsMargins(0, 0, 12, 0);
+    pickerRow->addStretch(1);
+    auto *chevron = new SymbolView(QStringLiteral("chevron.down"), 12, BrandColor::muted(), m_picker);
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pickerRow->addWidget(chevron);
     connect(m_picker, &QComboBox::activated, this, &EventCourseShelfPanel::pickRow);
     column->addWidget(m_picker);
 
@@ -121,6 +132,8 @@ void EventCourseShelfPanel::showPick()
         pickedId.isEmpty() ? QModelIndexList()
                            : m_model->match(m_model->index(0, 0), courseIdRole, pickedId, 1, Qt::MatchExactly);
     m_picker->setCurrentIndex(match.isEmpty() ? -1 : match.first().row());
+    // The prompt is gray, a picked course black.
+    m_picker->setStyleSheet(pickerStyle(match.isEmpty() ? BrandColor::muted() : BrandColor::ink()));
     QStringList ids;
     if (!match.isEmpty()) {
         for (qsizetype i = 0; i < m_area.courseRaces().size(); ++i)
