@@ -32,10 +32,10 @@ QLabel *shelfText(const QString &text, const QFont &font, const QColor &color, Q
     return label;
 }
 
-// A held-race row's id: its position, as two races may share a season and day.
+// A held-race row's id: its position (two races may read alike) and all it shows.
 QString heldRaceId(qsizetype position, const HeldRace &race)
 {
-    return QString::number(position) + u':' + race.identity();
+    return QString::number(position) + u':' + heldRaceText(race);
 }
 
 QString pickerStyle(const QColor &text)
@@ -57,9 +57,8 @@ EventCourseShelfPanel::EventCourseShelfPanel(EventAreaController &area, QWidget 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    QFont titleFont = BrandFonts::caption();
-    titleFont.setBold(true);
-    column->addWidget(shelfText(shelfTitle, titleFont, BrandColor::muted(), this));
+    // Bold caption2, as the mode panels' titles.
+    column->addWidget(shelfText(shelfTitle, BrandFonts::archivo(9, QFont::Bold), BrandColor::muted(), this));
 
     m_loadingRow = new QWidget(this);
     m_loadingRow->setObjectName(QStringLiteral("courseShelfLoading"));
@@ -95,7 +94,7 @@ EventCourseShelfPanel::EventCourseShelfPanel(EventAreaController &area, QWidget 
     connect(m_picker, &QComboBox::activated, this, &EventCourseShelfPanel::pickRow);
     column->addWidget(m_picker);
 
-    // A row's id holds its position, so a kept row shows the same race.
+    // A row's id holds all it shows, so a kept row needs no update.
     m_races = new KeyedRowList(
         {[this](const QString &id) { return buildRaceRow(id); }, [](QWidget *, const QString &) {}}, 0, this);
     m_races->setObjectName(QStringLiteral("courseShelfRaces"));
@@ -132,8 +131,10 @@ void EventCourseShelfPanel::showPick()
         pickedId.isEmpty() ? QModelIndexList()
                            : m_model->match(m_model->index(0, 0), courseIdRole, pickedId, 1, Qt::MatchExactly);
     m_picker->setCurrentIndex(match.isEmpty() ? -1 : match.first().row());
-    // The prompt is gray, a picked course black.
-    m_picker->setStyleSheet(pickerStyle(match.isEmpty() ? BrandColor::muted() : BrandColor::ink()));
+    // The prompt is gray, a picked course black; restyled only when that changes.
+    const QString style = pickerStyle(match.isEmpty() ? BrandColor::muted() : BrandColor::ink());
+    if (m_picker->styleSheet() != style)
+        m_picker->setStyleSheet(style);
     QStringList ids;
     if (!match.isEmpty()) {
         for (qsizetype i = 0; i < m_area.courseRaces().size(); ++i)
@@ -151,9 +152,7 @@ void EventCourseShelfPanel::pickRow(int row)
 
 QWidget *EventCourseShelfPanel::buildRaceRow(const QString &id)
 {
-    const int position = id.section(u':', 0, 0).toInt();
-    auto *row = shelfText(heldRaceText(m_area.courseRaces().value(position)), BrandFonts::caption(), BrandColor::ink(),
-                          m_races);
+    auto *row = shelfText(id.section(u':', 1), BrandFonts::caption(), BrandColor::ink(), m_races);
     row->setObjectName(QStringLiteral("courseShelfRace"));
     row->setContentsMargins(0, 2, 0, 2);
     return row;
