@@ -64,6 +64,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_database(m_http, m_platform.config.databaseUrl)
     , m_functions(m_http, m_platform.config.functionsUrl)
     , m_invites(m_database, m_platform.clock)
+    , m_raceShelf(m_database)
     , m_auth(m_http, m_platform.keychain, m_platform.defaults, m_platform.config, m_platform.clock)
     , m_inviteListing(m_invites, m_auth)
     , m_safety(m_http, m_platform.config.functionsUrl, m_auth)
@@ -229,7 +230,8 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
                              .picker = {m_usernames, m_platform.config, m_platform.application},
                              .application = m_platform.application,
                              .clock = m_platform.clock,
-                             .groupArchive = groupArchive}};
+                             .groupArchive = groupArchive},
+            &m_raceShelf};
 }
 
 QUrl LVAppRoot::faqPage() const

@@ -23,6 +23,7 @@
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
 #include "invites/place_search.h"
+#include "invites/race_shelf.h"
 #include "invites/shared_invite_listing.h"
 #include "mac_archive/mac_archive_services.h"
 #include "screens/create/create_archive_services.h"
@@ -168,6 +169,7 @@ private:
     DatabaseClient m_database;
     FunctionClient m_functions;
     FirebaseInviteService m_invites;
+    RaceShelf m_raceShelf; // the course shelf of the event editor
     LVBlockList m_blocks;
     GoogleAuthService m_auth;
     SharedInviteListing m_inviteListing;

@@ -3,7 +3,8 @@
 // event at Madison Square Garden found by the place search, over a date range
 // with a time window; the archive's page shows it; a contributor who joined
 // the archive on a computer of their own searches a folder, and the photo
-// taken there in that window matches the new event, the others don't.
+// taken there in that window matches the new event, the others don't. A
+// marathon picked from the course shelf adds one event per race day.
 #include "../app/root_fixture.h"
 #include "window_steps.h"
 
@@ -23,9 +24,11 @@
 #include "support/media_fixtures.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeEdit>
@@ -95,6 +98,23 @@ protected:
         ASSERT_TRUE(startSignedIn());
     }
 
+    // The owned archive's page in the window, and its "Manage Events" sheet's
+    // "add", which opens the editor.
+    void openAddEvent(MainWindow &window, const Archive &owned, ArchiveDetailView *&detail)
+    {
+        window.setCentralWidget(new MacShell(root->shellServices()));
+        window.show();
+        const QString rowName = QStringLiteral("homeArchive_") + HomeText::archiveIdText(owned);
+        ASSERT_TRUE(waitUntil([&] { return find<QWidget>(window, rowName); }));
+        ASSERT_TRUE(WindowSteps::click(*find<QWidget>(window, rowName), QStringLiteral("homeArchiveSummary")));
+        ASSERT_TRUE(waitUntil([&] { return find<ArchiveDetailView>(window, QStringLiteral("archiveDetail")); }));
+        detail = find<ArchiveDetailView>(window, QStringLiteral("archiveDetail"));
+        ASSERT_TRUE(WindowSteps::click(*detail, QStringLiteral("archiveDetailManageEvents")));
+        ASSERT_TRUE(waitUntil([] { return inAnyWindow<QAbstractButton>(QStringLiteral("manageEventsAdd")); }));
+        inAnyWindow<QAbstractButton>(QStringLiteral("manageEventsAdd"))->click();
+        ASSERT_TRUE(waitUntil([] { return inAnyWindow(QStringLiteral("eventEditor")); }));
+    }
+
     IsolatedDefaults fanDefaults;
     MemoryKeychain fanKeychain;
     TempDir fanMemory;
@@ -110,17 +130,8 @@ TEST_F(EventEditorRoad, AnEventAddedInTheEditorIsMatchedByAContributorsSearch)
     ASSERT_TRUE(waitUntil([&] { return root->archives().myArchives().size() == 1; }));
     const Archive owned = root->archives().myArchives().first();
     auto window = std::make_unique<MainWindow>();
-    window->setCentralWidget(new MacShell(root->shellServices()));
-    window->show();
-    const QString rowName = QStringLiteral("homeArchive_") + HomeText::archiveIdText(owned);
-    ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*window, rowName); }));
-    ASSERT_TRUE(WindowSteps::click(*find<QWidget>(*window, rowName), QStringLiteral("homeArchiveSummary")));
-    ASSERT_TRUE(waitUntil([&] { return find<ArchiveDetailView>(*window, QStringLiteral("archiveDetail")); }));
-    auto *detail = find<ArchiveDetailView>(*window, QStringLiteral("archiveDetail"));
-    ASSERT_TRUE(WindowSteps::click(*detail, QStringLiteral("archiveDetailManageEvents")));
-    ASSERT_TRUE(waitUntil([] { return inAnyWindow<QAbstractButton>(QStringLiteral("manageEventsAdd")); }));
-    inAnyWindow<QAbstractButton>(QStringLiteral("manageEventsAdd"))->click();
-    ASSERT_TRUE(waitUntil([] { return inAnyWindow(QStringLiteral("eventEditor")); }));
+    ArchiveDetailView *detail = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAddEvent(*window, owned, detail));
     QWidget &editor = *inAnyWindow(QStringLiteral("eventEditor"));
 
     // The name, then the venue: typed, searched with Return, chosen.
@@ -216,4 +227,47 @@ TEST_F(EventEditorRoad, AnEventAddedInTheEditorIsMatchedByAContributorsSearch)
     for (const MacMatch &match : search.matches())
         matched << QFileInfo(QString::fromUtf8(*match.item->file)).fileName();
     EXPECT_EQ(matched, QStringList{QStringLiteral("tipoff.jpg")});
+}
+
+TEST_F(EventEditorRoad, ACourseFromTheShelfAddsOneEventPerRaceDayToTheArchive)
+{
+    defaults.defaults().setString(TermsGate::termsKey(demo[u"uid"].toString()), config.termsVersion);
+    makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    ASSERT_TRUE(waitUntil([&] { return root->archives().myArchives().size() == 1; }));
+    const Archive owned = root->archives().myArchives().first();
+    auto window = std::make_unique<MainWindow>();
+    ArchiveDetailView *detail = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAddEvent(*window, owned, detail));
+    QWidget &editor = *inAnyWindow(QStringLiteral("eventEditor"));
+
+    // The shelf's mode fetches the demo shelf; the marathon is picked from its menu.
+    for (QAbstractButton *mode : editor.findChildren<QAbstractButton *>(QStringLiteral("areaMode")))
+        if (mode->accessibleName() == u"Popular Race Routes")
+            mode->click();
+    QComboBox *courses = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (courses = find<QComboBox>(editor, QStringLiteral("courseShelfPicker"))) != nullptr; }));
+    const int marathon = courses->findText(QStringLiteral("New York City Marathon — Five boroughs · 42.2 km"));
+    ASSERT_GE(marathon, 0);
+    courses->setCurrentIndex(marathon);
+    emit courses->activated(marathon);
+    EXPECT_EQ(find<QLabel>(editor, QStringLiteral("courseDaysNote"))->text(), u"2 race days will be added when you save.");
+    auto *save = find(editor, QStringLiteral("save"));
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    ASSERT_TRUE(waitUntil([] { return !inAnyWindow(QStringLiteral("eventEditor")); }));
+
+    // The archive holds one locked race day per held race, the skipped season left out.
+    QStringList raceDays;
+    ASSERT_TRUE(waitUntil([&] {
+        raceDays.clear();
+        for (const ArchiveEvent &event : detail->controller().currentArchive().archiveEvents)
+            if (event.venue == u"New York City Marathon")
+                raceDays.append(event.eventName);
+        return raceDays.size() == 2;
+    }));
+    EXPECT_EQ(raceDays, (QStringList{QStringLiteral("New York City Marathon 2024"),
+                                     QStringLiteral("New York City Marathon 2023 — Sunny and cool")}));
+    ASSERT_TRUE(waitUntil([&] { return !root->archives().recordEdits().isBusy(owned.id); }));
+    EXPECT_TRUE(root->archives().recordEdits().writeProblem().isEmpty());
 }

@@ -3,8 +3,9 @@
 // date range, an end before the start, and all time; the match area: an
 // area being drawn, an area drawn, a venue's building outline with its
 // cushion, the cushion circle of a venue without one, region results, a race
-// course read from a GPX file with its start and finish circles, and a file
-// that held no course; and the tag-friends card with friends tagged and with
+// course read from a GPX file with its start and finish circles, a file
+// that held no course, and the course shelf loaded (a course picked with its
+// held races, or none yet) and failed; and the tag-friends card with friends tagged and with
 // no friends yet. Places and map tiles come from a stand-in cloud the gallery
 // starts.
 #include "gallery_registry.h"
@@ -16,6 +17,7 @@
 #include "gates/lv_block_list.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/place_search.h"
+#include "invites/race_shelf.h"
 #include "map/map_tile_source.h"
 #include "map/map_view.h"
 #include "model/app_calendar.h"
@@ -30,6 +32,7 @@
 #include "platform/ui_application.h"
 #include "platform/user_defaults.h"
 #include "invites/gpx_course_file.h"
+#include "screens/event_editor/event_area_controller.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "support/dev_cloud.h"
 
@@ -75,9 +78,25 @@ const QList<FriendRecord> kGalleryFriends{
     {QStringLiteral("u-ben"), QStringLiteral("benji"), QStringLiteral("ben@example.com"), QStringLiteral("2026-01-01T00:00:00Z")},
 };
 
+// Two published courses of the shelf, one with a skipped season.
+const char *kGalleryShelf = R"({"race_routes": {
+  "nyc-marathon": {"name": "New York City Marathon", "detail": "Five boroughs · 42.2 km",
+    "geo": {"type": "LineString", "coordinates": [[-74.0596, 40.6033], [-73.9903, 40.6782], [-73.9542, 40.7303],
+                                                  [-73.9301, 40.8007], [-73.9734, 40.7711]]},
+    "raceDays": {"seasons": [{"label": "2020", "skipped": "Cancelled", "races": [{"date": "2020-11-01"}]},
+                             {"label": "2023", "races": [{"date": "2023-11-05", "note": "Sunny and cool"}]},
+                             {"label": "2024", "races": [{"date": "2024-11-03"}]}]}},
+  "brooklyn-half": {"name": "Brooklyn Half",
+    "geo": {"type": "LineString", "coordinates": [[-73.9615, 40.6712], [-73.9712, 40.6602], [-73.9746, 40.5755]]}}
+}})";
+
 DevCloud &editorCloud()
 {
-    static const auto cloud = std::make_unique<DevCloud>();
+    static const auto cloud = [] {
+        auto made = std::make_unique<DevCloud>();
+        made->seed(QJsonDocument::fromJson(kGalleryShelf).object());
+        return made;
+    }();
     return *cloud;
 }
 
@@ -133,6 +152,7 @@ struct EditorFixture {
     UsernameService usernames{database, session, defaults, clock};
     NotificationLedger ledger{database, session, blocks, clock};
     FriendsService friends{database, session, usernames, ledger, blocks, defaults, clock};
+    RaceShelf raceShelf{database};
 
     EventEditorServices services()
     {
@@ -142,7 +162,8 @@ struct EditorFixture {
                                  .picker = {usernames, config, application},
                                  .application = application,
                                  .clock = clock,
-                                 .groupArchive = {}}};
+                                 .groupArchive = {}},
+                &raceShelf};
     }
 };
 
@@ -294,6 +315,37 @@ QWidget *showingArea(EventEditorView *view)
     return view;
 }
 
+enum class Shelf { picked, unpicked, failed };
+
+EventEditorView *shelfPage(Shelf state)
+{
+    auto fixture = std::make_shared<EditorFixture>();
+    EventEditorServices services = fixture->services();
+    if (state == Shelf::failed) {
+        services.raceShelf = nullptr; // reads nothing, as when the shelf can't be reached
+    } else {
+        const QString token = editorCloud().mintToken(QStringLiteral("uid-gallery"), QStringLiteral("gallery@example.com"));
+        fixture->database.setAccessTokenProvider([token]() -> QCoro::Task<QString> { co_return token; });
+    }
+    auto *view = new EventEditorView(services, std::nullopt);
+    QObject::connect(view, &QObject::destroyed, [fixture] {});
+    EventEditorController &editor = view->controller();
+    EventAreaController &area = editor.area();
+    editor.setEventName(QStringLiteral("Marathon"));
+    area.selectAreaMode(EventAreaRules::AreaMode::library);
+    QTest::qWaitFor([&] { return area.courseShelf().isLoaded(); }, 10000);
+    if (state == Shelf::picked) {
+        if (const std::optional<ShelfCourse> marathon = area.courseShelf().course(QStringLiteral("nyc-marathon")))
+            area.pickCourse(*marathon);
+    }
+    return view;
+}
+
+const GalleryPage shelfPickedPage("event_editor/course_shelf", editorSize, [] { return showingArea(shelfPage(Shelf::picked)); });
+const GalleryPage shelfUnpickedPage("event_editor/course_shelf_unpicked", editorSize,
+                                    [] { return showingArea(shelfPage(Shelf::unpicked)); });
+const GalleryPage shelfFailedPage("event_editor/course_shelf_failed", editorSize,
+                                  [] { return showingArea(shelfPage(Shelf::failed)); });
 const GalleryPage drawingPage("event_editor/area_drawing", editorSize, [] { return showingArea(areaPage(Area::drawing)); });
 const GalleryPage drawnPage("event_editor/area_drawn", editorSize, [] { return showingArea(areaPage(Area::drawn)); });
 const GalleryPage outlinePage("event_editor/venue_outline", editorSize, [] { return showingArea(areaPage(Area::outline)); });

@@ -6,6 +6,8 @@
 #include "support/json_text.h"
 #include "support/run_task.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,4 +91,23 @@ TEST_F(RaceShelfTest, HeldRacesComeNewestFirstFromSeasonsNotSkipped)
     EXPECT_EQ(races[2], (HeldRace{"2023", "2023-06-04", "hot", "08:00", "13:00"}));
     EXPECT_TRUE(RaceShelf::heldRacesFromSeasons(std::nullopt).isEmpty());
     EXPECT_EQ((HeldRace{"s", "d", "a", "", ""}).identity(), (HeldRace{"s", "d", "b", "1", "2"}).identity());
+}
+
+TEST_F(RaceShelfTest, TheDemoShelfOffersItsPublishedNewYorkCoursesWithTheirHeldRaces)
+{
+    QFile seed(QStringLiteral(LOOMVALE_DEMO_SEED));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    cloud->seed(json(seed.readAll())[u"database"]);
+
+    const QList<ShelfCourse> courses = runTask(shelf.fetchRaceShelf());
+    // The pending course is left out; a lower-case name sorts among the others.
+    ASSERT_EQ(courses.size(), 2);
+    EXPECT_EQ(courses[0].id, u"brooklyn-half");
+    EXPECT_EQ(courses[0].detail, u"");
+    EXPECT_EQ(courses[0].heldRaces, (QList<HeldRace>{{"2024", "2024-05-18", "", "07:00", ""}}));
+    EXPECT_EQ(courses[1].name, u"New York City Marathon");
+    EXPECT_EQ(courses[1].coords.size(), 5);
+    // The cancelled season is skipped.
+    EXPECT_EQ(courses[1].heldRaces, (QList<HeldRace>{{"2024", "2024-11-03", "", "08:00", "17:00"},
+                                                     {"2023", "2023-11-05", "Sunny and cool", "08:00", "17:00"}}));
 }

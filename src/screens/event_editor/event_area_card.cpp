@@ -8,6 +8,7 @@
 #include "kit/symbols.h"
 #include "map/map_stroke.h"
 #include "map/map_view.h"
+#include "screens/event_editor/event_course_shelf_view.h"
 #include "screens/event_editor/event_course_view.h"
 #include "screens/event_editor/event_editor_text.h"
 
@@ -198,6 +199,7 @@ EventAreaCard::EventAreaCard(EventAreaController &area, EventCourse &course, Map
     m_panels.insert(AreaMode::venue, buildVenuePanel());
     m_panels.insert(AreaMode::region, buildRegionPanel());
     m_panels.insert(AreaMode::draw, buildDrawPanel());
+    m_panels.insert(AreaMode::library, new EventCourseShelfPanel(m_area, this));
     m_panels.insert(AreaMode::gpx, new EventCourseFilePanel(course, this));
     for (AreaMode mode : allAreaModes)
         if (QWidget *panel = m_panels.value(mode))

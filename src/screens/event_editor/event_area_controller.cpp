@@ -6,10 +6,12 @@
 
 using namespace EventAreaRules;
 
-EventAreaController::EventAreaController(PlaceSearch &places, QObject *parent)
+EventAreaController::EventAreaController(PlaceSearch &places, RaceShelf *raceShelf, QObject *parent)
     : QObject(parent)
     , m_places(places)
+    , m_courseShelf(new EventCourseShelf(raceShelf, this))
 {
+    connect(m_courseShelf, &EventCourseShelf::changed, this, &EventAreaController::changed);
 }
 
 void EventAreaController::selectAreaMode(AreaMode mode)
@@ -18,6 +20,10 @@ void EventAreaController::selectAreaMode(AreaMode mode)
     m_mode = mode;
     m_drawTool = DrawTool::off;
     m_drawPoints.clear();
+    if (mode != AreaMode::library) {
+        m_courseRaces.clear();
+        m_courseDaysNote.reset();
+    }
     if (mode != previous) {
         m_draft.reset();
         m_courseLabel.reset();
@@ -38,9 +44,12 @@ void EventAreaController::selectAreaMode(AreaMode mode)
         m_regionResults.clear();
         m_regionSearched = false;
         break;
+    case AreaMode::library:
+        // Loaded once per editor, also after a failure, which the panel shows.
+        QCoro::connect(m_courseShelf->load(), this, [] {});
+        break;
     case AreaMode::pin:
     case AreaMode::draw:
-    case AreaMode::library:
     case AreaMode::gpx:
         break;
     }
@@ -158,6 +167,24 @@ void EventAreaController::loadCourse(const GpxCourseFile::Course &course)
     if (!course.line.isEmpty() && course.line.first().size() >= 2)
         placeShapePin({course.line.first()[1], course.line.first()[0]});
     fitCamera();
+    emit changed();
+}
+
+void EventAreaController::pickCourse(const ShelfCourse &course)
+{
+    m_draft = shelfCourseArea(course);
+    m_courseLabel = EventCourseText::shelfCourseTitle(course);
+    if (!course.coords.isEmpty() && course.coords.first().size() >= 2)
+        placeShapePin({course.coords.first()[1], course.coords.first()[0]});
+    fitCamera();
+    m_courseRaces = course.heldRaces;
+    m_courseDaysNote = EventCourseText::raceDaysNote(m_courseRaces.size());
+    emit changed();
+}
+
+void EventAreaController::setCourseDaysNote(const QString &note)
+{
+    m_courseDaysNote = note;
     emit changed();
 }
 

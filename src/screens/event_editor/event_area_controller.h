@@ -4,6 +4,7 @@
 #include "map/map_projection.h"
 #include "model/area_payload.h"
 #include "screens/event_editor/event_area_rules.h"
+#include "screens/event_editor/event_course_shelf.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +18,8 @@
 // pin's radius, drawing on the map, the building outline of the chosen venue
 // with its sidewalk cushion, the region search, a route's counting-zone
 // width and start and finish pieces, and where the map looks. A course read
-// from a file (EventCourse) lands here too.
+// from a file (EventCourse) lands here too, and so does a course picked from
+// the course shelf, with the races held on it for the save.
 //
 // The pin is the chosen venue's point, else a point placed by a drawing or a
 // picked region. An outline look-up belongs to the pin it started for: when
@@ -29,11 +31,14 @@ public:
     using AreaMode = EventAreaRules::AreaMode;
     using DrawTool = EventAreaRules::DrawTool;
 
-    explicit EventAreaController(PlaceSearch &places, QObject *parent = nullptr);
+    // Without a `raceShelf` the course shelf loads empty.
+    explicit EventAreaController(PlaceSearch &places, RaceShelf *raceShelf = nullptr, QObject *parent = nullptr);
 
     AreaMode mode() const { return m_mode; }
     // A mode button: stops any drawing, drops the area and a pin a shape
-    // placed when the mode changes, and starts the mode's own work.
+    // placed when the mode changes, and starts the mode's own work (the
+    // course shelf is fetched the first time). Any mode but the shelf's drops
+    // a shelf course's races.
     void selectAreaMode(AreaMode mode);
     const std::optional<AreaPayload> &draft() const { return m_draft; }
     const std::optional<QString> &courseLabel() const { return m_courseLabel; }
@@ -71,6 +76,17 @@ public:
     // A course read from a file becomes the area, announced in the course
     // label; the pin moves to its start and the map frames it.
     void loadCourse(const GpxCourseFile::Course &course);
+
+    // The course shelf, and a course picked from it: the route becomes the
+    // area, the pin moves to its start and the map frames it.
+    EventCourseShelf &courseShelf() const { return *m_courseShelf; }
+    void pickCourse(const ShelfCourse &course);
+    // The picked course's held races, newest first, from which the save
+    // makes its race days; empty for any other area.
+    const QList<HeldRace> &courseRaces() const { return m_courseRaces; }
+    // What the save will make, or made, of those races.
+    const std::optional<QString> &courseDaysNote() const { return m_courseDaysNote; }
+    void setCourseDaysNote(const QString &note);
 
     // The building outline and its cushion.
     double cushionFeet() const { return m_cushionFeet; }
@@ -117,6 +133,9 @@ private:
     AreaMode m_mode = AreaMode::pin;
     std::optional<AreaPayload> m_draft;
     std::optional<QString> m_courseLabel;
+    EventCourseShelf *m_courseShelf;
+    QList<HeldRace> m_courseRaces;
+    std::optional<QString> m_courseDaysNote;
     double m_radiusKm = 1.0;
     std::optional<EventAreaRules::ChosenVenue> m_venue;
     std::optional<GeoCoordinate> m_manualPin;

@@ -235,16 +235,32 @@ AreaPayload cushionCircle(const QString &venueName, GeoCoordinate pin, double cu
     return area;
 }
 
-AreaPayload courseArea(const GpxCourseFile::Course &course)
+namespace {
+
+AreaPayload routeArea(const QString &label, const QList<GeoPosition> &points)
 {
     AreaPayload area;
     area.kind = kRouteKind;
-    area.label = course.name;
+    area.label = label;
     GeoPayload line;
     line.type = QStringLiteral("LineString");
-    line.line = course.line;
+    line.line = points;
     area.geo = line;
-    area.pieces = RouteGeometry::startFinishPieces(course.line);
+    area.pieces = RouteGeometry::startFinishPieces(points);
+    return area;
+}
+
+} // namespace
+
+AreaPayload courseArea(const GpxCourseFile::Course &course)
+{
+    return routeArea(course.name, course.line);
+}
+
+AreaPayload shelfCourseArea(const ShelfCourse &course)
+{
+    AreaPayload area = routeArea(course.name, course.coords);
+    area.routeId = course.id;
     return area;
 }
 

@@ -79,6 +79,9 @@ AreaPayload regionArea(const PlaceHit &region);
 // A course read from a file: a route with the file's cleaned name, the
 // thinned line and its start and finish pieces.
 AreaPayload courseArea(const GpxCourseFile::Course &course);
+// A shelf course's route: its name, its stored line with start and finish
+// pieces, and its id, which marks the area as a shelf course.
+AreaPayload shelfCourseArea(const ShelfCourse &course);
 // The label of a venue's area: its name, or "This venue".
 QString venueAreaLabel(const QString &venueName);
 double cushionKm(double cushionFeet);

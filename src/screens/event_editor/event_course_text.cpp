@@ -43,4 +43,37 @@ QString removePieceLabel(const QString &pieceLabel)
     return QStringLiteral("Remove %1").arg(pieceLabel);
 }
 
+QString shelfCourseTitle(const ShelfCourse &course)
+{
+    return course.detail.isEmpty() ? course.name : course.name + QStringLiteral(" — ") + course.detail;
+}
+
+QString heldRaceText(const HeldRace &race)
+{
+    QStringList parts{race.date};
+    for (const QString &part : {race.season, race.note}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString raceDaysNote(qsizetype heldRaces)
+{
+    if (heldRaces == 0)
+        return QStringLiteral("No race days on file for this course yet — add the event yourself below.");
+    return QStringLiteral("%1 race day%2 will be added when you save.")
+        .arg(heldRaces)
+        .arg(heldRaces == 1 ? QString() : QStringLiteral("s"));
+}
+
+std::optional<QString> savedRaceDaysNote(qsizetype added, qsizetype heldRaces)
+{
+    if (added >= heldRaces)
+        return std::nullopt;
+    if (added == 0)
+        return QStringLiteral("Those race days are already in your events — nothing added.");
+    return QStringLiteral("Added %1; %2 were already in your events.").arg(added).arg(heldRaces - added);
+}
+
 } // namespace EventCourseText

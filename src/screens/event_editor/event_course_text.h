@@ -1,13 +1,15 @@
 #pragma once
 
 #include "invites/gpx_course_file.h"
+#include "invites/race_shelf.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// The race-course section's words and rules: the GPX file panel, what a read
-// course is called, and the counting-zone width of a route.
+// The race-course section's words and rules: the course shelf and GPX file
+// panels, what a course is called, the note on its race days, and the
+// counting-zone width of a route.
 namespace EventCourseText {
 
 // One choice of the counting-zone width: blocks each side of the route.
@@ -50,5 +52,25 @@ inline const QString widthPickerLabel = QStringLiteral("Width");
 // A piece without a label.
 inline const QString pieceFallbackLabel = QStringLiteral("Area");
 QString removePieceLabel(const QString &pieceLabel);
+
+// The course shelf panel.
+inline const QString shelfTitle = QStringLiteral("PICK A COURSE");
+inline const QString shelfLoadingText = QStringLiteral("Loading the course shelf…");
+inline const QString shelfFailedText =
+    QStringLiteral("The course shelf couldn't load — check your connection and reopen this screen.");
+inline const QString shelfPrompt = QStringLiteral("Choose a course…");
+inline const QString shelfPickerLabel = QStringLiteral("Course");
+// "New York City Marathon — Five boroughs", or the name alone without a detail.
+QString shelfCourseTitle(const ShelfCourse &course);
+// One held race as the panel lists it: "2024-11-03 · 2023 · Sunny and cool",
+// leaving out the parts that are empty.
+QString heldRaceText(const HeldRace &race);
+
+// The note on a picked course's race days: "3 race days will be added when
+// you save.", or that there are none on file.
+QString raceDaysNote(qsizetype heldRaces);
+// After a course save that added fewer race days than the course holds: how
+// many were added and how many were not; none when all were added.
+std::optional<QString> savedRaceDaysNote(qsizetype added, qsizetype heldRaces);
 
 } // namespace EventCourseText

@@ -159,6 +159,9 @@ EventCourseWidthSection::EventCourseWidthSection(EventAreaController &area, QWid
     m_label->setObjectName(QStringLiteral("courseLabel"));
     labelRow->addWidget(m_label, 1);
     column->addWidget(m_labelRow);
+    m_daysNote = courseText(QString(), BrandFonts::caption(), BrandColor::fromHex(u"5D6F84"), this);
+    m_daysNote->setObjectName(QStringLiteral("courseDaysNote"));
+    column->addWidget(m_daysNote);
     column->addWidget(courseText(widthTitle, courseCaption2(QFont::Bold), BrandColor::muted(), this));
 
     auto *segments = new QHBoxLayout;
@@ -220,6 +223,8 @@ void EventCourseWidthSection::showState()
     setVisible(area && area->kind == u"route");
     m_label->setText(m_area.courseLabel().value_or(QString()));
     m_labelRow->setVisible(m_area.courseLabel().has_value());
+    m_daysNote->setText(m_area.courseDaysNote().value_or(QString()));
+    m_daysNote->setVisible(m_area.courseDaysNote().has_value());
     const int choice = m_area.widthChoice();
     m_widths->button(choice)->setChecked(true);
     for (QAbstractButton *segment : m_widths->buttons()) {

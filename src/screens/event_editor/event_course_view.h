@@ -50,6 +50,7 @@ private:
     EventAreaController &m_area;
     QWidget *m_labelRow;
     QLabel *m_label;
+    QLabel *m_daysNote;
     QButtonGroup *m_widths;
     QLabel *m_description;
     KeyedRowList *m_pieces;

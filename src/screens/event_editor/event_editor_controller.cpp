@@ -11,6 +11,8 @@
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
 #include "screens/event_editor/event_area_rules.h"
+#include "screens/event_editor/event_course_text.h"
+#include "screens/event_editor/event_race_days.h"
 #include "screens/event_editor/event_tag_rules.h"
 
 #include <QPointer>
@@ -20,7 +22,7 @@ EventEditorController::EventEditorController(EventEditorServices services, std::
     : QObject(parent)
     , m_services(services)
     , m_owningArchiveId(owningArchiveId)
-    , m_area(new EventAreaController(services.places, this))
+    , m_area(new EventAreaController(services.places, services.raceShelf, this))
     , m_course(new EventCourse(*m_area, this))
 {
     connect(m_area, &EventAreaController::changed, this, &EventEditorController::stateChanged);
@@ -230,23 +232,24 @@ std::optional<ConcertShow> EventEditorController::save()
     if (!times)
         return std::nullopt;
     ConcertShow show = composedShow(*times);
-    const QList<QUuid> links =
-        EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds, m_owningArchiveId);
-    if (!links.isEmpty())
-        show.archiveId = links.first();
     if (!m_taggedFriends.isEmpty())
         show.taggedFriends = m_taggedFriends;
 
-    QList<ConcertShow> shows = m_services.events.shows();
-    shows.append(show);
-    m_services.events.setShows(shows);
-    m_services.events.save();
-    linkIntoArchives(show);
-    m_services.telemetry.logEvent(QStringLiteral("event_created"),
-                                  m_services.defaults.string(SessionStorage::userEmailKey),
-                                  {{QStringLiteral("venue"), show.venue}});
-    emit created(show);
-    tellTaggedFriends(show);
+    QList<ConcertShow> stored;
+    if (m_area->courseRaces().isEmpty()) {
+        commitShow(show, EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds,
+                                                           m_owningArchiveId));
+        m_services.telemetry.logEvent(QStringLiteral("event_created"),
+                                      m_services.defaults.string(SessionStorage::userEmailKey),
+                                      {{QStringLiteral("venue"), show.venue}});
+        stored.append(show);
+    } else {
+        stored = saveRaceDays(show);
+    }
+    // Friends hear only of events that were stored, so every notice leads
+    // to an event that exists.
+    for (const ConcertShow &saved : stored)
+        tellTaggedFriends(saved);
     m_saved = show;
     const bool groupArchive = EventTagRules::opensGroupArchive(m_createFriendsArchive, m_taggedFriends, isSignedIn())
         && m_services.archives && m_services.tags && m_services.tags->groupArchive;
@@ -255,6 +258,40 @@ std::optional<ConcertShow> EventEditorController::save()
     else
         emit finished();
     return show;
+}
+
+// One event per held race whose day is neither stored for this course nor
+// made earlier in this save; the form's own event is not stored.
+QList<ConcertShow> EventEditorController::saveRaceDays(const ConcertShow &composed)
+{
+    const QString courseLabel = EventAreaRules::areaLabel(m_area->fields()).value_or(QString());
+    const QString base = courseLabel.isEmpty() ? m_eventName : courseLabel;
+    QList<ConcertShow> added = EventRaceDays::newRaceDays(
+        m_services.events.shows(), EventRaceDays::raceDayShows(composed, base, courseLabel, m_area->courseRaces()));
+    const QList<QUuid> links =
+        EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds, m_owningArchiveId);
+    for (ConcertShow &show : added)
+        commitShow(show, links);
+    if (const std::optional<QString> note =
+            EventCourseText::savedRaceDaysNote(added.size(), m_area->courseRaces().size()))
+        m_area->setCourseDaysNote(*note);
+    m_services.telemetry.logEvent(QStringLiteral("course_events_created"),
+                                  m_services.defaults.string(SessionStorage::userEmailKey),
+                                  {{QStringLiteral("course"), courseLabel},
+                                   {QStringLiteral("count"), QString::number(added.size())}});
+    return added;
+}
+
+void EventEditorController::commitShow(ConcertShow &show, const QList<QUuid> &links)
+{
+    if (!links.isEmpty())
+        show.archiveId = links.first();
+    QList<ConcertShow> shows = m_services.events.shows();
+    shows.append(show);
+    m_services.events.setShows(shows);
+    m_services.events.save();
+    linkIntoArchives(show);
+    emit created(show);
 }
 
 // One notice per tagged friend, naming the event just stored and the

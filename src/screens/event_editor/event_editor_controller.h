@@ -105,7 +105,10 @@ public:
     bool canSave() const;
     // Stores the event, links it into the owning and every selected archive,
     // queues the shared-record edits of owned ones and tells the tagged
-    // friends. The stored event, or none when the form can't be saved.
+    // friends. A shelf course with held races stores instead one event per
+    // race day not stored yet (each reported by created()), and the friends
+    // are told of each of those. The event composed from the form, none when
+    // the form can't be saved.
     std::optional<ConcertShow> save();
 
 Q_SIGNALS:
@@ -119,6 +122,8 @@ Q_SIGNALS:
 
 private:
     ConcertShow composedShow(const EventEditorText::EventTimes &times) const;
+    QList<ConcertShow> saveRaceDays(const ConcertShow &composed);
+    void commitShow(ConcertShow &show, const QList<QUuid> &links);
     void linkIntoArchives(const ConcertShow &show);
     void tellTaggedFriends(const ConcertShow &saved);
 

@@ -13,6 +13,7 @@ class Clock;
 class EventStore;
 class LVSheetFrame;
 class PlaceSearch;
+class RaceShelf;
 class QWidget;
 class Telemetry;
 class UserDefaults;
@@ -41,4 +42,6 @@ struct EventEditorServices {
     const AppConfig &config;   // the map's tile server
     // None: the form has no friends card and sends no notices.
     std::optional<EventTagServices> tags = std::nullopt;
+    // The course shelf; none: the shelf panel says it couldn't load.
+    RaceShelf *raceShelf = nullptr;
 };

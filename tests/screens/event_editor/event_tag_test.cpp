@@ -171,6 +171,45 @@ TEST_F(EventTagTest, EachTaggedFriendIsToldOfTheSavedEventOnce)
     EXPECT_FALSE(groupInputs);
 }
 
+TEST_F(EventTagTest, ACourseSaveTellsEachFriendOfEachRaceDayStoredAndOfNoneWhenNothingWasAdded)
+{
+    const ShelfCourse course{QStringLiteral("bridge"),
+                             QStringLiteral("Bridge Run"),
+                             QString(),
+                             {{-73.99, 40.70}, {-73.98, 40.71}},
+                             {{"2025", "2025-05-17", "", "", ""}, {"2024", "2024-05-18", "", "", ""}}};
+    const auto saveCourse = [&] {
+        EventEditorController editor(services(), std::nullopt, QDateTime(QDate(2026, 10, 20), QTime(12, 0)));
+        editor.area().selectAreaMode(EventAreaRules::AreaMode::library);
+        editor.area().pickCourse(course);
+        editor.toggleArchiveLink(tagArchive().id);
+        editor.addTaggedFriends({tagFriend("u-ann", "ann")});
+        ASSERT_TRUE(editor.save());
+    };
+    saveCourse();
+    ASSERT_EQ(events.shows().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inbox(QStringLiteral("u-ann")).size() == 2; }, 10000));
+    QStringList told;
+    for (const QJsonValue &notice : inbox(QStringLiteral("u-ann"))) {
+        const QJsonObject metadata = notice[u"metadata"].toObject();
+        told.append(metadata[u"eventId"].toString());
+        EXPECT_EQ(metadata[u"linkedArchiveCodes"].toString(), u"TAVR-TAGS-0001");
+    }
+    QStringList stored;
+    for (const ConcertShow &show : events.shows())
+        stored.append(show.id.toString(QUuid::WithoutBraces).toUpper());
+    told.sort();
+    stored.sort();
+    EXPECT_EQ(told, stored);
+
+    // Both days are stored already: nothing is added and nobody is told.
+    saveCourse();
+    EXPECT_EQ(events.shows().size(), 2);
+    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000));
+    EXPECT_EQ(inbox(QStringLiteral("u-ann")).size(), 2);
+}
+
 TEST_F(EventTagTest, AskingForAGroupArchiveOpensItsFormInsteadOfClosing)
 {
     EventEditorController editor(services(), std::nullopt, QDateTime(QDate(2026, 10, 20), QTime(12, 0)));
