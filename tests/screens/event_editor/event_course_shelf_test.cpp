@@ -2,28 +2,15 @@
 // fetches the shelf once and says when it couldn't; a picked course becomes
 // the route with its start and finish circles and its held races; and the
 // save stores one locked event per race day that isn't stored yet.
-#include "account/telemetry.h"
-#include "invites/firebase_invite_service.h"
-#include "invites/place_search.h"
 #include "invites/race_shelf.h"
 #include "model/app_calendar.h"
-#include "model/archive_manager.h"
-#include "model/event_store.h"
-#include "platform/app_config.h"
-#include "platform/database_client.h"
-#include "platform/host_request_pacer.h"
-#include "platform/http_client.h"
 #include "screens/event_editor/event_area_controller.h"
 #include "screens/event_editor/event_course_shelf_view.h"
 #include "screens/event_editor/event_course_text.h"
 #include "screens/event_editor/event_editor_controller.h"
+#include "screens/event_editor/event_editor_fixture.h"
 #include "screens/event_editor/event_race_days.h"
-#include "support/dev_cloud_test.h"
-#include "support/json_text.h"
-#include "support/manual_clock.h"
 #include "support/run_task.h"
-#include "support/test_account_session.h"
-#include "support/test_paths.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -46,24 +33,20 @@ Archive shelfArchive()
     return archive;
 }
 
-class EventCourseShelfTest : public DevCloudTest {
+class EventCourseShelfTest : public EditorCloudTest {
 protected:
-    void SetUp() override
+    EventCourseShelfTest()
+        : EditorCloudTest(demoDatabase(), {shelfArchive()})
     {
-        DevCloudTest::SetUp();
-        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
-            co_return (co_await session.validAccessToken()).value_or(QString());
-        });
-        QFile seed(QStringLiteral(LOOMVALE_DEMO_SEED));
-        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-        cloud->seed(json(seed.readAll())[u"database"]);
-        session.signIn(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test"),
-                       cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test")));
-        archives.setMyArchives({shelfArchive()});
-        config.nominatimUrl = cloud->nominatimUrl();
-        config.mapTilesUrl = QStringLiteral("http://127.0.0.1:1/tiles/{z}/{x}/{y}.png");
     }
-    void TearDown() override { EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000)); }
+
+    // The demo seed's database, whose shelf holds the New York courses.
+    static QJsonValue demoDatabase()
+    {
+        QFile seed(QStringLiteral(LOOMVALE_DEMO_SEED));
+        EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+        return json(seed.readAll())[u"database"];
+    }
 
     EventEditorServices services()
     {
@@ -96,19 +79,7 @@ protected:
         return reads;
     }
 
-    HttpClient http;
-    DatabaseClient database{http, cloud->databaseUrl()};
     RaceShelf shelf{database};
-    TestAccountSession session;
-    IsolatedDefaults local;
-    ManualClock clock;
-    AppConfig config;
-    FirebaseInviteService invites{database, clock};
-    ArchiveManager archives{local.defaults(), invites};
-    EventStore events{local.defaults()};
-    Telemetry telemetry{database, QStringLiteral("7"), QStringLiteral("1.0"), clock};
-    HostRequestPacer quickPacer{1ms};
-    PlaceSearch places{http, config, quickPacer};
 };
 
 QDateTime newYorkDay(int year, int month, int day, int hour = 0)

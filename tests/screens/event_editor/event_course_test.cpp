@@ -4,30 +4,17 @@
 // is still on, the sheet's panel reads
 // a file from its dialog or a drop, and a saved course matches a
 // contributor's photos along it and not away from it.
-#include "account/telemetry.h"
-#include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
-#include "invites/place_search.h"
 #include "kit/fill_button.h"
 #include "map/map_view.h"
 #include "model/app_calendar.h"
-#include "model/archive_manager.h"
 #include "model/capture_calendar.h"
-#include "model/event_store.h"
-#include "platform/app_config.h"
-#include "platform/database_client.h"
 #include "platform/geo_distance.h"
-#include "platform/host_request_pacer.h"
-#include "platform/http_client.h"
 #include "screens/event_editor/event_course_text.h"
+#include "screens/event_editor/event_editor_fixture.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "search/mac_matcher.h"
-#include "support/dev_cloud_test.h"
-#include "support/json_text.h"
-#include "support/manual_clock.h"
 #include "support/run_task.h"
-#include "support/test_account_session.h"
-#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,16 +55,6 @@ Archive raceArchive()
     return archive;
 }
 
-AppConfig courseConfig(const DevCloud &cloud)
-{
-    AppConfig config;
-    config.nominatimUrl = cloud.nominatimUrl();
-    config.mapTilesUrl = QStringLiteral("http://127.0.0.1:1/tiles/{z}/{x}/{y}.png"); // no tiles: the plain map
-    config.version = QStringLiteral("1.0");
-    config.contactEmail = QStringLiteral("dev@loomvale.test");
-    return config;
-}
-
 // A photo taken on race day this many metres east of a point.
 MacItem photoEastOf(double lat, double lon, double metres, const QString &name)
 {
@@ -89,22 +66,12 @@ MacItem photoEastOf(double lat, double lon, double metres, const QString &name)
     return MacItem::fromFile(MacFileEntry{("/photos/" + name).toUtf8(), 1, 0}, info);
 }
 
-class EventCourseTest : public DevCloudTest {
+class EventCourseTest : public EditorCloudTest {
 protected:
-    void SetUp() override
+    EventCourseTest()
+        : EditorCloudTest(json(kCourseTree), {raceArchive()})
     {
-        DevCloudTest::SetUp();
-        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
-            co_return (co_await session.validAccessToken()).value_or(QString());
-        });
-        cloud->seed(json(kCourseTree));
-        session.signIn(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test"),
-                       cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test")));
-        archives.setMyArchives({raceArchive()});
     }
-    void TearDown() override { EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000)); }
-
-    EventEditorServices services() { return {events, &archives, places, telemetry, local.defaults(), session, config}; }
 
     static void importCourse(EventCourse &course, const QString &path)
     {
@@ -118,19 +85,6 @@ protected:
         editor->area().selectAreaMode(EventAreaRules::AreaMode::gpx);
         return editor;
     }
-
-    HttpClient http;
-    DatabaseClient database{http, cloud->databaseUrl()};
-    TestAccountSession session;
-    IsolatedDefaults local;
-    ManualClock clock;
-    AppConfig config = courseConfig(*cloud);
-    FirebaseInviteService invites{database, clock};
-    ArchiveManager archives{local.defaults(), invites};
-    EventStore events{local.defaults()};
-    Telemetry telemetry{database, QStringLiteral("7"), QStringLiteral("1.0"), clock};
-    HostRequestPacer quickPacer{1ms};
-    PlaceSearch places{http, config, quickPacer};
 };
 
 } // namespace

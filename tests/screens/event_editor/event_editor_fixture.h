@@ -1,8 +1,9 @@
 #pragma once
 
-// The event editor's tests against the stand-in cloud: two owned archives
-// with empty shared records, a signed-in owner, and the place search at a
-// quick pace.
+// The event editor's tests against the stand-in cloud: a signed-in owner
+// with the archives a test seeds, the editor's services and the place search
+// at a quick pace (`EditorCloudTest`); most tests use two owned archives with
+// empty shared records (`EventEditorTest`).
 #include "account/telemetry.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/place_search.h"
@@ -65,38 +66,33 @@ AppConfig editorConfig(const DevCloud &cloud)
     return config;
 }
 
-class EventEditorTest : public DevCloudTest {
+// The stand-in seeded with `tree` and `owned` set as the owner's archives.
+class EditorCloudTest : public DevCloudTest {
 protected:
+    EditorCloudTest(QJsonValue tree, QList<Archive> owned)
+        : m_tree(std::move(tree))
+        , m_owned(std::move(owned))
+    {
+    }
+
     void SetUp() override
     {
         DevCloudTest::SetUp();
         database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
             co_return (co_await session.validAccessToken()).value_or(QString());
         });
-        cloud->seed(json(kEditorTree));
+        cloud->seed(m_tree);
         session.signIn(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test"),
                        cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test")));
-        archives.setMyArchives({kGarden, kDiary});
-        cloud->clearRequests();
+        archives.setMyArchives(m_owned);
     }
     void TearDown() override { EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000)); }
 
-    EventEditorServices services(PlaceSearch &places)
+    EventEditorServices services(PlaceSearch &search)
     {
-        return {events, &archives, places, telemetry, local.defaults(), session, config};
+        return {events, &archives, search, telemetry, local.defaults(), session, config};
     }
-
-    // The place searches the stand-in saw, by their query text.
-    static QStringList venueQueries()
-    {
-        QStringList queries;
-        for (const QJsonValue &entry : cloud->requests()) {
-            if (entry[QStringLiteral("path")].toString().endsWith(u"/nominatim/search"))
-                queries.append(QUrlQuery(entry[QStringLiteral("query")].toString())
-                                   .queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded));
-        }
-        return queries;
-    }
+    EventEditorServices services() { return services(places); }
 
     // The event ids in the archive's shared record.
     static QStringList recordEventIds(const QString &code)
@@ -119,6 +115,36 @@ protected:
     Telemetry telemetry{database, QStringLiteral("7"), QStringLiteral("1.0"), clock};
     HostRequestPacer quickPacer{1ms};
     PlaceSearch places{http, config, quickPacer};
+
+private:
+    QJsonValue m_tree;
+    QList<Archive> m_owned;
+};
+
+class EventEditorTest : public EditorCloudTest {
+protected:
+    EventEditorTest()
+        : EditorCloudTest(json(kEditorTree), {kGarden, kDiary})
+    {
+    }
+
+    void SetUp() override
+    {
+        EditorCloudTest::SetUp();
+        cloud->clearRequests();
+    }
+
+    // The place searches the stand-in saw, by their query text.
+    static QStringList venueQueries()
+    {
+        QStringList queries;
+        for (const QJsonValue &entry : cloud->requests()) {
+            if (entry[QStringLiteral("path")].toString().endsWith(u"/nominatim/search"))
+                queries.append(QUrlQuery(entry[QStringLiteral("query")].toString())
+                                   .queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded));
+        }
+        return queries;
+    }
 };
 
 } // namespace

@@ -4,26 +4,13 @@
 // signed out, the card is gone and no notice is sent.
 #include "account/friends_service.h"
 #include "account/notification_ledger.h"
-#include "account/telemetry.h"
 #include "account/username_service.h"
 #include "gates/lv_block_list.h"
-#include "invites/firebase_invite_service.h"
-#include "invites/place_search.h"
-#include "model/archive_manager.h"
-#include "model/event_store.h"
-#include "platform/app_config.h"
-#include "platform/database_client.h"
-#include "platform/host_request_pacer.h"
-#include "platform/http_client.h"
 #include "platform/ui_application.h"
+#include "screens/event_editor/event_editor_fixture.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "screens/event_editor/event_tag_friends_card.h"
-#include "support/dev_cloud_test.h"
-#include "support/json_text.h"
-#include "support/manual_clock.h"
 #include "support/run_task.h"
-#include "support/test_account_session.h"
-#include "support/test_paths.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -65,21 +52,18 @@ FriendRecord tagFriend(const char *uid, const char *name)
             QStringLiteral("2026-01-01T00:00:00Z")};
 }
 
-class EventTagTest : public DevCloudTest {
+class EventTagTest : public EditorCloudTest {
 protected:
+    EventTagTest()
+        : EditorCloudTest(json(kTagTree), {tagArchive()})
+    {
+    }
+
     void SetUp() override
     {
-        DevCloudTest::SetUp();
-        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
-            co_return (co_await session.validAccessToken()).value_or(QString());
-        });
-        cloud->seed(json(kTagTree));
-        session.signIn(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test"),
-                       cloud->mintToken(QStringLiteral("o1"), QStringLiteral("olga@loomvale.test")));
+        EditorCloudTest::SetUp();
         local.defaults().setString(UsernameService::storageKey, QStringLiteral("olga"));
-        archives.setMyArchives({tagArchive()});
     }
-    void TearDown() override { EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000)); }
 
     EventEditorServices services()
     {
@@ -106,31 +90,11 @@ protected:
         editor.toggleArchiveLink(tagArchive().id);
     }
 
-    static AppConfig tagConfig()
-    {
-        AppConfig config;
-        config.nominatimUrl = cloud->nominatimUrl();
-        config.mapTilesUrl = QStringLiteral("http://127.0.0.1:1/tiles/{z}/{x}/{y}.png"); // no tiles: the plain map
-        return config;
-    }
-
     static QJsonObject inbox(const QString &uid)
     {
         return cloud->databaseAt(QStringLiteral("notification_ledger/") + uid).toObject();
     }
 
-    HttpClient http;
-    DatabaseClient database{http, cloud->databaseUrl()};
-    TestAccountSession session;
-    IsolatedDefaults local;
-    ManualClock clock;
-    AppConfig config = tagConfig();
-    FirebaseInviteService invites{database, clock};
-    ArchiveManager archives{local.defaults(), invites};
-    EventStore events{local.defaults()};
-    Telemetry telemetry{database, QStringLiteral("7"), QStringLiteral("1.0"), clock};
-    HostRequestPacer quickPacer{1ms};
-    PlaceSearch places{http, config, quickPacer};
     UIApplication application{std::make_unique<TagNoSleep>()};
     LVBlockList blocks;
     UsernameService usernames{database, session, local.defaults(), clock};
