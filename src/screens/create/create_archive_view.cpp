@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -164,27 +163,10 @@ CreateArchiveView::CreateArchiveView(CreateArchiveSheetServices services, Create
     page->setSpacing(12);
     page->addLayout(SocialSheetParts::topBar(m_close, T::title, nullptr));
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("createScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
-    BrandColor::paintPaper(inner);
-    auto *centring = new QHBoxLayout(inner);
-    centring->setContentsMargins(20, 8, 20, 24);
-    auto *body = new QWidget;
-    body->setMaximumWidth(kCreateColumnWidth);
-    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins({});
-    column->setSpacing(20);
+    QVBoxLayout *column = SocialSheetParts::scrollingColumn(page, QStringLiteral("createScroll"), kCreateColumnWidth);
     column->addWidget(buildForm());
     column->addWidget(buildCreated());
     column->addStretch(1);
-    centring->addWidget(body, 1);
-    scroll->setWidget(inner);
-    page->addWidget(scroll, 1);
 
     connect(m_close, &QPushButton::clicked, this, &CreateArchiveView::closeRequested);
     connect(m_controller, &CreateArchiveController::stateChanged, this, &CreateArchiveView::showState);

@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,30 +112,11 @@ JoinArchiveView::JoinArchiveView(JoinArchiveServices services, QWidget *parent)
     page->setSpacing(12);
     page->addLayout(SocialSheetParts::topBar(m_close, JoinArchiveText::title, nullptr));
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("joinScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
-    BrandColor::paintPaper(inner);
-    auto *centring = new QHBoxLayout(inner);
-    centring->setContentsMargins(20, 8, 20, 24);
-    auto *body = new QWidget;
-    body->setMaximumWidth(kJoinColumnWidth);
-    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins({});
-    column->setSpacing(20);
+    QVBoxLayout *column = SocialSheetParts::scrollingColumn(page, QStringLiteral("joinScroll"), kJoinColumnWidth);
     column->addWidget(buildEntry());
     column->addWidget(buildPreview());
     column->addWidget(buildJoined());
     column->addStretch(1);
-    centring->addStretch(0);
-    centring->addWidget(body, 1);
-    centring->addStretch(0);
-    scroll->setWidget(inner);
-    page->addWidget(scroll, 1);
 
     setFocusProxy(m_field);
     setTabOrder(m_field, m_lookUp);

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace SocialSheetParts {
 namespace {
@@ -83,6 +85,29 @@ QWidget *centredColumn(QWidget *page, int maxWidth)
     row->addWidget(column, 1);
     row->addStretch(0);
     static_cast<QBoxLayout *>(page->layout())->addLayout(row, 1);
+    return column;
+}
+
+QVBoxLayout *scrollingColumn(QBoxLayout *page, const QString &scrollName, int maxWidth)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(scrollName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inner = new QWidget;
+    BrandColor::paintPaper(inner);
+    auto *centring = new QHBoxLayout(inner);
+    centring->setContentsMargins(20, 8, 20, 24);
+    auto *body = new QWidget;
+    body->setMaximumWidth(maxWidth);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins({});
+    column->setSpacing(20);
+    centring->addWidget(body, 1);
+    scroll->setWidget(inner);
+    page->addWidget(scroll, 1);
     return column;
 }
 

@@ -3,8 +3,10 @@
 #include <QString>
 
 class FillButton;
+class QBoxLayout;
 class QGridLayout;
 class QLineEdit;
+class QVBoxLayout;
 class QWidget;
 
 // Pieces both social sheets are built from.
@@ -22,5 +24,9 @@ void fitText(FillButton *button);
 QLineEdit *plainField(const QString &placeholder, const QString &objectName);
 // The page's content column, at most `maxWidth` wide and centred in `page`.
 QWidget *centredColumn(QWidget *page, int maxWidth);
+// A paper page added to `page` that scrolls vertically, its scroll area named
+// `scrollName`, holding one column at most `maxWidth` wide and centred, with
+// 20 points between its items. Returns the column.
+QVBoxLayout *scrollingColumn(QBoxLayout *page, const QString &scrollName, int maxWidth);
 
 } // namespace SocialSheetParts
