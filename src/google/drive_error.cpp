@@ -26,6 +26,10 @@ QString DriveError::refusalText(const QString &code)
         {QStringLiteral("seats_full"),
          QStringLiteral("This archive has no free contributor seats. Ask the archive owner to request more \u2014 your "
                         "photos aren't going anywhere.")},
+        // Addresses that differ only in punctuation share one key in the ledgers.
+        {QStringLiteral("email_key_taken"),
+         QStringLiteral("Another account whose e-mail address differs from yours only in its punctuation already "
+                        "sends photos to this archive. Sign in with that account to upload here.")},
         {QStringLiteral("session_mint_failed"),
          QStringLiteral("The archive's storage didn't accept the upload \u2014 the owner may be out of Drive space.")},
     };

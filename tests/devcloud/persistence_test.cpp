@@ -57,14 +57,17 @@ TEST(DevCloudStateTest, TheDataFolderAndItsTokensAreForTheirOwnerOnly)
 {
     TempDir data;
     DevCloud cloud(DevCloud::Options{{}, {}, data.path()});
-    cloud.mintToken(QStringLiteral("p1"), QStringLiteral("pia@loomvale.test"));
+    const QString token = cloud.mintToken(QStringLiteral("p1"), QStringLiteral("pia@loomvale.test"));
+    ASSERT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/p1/kept.json"), "1", bearer(token)).status, 200);
     const auto modeOf = [](const QString &path) {
         struct stat status{};
         EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
         return status.st_mode & 0777;
     };
-    EXPECT_EQ(modeOf(data.path()), 0700u);
-    EXPECT_EQ(modeOf(data.path() + QStringLiteral("/credentials.json")), 0600u);
+    for (const auto &[name, mode] : {std::pair{"", 0700u}, std::pair{"/drive", 0700u}, std::pair{"/uploads", 0700u},
+                                     std::pair{"/credentials.json", 0600u}, std::pair{"/database.json", 0600u},
+                                     std::pair{"/database.journal", 0600u}})
+        EXPECT_EQ(modeOf(data.path() + QString::fromLatin1(name)), mode) << name;
 }
 
 TEST(DevCloudStateTest, AnUploadSessionKeepsItsChunksInAFileOfItsOwnUntilItEnds)

@@ -5,9 +5,18 @@
 #include "cloud_http.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
+#include "support/raw_connection.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <initializer_list>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +28,10 @@ const char *kSeatsTree = R"({
                        "driveFolderId": "folder-open"}
   },
   "archive_config": {"folder-open": {"contributorCap": 2, "banned": {"mallory_loomvale_test": true}}},
-  "subscriptions": {"olga_loomvale_test": {"tier": "solo", "seats": 2, "card": "4242"}},
+  "subscriptions": {"olga_loomvale_test": {"email": "olga@loomvale.test", "tier": "solo", "seats": 2, "card": "4242"}},
   "manifest_ledger": {"folder-open": {
-    "20240501_120000_carl_loomvale_test": {"files": [{"photoLatitude": 52.5, "photoLongitude": 13.4}]}
+    "20240501_120000_carl_loomvale_test": {"uploaderEmail": "carl@loomvale.test",
+                                           "files": [{"photoLatitude": 52.5, "photoLongitude": 13.4}]}
   }},
   "backend": {"owners": {"olga_loomvale_test": {"drive": true, "uid": "o1"},
                          "mallory_loomvale_test": {"drive": true, "uid": "m1"}}}
@@ -176,7 +186,6 @@ TEST_F(RightsTest, ARecordNamingAFolderItsOwnerDoesntHoldGetsNoUploads)
 TEST_F(RightsTest, ADirectLedgerEntryPassesTheGatesOfTheUploadPass)
 {
     const QString entry = QStringLiteral("manifest_ledger/folder-open/20240501_130000_%1_loomvale_test");
-    const QByteArray manifest = R"({"totalFiles":1})";
     const auto patched = [](const char *patch) {
         QJsonObject tree = json(kSeatsTree).toObject();
         const QJsonObject changes = jsonObject(patch);
@@ -211,8 +220,10 @@ TEST_F(RightsTest, ADirectLedgerEntryPassesTheGatesOfTheUploadPass)
     for (const GateCase &c : cases) {
         SCOPED_TRACE(c.name);
         cloud->seed(patched(c.patch));
-        const HttpReply reply = send(c.caller, "PUT", u'/' + entry.arg(QString::fromLatin1(c.caller)) + QStringLiteral(".json"),
-                                     manifest);
+        const QString caller = QString::fromLatin1(c.caller);
+        const QByteArray manifest = JsonCodec::serialize(QJsonObject{
+            {QStringLiteral("uploaderEmail"), caller + QStringLiteral("@loomvale.test")}, {QStringLiteral("totalFiles"), 1}});
+        const HttpReply reply = send(c.caller, "PUT", u'/' + entry.arg(caller) + QStringLiteral(".json"), manifest);
         EXPECT_EQ(reply.status, c.status);
     }
 }
@@ -270,6 +281,14 @@ TEST_F(RightsTest, ManifestsAndSubscriptionsAreTheirOwners)
         {"another contributor's manifest", "mallory", "GET", carlsEntry, {}, 401},
         {"the contributors' keys a seat check counts", "mallory", "GET",
          QStringLiteral("manifest_ledger/folder-open?shallow=true"), {}, 200},
+        // A shallow read of a leaf is the leaf itself: where a photo was taken.
+        {"a photo's latitude, read shallow", "mallory", "GET",
+         carlsEntry + QStringLiteral("/files/0/photoLatitude?shallow=true"), {}, 401},
+        {"another contributor's manifest, read shallow", "mallory", "GET", carlsEntry + QStringLiteral("?shallow=true"),
+         {}, 401},
+        {"a personal ledger, read shallow", "mallory", "GET",
+         QStringLiteral("manifest_ledger/personal_carl_loomvale_test/20240501_120000_carl_loomvale_test?shallow=true"), {},
+         401},
         {"a contributor's own manifest", "carl", "GET", carlsEntry, {}, 200},
         {"the owner's manifests", "olga", "GET", QStringLiteral("manifest_ledger/folder-open"), {}, 200},
         {"her own Drive's ledger", "mallory", "GET", QStringLiteral("manifest_ledger/personal_mallory_loomvale_test"), {},
@@ -373,18 +392,286 @@ TEST_F(RightsTest, SignedOutOnlyAnInvitationsPrivateUploadsFlagIsRead)
     EXPECT_EQ(flag.json(), QJsonValue(true));
 }
 
-TEST_F(RightsTest, TheLatestBuildOnlyRisesToABuildThereCanBeAndTelemetryNeedsASignIn)
+// A build number raised by anyone would pin every copy's update notice until
+// an administrator lowered it again.
+TEST_F(RightsTest, OnlyAnAdministratorPublishesABuildAndTelemetryNeedsASignIn)
 {
+    cloud->setAdmins({QStringLiteral("ada@loomvale.test")});
+    tokens.insert(QStringLiteral("ada"), cloud->mintToken(QStringLiteral("a1"), QStringLiteral("ada@loomvale.test")));
     cloud->seed(json(R"({"beta_config": {"latestBuild": 40}})"));
     run({
-        {"the largest safe whole number", "mallory", "PUT", QStringLiteral("beta_config/latestBuild"), "9007199254740991", 401},
-        {"past any build there will be", "mallory", "PUT", QStringLiteral("beta_config/latestBuild"), "1000001", 401},
+        {"the largest build there may be", "mallory", "PUT", QStringLiteral("beta_config/latestBuild"), "1000000", 401},
         {"signed out", "", "PUT", QStringLiteral("beta_config/latestBuild"), "41", 401},
-        {"lower than the stored build", "mallory", "PUT", QStringLiteral("beta_config/latestBuild"), "39", 401},
-        {"a newer build", "carl", "PUT", QStringLiteral("beta_config/latestBuild"), "41", 200},
+        {"a newer build, by a user", "carl", "PUT", QStringLiteral("beta_config/latestBuild"), "41", 401},
+        {"a newer build, by an administrator", "ada", "PUT", QStringLiteral("beta_config/latestBuild"), "41", 200},
+        {"the administrator lowers it again", "ada", "PUT", QStringLiteral("beta_config/latestBuild"), "40", 200},
         {"telemetry signed out", "", "POST", QStringLiteral("telemetry/2024-05-01"), R"({"action":"launch"})", 401},
         {"telemetry signed in", "carl", "POST", QStringLiteral("telemetry/2024-05-01"), R"({"action":"launch"})", 200},
     }, false);
+}
+
+// Database keys turn every character but a letter, a digit or "-" into "_",
+// so folder ids that differ only there are one folder to the ledgers, the
+// archive settings and the seat requests.
+TEST_F(RightsTest, ARecordNamesNoFolderWhoseKeyIsAnothersAlready)
+{
+    QJsonObject tree = json(kSeatsTree).toObject();
+    QJsonObject invites = tree.value(QStringLiteral("invites")).toObject();
+    invites.insert(QStringLiteral("TAVR-BOBS-0001"),
+                   json(R"({"code": "TAVR-BOBS-0001", "archiveName": "Bob's", "ownerEmail": "olga@loomvale.test",
+                            "driveFolderId": "bob_folder_01"})"));
+    tree.insert(QStringLiteral("invites"), invites);
+    const QString record = QStringLiteral("invites/TAVR-MINE-0001");
+    const auto claim = [](const char *folder) { return inviteOf("mallory@loomvale.test", QString::fromLatin1(folder)); };
+    for (const auto &[name, body, status] : std::initializer_list<std::tuple<const char *, QByteArray, int>>{
+             {"a lookalike of another archive's folder", claim("bob.folder.01"), 401},
+             {"another lookalike of it", claim("bob folder@01"), 401},
+             {"another user's own Drive ledger", claim("personal_carl@loomvale.test"), 401},
+             {"her own Drive ledger", claim("personal_mallory@loomvale.test"), 401},
+             {"a folder of her own", claim("mallory.folder.01"), 200},
+         }) {
+        SCOPED_TRACE(name);
+        cloud->seed(tree);
+        EXPECT_EQ(send("mallory", "PUT", u'/' + record + QStringLiteral(".json"), body).status, status);
+    }
+    // Had the lookalike been taken, these would be hers.
+    cloud->seed(tree);
+    send("mallory", "PUT", u'/' + record + QStringLiteral(".json"), claim("bob.folder.01"));
+    EXPECT_EQ(send("mallory", "GET", QStringLiteral("/manifest_ledger/bob_folder_01.json")).status, 401);
+    EXPECT_EQ(send("mallory", "PUT", QStringLiteral("/beta_config/seat_requests/bob_folder_01.json"),
+                   R"({"archiveName":"Bob's","ownerEmail":"mallory@loomvale.test"})")
+                  .status,
+              401);
+}
+
+// "demo.loomvale@test" and "demo@loomvale.test" make one e-mail key; each
+// record under such a key names the address it belongs to.
+class LookalikeAddressTest : public RightsTest {
+protected:
+    static constexpr const char *kKey = "demo_loomvale_test";
+
+    void SetUp() override
+    {
+        RightsTest::SetUp();
+        tokens.insert(QStringLiteral("demo"), cloud->mintToken(QStringLiteral("d1"), QStringLiteral("demo@loomvale.test")));
+        tokens.insert(QStringLiteral("lookalike"),
+                      cloud->mintToken(QStringLiteral("l1"), QStringLiteral("demo.loomvale@test")));
+        cloud->seed(tree());
+    }
+
+    static QJsonValue tree()
+    {
+        return json(R"({
+          "subscriptions": {"demo_loomvale_test": {"email": "demo@loomvale.test", "tier": "solo", "seats": 3}},
+          "beta_config": {
+            "allowed_owners": {"demo_loomvale_test": "demo@loomvale.test"},
+            "owner_requests": {"demo_loomvale_test": {"email": "demo@loomvale.test", "source": "app"}}},
+          "invites": {"TAVR-OPEN-0001": {"code": "TAVR-OPEN-0001", "archiveName": "Open Air",
+                                         "ownerEmail": "olga@loomvale.test", "driveFolderId": "folder-open"}},
+          "manifest_ledger": {
+            "personal_demo_loomvale_test": {"20240501_120000_demo_loomvale_test": {"uploaderEmail": "demo@loomvale.test"}},
+            "folder-open": {"20240501_120000_demo_loomvale_test": {"uploaderEmail": "demo@loomvale.test"}}}
+        })");
+    }
+
+    // Connects the account's Drive through the backend, as the owner's sign-in does.
+    HttpReply connectDrive(const char *uid, const char *email)
+    {
+        cloud->setOAuth(QJsonObject{{QStringLiteral("account"), QJsonObject{{QStringLiteral("uid"), QString::fromLatin1(uid)},
+                                                                            {QStringLiteral("email"), QString::fromLatin1(email)}}}});
+        const QString consent = QStringLiteral("/o/oauth2/v2/auth?client_id=c&response_type=code"
+                                               "&redirect_uri=loomvale%3A%2Foauthredirect&scope=https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fdrive.file");
+        const HttpReply approved = sendHttp(cloud->port(), "GET", consent);
+        const QString code = QUrlQuery(QUrl(approved.header("Location"))).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+        const QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("redirectUri"), QStringLiteral("loomvale:/oauthredirect")}};
+        return sendHttp(cloud->port(), "POST", QStringLiteral("/functions/connectOwnerDrive"), JsonCodec::serialize(body),
+                        {{"Content-Type", "application/json"}});
+    }
+
+    QJsonValue ownerStatus(const char *caller, const char *email)
+    {
+        return send(caller, "GET", QStringLiteral("/functions/ownerStatus?email=") + QString::fromLatin1(email)).json();
+    }
+};
+
+TEST_F(LookalikeAddressTest, ALookalikeAddressNeitherReadsNorWritesTheOthersRecords)
+{
+    const QString key = QString::fromLatin1(kKey);
+    const QByteArray ownRequest = R"({"email":"demo.loomvale@test","source":"app"})";
+    const QByteArray entry = R"({"uploaderEmail":"demo.loomvale@test","totalFiles":1})";
+    run({
+        {"the other's subscription", "lookalike", "GET", QStringLiteral("subscriptions/") + key, {}, 401},
+        {"the other's allow-list entry", "lookalike", "GET", QStringLiteral("beta_config/allowed_owners/") + key, {}, 401},
+        {"deleting the other's access request", "lookalike", "DELETE", QStringLiteral("beta_config/owner_requests/") + key,
+         {}, 401},
+        {"replacing it with her own", "lookalike", "PUT", QStringLiteral("beta_config/owner_requests/") + key, ownRequest,
+         401},
+        {"the other's own Drive ledger", "lookalike", "GET", QStringLiteral("manifest_ledger/personal_") + key, {}, 401},
+        {"the other's entry in an archive", "lookalike", "GET",
+         QStringLiteral("manifest_ledger/folder-open/20240501_120000_") + key, {}, 401},
+        {"an entry of hers under the key the other holds", "lookalike", "PUT",
+         QStringLiteral("manifest_ledger/folder-open/20240502_120000_") + key, entry, 401},
+        {"an entry of hers in the other's own Drive ledger", "lookalike", "PUT",
+         QStringLiteral("manifest_ledger/personal_") + key + QStringLiteral("/20240502_120000_") + key, entry, 401},
+        {"an entry naming the other, in her own name", "lookalike", "PUT",
+         QStringLiteral("manifest_ledger/folder-open/20240502_130000_") + key,
+         R"({"uploaderEmail":"demo@loomvale.test","totalFiles":1})", 401},
+        {"the owner reads her subscription", "demo", "GET", QStringLiteral("subscriptions/") + key, {}, 200},
+        {"the owner reads her allow-list entry", "demo", "GET", QStringLiteral("beta_config/allowed_owners/") + key, {}, 200},
+        {"the owner reads her own Drive ledger", "demo", "GET", QStringLiteral("manifest_ledger/personal_") + key, {}, 200},
+        {"the owner renews her request", "demo", "PUT", QStringLiteral("beta_config/owner_requests/") + key,
+         R"({"email":"demo@loomvale.test","source":"app"})", 200},
+        {"the owner takes her request back", "demo", "DELETE", QStringLiteral("beta_config/owner_requests/") + key, {}, 200},
+    }, false);
+    // The seat the other holds isn't the lookalike's to share.
+    const QJsonObject check{{QStringLiteral("code"), QStringLiteral("TAVR-OPEN-0001")}};
+    EXPECT_EQ(callFunction(QStringLiteral("contributeCheck"), check, "lookalike").json()[u"allowed"], QJsonValue(false));
+    EXPECT_EQ(callFunction(QStringLiteral("contributeCheck"), check, "demo").json()[u"allowed"], QJsonValue(true));
+}
+
+TEST_F(LookalikeAddressTest, ALookalikeCannotTakeOverOrDeleteTheOthersDriveConnection)
+{
+    ASSERT_EQ(connectDrive("d1", "demo@loomvale.test").status, 200);
+    const HttpReply taken = connectDrive("l1", "demo.loomvale@test");
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(taken.json()[u"error"].toString(), u"email_key_taken");
+    EXPECT_EQ(ownerStatus("lookalike", "demo.loomvale@test")[u"connected"], QJsonValue(false));
+    EXPECT_EQ(callFunction(QStringLiteral("ownerScaffold"), {{QStringLiteral("archiveName"), QStringLiteral("Mine")}},
+                           "lookalike")
+                  .json()[u"error"]
+                  .toString(),
+              u"owner_not_connected");
+
+    const HttpReply deleted =
+        callFunction(QStringLiteral("deleteAccount"), {{QStringLiteral("confirm"), QStringLiteral("DELETE")}}, "lookalike");
+    EXPECT_EQ(deleted.status, 200);
+    EXPECT_EQ(ownerStatus("demo", "demo@loomvale.test")[u"connected"], QJsonValue(true));
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("backend/owners/") + QString::fromLatin1(kKey) + QStringLiteral("/uid")),
+              QJsonValue(QStringLiteral("d1")));
+}
+
+// A notice asks its recipient to send photos into the archives it names.
+TEST_F(RightsTest, ANoticeNamesOnlyArchivesItsSenderHasASayIn)
+{
+    const auto notice = [](const char *sender, const char *type, const QJsonObject &archives) {
+        QJsonObject metadata = archives;
+        metadata.insert(QStringLiteral("senderUid"), QString::fromLatin1(sender));
+        return JsonCodec::serialize(QJsonObject{{QStringLiteral("type"), QString::fromLatin1(type)},
+                                                {QStringLiteral("message"), QStringLiteral("Come and share")},
+                                                {QStringLiteral("status"), QStringLiteral("unread")},
+                                                {QStringLiteral("metadata"), metadata}});
+    };
+    const auto tag = [&](const char *sender, const char *codes) {
+        return notice(sender, "friend_tagged", {{QStringLiteral("linkedArchiveCodes"), QString::fromLatin1(codes)}});
+    };
+    const auto invite = [&](const char *sender, const char *code) {
+        return notice(sender, "archive_invite", {{QStringLiteral("archiveInviteCode"), QString::fromLatin1(code)}});
+    };
+    QJsonObject tree = json(kSeatsTree).toObject();
+    QJsonObject invites = tree.value(QStringLiteral("invites")).toObject();
+    invites.insert(QStringLiteral("TAVR-MALS-0001"), json(R"({"code": "TAVR-MALS-0001", "ownerEmail": "mallory@loomvale.test",
+                                                             "driveFolderId": "folder-mal"})"));
+    tree.insert(QStringLiteral("invites"), invites);
+    const QString inbox = QStringLiteral("/notification_ledger/d1/n1.json");
+    for (const auto &[name, caller, body, status] : std::initializer_list<std::tuple<const char *, const char *, QByteArray, int>>{
+             {"a tag naming someone else's archive", "mallory", tag("m1", "TAVR-OPEN-0001"), 401},
+             {"a tag naming it after her own", "mallory", tag("m1", "TAVR-MALS-0001,TAVR-OPEN-0001"), 401},
+             {"a tag naming a code nobody holds", "mallory", tag("m1", "TAVR-NONE-0001"), 401},
+             {"an invitation to someone else's archive", "mallory", invite("m1", "TAVR-OPEN-0001"), 401},
+             {"an invitation by a contributor", "carl", invite("c1", "TAVR-OPEN-0001"), 401},
+             {"a tag naming her own archive", "mallory", tag("m1", ",TAVR-MALS-0001,"), 200},
+             {"a tag naming an archive she sends photos to", "carl", tag("c1", "TAVR-OPEN-0001"), 200},
+             {"a tag naming no archive", "mallory", tag("m1", ""), 200},
+             {"an invitation to her own archive", "olga", invite("o1", "TAVR-OPEN-0001"), 200},
+         }) {
+        SCOPED_TRACE(name);
+        cloud->seed(tree);
+        EXPECT_EQ(send(caller, "PUT", inbox, body).status, status);
+    }
+}
+
+TEST_F(RightsTest, ABlockLeavesNoRequestThatMakesTheTwoFriends)
+{
+    const QByteArray request = R"({"username":"carl"})";
+    run({
+        {"Carl asks Mallory: his outbox", "carl", "PUT", QStringLiteral("users/c1/friend_requests/outgoing/m1"), request, 200},
+        {"and her inbox", "carl", "PUT", QStringLiteral("users/m1/friend_requests/incoming/c1"), request, 200},
+    }, false);
+    const QJsonObject block{{QStringLiteral("targetUid"), QStringLiteral("m1")}, {QStringLiteral("blocked"), true}};
+    ASSERT_EQ(callFunction(QStringLiteral("setBlock"), block, "carl").status, 200);
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/c1/friend_requests/outgoing/m1")).isNull());
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/m1/friend_requests/incoming/c1")).isNull());
+    run({
+        {"Mallory accepts the request", "mallory", "PUT", QStringLiteral("users/c1/friends/m1"), request, 401},
+        // Carl's outbox is his own to write; the block still stands between them.
+        {"a request Carl writes again", "carl", "PUT", QStringLiteral("users/c1/friend_requests/outgoing/m1"), request, 200},
+        {"Mallory accepts that one", "mallory", "PUT", QStringLiteral("users/c1/friends/m1"), request, 401},
+    }, false);
+}
+
+// An empty entity tag matches no node, so the write it guards is refused
+// rather than carried out unconditionally.
+TEST_F(RightsTest, AnEmptyIfMatchIsAMismatch)
+{
+    cloud->seed(json(R"({"users": {"m1": {"counter": 1}}})"));
+    RawConnection connection(cloud->port());
+    ASSERT_TRUE(connection.send("PUT /users/m1/counter.json HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
+                                + tokens.value(QStringLiteral("mallory")).toUtf8()
+                                + "\r\nif-match: \r\nContent-Length: 1\r\nConnection: close\r\n\r\n5"));
+    const QByteArray reply = connection.readAll(QDeadlineTimer(30000));
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 412") || reply.startsWith("HTTP/1.1 400")) << reply.left(100).constData();
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/m1/counter")), QJsonValue(1));
+}
+
+// The most memory the process has held so far, in kB.
+qint64 peakMemoryKb(qint64 processId)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// A write's caller and path are judged from its head, and its body is held
+// to the largest a write may be, so a large body costs the server no memory.
+TEST(HostileLoadTest, AWriteNoRuleAllowsOrTooLargeIsNeverHeldInMemory)
+{
+    DevCloud cloud; // its own, so its peak shows these requests alone
+    const QString token = cloud.mintToken(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test"));
+    const QByteArray large = '"' + QByteArray(64 * 1024 * 1024, 'x') + '"';
+    const qint64 before = peakMemoryKb(cloud.processId());
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/m1/x.json"), large).status, 401) << "signed out";
+    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/nowhere/x.json"), large, bearer(token)).status, 401)
+        << "a path no rule covers";
+    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/m1/x.json"), large, bearer(token)).status, 413)
+        << "her own record, but too large";
+    EXPECT_LT(peakMemoryKb(cloud.processId()) - before, 32 * 1024);
+    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/m1/x.json"), "1", bearer(token)).status, 200);
+}
+
+// One address holds a share of the server's connections; beyond it a
+// connection is answered at once, and everyone else is still served.
+TEST(HostileLoadTest, OneAddressHoldsNoMoreThanItsShareOfConnections)
+{
+    DevCloud::Options options;
+    options.connectionsPerAddress = 4;
+    DevCloud cloud(options);
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < options.connectionsPerAddress; ++i) {
+        held.push_back(std::make_unique<RawConnection>(cloud.port(), "127.0.0.2"));
+        ASSERT_TRUE(held.back()->connected());
+        ASSERT_TRUE(held.back()->send("GET /functions/featuredSummary HTTP/1.1\r\n"));
+    }
+    RawConnection beyond(cloud.port(), "127.0.0.2");
+    ASSERT_TRUE(beyond.send("GET /functions/featuredSummary HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(beyond.readAll(QDeadlineTimer(4000)).startsWith("HTTP/1.1 503"));
+    EXPECT_EQ(sendHttp(cloud.port(), "GET", QStringLiteral("/functions/featuredSummary")).status, 200);
+    for (const auto &connection : held)
+        EXPECT_TRUE(connection->stillOpen()) << "the connections within the share are still served";
 }
 
 } // namespace

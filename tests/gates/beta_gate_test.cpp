@@ -60,8 +60,11 @@ TEST_F(BetaGateTest, TheServiceIsOffOnlyWhileTheSwitchHoldsFalse)
     EXPECT_EQ(config(QStringLiteral("appEnabled")), QJsonValue(true));
 }
 
+// Only an administrator's copy publishes its build; any other copy's write
+// is refused, so nobody can pin the update notice on every copy.
 TEST_F(BetaGateTest, TheUpdateCheckComparesAndPublishesNewerBuilds)
 {
+    signInAsAdmin();
     struct Case {
         const char *name;
         QString build;
@@ -94,11 +97,10 @@ TEST_F(BetaGateTest, TheUpdateCheckComparesAndPublishesNewerBuilds)
     EXPECT_FALSE(runTask(gate.checkForUpdate()));
     EXPECT_EQ(config(QStringLiteral("latestBuild")), QJsonValue()) << "no answer, no write";
 
-    // An older copy that read before a newer one published cannot put the number back.
-    seedConfig(R"({"latestBuild": 42})");
-    const DatabasePath latest = DatabasePath(QStringLiteral("beta_config")).child(QStringLiteral("latestBuild"));
-    runTask(records.put(latest, QJsonValue(41)));
-    EXPECT_EQ(config(QStringLiteral("latestBuild")), QJsonValue(42));
+    signIn(QStringLiteral("ann"), QStringLiteral("ann@example.com"));
+    seedConfig(R"({"latestBuild": 40})");
+    EXPECT_FALSE(runTask(gateOfBuild(QStringLiteral("41")).checkForUpdate()));
+    EXPECT_EQ(config(QStringLiteral("latestBuild")), QJsonValue(40)) << "a user's copy publishes nothing";
 }
 
 TEST_F(BetaGateTest, AnOwnerIsAllowedUnlessTheirEntryReadsAsAbsent)

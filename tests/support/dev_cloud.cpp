@@ -30,6 +30,8 @@ DevCloud::DevCloud(const Options &options)
         arguments << QStringLiteral("--gazetteer") << options.gazetteerFile;
     if (options.requestTimeLimitSeconds > 0)
         arguments << QStringLiteral("--request-time-limit") << QString::number(options.requestTimeLimitSeconds);
+    if (options.connectionsPerAddress > 0)
+        arguments << QStringLiteral("--connections-per-address") << QString::number(options.connectionsPerAddress);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The server dies with the test binary, even when that crashes, so no
     // orphan keeps CTest waiting on its output.

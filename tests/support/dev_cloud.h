@@ -24,6 +24,7 @@ public:
         QString gazetteerFile = {}; // places the Nominatim endpoints answer (a JSON array); the built-in list when empty
         QString program = {};       // the server to run; the stand-in of this build when empty
         int requestTimeLimitSeconds = 0; // how long one request may take; the server's own limit when 0
+        int connectionsPerAddress = 0;   // connections one address may hold; the server's own limit when 0
     };
 
     DevCloud();
@@ -63,7 +64,7 @@ public:
     void setScanOffer(const QString &uid, QJsonObject offer);
     void injectFault(const Fault &fault);
     void clearFaults();
-    // Entries {"method","path","rawPath" (as sent, still percent-encoded),"query","status","authorized","headers","bodyBytes","body"}, secrets redacted.
+    // Entries {"method","path","rawPath" (as sent, still percent-encoded),"query","status","authorized","headers","bodyBytes" (as announced),"body"}, secrets redacted.
     QJsonArray requests() const;
     void clearRequests();
     QJsonArray driveFiles() const; // every Drive file with "ownerUid"

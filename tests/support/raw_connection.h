@@ -13,9 +13,14 @@
 // send: half-written requests, announced lengths that never come.
 class RawConnection {
 public:
-    explicit RawConnection(int port)
+    // from: the loopback address the connection comes from.
+    explicit RawConnection(int port, const char *from = "127.0.0.1")
     {
         m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        ::bind(m_socket, reinterpret_cast<sockaddr *>(&source), sizeof(source));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(port));

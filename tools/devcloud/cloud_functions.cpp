@@ -92,7 +92,24 @@ private:
         return record;
     }
     QStringList ownerPath(const QString &email) const { return {QStringLiteral("backend"), QStringLiteral("owners"), emailKey(email)}; }
-    QJsonObject ownerConnection(const QString &email) const { return read(ownerPath(email)).toObject(); }
+    // Lookalike addresses share an e-mail key, so a connection names the
+    // address it belongs to; one stored without that belongs to the account
+    // whose uid it holds (or to the address, when no account holds it).
+    bool connectionBelongsTo(const QJsonObject &connection, const QString &email) const
+    {
+        const QJsonValue address = connection.value(QStringLiteral("email"));
+        if (address.isString())
+            return sameEmail(address.toString(), email);
+        const auto account = m_state.credentials.accountByEmail(email);
+        const QString uid = connection.value(QStringLiteral("uid")).toString();
+        return !account || uid.isEmpty() || uid == account->uid;
+    }
+    // The address's own connection; empty when there is none, or the key's is another address's.
+    QJsonObject ownerConnection(const QString &email) const
+    {
+        const QJsonObject connection = read(ownerPath(email)).toObject();
+        return connectionBelongsTo(connection, email) ? connection : QJsonObject();
+    }
     QString ownerUid(const QString &email) const
     {
         const QString uid = ownerConnection(email).value(QStringLiteral("uid")).toString();
@@ -266,9 +283,14 @@ void FunctionCall::connectOwner(const QString &service, const QString &requiredS
         return;
     }
     const Account &owner = code->grant.account;
-    QJsonObject connection = ownerConnection(owner.email);
+    QJsonObject connection = read(ownerPath(owner.email)).toObject();
+    if (!connectionBelongsTo(connection, owner.email)) {
+        refuse(m_response, 409, QStringLiteral("email_key_taken"));
+        return;
+    }
     connection.insert(service, true);
     connection.insert(QStringLiteral("uid"), owner.uid);
+    connection.insert(QStringLiteral("email"), owner.email);
     if (service == QStringLiteral("drive"))
         connection.remove(QStringLiteral("reconnectNeeded"));
     if (!write({TreeWrite::of(ownerPath(owner.email), connection)}))
@@ -369,9 +391,10 @@ void FunctionCall::deleteAccount()
         TreeWrite::of({QStringLiteral("credit_profiles"), DatabaseKeys::creditProfileKey(uid)}, QJsonValue::Null),
         TreeWrite::of({QStringLiteral("notification_ledger"), uid}, QJsonValue::Null),
         TreeWrite::of({QStringLiteral("user_ledger"), safeKey(uid)}, QJsonValue::Null),
-        TreeWrite::of(ownerPath(grant->account.email), QJsonValue::Null),
         TreeWrite::of({QStringLiteral("scan_setups"), uid}, QJsonValue::Null),
     };
+    if (!ownerConnection(grant->account.email).isEmpty())
+        removals << TreeWrite::of(ownerPath(grant->account.email), QJsonValue::Null);
     const QJsonObject usernames = read({QStringLiteral("usernames")}).toObject();
     for (auto it = usernames.begin(); it != usernames.end(); ++it)
         if (it.value().toObject().value(QStringLiteral("uid")).toString() == uid)

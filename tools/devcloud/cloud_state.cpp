@@ -1,5 +1,7 @@
 #include "cloud_state.h"
 
+#include "database_keys.h"
+
 #include <httplib.h>
 
 namespace {
@@ -33,6 +35,14 @@ Caller CloudState::callerOf(const std::optional<Grant> &grant) const
         return {};
     return {true, grant->account.uid, grant->account.email,
             adminEmails.contains(grant->account.email.toLower())};
+}
+
+QSet<QString> CloudState::driveOwnersOfKey(const QString &key) const
+{
+    QSet<QString> owners;
+    for (const DriveFile *file : drive.files([&key](const DriveFile &f) { return DatabaseKeys::safeKey(f.id) == key; }))
+        owners.insert(file->ownerUid);
+    return owners;
 }
 
 void CloudState::commit(const QList<TreeWrite> &writes, const QByteArray &journalLine)

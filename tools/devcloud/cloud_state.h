@@ -37,14 +37,13 @@ struct CloudState {
     DatabaseTree database;
     CredentialStore credentials;
     DriveStore drive;
-    DatabaseRules rules{[this](const QString &folderId) -> std::optional<QString> {
-        const DriveFile *folder = drive.file(folderId);
-        return folder ? std::optional(folder->ownerUid) : std::nullopt;
-    }};
+    DatabaseRules rules{[this](const QString &folderKey) { return driveOwnersOfKey(folderKey); }};
     OAuthKnobs oauth;
     StateFiles files;
     DatabaseFiles databaseFiles;
 
+    // The owners of the Drive files whose ids have this safe key.
+    QSet<QString> driveOwnersOfKey(const QString &key) const;
     // The grant behind the request's bearer token ("Authorization: Bearer" or
     // "?access_token="); nullopt when there is none or it is unknown/expired.
     std::optional<Grant> grantOf(const httplib::Request &request) const;

@@ -1,5 +1,7 @@
 #include "connection_workers.h"
 
+#include "request_head.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -17,8 +19,28 @@ namespace {
 // The watched duplicate of the socket this worker thread is serving, or -1.
 thread_local int t_servedDescriptor = -1;
 
-// The port a socket is bound to locally, when it is a connected IPv4 socket.
-std::optional<int> connectedLocalPort(int descriptor)
+constexpr char kBusyReply[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr char kHeadTooLargeReply[] =
+    "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// The head of the request this worker thread is serving, as it came.
+thread_local QByteArray t_servedHead;
+
+// Answers at once and ends the connection both ways, so the server is done with it.
+void answerAndEnd(int descriptor, const char *reply, size_t length)
+{
+    ::send(descriptor, reply, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(descriptor, SHUT_RDWR);
+}
+
+struct Ends {
+    int localPort;
+    std::uint32_t peer;
+};
+
+// The port a socket is bound to locally and the address at its other end,
+// when it is a connected IPv4 socket.
+std::optional<Ends> connectedEnds(int descriptor)
 {
     sockaddr_in local{};
     socklen_t length = sizeof(local);
@@ -28,15 +50,14 @@ std::optional<int> connectedLocalPort(int descriptor)
     length = sizeof(peer);
     if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
         return std::nullopt;
-    return ntohs(local.sin_port);
+    return Ends{ntohs(local.sin_port), peer.sin_addr.s_addr};
 }
 
 } // namespace
 
-ConnectionWorkers::ConnectionWorkers(int listeningPort, size_t maxWorkers, std::chrono::milliseconds timeLimit)
+ConnectionWorkers::ConnectionWorkers(int listeningPort, Limits limits)
     : m_listeningPort(listeningPort)
-    , m_maxWorkers(maxWorkers)
-    , m_timeLimit(timeLimit)
+    , m_limits(limits)
     , m_timekeeper([this] { enforceTimeLimit(); })
 {
 }
@@ -48,11 +69,18 @@ ConnectionWorkers::~ConnectionWorkers()
 
 void ConnectionWorkers::enqueue(std::function<void()> connection)
 {
-    std::scoped_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     Job job{std::move(connection), {}, false};
     watchNewestConnection(job);
+    if (refuseBeyondShare(job)) {
+        // Its socket reads nothing more, so the server is done with it at once.
+        lock.unlock();
+        job.serve();
+        unwatch(job);
+        return;
+    }
     m_jobs.push_back(std::move(job));
-    if (m_idleWorkers < m_jobs.size() && m_workers.size() < m_maxWorkers)
+    if (m_idleWorkers < m_jobs.size() && m_workers.size() < m_limits.workers)
         m_workers.emplace_back([this] { work(); });
     m_jobQueued.notify_one();
     m_watchesChanged.notify_one();
@@ -79,6 +107,25 @@ void ConnectionWorkers::cutCurrentConnection()
         ::shutdown(t_servedDescriptor, SHUT_RDWR);
 }
 
+QByteArray ConnectionWorkers::currentRequestHead()
+{
+    return t_servedHead;
+}
+
+bool ConnectionWorkers::refuseBeyondShare(const Job &job)
+{
+    if (!job.watched)
+        return false;
+    const std::uint32_t peer = job.watch->peer;
+    const auto held = std::count_if(m_watches.begin(), m_watches.end(),
+                                    [peer](const Watch &watch) { return watch.peer == peer && !watch.shutDown; });
+    if (size_t(held) <= m_limits.perAddress)
+        return false;
+    answerAndEnd(job.watch->descriptor, kBusyReply, sizeof(kBusyReply) - 1);
+    job.watch->shutDown = true;
+    return true;
+}
+
 void ConnectionWorkers::watchNewestConnection(Job &job)
 {
     // The server hands over only a task, not its socket; the descriptors show
@@ -92,7 +139,8 @@ void ConnectionWorkers::watchNewestConnection(Job &job)
         struct stat status {};
         if (entry->d_name[0] == '.' || ::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
             continue;
-        if (connectedLocalPort(descriptor) != m_listeningPort)
+        const auto ends = connectedEnds(descriptor);
+        if (!ends || ends->localPort != m_listeningPort)
             continue;
         bool known = false;
         for (const Watch &watch : m_watches)
@@ -103,7 +151,8 @@ void ConnectionWorkers::watchNewestConnection(Job &job)
         if (duplicate < 0)
             break;
         job.watch = m_watches.insert(m_watches.end(),
-                                     Watch{duplicate, status.st_ino, std::chrono::steady_clock::now() + m_timeLimit});
+                                     Watch{duplicate, status.st_ino, ends->peer,
+                                           std::chrono::steady_clock::now() + m_limits.request});
         job.watched = true;
         break;
     }
@@ -136,8 +185,15 @@ void ConnectionWorkers::work()
             m_jobs.pop_front();
         }
         t_servedDescriptor = job.watched ? job.watch->descriptor : -1;
+        if (job.watched) {
+            const RequestHead::Peeked peeked = RequestHead::peek(job.watch->descriptor, m_limits.silence);
+            if (peeked.tooLarge)
+                answerAndEnd(job.watch->descriptor, kHeadTooLargeReply, sizeof(kHeadTooLargeReply) - 1);
+            t_servedHead = peeked.head;
+        }
         job.serve();
         t_servedDescriptor = -1;
+        t_servedHead.clear();
         unwatch(job);
     }
 }

@@ -94,7 +94,8 @@ QByteArray DatabaseFiles::journalLine(const QList<TreeWrite> &writes) const
 void DatabaseFiles::openJournal()
 {
     m_journal.setFileName(path("database.journal"));
-    if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        || !m_journal.setPermissions(kOwnerOnly))
         std::fprintf(stderr, "loomvale-devcloud: could not open %s\n", qPrintable(m_journal.fileName()));
     m_journalBytes = 0;
 }
@@ -111,7 +112,8 @@ void DatabaseFiles::append(const QByteArray &line)
 bool DatabaseFiles::writeSnapshot(const QByteArray &text)
 {
     QSaveFile file(path("database.json"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || file.write(text) != text.size()
+        || !file.commit()) {
         std::fprintf(stderr, "loomvale-devcloud: could not write %s\n", qPrintable(file.fileName()));
         return false;
     }

@@ -15,6 +15,10 @@ namespace DatabaseLimits {
 constexpr int kDeepestLevel = 32; // keys from the root to the deepest value
 constexpr qsizetype kLongestStringBytes = 10 * 1024 * 1024;
 constexpr std::size_t kLargestBodyBytes = 256 * 1024 * 1024;
+// The stand-in's own, smaller limit on one database write's body: a parsed
+// body takes several times its size in memory, and the client's largest
+// writes (a batch's manifest) stay far below it, as does a 10 MB string.
+constexpr std::size_t kLargestWriteBytes = 16 * 1024 * 1024;
 
 // Why the value can't be stored at the path, or nothing when it can.
 std::optional<QString> problemWith(const QStringList &path, const QJsonValue &value);

@@ -12,10 +12,6 @@
 
 namespace {
 
-// Build numbers the program publishes stay far below this; a larger one would
-// pin every copy's update notice.
-constexpr qint64 kLargestBuildNumber = 1'000'000;
-
 QString ownerOf(const QJsonValue &record)
 {
     return record.toObject().value(QStringLiteral("ownerEmail")).toString();
@@ -58,40 +54,90 @@ bool ownCreditProfile(const Caller &caller, const QHash<QString, QString> &vars)
     return caller.signedIn && vars.value(QStringLiteral("$key")) == DatabaseKeys::creditProfileKey(caller.uid);
 }
 
-// A subscription is its owner's, keyed by their e-mail key.
+// Lookalike addresses share an e-mail key ("ann.lee@mail.test" and
+// "ann@lee.mail.test"), so a record under such a key holds the address it
+// belongs to, and the caller's own address is held against it.
+bool isCallersAddress(const QJsonValue &address, const Caller &caller)
+{
+    return caller.signedIn && address.isString() && sameEmail(address.toString(), caller.email);
+}
+
+bool holdsEmailKey(const Caller &caller, const QHash<QString, QString> &vars)
+{
+    return caller.signedIn && vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(caller.email);
+}
+
+// The record under the caller's own e-mail key at the rule's "$email", with
+// the address it holds at `addressKey` (empty: the record is the address);
+// nothing there yet is the caller's too.
+bool ownEmailRecord(const Caller &caller, const QHash<QString, QString> &vars, const QJsonValue &record,
+                    const QString &addressKey = {})
+{
+    if (!holdsEmailKey(caller, vars))
+        return false;
+    return record.isNull() || record.isUndefined()
+        || isCallersAddress(addressKey.isEmpty() ? record : record.toObject().value(addressKey), caller);
+}
+
+QJsonValue recordAt(const DatabaseRules::ReadContext &r, const char *tree, const char *branch = nullptr)
+{
+    QStringList path{QString::fromLatin1(tree)};
+    if (branch)
+        path.append(QString::fromLatin1(branch));
+    path.append(r.vars.value(QStringLiteral("$email")));
+    return DatabaseTree::valueAt(r.root, path);
+}
+
+// A subscription is its owner's: keyed by their e-mail key, naming their address.
 bool ownSubscription(const DatabaseRules::ReadContext &r)
 {
-    return r.caller.signedIn && r.vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(r.caller.email);
+    return ownEmailRecord(r.caller, r.vars, recordAt(r, "subscriptions"), QStringLiteral("email"));
+}
+
+// A ledger entry names its uploader's address; nothing there yet is anyone's to find out.
+bool entryNamesCaller(const QJsonValue &entry, const Caller &caller)
+{
+    return entry.isNull() || entry.isUndefined()
+        || isCallersAddress(entry.toObject().value(QStringLiteral("uploaderEmail")), caller);
 }
 
 // The ledger's owner: the owner of the archive it belongs to, or the user
-// whose own Drive it records ("personal_" and their e-mail).
+// whose own Drive it records ("personal_" and their e-mail), when every entry
+// in it names them (a lookalike address makes the same key).
 bool ownsLedger(const Caller &caller, const QString &archiveKey, const QJsonValue &root)
 {
     if (!caller.signedIn)
         return false;
-    if (archiveKey.compare(DatabaseKeys::safeKey(QStringLiteral("personal_") + caller.email), Qt::CaseInsensitive) == 0)
-        return true;
+    if (archiveKey.compare(DatabaseKeys::safeKey(QStringLiteral("personal_") + caller.email), Qt::CaseInsensitive) == 0) {
+        const QJsonObject ledger = DatabaseTree::valueAt(root, {QStringLiteral("manifest_ledger"), archiveKey}).toObject();
+        return std::all_of(ledger.begin(), ledger.end(),
+                           [&caller](const QJsonValue &entry) { return entryNamesCaller(entry, caller); });
+    }
     const auto record = UploadGates::archiveNamedBy(root, archiveKey);
     return record && sameEmail(ownerOf(*record), caller.email);
 }
 
 // Anyone signed in counts an archive's contributors from the ledger's keys
-// (the seat check); its manifests, with where each photo was taken, are the
-// owner's.
+// (the seat check): the keys of the ledger itself, nothing below them. Its
+// manifests, with where each photo was taken, are the owner's.
 bool ledgerRead(const DatabaseRules::ReadContext &r)
 {
-    return (r.caller.signedIn && r.shallow) || ownsLedger(r.caller, r.vars.value(QStringLiteral("$archive")), r.root);
+    return (r.caller.signedIn && r.shallow && r.atNode)
+        || ownsLedger(r.caller, r.vars.value(QStringLiteral("$archive")), r.root);
 }
 
-// A contributor reads back their own entries.
+// A contributor reads back their own entries: named by their key and their address.
 bool ledgerEntryRead(const DatabaseRules::ReadContext &r)
 {
     if (!r.caller.signedIn)
         return false;
-    const auto entry = LedgerKeys::parse(r.vars.value(QStringLiteral("$entry")));
-    return (entry && entry->contributor.compare(DatabaseKeys::safeKey(r.caller.email), Qt::CaseInsensitive) == 0)
-        || ownsLedger(r.caller, r.vars.value(QStringLiteral("$archive")), r.root);
+    const QString archive = r.vars.value(QStringLiteral("$archive"));
+    const QString key = r.vars.value(QStringLiteral("$entry"));
+    const auto entry = LedgerKeys::parse(key);
+    const bool ownEntry = entry
+        && entry->contributor.compare(DatabaseKeys::safeKey(r.caller.email), Qt::CaseInsensitive) == 0
+        && entryNamesCaller(DatabaseTree::valueAt(r.root, {QStringLiteral("manifest_ledger"), archive, key}), r.caller);
+    return ownEntry || ownsLedger(r.caller, archive, r.root);
 }
 
 // Ledgers and telemetry only ever gain entries.
@@ -101,17 +147,21 @@ bool createsEntry(const DatabaseRules::WriteContext &w)
 }
 
 // A direct upload's ledger entry: created once and never changed, named with
-// the writer's own e-mail key after its time stamp, and held to the gates of
-// the upload pass (a closed archive, a ban, the seats), so nobody fills
-// another contributor's or archive's seats.
+// the writer's own e-mail key after its time stamp and their address inside,
+// and held to the gates of the upload pass (a closed archive, a ban, the
+// seats), so nobody fills another contributor's or archive's seats. A key
+// whose entries name a lookalike address is that address's.
 bool ownLedgerEntry(const DatabaseRules::WriteContext &w)
 {
     if (!w.caller.signedIn || !createsEntry(w))
         return false;
     const auto entry = LedgerKeys::parse(w.vars.value(QStringLiteral("$entry")));
-    if (!entry || entry->contributor.compare(DatabaseKeys::safeKey(w.caller.email), Qt::CaseInsensitive) != 0)
+    if (!entry || entry->contributor.compare(DatabaseKeys::safeKey(w.caller.email), Qt::CaseInsensitive) != 0
+        || !isCallersAddress(w.after.toObject().value(QStringLiteral("uploaderEmail")), w.caller))
         return false;
     const QString archive = w.vars.value(QStringLiteral("$archive"));
+    if (UploadGates::contributorKeyHeldByAnother(w.root, archive, w.caller.email))
+        return false;
     const QStringList ban{QStringLiteral("archive_config"), archive, QStringLiteral("banned"),
                           DatabaseKeys::emailKey(w.caller.email)};
     if (!DatabaseTree::valueAt(w.root, ban).isNull())
@@ -125,17 +175,23 @@ bool ownLedgerEntry(const DatabaseRules::WriteContext &w)
 
 // Owner rights follow the Drive folder, so a record names only a folder its
 // writer holds: one in their Drive, or one no Drive here holds that no other
-// archive names yet.
+// archive names yet. Ledgers, settings and seat requests know a folder by its
+// safe key, so folders are told apart by that key alone; and the keys of
+// users' own Drive ledgers ("personal_" and an e-mail) name no archive.
 bool mayNameFolder(const DatabaseRules::WriteContext &w, const QString &folder)
 {
     if (folder.isEmpty())
         return true;
-    if (const auto owner = w.folderOwner(folder))
-        return *owner == w.caller.uid;
+    const QString key = DatabaseKeys::safeKey(folder);
+    if (key.startsWith(QStringLiteral("personal_"), Qt::CaseInsensitive))
+        return false;
+    if (const QSet<QString> owners = w.folderOwners(key); !owners.isEmpty())
+        return owners == QSet<QString>{w.caller.uid};
     const QJsonObject invites = DatabaseTree::valueAt(w.root, {QStringLiteral("invites")}).toObject();
     const QString code = w.vars.value(QStringLiteral("$code"));
     for (auto it = invites.begin(); it != invites.end(); ++it) {
-        if (it.key() != code && it.value().toObject().value(QStringLiteral("driveFolderId")).toString() == folder)
+        const QString named = it.value().toObject().value(QStringLiteral("driveFolderId")).toString();
+        if (it.key() != code && !named.isEmpty() && DatabaseKeys::safeKey(named) == key)
             return false;
     }
     return true;
@@ -158,11 +214,15 @@ bool inviteWrite(const DatabaseRules::WriteContext &w)
     return !w.replacesNode && sameEmail(ownerOf(w.before), w.caller.email);
 }
 
-// Anyone signed in asks for owner access under their own e-mail key only,
-// and may take the request back.
+// Anyone signed in asks for owner access under their own e-mail key, naming
+// their own address, and may take the request back. A request without an
+// address (no administrator can act on one) may be replaced by the key's holder.
 bool ownAccessRequest(const DatabaseRules::WriteContext &w)
 {
-    return w.caller.signedIn && w.vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(w.caller.email);
+    const QJsonValue before = w.before.toObject().value(QStringLiteral("email"));
+    const bool beforeIsTheirs = w.before.isNull() || !before.isString() || isCallersAddress(before, w.caller);
+    const bool afterIsTheirs = w.after.isNull() || isCallersAddress(w.after.toObject().value(QStringLiteral("email")), w.caller);
+    return holdsEmailKey(w.caller, w.vars) && beforeIsTheirs && afterIsTheirs;
 }
 
 // A seat request is keyed by the safe key of its archive's Drive folder id and
@@ -177,30 +237,17 @@ bool ownSeatRequest(const DatabaseRules::WriteContext &w)
     return record && sameEmail(ownerOf(*record), w.caller.email);
 }
 
-// Each user reads their own entry of the allow-list; the whole list is the
-// administrators'.
+// Each user reads their own entry of the allow-list, whose value is their
+// address; the whole list is the administrators'.
 bool ownAllowListEntry(const DatabaseRules::ReadContext &r)
 {
-    return r.caller.signedIn && r.vars.value(QStringLiteral("$email")) == DatabaseKeys::emailKey(r.caller.email);
-}
-
-// Every copy of the program publishes its build number when it is newer than
-// the stored one, so the number only grows: an older build that checks at
-// the same moment cannot put it back, and no caller can push it beyond any
-// build there will be.
-bool newerBuild(const DatabaseRules::WriteContext &w)
-{
-    const qint64 after = w.after.toInteger(0);
-    if (!w.caller.signedIn || after <= 0 || after != w.after.toInteger(1) || after > kLargestBuildNumber)
-        return false;
-    const qint64 before = w.before.toInteger(0);
-    return before != w.before.toInteger(1) || after > before;
+    return ownEmailRecord(r.caller, r.vars, recordAt(r, "beta_config", "allowed_owners"));
 }
 
 } // namespace
 
-DatabaseRules::DatabaseRules(FolderOwner folderOwner)
-    : m_folderOwner(std::move(folderOwner))
+DatabaseRules::DatabaseRules(FolderOwners folderOwners)
+    : m_folderOwners(std::move(folderOwners))
 {
     const auto adminWrite = [](const WriteContext &w) { return w.caller.admin; };
     const auto selfWrite = [](const WriteContext &w) { return w.caller.admin || self(w.caller, w.vars); };
@@ -221,8 +268,10 @@ DatabaseRules::DatabaseRules(FolderOwner folderOwner)
         // requests, with names, phone numbers and addresses, theirs to read.
         {{QStringLiteral("beta_config")}, nullptr, adminWrite},
         // Every copy reads the kill switch and the newest build, signed out too.
+        // Only administrators publish a build: a number raised by anyone else
+        // would pin every copy's update notice.
         {{QStringLiteral("beta_config"), QStringLiteral("appEnabled")}, anyone, nullptr},
-        {{QStringLiteral("beta_config"), QStringLiteral("latestBuild")}, anyone, newerBuild},
+        {{QStringLiteral("beta_config"), QStringLiteral("latestBuild")}, anyone, nullptr},
         {{QStringLiteral("beta_config"), QStringLiteral("allowed_owners"), QStringLiteral("$email")},
          ownAllowListEntry, nullptr},
         {{QStringLiteral("beta_config"), QStringLiteral("owner_requests"), QStringLiteral("$email")}, nullptr,
@@ -287,10 +336,29 @@ bool DatabaseRules::canRead(const Caller &caller, const QStringList &path, const
     for (const Rule &rule : m_rules) {
         if (!rule.read)
             continue;
-        if (const auto vars = match(rule.pattern, path); vars && rule.read(ReadContext{caller, *vars, root, shallow}))
+        const auto vars = match(rule.pattern, path);
+        if (vars && rule.read(ReadContext{caller, *vars, root, shallow, rule.pattern.size() == path.size()}))
             return true;
     }
     return false;
+}
+
+bool DatabaseRules::mayWriteAt(const Caller &caller, const QStringList &path) const
+{
+    // Every write rule asks for a signed-in caller.
+    if (!caller.signedIn)
+        return false;
+    return std::any_of(m_rules.begin(), m_rules.end(), [&path](const Rule &rule) {
+        if (!rule.write)
+            return false;
+        // The path leads to the rule's node or lies below it: a PATCH higher up
+        // may write down to it.
+        for (qsizetype i = 0; i < std::min(rule.pattern.size(), path.size()); ++i) {
+            if (!rule.pattern.at(i).startsWith(u'$') && rule.pattern.at(i) != path.at(i))
+                return false;
+        }
+        return true;
+    });
 }
 
 bool DatabaseRules::canWrite(const Caller &caller, const QStringList &path, const QJsonValue &beforeRoot,
@@ -305,7 +373,7 @@ bool DatabaseRules::canWrite(const Caller &caller, const QStringList &path, cons
         const QStringList node = path.first(rule.pattern.size());
         const WriteContext context{caller, *vars, DatabaseTree::valueAt(beforeRoot, node),
                                    DatabaseTree::valueAt(afterRoot, node), node.size() == path.size(), beforeRoot,
-                                   m_folderOwner};
+                                   m_folderOwners};
         if (rule.write(context))
             return true;
     }

@@ -24,14 +24,16 @@ struct Caller {
 // rule can tell creation from change.
 class DatabaseRules {
 public:
-    // The uid of the account whose Drive holds the folder; nothing when no
-    // Drive holds it.
-    using FolderOwner = std::function<std::optional<QString>(const QString &folderId)>;
+    // The uids of the accounts whose Drives hold a folder whose id has this
+    // safe key (`DatabaseKeys::safeKey`): the database knows a folder only by
+    // that key, so folders whose ids differ in other characters are one.
+    using FolderOwners = std::function<QSet<QString>(const QString &folderKey)>;
     struct ReadContext {
         const Caller &caller;
         QHash<QString, QString> vars;
         const QJsonValue &root;
         bool shallow; // only the node's keys are read ("?shallow=true")
+        bool atNode;  // the read is of the rule's node itself, not something below it
     };
     struct WriteContext {
         const Caller &caller;
@@ -40,14 +42,18 @@ public:
         QJsonValue after;
         bool replacesNode; // the write sets this very node, not something below it
         const QJsonValue &root; // the whole tree before the request
-        const FolderOwner &folderOwner;
+        const FolderOwners &folderOwners;
     };
     using ReadRule = std::function<bool(const ReadContext &)>;
     using WriteRule = std::function<bool(const WriteContext &)>;
 
-    explicit DatabaseRules(FolderOwner folderOwner);
+    explicit DatabaseRules(FolderOwners folderOwners);
 
     bool canRead(const Caller &caller, const QStringList &path, const QJsonValue &root, bool shallow) const;
+    // Whether a rule might let the caller write at the path or below it:
+    // asked before a write's body is read, so that what no rule grants
+    // (anything signed out, a path no rule covers) costs no more than its head.
+    bool mayWriteAt(const Caller &caller, const QStringList &path) const;
     // path: where the request writes; before/after: the whole tree.
     bool canWrite(const Caller &caller, const QStringList &path, const QJsonValue &beforeRoot,
                   const QJsonValue &afterRoot) const;
@@ -60,5 +66,5 @@ private:
     };
     static std::optional<QHash<QString, QString>> match(const QStringList &pattern, const QStringList &path);
     std::vector<Rule> m_rules;
-    FolderOwner m_folderOwner;
+    FolderOwners m_folderOwners;
 };

@@ -1,9 +1,11 @@
 #include "database_service.h"
 
 #include "cloud_state.h"
+#include "connection_workers.h"
 #include "database_keys.h"
 #include "database_limits.h"
 #include "http_replies.h"
+#include "request_head.h"
 #include "social_rules.h"
 
 #include <QDateTime>
@@ -76,6 +78,13 @@ struct WriteRequest {
     QByteArray journalLine;
 };
 
+// Reads a request's body to its end, dropping it, so that a client still
+// sending gets the answer rather than a reset connection.
+void discardBody(const httplib::ContentReader &content)
+{
+    content([](const char *, size_t) { return true; });
+}
+
 class DatabaseHandler {
 public:
     DatabaseHandler(CloudState &state, const httplib::Request &request, httplib::Response &response)
@@ -83,21 +92,82 @@ public:
     {
     }
 
-    void handle()
+    void handleRead()
     {
-        const auto path = keysOfTarget(m_request.target);
-        if (!path) {
-            replyError(m_response, 400, QStringLiteral("Invalid path: ") + QString::fromStdString(m_request.path));
+        if (parsePath())
+            read();
+    }
+
+    // The caller and whether any rule lets them write at the path are known
+    // from the request's head, so a body is read only for a write that may
+    // be allowed, and only up to the largest a write may be: a body costs
+    // several times its size in memory once parsed.
+    void handleWrite(const httplib::ContentReader &content)
+    {
+        if (!parsePath() || !mayWriteHere() || !bodyFits()) {
+            discardBody(content);
             return;
         }
-        m_path = *path;
-        if (m_request.method == "GET")
-            read();
-        else
+        if (readBody(content))
+            write();
+    }
+
+    // A write whose body the server read already (a DELETE without one).
+    void handleWrite()
+    {
+        if (parsePath() && mayWriteHere())
             write();
     }
 
 private:
+    bool parsePath()
+    {
+        const auto path = keysOfTarget(m_request.target);
+        if (!path) {
+            replyError(m_response, 400, QStringLiteral("Invalid path: ") + QString::fromStdString(m_request.path));
+            return false;
+        }
+        m_path = *path;
+        return true;
+    }
+
+    bool mayWriteHere()
+    {
+        std::scoped_lock lock(m_state.mutex);
+        if (!identifyCaller())
+            return false;
+        if (!m_state.rules.mayWriteAt(m_caller, m_path)) {
+            replyDenied(m_response);
+            return false;
+        }
+        return true;
+    }
+
+    bool bodyFits()
+    {
+        if (m_request.get_header_value<uint64_t>("Content-Length") > DatabaseLimits::kLargestWriteBytes) {
+            replyError(m_response, 413, QStringLiteral("Payload too large"));
+            return false;
+        }
+        if (m_request.is_multipart_form_data()) {
+            replyError(m_response, 400, kInvalidData);
+            return false;
+        }
+        return true;
+    }
+
+    // Into the request, where the server keeps a body it reads itself, so the
+    // request log finds it there.
+    bool readBody(const httplib::ContentReader &content)
+    {
+        std::string &body = const_cast<httplib::Request &>(m_request).body;
+        body.reserve(m_request.get_header_value<uint64_t>("Content-Length"));
+        return content([&body](const char *data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+    }
+
     bool wantsEtag() const { return replies::header(m_request, "X-Firebase-ETag") == QStringLiteral("true"); }
     bool silent() const { return replies::param(m_request, "print") == QStringLiteral("silent"); }
 
@@ -248,10 +318,12 @@ private:
     }
 
     // An "if-match" write goes through only while the node still has that
-    // entity tag; answers 412 with the current value otherwise. Under the lock.
+    // entity tag; answers 412 with the current value otherwise. An empty tag
+    // matches no node. Under the lock.
     bool matchesCondition()
     {
-        if (!m_request.has_header("if-match"))
+        if (!m_request.has_header("if-match")
+            && !RequestHead::hasEmptyField(ConnectionWorkers::currentRequestHead(), "if-match"))
             return true;
         const QJsonValue current = m_state.database.get(m_path);
         const QString tag = DatabaseTree::etag(current);
@@ -277,15 +349,26 @@ private:
 
 void addDatabaseRoutes(httplib::Server &server, CloudState &state)
 {
-    const auto handler = [&state](const httplib::Request &request, httplib::Response &response) {
+    const auto read = [&state](const httplib::Request &request, httplib::Response &response) {
+        if (!replies::answeredByFault(response))
+            DatabaseHandler(state, request, response).handleRead();
+    };
+    const auto write = [&state](const httplib::Request &request, httplib::Response &response,
+                                const httplib::ContentReader &content) {
         if (replies::answeredByFault(response))
-            return;
-        DatabaseHandler(state, request, response).handle();
+            discardBody(content);
+        else
+            DatabaseHandler(state, request, response).handleWrite(content);
+    };
+    const auto writeWithoutBody = [&state](const httplib::Request &request, httplib::Response &response) {
+        if (!replies::answeredByFault(response))
+            DatabaseHandler(state, request, response).handleWrite();
     };
     const char *pattern = R"(/(.*)\.json)";
-    server.Get(pattern, handler);
-    server.Put(pattern, handler);
-    server.Patch(pattern, handler);
-    server.Post(pattern, handler);
-    server.Delete(pattern, handler);
+    server.Get(pattern, read);
+    server.Put(pattern, write);
+    server.Patch(pattern, write);
+    server.Post(pattern, write);
+    server.Delete(pattern, write);
+    server.Delete(pattern, writeWithoutBody);
 }

@@ -100,8 +100,10 @@ DevCloudServer::DevCloudServer(const ServerOptions &options)
     // One request per connection: idle keep-alive connections would hold the
     // server (and every test suite using it) open for seconds after the last request.
     m_server.set_keep_alive_max_count(1);
-    m_server.new_task_queue = [this, timeLimit = options.requestTimeLimit] {
-        return new ConnectionWorkers(m_port, kMostWorkers, timeLimit);
+    m_server.new_task_queue = [this, limits = ConnectionWorkers::Limits{kMostWorkers, options.connectionsPerAddress,
+                                                                        options.requestTimeLimit,
+                                                                        std::chrono::seconds(kReadTimeoutSeconds)}] {
+        return new ConnectionWorkers(m_port, limits);
     };
     m_server.set_read_timeout(kReadTimeoutSeconds, 0);
     m_server.set_write_timeout(kWriteTimeoutSeconds, 0);

@@ -20,6 +20,9 @@ struct ServerOptions {
     // How long one connection (one request) may take, from its arrival to its
     // reply; the client's own requests give up after 60 seconds.
     std::chrono::seconds requestTimeLimit{60};
+    // How many connections one address may hold at once; a quarter of the
+    // server's workers, far above what one copy of the program opens.
+    size_t connectionsPerAddress = 128;
 };
 
 // The stand-in cloud: one HTTP server on loopback that answers as the

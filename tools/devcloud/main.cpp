@@ -29,7 +29,10 @@ int main(int argc, char **argv)
     const QCommandLineOption timeLimit(QStringLiteral("request-time-limit"),
                                        QStringLiteral("Seconds one request may take from arrival to reply (default 60)."),
                                        QStringLiteral("SECONDS"), QStringLiteral("60"));
-    parser.addOptions({port, data, seed, gazetteer, admin, timeLimit});
+    const QCommandLineOption perAddress(QStringLiteral("connections-per-address"),
+                                        QStringLiteral("Connections one address may hold at once (default 128)."),
+                                        QStringLiteral("N"), QStringLiteral("128"));
+    parser.addOptions({port, data, seed, gazetteer, admin, timeLimit, perAddress});
     parser.process(app);
 
     bool portOk = false;
@@ -44,6 +47,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "loomvale-devcloud: --request-time-limit needs a whole number of seconds, at least 1\n");
         return 2;
     }
+    bool perAddressOk = false;
+    const int connectionsPerAddress = parser.value(perAddress).toInt(&perAddressOk);
+    if (!perAddressOk || connectionsPerAddress < 1) {
+        std::fprintf(stderr, "loomvale-devcloud: --connections-per-address needs a whole number, at least 1\n");
+        return 2;
+    }
     QStringList admins = parser.values(admin);
     // The same allow-list and redirect scheme the client reads, so one setting serves both.
     admins += qEnvironmentVariable("LOOMVALE_ADMIN_EMAILS").split(u',', Qt::SkipEmptyParts);
@@ -54,7 +63,8 @@ int main(int argc, char **argv)
     try {
         server = std::make_unique<DevCloudServer>(ServerOptions{parser.value(data), parser.value(seed),
                                                                 parser.value(gazetteer), admins, {redirectScheme},
-                                                                std::chrono::seconds(timeLimitSeconds)});
+                                                                std::chrono::seconds(timeLimitSeconds),
+                                                                size_t(connectionsPerAddress)});
     } catch (const StateFileError &error) {
         std::fprintf(stderr,
                      "loomvale-devcloud: %s; the data folder is left as it is: repair the file or move the folder "

@@ -102,7 +102,10 @@ QJsonObject RequestLog::describe(const httplib::Request &request, int status)
             {QStringLiteral("status"), status},
             {QStringLiteral("authorized"), request.has_header("Authorization") || request.has_param("access_token")},
             {QStringLiteral("headers"), headers},
-            {QStringLiteral("bodyBytes"), double(request.body.size())},
+            // As announced: a write refused from its head has its body dropped unread.
+            {QStringLiteral("bodyBytes"), double(request.has_header("Content-Length")
+                                                     ? request.get_header_value<uint64_t>("Content-Length")
+                                                     : request.body.size())},
             {QStringLiteral("body"), loggedBody(request)}};
 }
 

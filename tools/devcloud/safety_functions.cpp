@@ -102,12 +102,20 @@ void setBlock(const SafetyCall &call)
         ok(call.response);
         return;
     }
-    // A block ends a friendship on both sides, in the one write.
+    // A block ends a friendship and the requests between the two, both ways,
+    // in the one write, so no request left standing can be accepted later.
     const QString users = QStringLiteral("users");
     const QString friends = QStringLiteral("friends");
+    const QString requests = QStringLiteral("friend_requests");
+    const QString incoming = QStringLiteral("incoming");
+    const QString outgoing = QStringLiteral("outgoing");
     const QList<TreeWrite> writes{TreeWrite::of(SocialRules::blockPath(caller, target), true),
                                   TreeWrite::of({users, caller, friends, target}, QJsonValue()),
-                                  TreeWrite::of({users, target, friends, caller}, QJsonValue())};
+                                  TreeWrite::of({users, target, friends, caller}, QJsonValue()),
+                                  TreeWrite::of({users, caller, requests, incoming, target}, QJsonValue()),
+                                  TreeWrite::of({users, caller, requests, outgoing, target}, QJsonValue()),
+                                  TreeWrite::of({users, target, requests, incoming, caller}, QJsonValue()),
+                                  TreeWrite::of({users, target, requests, outgoing, caller}, QJsonValue())};
     call.state.commit(writes, call.state.databaseFiles.journalLine(writes));
     ok(call.response);
 }

@@ -1,7 +1,9 @@
 #include "social_rules.h"
 
+#include "credential_store.h"
 #include "database_keys.h"
 #include "database_tree.h"
+#include "upload_gates.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -62,6 +64,46 @@ qint64 counterValue(const QJsonValue &value)
 bool hasBlocked(const DatabaseRules::WriteContext &w, const QString &blocker, const QString &target)
 {
     return !rootAt(w, blockPath(blocker, target)).isNull();
+}
+
+bool eitherBlocked(const DatabaseRules::WriteContext &w, const QString &one, const QString &other)
+{
+    return hasBlocked(w, one, other) || hasBlocked(w, other, one);
+}
+
+// The invite record of the archive the code names, when the code can name one.
+std::optional<QJsonObject> archiveOfCode(const DatabaseRules::WriteContext &w, const QString &code)
+{
+    if (!DatabaseKeys::isValid(code))
+        return std::nullopt;
+    const QJsonValue record = rootAt(w, {QStringLiteral("invites"), code});
+    return record.isObject() ? std::optional(record.toObject()) : std::nullopt;
+}
+
+bool ownsArchive(const DatabaseRules::WriteContext &w, const std::optional<QJsonObject> &record)
+{
+    return record && sameEmail(textAt(*record, "ownerEmail"), w.caller.email);
+}
+
+// A notice asks its recipient to send photos into the archives it names, so
+// it names only archives whose photos its sender has a say in: an invitation
+// only the sender's own archive, a tag the sender's own archives and those
+// they already send photos to (where they hold a seat).
+bool namesOnlySendersArchives(const DatabaseRules::WriteContext &w, const QJsonObject &metadata)
+{
+    const QString invited = metadata.value(QStringLiteral("archiveInviteCode")).toString();
+    if (!invited.isEmpty() && !ownsArchive(w, archiveOfCode(w, invited)))
+        return false;
+    const QStringList linked =
+        metadata.value(QStringLiteral("linkedArchiveCodes")).toString().split(u',', Qt::SkipEmptyParts);
+    return std::all_of(linked.begin(), linked.end(), [&w](const QString &code) {
+        const auto record = archiveOfCode(w, code);
+        if (ownsArchive(w, record))
+            return true;
+        const QString folder = record ? textAt(*record, "driveFolderId") : QString();
+        return !folder.isEmpty()
+            && UploadGates::holdsSeat(w.root, DatabaseKeys::safeKey(folder), w.caller.email);
+    });
 }
 
 } // namespace
@@ -136,7 +178,7 @@ bool friendWrite(const DatabaseRules::WriteContext &w)
     // only they write. The caller's inbox is the caller's to fill.
     const QStringList request{QStringLiteral("users"), owner, QStringLiteral("friend_requests"),
                               QStringLiteral("outgoing"), other};
-    return !rootAt(w, request).isNull();
+    return !rootAt(w, request).isNull() && !eitherBlocked(w, owner, other);
 }
 
 bool noticeWrite(const DatabaseRules::WriteContext &w)
@@ -145,8 +187,9 @@ bool noticeWrite(const DatabaseRules::WriteContext &w)
         return false;
     if (w.caller.uid == var(w, "$recipient"))
         return !w.before.isNull();
-    const QJsonValue sender = w.after.toObject().value(QStringLiteral("metadata")).toObject().value(QStringLiteral("senderUid"));
-    return w.before.isNull() && sender.toString() == w.caller.uid && !hasBlocked(w, var(w, "$recipient"), w.caller.uid);
+    const QJsonObject metadata = w.after.toObject().value(QStringLiteral("metadata")).toObject();
+    return w.before.isNull() && metadata.value(QStringLiteral("senderUid")).toString() == w.caller.uid
+        && !hasBlocked(w, var(w, "$recipient"), w.caller.uid) && namesOnlySendersArchives(w, metadata);
 }
 
 bool counterIncrement(const DatabaseRules::WriteContext &w)

@@ -31,11 +31,12 @@ bool incomingRequestWrite(const DatabaseRules::WriteContext &w);
 // removes the request they answered.
 bool outgoingRequestWrite(const DatabaseRules::WriteContext &w);
 // "users/$uid/friends/$other": $other adds themselves only while $uid has
-// asked them (the request in $uid's outbox), and may always remove themselves.
+// asked them (the request in $uid's outbox) and neither has blocked the
+// other, and may always remove themselves.
 bool friendWrite(const DatabaseRules::WriteContext &w);
 // "notification_ledger/$recipient/$id": a sender whom the recipient hasn't
-// blocked creates a notice that names them as its sender; the recipient
-// changes only the notices they hold.
+// blocked creates a notice that names them as its sender and no archive of
+// someone else's; the recipient changes only the notices they hold.
 bool noticeWrite(const DatabaseRules::WriteContext &w);
 // "notification_stats/...": a signed-in caller adds exactly one.
 bool counterIncrement(const DatabaseRules::WriteContext &w);

@@ -7,22 +7,22 @@
 
 #include <cstdio>
 
-namespace {
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-} // namespace
-
 void StateFiles::setFolder(const QString &folder)
 {
     m_folder = folder;
     if (!enabled())
         return;
-    QDir().mkpath(QDir(m_folder).filePath(QStringLiteral("drive")));
+    const QString drive = QDir(m_folder).filePath(QStringLiteral("drive"));
+    QDir().mkpath(drive);
     QDir uploads(QDir(m_folder).filePath(QStringLiteral("uploads")));
     uploads.removeRecursively();
     uploads.mkpath(QStringLiteral("."));
-    // The folder keeps tokens and every user's data: for its owner only.
-    if (!QFile::setPermissions(m_folder, kOwnerOnly | QFileDevice::ExeOwner))
-        std::fprintf(stderr, "loomvale-devcloud: could not keep %s to its owner\n", qPrintable(m_folder));
+    // The folder keeps tokens and every user's data: for its owner only, and
+    // so are the folders inside it, should it ever be opened up.
+    for (const QString &folder : {m_folder, drive, uploads.path()}) {
+        if (!QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner))
+            std::fprintf(stderr, "loomvale-devcloud: could not keep %s to its owner\n", qPrintable(folder));
+    }
 }
 
 std::unique_ptr<QTemporaryFile> StateFiles::openUploadFile() const

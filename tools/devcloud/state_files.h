@@ -11,6 +11,9 @@
 #include <optional>
 #include <stdexcept>
 
+// The data folder keeps tokens and every user's data: its files are for their owner only.
+inline constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // A file of the data folder that is there but can't be read. The stand-in
 // refuses to start over it rather than begin again with an empty state that
 // its next write would save over the file.

@@ -40,6 +40,23 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
 // The owner's subscription decides first (the tier "unlimited" or seats
 // stored as null mean no limit, a whole number is the limit); without one
 // readable, the archive's own whole-number cap, else 10.
+// The ledger's entries filed under the address's contributor key.
+QList<QJsonObject> entriesUnderKey(const QJsonValue &root, const QString &archiveKey, const QString &email)
+{
+    const QString key = contributorKey(email);
+    QList<QJsonObject> entries;
+    const QJsonObject ledger = valueAt(root, {QStringLiteral("manifest_ledger"), archiveKey}).toObject();
+    for (auto it = ledger.begin(); it != ledger.end(); ++it)
+        if (it.key().size() > kLedgerStampLength && it.key().mid(kLedgerStampLength).toLower() == key)
+            entries.append(it.value().toObject());
+    return entries;
+}
+
+QJsonValue uploaderOf(const QJsonObject &entry)
+{
+    return entry.value(QStringLiteral("uploaderEmail"));
+}
+
 qint64 seatLimit(const QJsonValue &root, const QString &owner, const QString &archiveKey)
 {
     const QJsonValue subscription =
@@ -84,6 +101,21 @@ std::optional<UploadRefusal> closedArchive(const QJsonObject &record)
     return std::nullopt;
 }
 
+bool contributorKeyHeldByAnother(const QJsonValue &root, const QString &archiveKey, const QString &email)
+{
+    const QList<QJsonObject> entries = entriesUnderKey(root, archiveKey, email);
+    return std::any_of(entries.begin(), entries.end(), [&email](const QJsonObject &entry) {
+        return uploaderOf(entry).isString() && !sameEmail(uploaderOf(entry).toString(), email);
+    });
+}
+
+bool holdsSeat(const QJsonValue &root, const QString &archiveKey, const QString &email)
+{
+    const QList<QJsonObject> entries = entriesUnderKey(root, archiveKey, email);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&email](const QJsonObject &entry) { return sameEmail(uploaderOf(entry).toString(), email); });
+}
+
 std::optional<UploadRefusal> seatRefusal(const QJsonValue &root, const QString &archiveKey, const QString &ownerEmail,
                                          const QString &contributorEmail, bool admin)
 {
@@ -93,6 +125,8 @@ std::optional<UploadRefusal> seatRefusal(const QJsonValue &root, const QString &
                                           emailKey(contributorEmail)});
     if (!ban.isNull())
         return UploadRefusal{403, QStringLiteral("contributor_banned")};
+    if (contributorKeyHeldByAnother(root, archiveKey, contributorEmail))
+        return UploadRefusal{403, QStringLiteral("email_key_taken")};
     // A seat is one contributor already in the archive's ledger, named by the
     // key after the stamp; the owner holds none.
     QSet<QString> seated;

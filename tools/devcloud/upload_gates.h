@@ -24,9 +24,17 @@ namespace UploadGates {
 std::optional<QJsonObject> archiveNamedBy(const QJsonValue &root, const QString &archiveKey);
 // Retired, lapsed or paused archives take nothing.
 std::optional<UploadRefusal> closedArchive(const QJsonObject &record);
+// Whether entries of the ledger under the contributor key of this address
+// name another address: a lookalike one ("ann.lee@mail.test" beside
+// "ann@lee.mail.test") makes the same key, and the first to send photos holds it.
+bool contributorKeyHeldByAnother(const QJsonValue &root, const QString &archiveKey, const QString &email);
+// Whether the address already holds a seat in the archive: an entry of its
+// ledger under its key that names it.
+bool holdsSeat(const QJsonValue &root, const QString &archiveKey, const QString &email);
 // The ban and seat rules, the client's own check before it sends: the owner
 // and administrators pass, the owner holds no seat, and the owner's
-// subscription limit comes before the archive's whole-number cap.
+// subscription limit comes before the archive's whole-number cap. A key
+// held by a lookalike address is refused as "email_key_taken".
 std::optional<UploadRefusal> seatRefusal(const QJsonValue &root, const QString &archiveKey,
                                          const QString &ownerEmail, const QString &contributorEmail, bool admin);
 
