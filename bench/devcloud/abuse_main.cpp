@@ -27,6 +27,8 @@ int main(int argc, char **argv)
         {QStringLiteral("rollover"), [&] { rolloverBatchKey(program); }},
         {QStringLiteral("page-token"), [&] { negativePageToken(program); }},
         {QStringLiteral("deep-restart"), [&] { deepValueThenRestart(program); }},
+        // Within the stand-in's 16 MiB limit on one write; the larger ones show the refusal's cost.
+        {QStringLiteral("large-write-15"), [&] { largeWriteBesideReads(program, 15); }},
         {QStringLiteral("large-write-100"), [&] { largeWriteBesideReads(program, 100); }},
         {QStringLiteral("large-write-200"), [&] { largeWriteBesideReads(program, 200); }},
         {QStringLiteral("large-write-300"), [&] { largeWriteBesideReads(program, 300); }},

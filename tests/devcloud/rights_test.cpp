@@ -548,6 +548,12 @@ TEST_F(LookalikeAddressTest, ALookalikeCannotTakeOverOrDeleteTheOthersDriveConne
     EXPECT_EQ(ownerStatus("demo", "demo@loomvale.test")[u"connected"], QJsonValue(true));
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("backend/owners/") + QString::fromLatin1(kKey) + QStringLiteral("/uid")),
               QJsonValue(QStringLiteral("d1")));
+
+    // A connection stored before it named its address belongs to the account whose uid it holds.
+    cloud->seed(json(R"({"backend": {"owners": {"demo_loomvale_test": {"drive": true, "uid": "d1"}}}})"));
+    EXPECT_EQ(connectDrive("l1", "demo.loomvale@test").status, 409);
+    EXPECT_EQ(ownerStatus("lookalike", "demo.loomvale@test")[u"connected"], QJsonValue(false));
+    EXPECT_EQ(ownerStatus("demo", "demo@loomvale.test")[u"connected"], QJsonValue(true));
 }
 
 // A notice asks its recipient to send photos into the archives it names.

@@ -437,7 +437,8 @@ TEST_F(UploadBatchTest, AManifestThatFindsNoFreeLedgerEntryIsReportedOnTheBatch)
     QJsonObject taken;
     for (int second = 0; second <= 60; ++second) {
         const QString stamp = *UploadManifest::stamp(stepping.m_now.addSecs(second), QTimeZone::systemTimeZone());
-        taken.insert(UploadManifest::entryId(stamp, request.contributorEmail), QJsonObject{{"totalFiles", 1}});
+        taken.insert(UploadManifest::entryId(stamp, request.contributorEmail),
+                     QJsonObject{{"uploaderEmail", request.contributorEmail}, {"totalFiles", 1}});
     }
     cloud->seed(QJsonObject{{"manifest_ledger", QJsonObject{{"personal_alice_example_com", taken}}}});
     fileItem(QStringLiteral("a.mov"));

@@ -94,15 +94,17 @@ private:
     QStringList ownerPath(const QString &email) const { return {QStringLiteral("backend"), QStringLiteral("owners"), emailKey(email)}; }
     // Lookalike addresses share an e-mail key, so a connection names the
     // address it belongs to; one stored without that belongs to the account
-    // whose uid it holds (or to the address, when no account holds it).
+    // whose uid it holds, or to the key's holder when no account here has that uid.
     bool connectionBelongsTo(const QJsonObject &connection, const QString &email) const
     {
         const QJsonValue address = connection.value(QStringLiteral("email"));
         if (address.isString())
             return sameEmail(address.toString(), email);
-        const auto account = m_state.credentials.accountByEmail(email);
         const QString uid = connection.value(QStringLiteral("uid")).toString();
-        return !account || uid.isEmpty() || uid == account->uid;
+        const QList<Account> accounts = m_state.credentials.accounts();
+        const auto holder = std::find_if(accounts.begin(), accounts.end(),
+                                         [&uid](const Account &account) { return account.uid == uid; });
+        return holder == accounts.end() || sameEmail(holder->email, email);
     }
     // The address's own connection; empty when there is none, or the key's is another address's.
     QJsonObject ownerConnection(const QString &email) const

@@ -6,6 +6,7 @@
 #include "database_limits.h"
 #include "http_replies.h"
 #include "request_head.h"
+#include "request_log.h"
 #include "social_rules.h"
 
 #include <QDateTime>
@@ -78,11 +79,21 @@ struct WriteRequest {
     QByteArray journalLine;
 };
 
-// Reads a request's body to its end, dropping it, so that a client still
-// sending gets the answer rather than a reset connection.
-void discardBody(const httplib::ContentReader &content)
+// Reads a refused request's body to its end, so that a client still sending
+// gets the answer rather than a reset connection. Only a body small enough
+// for the request log is kept, in the request where the log finds it.
+void discardBody(const httplib::Request &request, const httplib::ContentReader &content)
 {
-    content([](const char *, size_t) { return true; });
+    std::string &kept = const_cast<httplib::Request &>(request).body;
+    bool keeping = true;
+    content([&kept, &keeping](const char *data, size_t length) {
+        keeping = keeping && kept.size() + length <= RequestLog::kLargestLoggedBody;
+        if (keeping)
+            kept.append(data, length);
+        else
+            kept.clear();
+        return true;
+    });
 }
 
 class DatabaseHandler {
@@ -105,7 +116,7 @@ public:
     void handleWrite(const httplib::ContentReader &content)
     {
         if (!parsePath() || !mayWriteHere() || !bodyFits()) {
-            discardBody(content);
+            discardBody(m_request, content);
             return;
         }
         if (readBody(content))
@@ -356,7 +367,7 @@ void addDatabaseRoutes(httplib::Server &server, CloudState &state)
     const auto write = [&state](const httplib::Request &request, httplib::Response &response,
                                 const httplib::ContentReader &content) {
         if (replies::answeredByFault(response))
-            discardBody(content);
+            discardBody(request, content);
         else
             DatabaseHandler(state, request, response).handleWrite(content);
     };

@@ -10,7 +10,6 @@
 namespace {
 
 const QString kRedacted = QStringLiteral("<redacted>");
-constexpr qsizetype kLoggedBodyLimit = 16 * 1024;
 
 // Names that carry a secret in a query or a form body: tokens, the database's
 // legacy "auth" credential, OAuth codes, verifiers, challenges, the sign-in's
@@ -64,7 +63,7 @@ QString redactQuery(QString text, const QSet<QString> &secrets)
 QJsonValue loggedBody(const httplib::Request &request)
 {
     const std::string type = request.get_header_value("Content-Type");
-    if (request.body.empty() || qsizetype(request.body.size()) > kLoggedBodyLimit)
+    if (request.body.empty() || request.body.size() > RequestLog::kLargestLoggedBody)
         return QJsonValue::Null;
     const QString path = QString::fromStdString(request.path);
     if (type.rfind("application/x-www-form-urlencoded", 0) == 0)

@@ -20,6 +20,8 @@ struct Response;
 class RequestLog {
 public:
     static constexpr size_t kCapacity = 2000;
+    // A larger body is logged by its size only.
+    static constexpr size_t kLargestLoggedBody = 16 * 1024;
 
     void record(const httplib::Request &request, const httplib::Response &response);
     QJsonArray entries() const;
