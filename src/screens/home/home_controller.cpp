@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -404,6 +405,17 @@ void HomeController::scanPhoneOffer()
         return;
     const QStringList codes = std::exchange(m_phoneOffer, std::nullopt)->codes;
     Q_EMIT phoneOfferChanged();
+    if (codes.isEmpty())
+        return;
+    // One code of an archive joined already: nothing to join, its search opens.
+    if (codes.size() == 1) {
+        const QList<Archive> joined = m_services.archives.joinedArchives();
+        const auto found = std::find_if(joined.cbegin(), joined.cend(), [&](const Archive &archive) {
+            return archive.upperInviteCode() == codes.first().toUpper();
+        });
+        if (found != joined.cend())
+            return contribute(*found);
+    }
     // The join sheets check every code's form before anything is looked up.
     setPendingInvitation(codes.first(), codes.mid(1));
     raiseWhenFree(HomeSheet::JoinArchive);
