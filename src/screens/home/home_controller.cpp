@@ -15,6 +15,7 @@
 #include "model/upload_history.h"
 #include "platform/user_defaults.h"
 #include "screens/home/home_text.h"
+#include "upload/upload_manager.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -41,6 +42,7 @@ HomeController::HomeController(HomeServices services, QObject *parent)
             [this] { QCoro::connect(checkClaimableInvite(), this, [] {}); });
     connect(&m_services.terms, &TermsGate::consentShownChanged, this, &HomeController::deliverWaiting);
     connect(&m_services.terms, &TermsGate::checkingChanged, this, &HomeController::deliverWaiting);
+    connect(&m_services.uploads, &UploadManager::phaseChanged, this, &HomeController::recountSentArchives);
 }
 
 bool HomeController::hasScreen(HomeSheet sheet) const
@@ -389,6 +391,25 @@ QCoro::Task<> HomeController::fetchPhoneOffer()
         co_return;
     m_phoneOffer = std::move(offer);
     Q_EMIT phoneOfferChanged();
+}
+
+// A send that ended, finished or not, may have put files into its archives'
+// Drive folders: the counts kept of them are old. The folder the send used
+// and the one the archive here names are both forgotten, should they differ.
+void HomeController::recountSentArchives()
+{
+    using Kind = UploadManager::Phase::Kind;
+    const UploadManager &uploads = m_services.uploads;
+    if (uploads.phase().kind != Kind::complete && uploads.phase().kind != Kind::failed)
+        return;
+    QStringList folders;
+    for (const UploadManager::Destination &destination : uploads.destinations()) {
+        if (destination.archiveFolderId)
+            folders << *destination.archiveFolderId;
+        if (const std::optional<Archive> archive = m_services.archives.archive(QUuid::fromString(destination.key)))
+            folders << archive->driveFolderId;
+    }
+    m_fileCounts.recount(folders);
 }
 
 void HomeController::dismissPhoneOffer()
