@@ -200,9 +200,12 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
         .friends = m_friends,
         .usernames = m_usernames,
         .config = m_platform.config,
+        // The editor links what it saves into the archive here and into its
+        // shared record; the owned archives of the user's cloud record follow.
         .addEvent =
             [this](QWidget *parent, const QUuid &archiveId) {
-                EventEditorView::present(parent, eventEditorServices(&m_archives), archiveId);
+                EventEditorView::present(parent, eventEditorServices(&m_archives), archiveId,
+                                         [this](const ConcertShow &) { pushOwnedArchivesSoon(); });
             },
         .importTourHistory =
             [this](QWidget *parent, const Archive &archive) {
@@ -232,6 +235,20 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
                              .clock = m_platform.clock,
                              .groupArchive = groupArchive},
             &m_raceShelf};
+}
+
+// A course's race days arrive one by one from one save; a push each could
+// land out of order and leave an older list in the cloud, so they share one.
+void LVAppRoot::pushOwnedArchivesSoon()
+{
+    if (m_ownedPushDue)
+        return;
+    m_ownedPushDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_ownedPushDue = false;
+        if (m_account.uid())
+            QCoro::connect(m_account.pushOwnedArchives(m_archives), this, [] {});
+    });
 }
 
 QUrl LVAppRoot::faqPage() const

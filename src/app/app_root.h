@@ -156,6 +156,9 @@ private:
     JoinArchiveServices joinArchiveServices();
     UploadScreenServices uploadScreenServices();
     EventEditorServices eventEditorServices(ArchiveManager *archives);
+    // Sends the owned archives to the user's cloud record on the next turn, once
+    // for all the changes made until then.
+    void pushOwnedArchivesSoon();
     // The site's questions page the create-archive form links to.
     QUrl faqPage() const;
     TourImportServices tourImportServices();
@@ -200,4 +203,5 @@ private:
     QList<QPointer<MacPhotoSearch>> m_searches; // those the screens still hold
     bool m_restored = false;
     bool m_wasSignedIn = false;
+    bool m_ownedPushDue = false;
 };
