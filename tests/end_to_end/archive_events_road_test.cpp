@@ -186,7 +186,7 @@ TEST_F(ArchiveEventsRoad, TheOwnersEventChangesReachTheFansNextStart)
     QTest::keyClick(venue, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return find(editor, QStringLiteral("venueResult")); }));
     find(editor, QStringLiteral("venueResult"))->click();
-    find<QDateEdit>(editor, QStringLiteral("fromDate"))->setDate(QDate(2024, 9, 1));
+    find<QDateEdit>(editor, QStringLiteral("eventDate"))->setDate(QDate(2024, 9, 1));
     ASSERT_TRUE(find(editor, QStringLiteral("save"))->isEnabled());
     find(editor, QStringLiteral("save"))->click();
     ASSERT_TRUE(waitUntil([] { return !shownInAnyWindow(QStringLiteral("eventEditor")); }));
