@@ -8,6 +8,8 @@
 
 #include "app/mac_shell.h"
 #include "app/main_window.h"
+#include "app/menu_row_button.h"
+#include "app/menu_rows.h"
 #include "gates/terms_gate.h"
 #include "kit/lv_sheet_frame.h"
 #include "model/archive_manager.h"
@@ -190,6 +192,10 @@ TEST_F(ArchiveEventsRoad, TheOwnersEventChangesReachTheFansNextStart)
     ASSERT_TRUE(find(editor, QStringLiteral("save"))->isEnabled());
     find(editor, QStringLiteral("save"))->click();
     ASSERT_TRUE(waitUntil([] { return !shownInAnyWindow(QStringLiteral("eventEditor")); }));
+    // The sidebar's row of the archive counts it at once.
+    const auto *menuRow = find<MenuRowButton>(*window, QStringLiteral("menuRow_") + MenuRows::archiveCommand(owned.id));
+    ASSERT_TRUE(menuRow);
+    EXPECT_EQ(menuRow->row().subtitle, QStringLiteral("Owner · 3 events"));
     // The owned archives in the owner's cloud record carry it too.
     const QString ownedArchives = QStringLiteral("users/") + demo[u"uid"].toString() + QStringLiteral("/ownedArchives");
     EXPECT_TRUE(waitUntil([&] { return JsonCodec::serialize(cloud->databaseAt(ownedArchives)).contains("Encore"); }));
