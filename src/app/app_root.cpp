@@ -30,6 +30,7 @@
 #include "upload/upload_view.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -44,6 +45,8 @@ constexpr std::chrono::seconds kWindDownBound(20);
 constexpr std::chrono::milliseconds kScanHandOffDelay(600);
 // The profile sheet closes before the sign-out that follows a deleted account.
 constexpr std::chrono::milliseconds kSignOutAfterDeletionDelay(400);
+// A flurry of focus changes reads the friend requests and notices once.
+constexpr std::chrono::seconds kSocialRereadGap(60);
 
 std::unique_ptr<PrivateTempFolder> privateTempFolder()
 {
@@ -126,6 +129,11 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
         if (m_restored)
             m_pause.followSession();
     });
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                windowActivated();
+        });
 }
 
 LVAppRoot::~LVAppRoot() = default;
@@ -200,9 +208,12 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
         .friends = m_friends,
         .usernames = m_usernames,
         .config = m_platform.config,
+        // The editor links what it saves into the archive here and into its
+        // shared record; the owned archives of the user's cloud record follow.
         .addEvent =
             [this](QWidget *parent, const QUuid &archiveId) {
-                EventEditorView::present(parent, eventEditorServices(&m_archives), archiveId);
+                EventEditorView::present(parent, eventEditorServices(&m_archives), archiveId,
+                                         [this](const ConcertShow &) { pushOwnedArchivesSoon(); });
             },
         .importTourHistory =
             [this](QWidget *parent, const Archive &archive) {
@@ -232,6 +243,20 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
                              .clock = m_platform.clock,
                              .groupArchive = groupArchive},
             &m_raceShelf};
+}
+
+// A course's race days arrive one by one from one save; a push each could
+// land out of order and leave an older list in the cloud, so they share one.
+void LVAppRoot::pushOwnedArchivesSoon()
+{
+    if (m_ownedPushDue)
+        return;
+    m_ownedPushDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_ownedPushDue = false;
+        if (m_account.uid())
+            QCoro::connect(m_account.pushOwnedArchives(m_archives), this, [] {});
+    });
 }
 
 QUrl LVAppRoot::faqPage() const
@@ -370,8 +395,28 @@ QCoro::Task<> LVAppRoot::launchRefresh(QString email)
         if (!stillCurrent())
             co_return;
     }
+    co_await readFriendsAndNotices();
+}
+
+void LVAppRoot::windowActivated()
+{
+    if (!m_restored || !m_auth.isSignedIn())
+        return;
+    if (m_socialRead && m_socialRead->session == m_auth.sessionNumber()
+        && m_platform.clock.steadyNow() - m_socialRead->at < kSocialRereadGap)
+        return;
+    QCoro::connect(readFriendsAndNotices(), this, [] {});
+}
+
+// Friends and friend requests, then the notices; a read begun for one
+// session stops when another begins.
+QCoro::Task<> LVAppRoot::readFriendsAndNotices()
+{
+    QPointer<LVAppRoot> self(this);
+    const quint64 session = m_auth.sessionNumber();
+    m_socialRead = SocialRead{.session = session, .at = m_platform.clock.steadyNow()};
     co_await m_friends.refresh();
-    if (!stillCurrent())
+    if (!self || m_auth.sessionNumber() != session)
         co_return;
     co_await m_ledger.check();
 }
@@ -394,8 +439,10 @@ void LVAppRoot::handleSignInChange()
     if (!signedIn)
         m_account.reset();
     m_home.signInChanged();
-    if (signedIn)
+    if (signedIn) {
         QCoro::connect(confirmArrivals(), this, [] {});
+        QCoro::connect(readFriendsAndNotices(), this, [] {});
+    }
 }
 
 CreateArchiveServices LVAppRoot::createArchiveServices()

@@ -35,6 +35,7 @@
 #include "screens/tour_import/tour_import_services.h"
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
+#include "platform/clock.h"
 #include "platform/database_client.h"
 #include "platform/function_client.h"
 #include "platform/http_client.h"
@@ -53,7 +54,6 @@
 #include <QCoroTask>
 
 struct AppConfig;
-class Clock;
 class Keychain;
 class LVSheetFrame;
 class MacPhotoSearch;
@@ -141,6 +141,10 @@ public:
     // A link the program was opened with, or a second start passed on: the
     // home screen opens it once the window is free for it.
     void openLink(const QString &text) { m_home.openLink(text); }
+    // The window became active again, as a phone app comes back to the
+    // front: the friend requests and notices that came meanwhile are read,
+    // at most once a minute within one session.
+    void windowActivated();
 
 Q_SIGNALS:
     void launchRefreshed();
@@ -149,6 +153,7 @@ private:
     QCoro::Task<> launchWork();
     QCoro::Task<> confirmArrivals();
     QCoro::Task<> launchRefresh(QString email);
+    QCoro::Task<> readFriendsAndNotices();
     void handleSignInChange();
     HomeServices homeServices();
     // The create-archive sheet over the parent's window, with what it starts from.
@@ -156,6 +161,9 @@ private:
     JoinArchiveServices joinArchiveServices();
     UploadScreenServices uploadScreenServices();
     EventEditorServices eventEditorServices(ArchiveManager *archives);
+    // Sends the owned archives to the user's cloud record on the next turn, once
+    // for all the changes made until then.
+    void pushOwnedArchivesSoon();
     // The site's questions page the create-archive form links to.
     QUrl faqPage() const;
     TourImportServices tourImportServices();
@@ -200,4 +208,11 @@ private:
     QList<QPointer<MacPhotoSearch>> m_searches; // those the screens still hold
     bool m_restored = false;
     bool m_wasSignedIn = false;
+    bool m_ownedPushDue = false;
+    // When the friend requests and notices were last read, and for whom.
+    struct SocialRead {
+        quint64 session = 0;
+        Clock::SteadyTime at;
+    };
+    std::optional<SocialRead> m_socialRead;
 };

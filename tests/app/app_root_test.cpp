@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,14 @@ Archive localArchive(const QString &name)
     archive.isOwner = true;
     archive.ownerEmail = QStringLiteral("other@example.com");
     return archive;
+}
+
+// The tree with the value put at the path ("a/b/c").
+QJsonObject withValueAt(QJsonObject tree, QStringList keys, const QJsonValue &value)
+{
+    const QString key = keys.takeFirst();
+    tree.insert(key, keys.isEmpty() ? value : QJsonValue(withValueAt(tree.value(key).toObject(), keys, value)));
+    return tree;
 }
 
 } // namespace
@@ -229,4 +238,45 @@ TEST_F(AppRootTest, FilesAKilledRunLeftUnconfirmedAreToldToTheOwnerAtTheNextStar
     start();
     EXPECT_EQ(cloud->databaseAt(ledgerPath).toObject().keys(), ledger.keys());
     EXPECT_EQ(manifestFiles(), 1);
+}
+
+// Bob's friend request and his tag arrive while the user is elsewhere: the
+// sign-in reads what waits, and the window coming back to the front reads
+// what came since, once within a minute however often it comes back.
+TEST_F(AppRootTest, ASignInAndTheWindowComingBackReadFriendRequestsAndNotices)
+{
+    const QString uid = demo[u"uid"].toString();
+    const auto arrive = [&](const QString &bob, const QString &notice) {
+        QJsonObject tree = cloud->database().toObject();
+        tree = withValueAt(tree, {"users", uid, "friend_requests", "incoming", bob},
+                           QJsonObject{{"username", bob}, {"email", bob + "@example.com"}, {"sentAt", "2026-06-01T11:00:00Z"}});
+        tree = withValueAt(tree, {"notification_ledger", uid, notice},
+                           QJsonObject{{"id", notice}, {"type", "friend_tagged"}, {"message", "Tagged"},
+                                       {"createdAt", "2026-06-01T11:00:00Z"}, {"status", "unread"}});
+        cloud->seed(tree);
+    };
+    const auto ledgerReads = [] {
+        int reads = 0;
+        for (const QJsonValue &request : cloud->requests())
+            reads += request[u"path"].toString().startsWith(u"/notification_ledger");
+        return reads;
+    };
+
+    arrive(QStringLiteral("bob"), QStringLiteral("tag-1"));
+    LVAppRoot &r = makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    ASSERT_TRUE(waitUntil([&] { return r.friends().incomingRequests().size() == 1 && r.ledger().unreadCount() == 1; }));
+
+    arrive(QStringLiteral("bea"), QStringLiteral("tag-2"));
+    cloud->clearRequests();
+    r.windowActivated();
+    QTest::qWait(300);
+    EXPECT_EQ(ledgerReads(), 0);
+    EXPECT_EQ(r.friends().incomingRequests().size(), 1);
+
+    clock.advance(60);
+    r.windowActivated();
+    r.windowActivated();
+    ASSERT_TRUE(waitUntil([&] { return r.friends().incomingRequests().size() == 2 && r.ledger().unreadCount() == 2; }));
+    EXPECT_EQ(ledgerReads(), 1);
 }

@@ -630,15 +630,15 @@ TEST_F(HomeFlowTest, TheInvitePromptIsOfferedOnceToAUserWithNothingYet)
     EXPECT_EQ(lastRequest().sheet, HomeSheet::UploadStatus);
 }
 
-TEST_F(HomeFlowTest, AnOfferMadeOnTheWebJoinsItsRacesLikeALink)
+TEST_F(HomeFlowTest, AnOfferMadeOnTheWebJoinsItsRacesLikeALinkOrSearchesAnArchiveJoinedAlready)
 {
     LVAppRoot &r = makeRoot();
     ASSERT_TRUE(startSignedIn());
-    cloud->setScanOffer(QString::fromLatin1("100000000000000000001"),
-                        QJsonObject{{QStringLiteral("codes"), QJsonArray{QStringLiteral("TAVR-DEMO-2024"),
-                                                                         QStringLiteral("TAVR-EFGH-5678")}},
-                                    {QStringLiteral("races"), QJsonArray{QJsonObject{{QStringLiteral("title"),
-                                                                                      QStringLiteral("Demo")}}}}});
+    const QString uid = QString::fromLatin1("100000000000000000001");
+    cloud->setScanOffer(uid, QJsonObject{{QStringLiteral("codes"), QJsonArray{QStringLiteral("TAVR-DEMO-2024"),
+                                                                                QStringLiteral("TAVR-EFGH-5678")}},
+                                         {QStringLiteral("races"), QJsonArray{QJsonObject{{QStringLiteral("title"),
+                                                                                           QStringLiteral("Demo")}}}}});
     HomeController &h = makeHome();
     h.sessionRestored();
     if (r.termsGate().consentShown())
@@ -655,4 +655,34 @@ TEST_F(HomeFlowTest, AnOfferMadeOnTheWebJoinsItsRacesLikeALink)
     }
     EXPECT_EQ(lastRequest().sheet, HomeSheet::MultiJoin);
     EXPECT_EQ(lastRequest().invitation, (JoinLink{"TAVR-DEMO-2024", {"TAVR-EFGH-5678"}}));
+    h.sheetClosed(HomeSheet::MultiJoin);
+
+    // A single code is compared with the joined archives' codes in any case.
+    Archive joined = archiveNamed(QStringLiteral("Night Market"), false);
+    joined.inviteCode = QStringLiteral("tavr-night-0001");
+    r.archives().setJoinedArchives({archiveNamed(QStringLiteral("No code"), false), joined});
+    struct Case {
+        QString code;
+        HomeSheet sheet;
+        std::optional<QUuid> archive;
+    };
+    const Case cases[] = {
+        {QStringLiteral("TAVR-NIGHT-0001"), HomeSheet::Contribute, joined.id},
+        {QStringLiteral("TAVR-OTHR-0002"), HomeSheet::JoinArchive, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        cloud->setScanOffer(uid, QJsonObject{{QStringLiteral("codes"), QJsonArray{c.code}},
+                                             {QStringLiteral("races"), QJsonArray{}}});
+        runTask(h.fetchPhoneOffer());
+        ASSERT_TRUE(h.phoneOffer());
+        requests->clear();
+        h.scanPhoneOffer();
+        ASSERT_TRUE(waitFor(*requests));
+        const HomeSheetRequest request = lastRequest();
+        EXPECT_EQ(request.sheet, c.sheet);
+        EXPECT_EQ(request.archive ? std::optional(request.archive->id) : std::nullopt, c.archive);
+        EXPECT_EQ(h.pendingInviteCode(), c.archive ? std::nullopt : std::optional(c.code));
+        h.sheetClosed(c.sheet);
+    }
 }

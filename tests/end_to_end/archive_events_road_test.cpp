@@ -8,10 +8,13 @@
 
 #include "app/mac_shell.h"
 #include "app/main_window.h"
+#include "app/menu_row_button.h"
+#include "app/menu_rows.h"
 #include "gates/terms_gate.h"
 #include "kit/lv_sheet_frame.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
+#include "platform/json_codec.h"
 #include "screens/archive/archive_detail_view.h"
 #include "screens/archive/archive_event_changes.h"
 #include "screens/archive/manage_events_sheet.h"
@@ -21,6 +24,7 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
@@ -37,7 +41,6 @@ const QJsonObject kEventsFan{{QStringLiteral("uid"), QStringLiteral("10000000000
 const QString kDemoCode = QStringLiteral("TAVR-DEMO-2024");
 const QUuid kOpeningNight = QUuid::fromString(QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01"));
 const QUuid kClosingShow = QUuid::fromString(QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D02"));
-const QUuid kEncore = QUuid::fromString(QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D03"));
 
 template<typename T = QWidget>
 T *shownInAnyWindow(const QString &name)
@@ -57,6 +60,15 @@ std::optional<ArchiveEvent> eventOf(const Archive &archive, const QUuid &id)
     return std::nullopt;
 }
 
+std::optional<ArchiveEvent> eventNamed(const Archive &archive, const QString &name)
+{
+    for (const ArchiveEvent &event : archive.archiveEvents) {
+        if (event.eventName == name)
+            return event;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class ArchiveEventsRoad : public RootFixture {
@@ -64,6 +76,7 @@ protected:
     void SetUp() override
     {
         RootFixture::SetUp();
+        config.nominatimUrl = cloud->nominatimUrl();
         QFile file(QStringLiteral(LOOMVALE_DEMO_SEED));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         cloud->seed(json(file.readAll())[u"database"]);
@@ -161,22 +174,31 @@ TEST_F(ArchiveEventsRoad, TheOwnersEventChangesReachTheFansNextStart)
     shownInAnyWindow<QAbstractButton>(QStringLiteral("eventEditSave"))->click();
     ASSERT_TRUE(waitUntil([] { return !shownInAnyWindow(QStringLiteral("eventEditSheet")); }));
 
-    // Add an event through "Manage Events" (the editor stores it with the
-    // archive as its owner, then hands it over), and remove the closing show.
+    // Add an event through "Manage Events" (its editor stores the event and
+    // links it into the archive), and remove the closing show.
     ASSERT_TRUE(WindowSteps::click(*detail, QStringLiteral("archiveDetailManageEvents")));
     ASSERT_TRUE(waitUntil([] { return shownInAnyWindow(QStringLiteral("manageEventsSheet")); }));
     auto *manage = shownInAnyWindow<ArchiveEventsView>(QStringLiteral("manageEventsSheet"));
-    ConcertShow encore;
-    encore.id = kEncore;
-    encore.eventName = QStringLiteral("Encore");
-    encore.venue = QStringLiteral("Brooklyn Steel");
-    encore.latitude = 40.7195;
-    encore.longitude = -73.9388;
-    encore.radiusKm = 0.5;
-    encore.date = QDateTime(QDate(2024, 9, 1), QTime(20, 0), Qt::UTC);
-    encore.archiveId = owned.id;
-    root->home().events().setShows(root->home().events().shows() + QList<ConcertShow>{encore});
-    manage->changes().addCreatedEvents({encore});
+    shownInAnyWindow<QAbstractButton>(QStringLiteral("manageEventsAdd"))->click();
+    ASSERT_TRUE(waitUntil([] { return shownInAnyWindow(QStringLiteral("eventEditor")); }));
+    QWidget &editor = *shownInAnyWindow(QStringLiteral("eventEditor"));
+    QTest::keyClicks(find<QLineEdit>(editor, QStringLiteral("eventName")), QStringLiteral("Encore"));
+    auto *venue = find<QLineEdit>(editor, QStringLiteral("venueSearch"));
+    QTest::keyClicks(venue, QStringLiteral("Brooklyn Steel"));
+    QTest::keyClick(venue, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return find(editor, QStringLiteral("venueResult")); }));
+    find(editor, QStringLiteral("venueResult"))->click();
+    find<QDateEdit>(editor, QStringLiteral("eventDate"))->setDate(QDate(2024, 9, 1));
+    ASSERT_TRUE(find(editor, QStringLiteral("save"))->isEnabled());
+    find(editor, QStringLiteral("save"))->click();
+    ASSERT_TRUE(waitUntil([] { return !shownInAnyWindow(QStringLiteral("eventEditor")); }));
+    // The sidebar's row of the archive counts it at once.
+    const auto *menuRow = find<MenuRowButton>(*window, QStringLiteral("menuRow_") + MenuRows::archiveCommand(owned.id));
+    ASSERT_TRUE(menuRow);
+    EXPECT_EQ(menuRow->row().subtitle, QStringLiteral("Owner · 3 events"));
+    // The owned archives in the owner's cloud record carry it too.
+    const QString ownedArchives = QStringLiteral("users/") + demo[u"uid"].toString() + QStringLiteral("/ownedArchives");
+    EXPECT_TRUE(waitUntil([&] { return JsonCodec::serialize(cloud->databaseAt(ownedArchives)).contains("Encore"); }));
     manage->askToRemove(kClosingShow.toString(QUuid::WithoutBraces));
     ASSERT_TRUE(waitUntil([] { return shownInAnyWindow<QAbstractButton>(QStringLiteral("removeEventConfirm")); }));
     shownInAnyWindow<QAbstractButton>(QStringLiteral("removeEventConfirm"))->click();
@@ -192,12 +214,12 @@ TEST_F(ArchiveEventsRoad, TheOwnersEventChangesReachTheFansNextStart)
     ASSERT_TRUE(joined);
     detail = openDetail(*window, *joined);
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitUntil([&] { return eventOf(detail->controller().currentArchive(), kEncore).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return eventNamed(detail->controller().currentArchive(), QStringLiteral("Encore")).has_value(); }));
     const Archive seen = detail->controller().currentArchive();
     const std::optional<ArchiveEvent> opening = eventOf(seen, kOpeningNight);
     ASSERT_TRUE(opening);
     EXPECT_EQ(opening->date.toUTC().date(), QDate(2024, 6, 8));
     EXPECT_EQ(opening->radiusKm, 2.5);
     EXPECT_FALSE(eventOf(seen, kClosingShow));
-    EXPECT_EQ(eventOf(seen, kEncore)->venue, QStringLiteral("Brooklyn Steel"));
+    EXPECT_EQ(eventNamed(seen, QStringLiteral("Encore"))->venue, QStringLiteral("Brooklyn Steel"));
 }

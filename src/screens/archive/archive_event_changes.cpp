@@ -66,24 +66,6 @@ bool ArchiveEventChanges::removeEvent(const ArchiveEvent &event)
     return true;
 }
 
-void ArchiveEventChanges::addCreatedEvents(const QList<ConcertShow> &shows)
-{
-    if (shows.isEmpty())
-        return;
-    Archive changed = currentArchive();
-    QList<ArchiveEvent> added;
-    for (const ConcertShow &show : shows) {
-        if (changed.eventIds.contains(show.id))
-            continue;
-        changed.eventIds.append(show.id);
-        const ArchiveEvent event = ArchiveEvent::fromShow(show);
-        changed.archiveEvents.append(event);
-        added.append(event);
-    }
-    if (store(changed))
-        m_archives.recordEdits().add(changed.id, added, {});
-}
-
 void ArchiveEventChanges::linkShows()
 {
     const Archive archive = currentArchive();

@@ -13,14 +13,14 @@ class ArchiveManager;
 class EventStore;
 class UserAccountService;
 
-// The changes an owner makes to an archive's events: an edit, a removal, new
-// events. Each acts on the manager's copy of the archive at that moment and
-// lands in up to four places: the archive on this computer, the matching
-// saved event (edits only), the owned archives in the user's cloud record
-// (when signed in; not awaited) and the record-edit queue of the shared
-// invite record. A change the archive can no longer take (the archive left
-// the manager, or the edited event left the archive) is not kept, and
-// `notKept` says so.
+// The changes an owner makes to an archive's events: an edit, a removal (new
+// events are the event editor's, which links them in itself). Each acts on
+// the manager's copy of the archive at that moment and lands in up to four
+// places: the archive on this computer, the matching saved event (edits
+// only), the owned archives in the user's cloud record (when signed in; not
+// awaited) and the record-edit queue of the shared invite record. A change
+// the archive can no longer take (the archive left the manager, or the
+// edited event left the archive) is not kept, and `notKept` says so.
 class ArchiveEventChanges : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<QString> notKept READ notKept NOTIFY notKeptChanged)
@@ -38,8 +38,6 @@ public:
     void saveEditedEvent(const ArchiveEvent &event);
     // False, and nothing changes, for a locked race day.
     bool removeEvent(const ArchiveEvent &event);
-    // The event editor's saved events; an id already in the archive is skipped.
-    void addCreatedEvents(const QList<ConcertShow> &shows);
     // Saved events listed in the archive that belong to no archive yet become
     // this archive's.
     void linkShows();

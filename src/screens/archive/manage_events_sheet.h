@@ -17,7 +17,7 @@ class YearGroupedList;
 // The "Manage Events" sheet: an archive's events in a year-grouped list, each
 // with "Edit" and "Remove" unless it is a locked race day, and the button
 // that asks for new events (`addEventRequested`; the host opens the event
-// editor and hands what it saved to `changes().addCreatedEvents`). Every
+// editor, which links what it saves into the archive). Every
 // change applies at once through its controller. It follows the manager's
 // copy of the archive while open and links the archive's saved events to it
 // each time it comes on screen.

@@ -39,8 +39,14 @@ DriveFileCountBadge::DriveFileCountBadge(DriveFileCounts &counts, QWidget *paren
     // Always a line high, so it is painted (and asks) before it has a count.
     setFixedHeight(QFontMetrics(countFont()).height() + 2);
     connect(&m_counts, &DriveFileCounts::countChanged, this, [this](const QString &folderId) {
-        if (folderId == m_folderId)
-            showCount();
+        if (folderId != m_folderId)
+            return;
+        showCount();
+        // A count forgotten after a send: asked again once painted, that is in view.
+        if (m_counts.count(m_folderId).state == DriveCount::State::notAsked) {
+            m_askedSinceShown = false;
+            update();
+        }
     });
     showCount();
 }

@@ -9,8 +9,9 @@ class SymbolLabel;
 // The photo and video count of an archive's Drive folder under its name:
 // "Loading..." while counted, "No uploads yet" for an empty folder, "Uploads
 // unknown" when the count failed, else "3 photos" and "1 video". It asks
-// for the count when it first comes into view after being shown, so rows
-// scrolled out of sight or folded away cost nothing.
+// for the count when it first comes into view after being shown, and again
+// when a send made it old, so rows scrolled out of sight or folded away cost
+// nothing.
 class DriveFileCountBadge : public QWidget {
     Q_OBJECT
 public:

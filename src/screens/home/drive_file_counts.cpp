@@ -27,6 +27,7 @@ void DriveFileCounts::followSession()
     m_countsSession = m_session.sessionNumber();
     m_counts.clear();
     m_waiting.clear();
+    m_stale.clear();
 }
 
 void DriveFileCounts::request(const QString &folderId)
@@ -40,6 +41,23 @@ void DriveFileCounts::request(const QString &folderId)
     m_waiting.append(folderId);
     Q_EMIT countChanged(folderId);
     startWaiting();
+}
+
+void DriveFileCounts::recount(const QStringList &folderIds)
+{
+    followSession();
+    for (const QString &folderId : folderIds) {
+        const auto found = m_counts.constFind(folderId);
+        // Not asked yet, or waiting its turn: its count will be a fresh one.
+        if (found == m_counts.cend() || m_waiting.contains(folderId))
+            continue;
+        if (found->state == DriveCount::State::counting) {
+            m_stale.insert(folderId);
+            continue;
+        }
+        m_counts.erase(found);
+        Q_EMIT countChanged(folderId);
+    }
 }
 
 void DriveFileCounts::startWaiting()
@@ -59,10 +77,15 @@ QCoro::Task<> DriveFileCounts::countFolder(QString folderId, quint64 session)
     --m_running;
     // A count of an earlier session goes nowhere; the new one asks again.
     if (session == m_countsSession) {
-        DriveCount &entry = m_counts[folderId];
-        entry.state = media ? DriveCount::State::counted : DriveCount::State::failed;
-        entry.media = media.value_or(MediaCount{});
-        Q_EMIT countChanged(folderId);
+        // Begun before a send into the folder ended: counted again, still loading.
+        if (m_stale.remove(folderId)) {
+            m_waiting.append(folderId);
+        } else {
+            DriveCount &entry = m_counts[folderId];
+            entry.state = media ? DriveCount::State::counted : DriveCount::State::failed;
+            entry.media = media.value_or(MediaCount{});
+            Q_EMIT countChanged(folderId);
+        }
     }
     startWaiting();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,8 @@ struct DriveCount {
 // folder is counted once per signed-in session, when a row showing it first
 // comes into view, and at most `mostAtOnce` counts run together so a long
 // list doesn't flood Drive. A count that failed stays unknown for the
-// session, like a count that succeeded stays known.
+// session, like a count that succeeded stays known, until this user's own
+// send into the folder makes it old (`recount`).
 class DriveFileCounts : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     // A row showing the folder came into view: counts it unless it was
     // asked for before in this session.
     void request(const QString &folderId);
+    // Files were sent into these folders: what was counted is forgotten, so a
+    // row in view asks again, and a count under way counts again once it ends.
+    void recount(const QStringList &folderIds);
     int running() const { return m_running; }
 
 Q_SIGNALS:
@@ -47,5 +52,6 @@ private:
     quint64 m_countsSession = 0;
     QHash<QString, DriveCount> m_counts;
     QStringList m_waiting; // oldest request first
+    QSet<QString> m_stale;  // running counts that began before a send into their folder
     int m_running = 0;
 };

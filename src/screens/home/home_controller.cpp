@@ -15,10 +15,12 @@
 #include "model/upload_history.h"
 #include "platform/user_defaults.h"
 #include "screens/home/home_text.h"
+#include "upload/upload_manager.h"
 
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -40,6 +42,7 @@ HomeController::HomeController(HomeServices services, QObject *parent)
             [this] { QCoro::connect(checkClaimableInvite(), this, [] {}); });
     connect(&m_services.terms, &TermsGate::consentShownChanged, this, &HomeController::deliverWaiting);
     connect(&m_services.terms, &TermsGate::checkingChanged, this, &HomeController::deliverWaiting);
+    connect(&m_services.uploads, &UploadManager::phaseChanged, this, &HomeController::recountSentArchives);
 }
 
 bool HomeController::hasScreen(HomeSheet sheet) const
@@ -390,6 +393,25 @@ QCoro::Task<> HomeController::fetchPhoneOffer()
     Q_EMIT phoneOfferChanged();
 }
 
+// A send that ended, finished or not, may have put files into its archives'
+// Drive folders: the counts kept of them are old. The folder the send used
+// and the one the archive here names are both forgotten, should they differ.
+void HomeController::recountSentArchives()
+{
+    using Kind = UploadManager::Phase::Kind;
+    const UploadManager &uploads = m_services.uploads;
+    if (uploads.phase().kind != Kind::complete && uploads.phase().kind != Kind::failed)
+        return;
+    QStringList folders;
+    for (const UploadManager::Destination &destination : uploads.destinations()) {
+        if (destination.archiveFolderId)
+            folders << *destination.archiveFolderId;
+        if (const std::optional<Archive> archive = m_services.archives.archive(QUuid::fromString(destination.key)))
+            folders << archive->driveFolderId;
+    }
+    m_fileCounts.recount(folders);
+}
+
 void HomeController::dismissPhoneOffer()
 {
     if (!m_phoneOffer)
@@ -404,6 +426,17 @@ void HomeController::scanPhoneOffer()
         return;
     const QStringList codes = std::exchange(m_phoneOffer, std::nullopt)->codes;
     Q_EMIT phoneOfferChanged();
+    if (codes.isEmpty())
+        return;
+    // One code of an archive joined already: nothing to join, its search opens.
+    if (codes.size() == 1) {
+        const QList<Archive> joined = m_services.archives.joinedArchives();
+        const auto found = std::find_if(joined.cbegin(), joined.cend(), [&](const Archive &archive) {
+            return archive.upperInviteCode() == codes.first().toUpper();
+        });
+        if (found != joined.cend())
+            return contribute(*found);
+    }
     // The join sheets check every code's form before anything is looked up.
     setPendingInvitation(codes.first(), codes.mid(1));
     raiseWhenFree(HomeSheet::JoinArchive);

@@ -164,6 +164,7 @@ private:
     // (none for anyone else); the count belongs to the session it was asked in.
     QCoro::Task<> countPendingRequests();
     QCoro::Task<> signInForCodes(std::optional<QString> code, QStringList alsoCodes);
+    void recountSentArchives();
 
     HomeServices m_services;
     EventStore m_events;

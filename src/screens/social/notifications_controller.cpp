@@ -83,7 +83,8 @@ QCoro::Task<> NotificationsController::joinInvite()
         m_joinMessage = QStringLiteral("Joined ") + found->archiveName + u'!';
         Q_EMIT stateChanged();
     }
-    co_await m_services.account.pushOwnedArchives(m_services.archives);
+    // The push runs on its own: the answer to the notice never waits on it.
+    QCoro::connect(m_services.account.pushOwnedArchives(m_services.archives), &m_services.account, [] {});
     co_await m_services.ledger.setStatus(entry->id, NotificationStatus::actioned);
 }
 

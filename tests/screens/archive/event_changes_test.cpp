@@ -1,5 +1,5 @@
-// An owner's event changes against the stand-in cloud: where an edit, a
-// removal and an addition land, a second client writing the shared events at
+// An owner's event changes against the stand-in cloud: where an edit and a
+// removal land, a second client writing the shared events at
 // the same time, a write that loses twice (said, kept, retried), and the
 // changes that can no longer be kept.
 #include "account/user_account_service.h"
@@ -135,7 +135,7 @@ protected:
 
 } // namespace
 
-TEST_F(EventChangesTest, AnEditARemovalAndAnAdditionReachEveryPlace)
+TEST_F(EventChangesTest, AnEditAndARemovalReachEveryPlace)
 {
     ConcertShow saved;
     saved.id = kOpeningId;
@@ -161,26 +161,15 @@ TEST_F(EventChangesTest, AnEditARemovalAndAnAdditionReachEveryPlace)
                     .contains("Prospect Park Bandshell"));
 
     EXPECT_TRUE(changes.removeEvent(changesArchive().archiveEvents[1]));
-    ConcertShow added;
-    added.id = QUuid::fromString(QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D03"));
-    added.eventName = QStringLiteral("Encore");
-    added.venue = QStringLiteral("Hall 3");
-    added.date = QDateTime(QDate(2024, 6, 10), QTime(18, 0), Qt::UTC);
-    added.radiusKm = 0.5;
-    added.festivalName = QStringLiteral("not carried over");
-    // The same saved event twice in one call is added once.
-    changes.addCreatedEvents({added, added});
     settleWrites();
 
     const Archive after = *archives.archive(changesArchive().id);
-    EXPECT_EQ(after.eventIds, (QList<QUuid>{kOpeningId, added.id}));
-    ASSERT_EQ(after.archiveEvents.size(), 2);
-    EXPECT_EQ(after.archiveEvents[1].venue, QStringLiteral("Hall 3"));
-    EXPECT_FALSE(after.archiveEvents[1].isEnabled.has_value());
+    EXPECT_EQ(after.eventIds, QList<QUuid>{kOpeningId});
+    ASSERT_EQ(after.archiveEvents.size(), 1);
     QList<QUuid> shared;
     for (const ArchiveEvent &event : sharedEvents())
         shared.append(event.id);
-    EXPECT_EQ(shared, (QList<QUuid>{kOpeningId, added.id}));
+    EXPECT_EQ(shared, QList<QUuid>{kOpeningId});
     EXPECT_FALSE(changes.notKept());
 }
 

@@ -156,7 +156,11 @@ TEST_F(EventSheetsTest, AnEventAddedToAnEmptyArchiveAppearsWithoutReopening)
     show.id = QUuid::createUuid();
     show.venue = QStringLiteral("Hall 3");
     show.date = QDateTime(QDate(2025, 6, 1), QTime(20, 0), Qt::UTC);
-    sheet.changes().addCreatedEvents({show});
+    // Linked in as the event editor does it.
+    Archive linked = *archives.archive(archive.id);
+    linked.eventIds.append(show.id);
+    linked.archiveEvents.append(ArchiveEvent::fromShow(show));
+    archives.updateArchive(linked);
     EXPECT_FALSE(sheetChild<QWidget>(sheet, "manageEventsEmpty")->isVisible());
     EXPECT_TRUE(sheetChild<QWidget>(sheet, "manageEventsList")->isVisible());
     EXPECT_EQ(add->text(), QStringLiteral("Add Another Event"));

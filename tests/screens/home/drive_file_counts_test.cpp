@@ -1,15 +1,17 @@
 // The home list's Drive file counts against the stand-in's Drive: a count
 // that failed reads as unknown (never as an empty folder), at most four
-// counts run at once, a folder is counted once per session, and only rows in
-// view ask for their count.
+// counts run at once, a folder is counted once per session until this user's
+// own send into it ends, and only rows in view ask for their count.
 #include "app/root_fixture.h"
 
 #include "google/google_drive_service.h"
+#include "kit/symbols.h"
 #include "model/archive_manager.h"
 #include "screens/home/drive_file_counts.h"
 #include "screens/home/home_archive_cards.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_text.h"
+#include "upload/upload_manager.h"
 
 #include <QFile>
 #include <QTest>
@@ -180,4 +182,58 @@ TEST_F(DriveFileCountsTest, OnlyRowsInViewAskForTheirCount)
     EXPECT_EQ(counts.count(owned[1].driveFolderId).media, (MediaCount{1, 1}));
     // The third archive has no row here, only the "See all" button.
     EXPECT_EQ(counts.count(owned[2].driveFolderId).state, DriveCount::State::notAsked);
+}
+
+TEST_F(DriveFileCountsTest, ASendThatEndsCountsItsArchivesFolderAgain)
+{
+    Archive archive;
+    archive.id = QUuid::createUuid();
+    archive.name = QStringLiteral("Harbour Nights");
+    archive.isOwner = true;
+    archive.ownerEmail = demo[u"email"].toString();
+    archive.driveFolderId = folderWith(0, 0);
+    root->archives().setMyArchives({archive});
+    HomeController &home = root->home();
+    DriveFileCounts &counts = home.fileCounts();
+    HomeArchivesCard card(home);
+    card.resize(600, 800);
+    card.show();
+    QTest::qWait(0);
+    card.grab();
+    ASSERT_TRUE(settled(counts));
+    EXPECT_EQ(counts.count(archive.driveFolderId).media, (MediaCount{0, 0}));
+
+    // The owner sends one photo into the archive.
+    ConcertShow show;
+    show.id = QUuid::createUuid();
+    show.eventName = QStringLiteral("Opening");
+    show.date = QDateTime(QDate(2024, 6, 7), QTime(20, 0), Qt::UTC);
+    MatchedPhoto photo;
+    photo.id = QStringLiteral("pier.jpg");
+    photo.show = show;
+    photo.isSelected = true;
+    photo.dateTaken = show.date;
+    LVFileSource source;
+    source.path = QFile::encodeName(files.writeFile(QStringLiteral("pier.jpg"), QByteArray(100, 'x')));
+    source.originalName = QStringLiteral("pier.jpg");
+    source.sha256 = QStringLiteral("pier");
+    photo.file = source;
+    UploadManager::Destination destination;
+    destination.key = HomeText::archiveIdText(archive);
+    destination.archiveFolderId = archive.driveFolderId;
+    destination.label = archive.name;
+    destination.isOwner = true;
+    destination.ownerEmail = archive.ownerEmail;
+    UploadManager &uploads = root->uploads();
+    uploads.startUpload({photo}, {destination}, 0, archive.ownerEmail, UploadQuality::original);
+    ASSERT_TRUE(waitUntil([&] { return !uploads.isUploading(); }));
+    ASSERT_EQ(uploads.phase().kind, UploadManager::Phase::Kind::complete) << uploads.phase().failureText.toStdString();
+
+    // The row in view asks again, without the user doing anything.
+    ASSERT_TRUE(waitUntil([&] {
+        card.grab();
+        return counts.count(archive.driveFolderId).state == DriveCount::State::counted;
+    }));
+    EXPECT_EQ(counts.count(archive.driveFolderId).media, (MediaCount{1, 0}));
+    EXPECT_EQ(card.findChild<SymbolLabel *>(QStringLiteral("driveCountPhotos"))->text(), u"1 photo");
 }

@@ -112,6 +112,28 @@ TEST_F(NotificationsControllerTest, AJoinFromAnInvitationJoinsSyncsTheContributi
     EXPECT_EQ(ledger.actionableCount(), 3);
 }
 
+TEST_F(NotificationsControllerTest, AJoinAnswersTheNoticeWithoutWaitingForTheOwnedArchivesPush)
+{
+    Fault slowPush;
+    slowPush.pathPattern = QStringLiteral("/users/uid-alice/ownedArchives*");
+    slowPush.action = Fault::Action::Delay;
+    slowPush.delayMs = 3000;
+    cloud->injectFault(slowPush);
+    // The stand-in logs a request once it has served it.
+    const auto pushServed = [] {
+        const QJsonArray requests = cloud->requests();
+        return std::any_of(requests.begin(), requests.end(), [](const QJsonValue &request) {
+            return request[u"path"].toString().startsWith(u"/users/uid-alice/ownedArchives");
+        });
+    };
+
+    runTask(controller.handleTap(entry(QStringLiteral("inv"))));
+    runTask(controller.joinInvite());
+    EXPECT_EQ(storedStatus("inv"), u"actioned");
+    EXPECT_FALSE(pushServed());
+    EXPECT_TRUE(QTest::qWaitFor(pushServed, 10000));
+}
+
 TEST_F(NotificationsControllerTest, AnUnknownCodeSaysWhyAndAMalformedOneIsNeverLookedUp)
 {
     runTask(controller.handleTap(entry(QStringLiteral("gone"))));
