@@ -1,6 +1,7 @@
 #include "media/video_frame_decoder.h"
 
 #include "media/av_device_input.h"
+#include "media/movie_tables.h"
 #include "platform/clock.h"
 
 extern "C" {
@@ -160,7 +161,7 @@ private:
 
 std::optional<QImage> VideoFrameDecoder::frameAt(QIODevice &device, std::chrono::milliseconds at, QSize pixels)
 {
-    if (pixels.isEmpty())
+    if (pixels.isEmpty() || !MovieTables::fitFile(device))
         return std::nullopt;
     AvDeviceInput input(device, SystemClock::instance(), decodeLimits);
     AVFormatContext *container = input.open(allowedDemuxers, probeBytes);
