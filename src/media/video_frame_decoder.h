@@ -18,4 +18,9 @@ public:
     // file can hold (`MovieTables`), its frames are larger than any camera
     // records, or no frame comes within a bounded number of reads.
     static std::optional<QImage> frameAt(QIODevice &device, std::chrono::milliseconds at, QSize pixels);
+    // Whether the file's container opens as one of the video kinds, after
+    // the same table check and within the same limits as a frame. A player
+    // is handed nothing less: Qt Multimedia's FFmpeg backend crashes on some
+    // files no demuxer recognises.
+    static bool containerOpens(QIODevice &device);
 };

@@ -337,10 +337,13 @@ TEST_F(MacViewerTest, AVideoThatCantBePlayedSaysSo)
         const char *why;
         const char *name;
         QByteArray bytes;
+        bool playerFails; // the player reports an error once it has the file
     } cases[] = {
         // Never handed to the player: opening it would cost over a gigabyte.
-        {"its tables claim more than the file holds", "claims.mp4", MediaFixtures::claimingMovie(50'000'000)},
-        {"the player fails on it", "noise.mp4", QByteArray(4096, '\x5a')},
+        {"its tables claim more than the file holds", "claims.mp4", MediaFixtures::claimingMovie(50'000'000), false},
+        // Nor this: Qt's FFmpeg player crashes on it.
+        {"no demuxer knows it", "noise.mp4", QByteArray(4096, '\x5a'), false},
+        {"the player fails on it", "clip.avi", MediaFixtures::avi({}), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -352,9 +355,14 @@ TEST_F(MacViewerTest, AVideoThatCantBePlayedSaysSo)
         viewer.show();
         VideoPage *page = viewer.media()->videoPage();
         ASSERT_TRUE(page);
+        if (c.playerFails) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page->player()->source().isEmpty(); }, 20000));
+            Q_EMIT page->player()->errorOccurred(QMediaPlayer::FormatError, QStringLiteral("unsupported"));
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isUnplayable(); }, 20000));
         EXPECT_FALSE(page->isReady());
-        EXPECT_TRUE(page->player()->source().isEmpty()) << "the player lets the file go";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->player()->source().isEmpty(); }, 20000))
+            << "the player lets the file go";
         auto *play = page->findChild<QPushButton *>(QStringLiteral("videoPlayPause"));
         ASSERT_TRUE(play);
         EXPECT_FALSE(play->isVisible());

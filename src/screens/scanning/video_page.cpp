@@ -5,7 +5,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/spinner.h"
 #include "media/ffmpeg_allocations.h"
-#include "media/movie_tables.h"
+#include "media/video_frame_decoder.h"
 #include "platform/raw_path.h"
 
 #include <QAudioOutput>
@@ -39,12 +39,12 @@ QMediaPlayer *newPlayer(QObject *parent)
     return new QMediaPlayer(parent);
 }
 
-// Whether the file may go to the player: FFmpeg's QuickTime demuxer builds
-// whatever index the movie claims before it can be stopped.
+// Whether the file may go to the player: its container must open within
+// bounds first, since the player opens it without any.
 bool fitsPlayer(const QByteArray &path)
 {
     QFile file;
-    return RawPath::openRegularFile(path, file) && MovieTables::fitFile(file);
+    return RawPath::openRegularFile(path, file) && VideoFrameDecoder::containerOpens(file);
 }
 
 } // namespace
@@ -168,8 +168,9 @@ void VideoPage::showUnplayable()
     if (m_unplayable)
         return;
     m_unplayable = true;
-    // The player's demuxer and buffers go with the source.
-    m_player->setSource(QUrl());
+    // The player's demuxer and buffers go with the source, once the player
+    // is out of the signal that told of its failure.
+    QMetaObject::invokeMethod(m_player, [player = m_player] { player->setSource(QUrl()); }, Qt::QueuedConnection);
     showWhenLoaded();
 }
 

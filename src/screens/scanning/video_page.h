@@ -17,7 +17,7 @@ class QVideoWidget;
 // the picture with play and pause and a position bar. Pauses when hidden.
 // A still given as its poster stands in for the picture until the video
 // first plays or is moved, since a paused player shows no frame. The file
-// reaches the player only once its movie tables are found to fit its size
+// reaches the player only once its container opens within our bounds
 // (checked off the window's thread); one that doesn't, or that the player
 // fails on, shows "This video can't be played." and lets the player go.
 class VideoPage : public QWidget {
