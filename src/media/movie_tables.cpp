@@ -66,9 +66,7 @@ public:
     {
         IsoBoxes::DeviceWalker top(m_device, 0, qint64(m_fileBytes));
         while (const std::optional<Header> box = top.next()) {
-            if (!counted())
-                return false;
-            if (containers().contains(box->type) && !childrenFit(*box))
+            if (!boxFits(*box))
                 return false;
         }
         // A damaged header at the top is where the demuxer stops too: a
@@ -77,7 +75,26 @@ public:
     }
 
 private:
-    bool counted() { return ++m_boxes <= mostBoxes; }
+    bool boxFits(const Header &box)
+    {
+        if (++m_boxes > mostBoxes)
+            return false;
+        if (box.type == fourCC("cmov"))
+            return false; // a compressed movie header would be read unseen
+        if (box.type == fourCC("trak")) {
+            m_track = {};
+            return childrenFit(box) && chunkSamplesFit(m_track);
+        }
+        if (containers().contains(box.type))
+            return childrenFit(box);
+        if (!tableFits(box))
+            return false;
+        if (box.type == fourCC("stco") || box.type == fourCC("co64"))
+            m_track.chunks = be32(head(box), 4);
+        else if (box.type == fourCC("stsc"))
+            m_track.stsc = box;
+        return true;
+    }
 
     // The demuxer stops quietly at fewer than 8 bytes left in a box (a
     // terminator some writers add), but reads a child that overruns its
@@ -87,29 +104,16 @@ private:
         const qint64 end = parent.bodyAt + parent.bodySize;
         IsoBoxes::DeviceWalker walker(m_device, parent.bodyAt, end);
         while (const std::optional<Header> box = walker.next()) {
-            if (!counted())
+            if (!boxFits(*box))
                 return false;
-            if (box->type == fourCC("cmov"))
-                return false; // a compressed movie header would be read unseen
-            if (box->type == fourCC("trak")) {
-                m_track = {};
-                if (!childrenFit(*box) || !chunkSamplesFit(m_track))
-                    return false;
-            } else if (containers().contains(box->type)) {
-                if (!childrenFit(*box))
-                    return false;
-            } else if (!tableFits(*box)) {
-                return false;
-            } else if (box->type == fourCC("stco") || box->type == fourCC("co64")) {
-                m_track.chunks = be32(head(*box), 4);
-            } else if (box->type == fourCC("stsc")) {
-                m_track.stsc = *box;
-            }
         }
         return !walker.damaged() || end - walker.position() < 8;
     }
 
-    QByteArray head(const Header &box) const { return ByteReads::readAt(m_device, box.bodyAt, std::min<qint64>(box.bodySize, 16)); }
+    QByteArray head(const Header &box) const
+    {
+        return ByteReads::readAt(m_device, box.bodyAt, std::min<qint64>(box.bodySize, 16));
+    }
 
     // A table's entries must lie in its box, and the samples it claims need
     // at least a byte each of the file.
@@ -137,7 +141,8 @@ private:
                 return false;
             const quint64 bits = quint8(bytes[7]);
             const quint64 count = be32(bytes, 8);
-            return (bits == 4 || bits == 8 || bits == 16) && (count * bits + 7) / 8 <= quint64(std::max<qint64>(0, box.bodySize - 12));
+            return (bits == 4 || bits == 8 || bits == 16)
+                && (count * bits + 7) / 8 <= quint64(std::max<qint64>(0, box.bodySize - 12));
         }
         if (box.type == fourCC("elst")) {
             if (!readable(8))
