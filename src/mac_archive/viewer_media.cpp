@@ -1,5 +1,6 @@
 #include "mac_archive/viewer_media.h"
 
+#include "kit/brand_fonts.h"
 #include "kit/spinner.h"
 #include "screens/scanning/video_page.h"
 
@@ -48,6 +49,7 @@ void ViewerMedia::clear()
     if (m_ticket)
         m_loader.cancel(std::exchange(m_ticket, 0));
     m_image = QImage();
+    m_failed = false;
     if (m_video) {
         // Paused first, so no sound carries on while the page goes.
         m_video->player()->pause();
@@ -82,10 +84,12 @@ void ViewerMedia::showMatch(const MacMatch &match, QSize pixels)
         });
         return;
     }
+    if (path.isEmpty()) {
+        setFailed();
+        return;
+    }
     m_spin.start();
     update();
-    if (path.isEmpty())
-        return;
     if (const std::optional<QImage> cached = m_loader.cached(path, pixels, ThumbnailFit::fit)) {
         setImage(*cached);
         return;
@@ -97,6 +101,11 @@ void ViewerMedia::showMatch(const MacMatch &match, QSize pixels)
             return;
         m_ticket = 0;
         setImage(image);
+    }, [this, id = match.id] {
+        if (id != m_shownId)
+            return;
+        m_ticket = 0;
+        setFailed();
     });
 }
 
@@ -104,6 +113,13 @@ void ViewerMedia::setImage(const QImage &image)
 {
     m_spin.stop();
     m_image = image;
+    update();
+}
+
+void ViewerMedia::setFailed()
+{
+    m_spin.stop();
+    m_failed = true;
     update();
 }
 
@@ -121,6 +137,12 @@ void ViewerMedia::paintEvent(QPaintEvent *)
     if (m_video)
         return;
     QPainter painter(this);
+    if (m_failed) {
+        painter.setPen(Qt::white);
+        painter.setFont(BrandFonts::body());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, tr("This photo can't be shown."));
+        return;
+    }
     if (m_image.isNull()) {
         paintSpinner(painter, QRectF(rect()).center(), spinnerDiameter, m_angle, Qt::white);
         return;

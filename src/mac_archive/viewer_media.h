@@ -12,7 +12,8 @@
 // The media area of the full-size viewer: a still decoded off the window's
 // thread and fitted whole, or a video with its controls, showing its still
 // (decoded the same way) while it waits for Play;
-// a white spinner until either is there. One load at a time: showing another
+// a white spinner until either is there, and a line saying so when the still
+// can't be decoded or the video can't be played. One load at a time: showing another
 // match cancels the load under way, and a result for a match no longer shown
 // is dropped. Clicks beside a fitted still are left to the viewer behind.
 class ViewerMedia : public QWidget {
@@ -26,6 +27,8 @@ public:
     void showMatch(const MacMatch &match, QSize pixels);
 
     const QImage &image() const { return m_image; }
+    // The still of the match shown could not be decoded.
+    bool failed() const { return m_failed; }
     VideoPage *videoPage() const { return m_video; }
 
 protected:
@@ -36,6 +39,7 @@ protected:
 private:
     void clear();
     void setImage(const QImage &image);
+    void setFailed();
     QRectF fittedImage() const;
     bool holds(const QPointF &point) const;
 
@@ -43,6 +47,7 @@ private:
     QString m_shownId;
     ThumbnailLoader::Ticket m_ticket = 0;
     QImage m_image;
+    bool m_failed = false;
     QPointer<VideoPage> m_video;
     QTimer m_spin;
     qreal m_angle = 0;

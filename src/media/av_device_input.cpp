@@ -1,17 +1,16 @@
 #include "media/av_device_input.h"
 
+#include "media/ffmpeg_allocations.h"
 #include "platform/clock.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
-#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 constexpr int ioBufferBytes = 64 * 1024;
@@ -100,8 +99,7 @@ struct AvDeviceInput::State {
 AvDeviceInput::AvDeviceInput(QIODevice &device, const Clock &clock, AvInputLimits limits)
     : m_state(new State{{device, device.size(), 0, clock, clock.steadyNow() + limits.time, limits.bytes}, nullptr, nullptr})
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    boundFfmpegAllocations();
 }
 
 AvDeviceInput::~AvDeviceInput() = default;

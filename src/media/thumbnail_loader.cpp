@@ -43,11 +43,12 @@ std::optional<QImage> ThumbnailLoader::cached(const QByteArray &path, QSize pixe
 }
 
 ThumbnailLoader::Ticket ThumbnailLoader::request(const QByteArray &path, QSize pixels, ThumbnailFit fit,
-                                                 std::function<void(const QImage &)> done)
+                                                 std::function<void(const QImage &)> done,
+                                                 std::function<void()> failed)
 {
     const Ticket ticket = ++m_next;
     auto cancelled = std::make_shared<std::atomic_bool>(false);
-    m_pending.insert(ticket, Pending{keyOf(path, pixels, fit), cancelled, std::move(done)});
+    m_pending.insert(ticket, Pending{keyOf(path, pixels, fit), cancelled, std::move(done), std::move(failed)});
     m_pool.start([this, ticket, cancelled, path, pixels, fit] {
         if (cancelled->load())
             return;
@@ -76,8 +77,11 @@ void ThumbnailLoader::deliver(Ticket ticket, const QImage &image)
         return;
     const Pending pending = *found;
     m_pending.erase(found);
-    if (image.isNull())
+    if (image.isNull()) {
+        if (pending.failed)
+            pending.failed();
         return;
+    }
     m_cache.insert(pending.key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     pending.done(image);
 }

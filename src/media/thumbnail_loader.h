@@ -17,8 +17,8 @@
 // the latest ones in a cache bounded by bytes. A request that is cancelled
 // before its turn is never decoded, and one cancelled later is never
 // delivered, so tiles that scroll away cost nothing more. Deliveries run on
-// the window's thread; a request whose file gives no picture is never
-// answered, and its tile keeps drawing its loading image.
+// the window's thread; a request whose file gives no picture gets `failed`
+// when given, and nothing otherwise, so a tile keeps drawing its loading image.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +37,8 @@ public:
     static ThumbnailLoader &shared();
 
     std::optional<QImage> cached(const QByteArray &path, QSize pixels, ThumbnailFit fit) const;
-    Ticket request(const QByteArray &path, QSize pixels, ThumbnailFit fit, std::function<void(const QImage &)> done);
+    Ticket request(const QByteArray &path, QSize pixels, ThumbnailFit fit, std::function<void(const QImage &)> done,
+                   std::function<void()> failed = {});
     void cancel(Ticket ticket);
     int pendingCount() const { return int(m_pending.size()); }
     // Blocks until no decode runs; what they deliver still arrives afterwards.
@@ -48,6 +49,7 @@ private:
         QByteArray key;
         std::shared_ptr<std::atomic_bool> cancelled;
         std::function<void(const QImage &)> done;
+        std::function<void()> failed;
     };
     void deliver(Ticket ticket, const QImage &image);
 

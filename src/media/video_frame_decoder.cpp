@@ -1,6 +1,7 @@
 #include "media/video_frame_decoder.h"
 
 #include "media/av_device_input.h"
+#include "media/movie_tables.h"
 #include "platform/clock.h"
 
 extern "C" {
@@ -156,14 +157,28 @@ private:
     AVStream &m_stream;
     AVCodecContext &m_codec;
 };
+
+
+// The container, only when its movie tables fit the file: FFmpeg's
+// QuickTime demuxer builds the index they claim while it opens the file.
+AVFormatContext *openContainer(AvDeviceInput &input, QIODevice &device)
+{
+    return MovieTables::fitFile(device) ? input.open(allowedDemuxers, probeBytes) : nullptr;
+}
 } // namespace
+
+bool VideoFrameDecoder::containerOpens(QIODevice &device)
+{
+    AvDeviceInput input(device, SystemClock::instance(), decodeLimits);
+    return openContainer(input, device);
+}
 
 std::optional<QImage> VideoFrameDecoder::frameAt(QIODevice &device, std::chrono::milliseconds at, QSize pixels)
 {
     if (pixels.isEmpty())
         return std::nullopt;
     AvDeviceInput input(device, SystemClock::instance(), decodeLimits);
-    AVFormatContext *container = input.open(allowedDemuxers, probeBytes);
+    AVFormatContext *container = openContainer(input, device);
     if (!container)
         return std::nullopt;
     container->codec_whitelist = av_strdup(allowedDecoders);

@@ -1,6 +1,6 @@
 #include "sources/exif_block_locator.h"
 
-#include "sources/byte_reads.h"
+#include "media/byte_reads.h"
 #include "sources/iso_exif_boxes.h"
 #include "sources/png_exif_chunks.h"
 #include "sources/tiff_directory.h"

@@ -1,6 +1,6 @@
 #include "sources/png_exif_chunks.h"
 
-#include "sources/byte_reads.h"
+#include "media/byte_reads.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 #include "sources/quicktime_box_reader.h"
 
-#include "sources/byte_reads.h"
-#include "sources/iso_boxes.h"
+#include "media/byte_reads.h"
+#include "media/iso_boxes.h"
 
 #include <QtEndian>
 

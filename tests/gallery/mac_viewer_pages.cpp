@@ -260,10 +260,12 @@ QWidget *viewerOver(MacViewerState state, bool waitForPicture)
         screen->setAttribute(Qt::WA_DontShowOnScreen);
         screen->resize(1200, 800);
         screen->show();
-        // A still's picture, or a video's still standing in until Play.
+        // A still's picture, or a video's still standing in until Play, or
+        // the line saying either can't be shown.
         waitFor([viewer] {
             const VideoPage *video = viewer->media()->videoPage();
-            return !viewer->media()->image().isNull() || (video && video->showsPoster());
+            return !viewer->media()->image().isNull() || viewer->media()->failed()
+                || (video && (video->showsPoster() || video->isUnplayable()));
         });
     }
     return screen;
@@ -282,6 +284,22 @@ const GalleryPage viewerVideo("mac_archive/viewer_video", QSize(1200, 800), [] {
     MediaFixtures::writeFile(clip, MediaFixtures::avi({}));
     MacViewerState state;
     state.items = {matchOf(clip, 12, true)};
+    return viewerOver(state, true);
+});
+
+const GalleryPage viewerPhotoUnreadable("mac_archive/viewer_photo_unreadable", QSize(1200, 800), [] {
+    const QString cut = galleryFile(QStringLiteral("cut.heic"));
+    MediaFixtures::writeFile(cut, QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0heicmif1", 24));
+    MacViewerState state;
+    state.items = {matchOf(cut, 14, false)};
+    return viewerOver(state, true);
+});
+
+const GalleryPage viewerVideoUnplayable("mac_archive/viewer_video_unplayable", QSize(1200, 800), [] {
+    const QString clip = galleryFile(QStringLiteral("claims.mp4"));
+    MediaFixtures::writeFile(clip, MediaFixtures::claimingMovie(50'000'000));
+    MacViewerState state;
+    state.items = {matchOf(clip, 16, true)};
     return viewerOver(state, true);
 });
 

@@ -33,9 +33,11 @@ QColor colourOf(const QString &path)
 }
 
 // A still of one colour per file; files named "tall" are twice as high as
-// wide, the others three by two.
+// wide, the others three by two; files named "cut" give none.
 QImage picture(const QString &path, QSize pixels)
 {
+    if (path.contains(QLatin1String("cut")))
+        return {};
     const QSize shape = path.contains(QLatin1String("tall")) ? QSize(1, 2) : QSize(3, 2);
     QImage image(shape.scaled(pixels, Qt::KeepAspectRatio), QImage::Format_RGB32);
     image.fill(colourOf(path));
@@ -313,4 +315,56 @@ TEST_F(MacViewerTest, AVideoWaitsForPlayAndGoesWhenSteppedAway)
     viewer.step(1);
     EXPECT_FALSE(page);
     EXPECT_FALSE(viewer.media()->videoPage());
+}
+
+TEST_F(MacViewerTest, AStillThatCantBeDecodedSaysSoInsteadOfSpinning)
+{
+    MacViewer viewer(stillsState({"cut.heic", "b.jpg"}), m_search, m_loader);
+    viewer.resize(1200, 800);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.media()->failed(); }, 20000));
+    EXPECT_TRUE(viewer.media()->image().isNull());
+
+    viewer.step(1);
+    EXPECT_FALSE(viewer.media()->failed());
+    ASSERT_TRUE(waitForImage(viewer));
+}
+
+TEST_F(MacViewerTest, AVideoThatCantBePlayedSaysSo)
+{
+    TempDir dir;
+    const struct Case {
+        const char *why;
+        const char *name;
+        QByteArray bytes;
+        bool playerFails; // the player reports an error once it has the file
+    } cases[] = {
+        // Never handed to the player: opening it would cost over a gigabyte.
+        {"its tables claim more than the file holds", "claims.mp4", MediaFixtures::claimingMovie(50'000'000), false},
+        // Nor this: Qt's FFmpeg player crashes on it.
+        {"no demuxer knows it", "noise.mp4", QByteArray(4096, '\x5a'), false},
+        {"the player fails on it", "clip.avi", MediaFixtures::avi({}), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        MacViewerState state;
+        state.items = {sampleMatch(dir.writeFile(QString::fromLatin1(c.name), c.bytes),
+                                   QDateTime(QDate(2025, 3, 1), QTime(14, 5), Qt::UTC), "Night Run", "Pier 40", true)};
+        MacViewer viewer(state, m_search, m_loader);
+        viewer.resize(1200, 800);
+        viewer.show();
+        VideoPage *page = viewer.media()->videoPage();
+        ASSERT_TRUE(page);
+        if (c.playerFails) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page->player()->source().isEmpty(); }, 20000));
+            Q_EMIT page->player()->errorOccurred(QMediaPlayer::FormatError, QStringLiteral("unsupported"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isUnplayable(); }, 20000));
+        EXPECT_FALSE(page->isReady());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->player()->source().isEmpty(); }, 20000))
+            << "the player lets the file go";
+        auto *play = page->findChild<QPushButton *>(QStringLiteral("videoPlayPause"));
+        ASSERT_TRUE(play);
+        EXPECT_FALSE(play->isVisible());
+    }
 }

@@ -1,4 +1,5 @@
 #include "media/thumbnail_loader.h"
+#include "search/still_fixtures.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 
@@ -69,6 +70,17 @@ TEST(ThumbnailDecoder, FillsOrFitsTheAskedPixels)
     EXPECT_EQ(decodeThumbnail(latin1, QSize(100, 100), ThumbnailFit::fit).size(), QSize(100, 50));
 }
 
+TEST(ThumbnailDecoder, AHeicCutShortGivesNoStill)
+{
+    const QByteArray whole = StillFixtures::heic(QSize(64, 48), {});
+    if (whole.isEmpty())
+        GTEST_SKIP() << "this libheif has no HEVC encoder";
+    TempDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("cut.heic")));
+    ASSERT_TRUE(MediaFixtures::writeFileAt(path, whole.left(whole.size() * 2 / 3)));
+    EXPECT_TRUE(decodeThumbnail(path, QSize(100, 100), ThumbnailFit::fit).isNull());
+}
+
 TEST(ThumbnailLoader, DeliversOnTheWindowsThreadAndCaches)
 {
     TempDir dir;
@@ -85,13 +97,17 @@ TEST(ThumbnailLoader, DeliversOnTheWindowsThreadAndCaches)
     EXPECT_FALSE(loader.cached(path, QSize(120, 120), ThumbnailFit::fill));
     EXPECT_EQ(loader.pendingCount(), 0);
 
-    // A file that gives no picture is never answered, and leaves nothing waiting.
+    // A file that gives no picture is never delivered and leaves nothing
+    // waiting; it is told as a failure to a request that asks.
+    const QByteArray missing = QFile::encodeName(dir.filePath("missing.png"));
     bool answered = false;
-    loader.request(QFile::encodeName(dir.filePath("missing.png")), QSize(60, 60), ThumbnailFit::fill, [&](const QImage &) {
-        answered = true;
-    });
+    int failures = 0;
+    loader.request(missing, QSize(60, 60), ThumbnailFit::fill, [&](const QImage &) { answered = true; });
+    loader.request(missing, QSize(60, 60), ThumbnailFit::fill, [&](const QImage &) { answered = true; },
+                   [&] { ++failures; });
     ASSERT_TRUE(waitUntil([&] { return loader.pendingCount() == 0; }));
     EXPECT_FALSE(answered);
+    EXPECT_EQ(failures, 1);
 }
 
 TEST(ThumbnailLoader, CancelledRequestsAreNeitherDecodedNorDelivered)

@@ -4,7 +4,6 @@
 #include "support/media_fixtures.h"
 
 #include <QBuffer>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -35,39 +34,14 @@ private:
     qint64 m_secondsPerRead;
 };
 
-QByteArray be32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray fullBox(const char (&type)[5], const QByteArray &payload)
-{
-    return MediaFixtures::box(type, be32(0) + payload);
-}
-
 // A QuickTime movie behind a first box no movie starts with, so the box
 // reader turns it away, whose one track claims ten million samples in a
 // 20-byte sample-size table: about 500 bytes that once cost libavformat's
 // QuickTime demuxer ten seconds and a quarter of a gigabyte.
 QByteArray movieClaimingTenMillionSamples()
 {
-    const quint32 samples = 10'000'000;
-    const QByteArray sampleEntry = QByteArray(6, '\0') + QByteArray("\0\1", 2) + QByteArray(16, '\0')
-        + QByteArray("\0\x10\0\x10", 4) + QByteArray(50, '\0');
-    const QByteArray sampleTable = MediaFixtures::box(
-        "stbl", fullBox("stsd", be32(1) + MediaFixtures::box("avc1", sampleEntry))
-                    + fullBox("stts", be32(1) + be32(samples) + be32(1))
-                    + fullBox("stsc", be32(1) + be32(1) + be32(samples) + be32(1))
-                    + fullBox("stsz", be32(1) + be32(samples)) + fullBox("stco", be32(1) + be32(0)));
-    const QByteArray media = MediaFixtures::box(
-        "mdia", fullBox("mdhd", be32(0) + be32(0) + be32(1000) + be32(0) + be32(0))
-                    + fullBox("hdlr", be32(0) + QByteArray("vide") + QByteArray(12, '\0') + QByteArray("x", 2))
-                    + MediaFixtures::box("minf", fullBox("vmhd", QByteArray(8, '\0')) + sampleTable));
-    const QByteArray track = MediaFixtures::box("trak", fullBox("tkhd", QByteArray(80, '\0')) + media);
-    const QByteArray movie = MediaFixtures::box("moov", fullBox("mvhd", be32(0) + be32(0) + be32(1000) + be32(0) + QByteArray(80, '\0')) + track);
-    return MediaFixtures::box("xxxx", QByteArray(8, '\0')) + movie;
+    return MediaFixtures::box("xxxx", QByteArray(8, '\0'))
+        + MediaFixtures::videoTrackMovieBox(MediaFixtures::oneChunkSamples(10'000'000, 0));
 }
 } // namespace
 

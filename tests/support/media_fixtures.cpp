@@ -16,13 +16,14 @@
 #include <fcntl.h>
 
 namespace MediaFixtures {
-namespace {
 QByteArray be32(quint32 value)
 {
     QByteArray bytes(4, Qt::Uninitialized);
     qToBigEndian(value, bytes.data());
     return bytes;
 }
+
+namespace {
 
 QByteArray le16(quint16 value)
 {
@@ -50,11 +51,6 @@ QByteArray riffChunk(const char (&type)[5], const QByteArray &payload)
 QByteArray riffList(const char (&type)[5], const QByteArray &payload)
 {
     return QByteArray("LIST") + le32(quint32(4 + payload.size())) + QByteArray(type, 4) + payload;
-}
-
-QByteArray fullBox(const char (&type)[5], quint8 version, const QByteArray &payload)
-{
-    return box(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + payload);
 }
 
 QByteArray be16(quint16 value)
@@ -186,6 +182,39 @@ QByteArray withExif(const QByteArray &image, const ExifTags &tags, const QByteAr
 QByteArray box(const char (&type)[5], const QByteArray &payload)
 {
     return be32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
+}
+
+QByteArray fullBox(const char (&type)[5], quint8 version, const QByteArray &payload)
+{
+    return box(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + payload);
+}
+
+QByteArray videoTrackMovieBox(const QByteArray &sampleTables)
+{
+    const QByteArray sampleEntry = QByteArray(6, '\0') + QByteArray("\0\1", 2) + QByteArray(16, '\0')
+        + QByteArray("\0\x10\0\x10", 4) + QByteArray(50, '\0'); // 16×16 pixels
+    const QByteArray sampleTable = box("stbl", fullBox("stsd", 0, be32(1) + box("avc1", sampleEntry)) + sampleTables);
+    const QByteArray media = box(
+        "mdia", fullBox("mdhd", 0, be32(0) + be32(0) + be32(1000) + be32(0) + be32(0))
+                    + fullBox("hdlr", 0, be32(0) + QByteArray("vide") + QByteArray(12, '\0') + QByteArray("x", 2))
+                    + box("minf", fullBox("vmhd", 0, QByteArray(8, '\0')) + sampleTable));
+    const QByteArray track = box("trak", fullBox("tkhd", 0, QByteArray(80, '\0')) + media);
+    return box("moov", fullBox("mvhd", 0, be32(0) + be32(0) + be32(1000) + be32(0) + QByteArray(80, '\0')) + track);
+}
+
+QByteArray oneChunkSamples(quint32 count, quint32 chunkAt)
+{
+    return fullBox("stts", 0, be32(1) + be32(count) + be32(1))
+        + fullBox("stsc", 0, be32(1) + be32(1) + be32(count) + be32(1))
+        + fullBox("stsz", 0, be32(1) + be32(count)) + fullBox("stco", 0, be32(1) + be32(chunkAt));
+}
+
+QByteArray claimingMovie(quint32 samples)
+{
+    const QByteArray fileType = box("ftyp", QByteArray("isom") + be32(0) + QByteArray("isom"));
+    const qsizetype mediaAt = fileType.size() + videoTrackMovieBox(oneChunkSamples(samples, 0)).size() + 8;
+    return fileType + videoTrackMovieBox(oneChunkSamples(samples, quint32(mediaAt)))
+        + box("mdat", QByteArray(64, '\x42'));
 }
 
 QByteArray movie(const Movie &movieFacts)

@@ -94,8 +94,23 @@ QByteArray avi(const Avi &clip);
 // MPEG-2 transport stream packets (188 bytes, sync byte 0x47), `count` of them.
 QByteArray transportStream(int count);
 
+QByteArray be32(quint32 value);
 // One ISO base media box.
 QByteArray box(const char (&type)[5], const QByteArray &payload);
+// A full box: its version and no flags before the payload.
+QByteArray fullBox(const char (&type)[5], quint8 version, const QByteArray &payload);
+
+// The movie box ("moov") of one 16×16 video track whose sample table holds
+// `sampleTables` after its sample description.
+QByteArray videoTrackMovieBox(const QByteArray &sampleTables);
+// The sample tables of `count` samples of one byte each, all in one chunk at
+// file offset `chunkAt`.
+QByteArray oneChunkSamples(quint32 count, quint32 chunkAt);
+// A movie file of about 700 bytes whose one track claims `samples` one-byte
+// samples, its 64 bytes of media data after the movie box. Far past its size,
+// what a file made to exhaust a demuxer's memory claims: FFmpeg's QuickTime
+// demuxer fills an index entry for each while it opens the file.
+QByteArray claimingMovie(quint32 samples);
 
 struct Movie {
     // Items of the "mdta" metadata box, in order: key and UTF-8 text.

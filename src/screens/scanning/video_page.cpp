@@ -2,10 +2,14 @@
 
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
 #include "kit/spinner.h"
+#include "media/ffmpeg_allocations.h"
+#include "media/video_frame_decoder.h"
 #include "platform/raw_path.h"
 
 #include <QAudioOutput>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
 #include <QMouseEvent>
@@ -15,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <QtConcurrent>
 
 namespace {
 
@@ -30,7 +35,16 @@ QMediaPlayer *newPlayer(QObject *parent)
         return true;
     }();
     Q_UNUSED(chosen);
+    boundFfmpegAllocations();
     return new QMediaPlayer(parent);
+}
+
+// Whether the file may go to the player: its container must open within
+// bounds first, since the player opens it without any.
+bool fitsPlayer(const QByteArray &path)
+{
+    QFile file;
+    return RawPath::openRegularFile(path, file) && VideoFrameDecoder::containerOpens(file);
 }
 
 } // namespace
@@ -98,11 +112,19 @@ VideoPage::VideoPage(const QByteArray &path, Presentation presentation, QWidget 
         m_player->setPosition(position);
         leavePoster();
     });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoPage::showWhenLoaded);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::InvalidMedia)
+            showUnplayable();
+        else
+            showWhenLoaded();
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &VideoPage::showUnplayable);
 }
 
 bool VideoPage::isReady() const
 {
+    if (m_unplayable)
+        return false;
     switch (m_player->mediaStatus()) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferingMedia:
@@ -141,12 +163,47 @@ void VideoPage::showWhenLoaded()
     update();
 }
 
+void VideoPage::showUnplayable()
+{
+    if (m_unplayable)
+        return;
+    m_unplayable = true;
+    // The player's demuxer and buffers go with the source, once the player
+    // is out of the signal that told of its failure.
+    QMetaObject::invokeMethod(m_player, [player = m_player] { player->setSource(QUrl()); }, Qt::QueuedConnection);
+    showWhenLoaded();
+}
+
+void VideoPage::loadChecked()
+{
+    if (m_checking || m_unplayable || !m_player->source().isEmpty())
+        return;
+    if (m_path.isEmpty()) {
+        showUnplayable();
+        return;
+    }
+    m_checking = true;
+    auto *check = new QFutureWatcher<bool>(this);
+    connect(check, &QFutureWatcher<bool>::finished, this, [this, check] {
+        check->deleteLater();
+        m_checking = false;
+        if (!check->result()) {
+            showUnplayable();
+            return;
+        }
+        m_player->setSource(RawPath::fileUrl(m_path));
+        if (m_playWhenShown && isVisible())
+            m_player->play();
+    });
+    check->setFuture(QtConcurrent::run(fitsPlayer, m_path));
+}
+
 void VideoPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_player->source().isEmpty() && !m_path.isEmpty())
-        m_player->setSource(RawPath::fileUrl(m_path));
-    if (m_playWhenShown)
+    if (m_player->source().isEmpty())
+        loadChecked();
+    else if (m_playWhenShown)
         m_player->play();
 }
 
@@ -186,6 +243,12 @@ void VideoPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    if (m_unplayable) {
+        painter.setPen(Qt::white);
+        painter.setFont(BrandFonts::body());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, tr("This video can't be played."));
+        return;
+    }
     if (showsPoster()) {
         // Fitted whole into the picture's place above the controls.
         const QRectF area = QRectF(m_video->geometry().isEmpty() ? rect() : m_video->geometry());

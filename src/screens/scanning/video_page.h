@@ -16,7 +16,10 @@ class QVideoWidget;
 // One video of a preview: a spinner until the player has the file, then
 // the picture with play and pause and a position bar. Pauses when hidden.
 // A still given as its poster stands in for the picture until the video
-// first plays or is moved, since a paused player shows no frame.
+// first plays or is moved, since a paused player shows no frame. The file
+// reaches the player only once its container opens within our bounds
+// (checked off the window's thread); one that doesn't, or that the player
+// fails on, shows "This video can't be played." and lets the player go.
 class VideoPage : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +38,7 @@ public:
     VideoPage(const QByteArray &path, Presentation presentation, QWidget *parent = nullptr);
 
     bool isReady() const;
+    bool isUnplayable() const { return m_unplayable; }
     void setPoster(const QImage &poster);
     // The poster is drawn, rather than the player's picture.
     bool showsPoster() const;
@@ -54,6 +58,9 @@ protected:
 
 private:
     void showWhenLoaded();
+    // Hands the file to the player once its tables are found to fit.
+    void loadChecked();
+    void showUnplayable();
     // Played or moved: the player's own picture shows from now on.
     void leavePoster();
 
@@ -66,6 +73,8 @@ private:
     QByteArray m_path;
     bool m_playWhenShown;
     QImage m_poster;
+    bool m_checking = false;
+    bool m_unplayable = false;
     bool m_moved = false; // played or moved to a place: the player has a picture
     bool m_pressed = false;
 };

@@ -5,7 +5,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
-// Small readers of the binary containers the metadata readers walk.
+// Small readers of the binary containers the metadata readers and the movie
+// table check walk.
 namespace ByteReads {
 
 // Up to `size` bytes from offset `at`: fewer at the end of the device, none

@@ -1,6 +1,6 @@
-#include "sources/iso_boxes.h"
+#include "media/iso_boxes.h"
 
-#include "sources/byte_reads.h"
+#include "media/byte_reads.h"
 
 namespace IsoBoxes {
 namespace {

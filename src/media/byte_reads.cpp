@@ -1,4 +1,4 @@
-#include "sources/byte_reads.h"
+#include "media/byte_reads.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Walkers over ISO base media boxes (QuickTime, MP4, HEIF, AVIF, CR3), which
-// the video and image metadata readers share. Both stop at the first box
+// the video and image metadata readers and the movie table check share. Both stop at the first box
 // whose header is damaged or whose size runs past its parent.
 namespace IsoBoxes {
 
@@ -43,6 +43,8 @@ public:
     std::optional<Header> next();
     // True when the walk stopped at a damaged header rather than at the end.
     bool damaged() const { return m_damaged; }
+    // Where the next header would start: where a damaged one lies.
+    qint64 position() const { return m_at; }
 
 private:
     QIODevice &m_device;
