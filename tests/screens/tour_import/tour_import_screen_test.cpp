@@ -167,8 +167,8 @@ TEST_F(TourImportScreenTest, TogglesAndTheirWords)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString germanMonth = QLocale().monthName(3, QLocale::ShortFormat);
-    EXPECT_EQ(TourImportText::rowDetailText(row), germanMonth + u" 5 \u00B7 Kansas City, MO");
-    EXPECT_EQ(TourImportText::summaryRowText(row), u"\u2022 Kansas City, MO \u2014 " + germanMonth + u" 5, 2016");
+    EXPECT_EQ(TourImportText::rowDetailText(row), germanMonth + QStringLiteral(" 5 \u00B7 Kansas City, MO"));
+    EXPECT_EQ(TourImportText::summaryRowText(row), QStringLiteral("\u2022 Kansas City, MO \u2014 ") + germanMonth + QStringLiteral(" 5, 2016"));
     QLocale::setDefault(before);
     EXPECT_NE(germanMonth, u"Mar");
 }
