@@ -10,13 +10,18 @@
 namespace {
 // What a start-up brings back of the stored session: a Google session when an
 // access token is stored, else an Apple-mode one when its pass is, else nothing.
+// A Google session is restored only whole: a token without the account it
+// belongs to would show a nameless user whom every request treats as signed out.
 std::optional<SessionValues> restorableSession(const StoredSession &stored)
 {
+    const auto present = [](const std::optional<QString> &value) { return value && !value->isEmpty(); };
     SessionValues session;
     session.userEmail = stored.userEmail;
     session.userId = stored.userId;
     session.displayName = stored.displayName;
     if (stored.accessToken) {
+        if (!present(stored.userId) || !present(stored.userEmail))
+            return std::nullopt;
         // The Apple flag stored beside a Google token is not read.
         session.accessToken = stored.accessToken;
         session.refreshToken = stored.refreshToken;
@@ -232,8 +237,12 @@ QCoro::Task<> GoogleSession::restore()
     if (!self || session != m_number)
         co_return;
     const std::optional<SessionValues> restored = restorableSession(stored);
-    if (!restored)
+    if (!restored) {
+        // A secret left without its account is of no use to anyone: remove it.
+        if (stored.accessToken || stored.refreshToken || stored.applePass)
+            co_await m_storage.clear();
         co_return;
+    }
     ++m_number;
     State next = m_state;
     next.values = *restored;

@@ -129,12 +129,23 @@ TourIcsReader::Result TourIcsReader::parse(const QString &text)
     if (pieces.size() - 1 > TourFileLimits::maxShows)
         return {{}, TourFileLimits::tooManyShowsText, {}};
 
+    // An event that opens before the one above it closed is nested, which no
+    // calendar writes: both are reported rather than read as shows. Only the
+    // file's last event may lack its end (a cut-off export still reads).
+    bool previousOpen = false;
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         const int eventNumber = int(i);
         QStringView body = pieces.at(i);
         const qsizetype end = body.indexOf(QLatin1String("END:VEVENT"));
         if (end >= 0)
             body = body.left(end);
+        const bool holdsNext = end < 0 && i + 1 < pieces.size();
+        const bool nested = previousOpen || holdsNext;
+        previousOpen = end < 0;
+        if (nested) {
+            result.problems.append(icsProblem(eventNumber, QStringLiteral("an event inside another event")));
+            continue;
+        }
 
         std::optional<DateValue> start;
         std::optional<DateValue> finish;

@@ -316,6 +316,6 @@ QList<ConcertShow> TourImportCommit::apply(const Plan &plan, const std::optional
     store.setShows(saved);
     store.save();
     archives->updateArchive(*archive);
-    archives->recordEdits().add(*archiveId, plan.updated, {});
+    archives->recordEdits().addEdits(*archiveId, plan.updated);
     return created;
 }

@@ -100,6 +100,37 @@ TEST_F(SessionRestoreTest, RestoresTheKindOfSessionThatWasStored)
     }
 }
 
+// A token stored without its account (the settings lost, or written by half)
+// is no session: the window asks for a sign-in and the stale secrets go.
+TEST_F(SessionRestoreTest, ATokenWithoutItsAccountIsNoSessionAndIsRemoved)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> userId;
+        std::optional<QString> email;
+    };
+    const Case cases[] = {
+        {"no user id", std::nullopt, QStringLiteral("alice@example.com")},
+        {"an empty user id", QString(), QStringLiteral("alice@example.com")},
+        {"no e-mail", QStringLiteral("uid-alice"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredSession half = googleSession(clock.now().addSecs(600));
+        half.refreshToken = QStringLiteral("stored-refresh");
+        half.userId = c.userId;
+        half.userEmail = c.email;
+        store(half);
+        auto restored = makeService(defaults.defaults());
+        runTask(restored->restoreSession());
+        EXPECT_FALSE(restored->isSignedIn());
+        EXPECT_EQ(restored->userId(), std::nullopt);
+        const StoredSession left = runTask(SessionStorage(keychain, defaults.defaults()).load());
+        EXPECT_EQ(left.accessToken, std::nullopt);
+        EXPECT_EQ(left.refreshToken, std::nullopt);
+    }
+}
+
 TEST_F(SessionRestoreTest, ASignInOrSignOutWhileTheStorageIsReadIsNotUndoneByTheRestore)
 {
     struct Case {

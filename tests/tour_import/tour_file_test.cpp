@@ -86,6 +86,40 @@ TEST(TourFileTest, CalendarExportWithFoldedLinesAndZones)
     EXPECT_EQ(reading.problems, QStringList{QStringLiteral("Event 4: no readable start date")});
 }
 
+TEST(TourFileTest, NestedCalendarEventsAreReportedNotRead)
+{
+    const QString event = QStringLiteral("DTSTART:20240301T200000\nSUMMARY:Show\nLOCATION:Hall, Town\n");
+    QString deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += QStringLiteral("BEGIN:VEVENT\n") + event;
+    for (int i = 0; i < 1000; ++i)
+        deep += QStringLiteral("END:VEVENT\n");
+
+    struct Case {
+        const char *what;
+        QString text;
+        int rows;
+        QStringList problems;
+    } cases[] = {
+        {"one inside another, then a sound one",
+         QStringLiteral("BEGIN:VEVENT\n") + event + QStringLiteral("BEGIN:VEVENT\n") + event
+             + QStringLiteral("END:VEVENT\nEND:VEVENT\nBEGIN:VEVENT\n") + event + QStringLiteral("END:VEVENT\n"),
+         1,
+         {QStringLiteral("Event 1: an event inside another event"),
+          QStringLiteral("Event 2: an event inside another event")}},
+        {"a cut-off last event still reads", QStringLiteral("BEGIN:VEVENT\n") + event, 1, {}},
+    };
+    for (const Case &c : cases) {
+        const TourIcsReader::Result result = TourIcsReader::parse(c.text);
+        EXPECT_EQ(result.rows.size(), c.rows) << c.what;
+        EXPECT_EQ(result.problems, c.problems) << c.what;
+    }
+
+    const TourIcsReader::Result nested = TourIcsReader::parse(deep);
+    EXPECT_TRUE(nested.rows.isEmpty()) << "a thousand nested events offer no show";
+    EXPECT_EQ(nested.problems.size(), 1000);
+}
+
 TEST(TourFileTest, ChoosesTheReaderByExtensionOrContent)
 {
     const QString calendarText = QStringLiteral("BEGIN:VCALENDAR\nEND:VCALENDAR");

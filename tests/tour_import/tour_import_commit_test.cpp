@@ -8,6 +8,7 @@
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "support/dev_cloud_test.h"
+#include "support/run_task.h"
 #include "support/test_paths.h"
 #include "tour_import/tour_import_commit.h"
 
@@ -161,6 +162,28 @@ TEST_F(TourImportCommitTest, AChangedStartTimeRewritesTheArchiveEventAndTheSaved
         return writesSettled()
             && storedEvents().first().toObject().value(QStringLiteral("startTimeISO")).toString().contains(u"T01:30");
     })) << "21:30 New York is 01:30 UTC";
+}
+
+// The rewrite waited in the queue (its write found no connection) while
+// another computer removed the event: the retry doesn't put it back.
+TEST_F(TourImportCommitTest, AQueuedRewriteDoesNotBringBackAnEventRemovedElsewhere)
+{
+    TourImportRow row = placedRow(QStringLiteral("Terminal 5"), commitDay(2023, 4, 1));
+    row.startMinutes = 20 * 60;
+    const TourImportCommit::Plan first = commit({row}, owned.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedEvents().size() == 1 && writesSettled(); }));
+
+    const QString eventsPath = QStringLiteral("/invites/") + kCommitCode + QStringLiteral("/events.json");
+    cloud->injectFault({eventsPath, Fault::Action::Status, 503, {}, 0, 1, QStringLiteral("GET")});
+    row.startMinutes = 21 * 60;
+    ASSERT_EQ(commit({row}, owned.id).updated.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.recordEdits().writeProblem().isEmpty(); }, 10000));
+
+    runTask(invites.updateEvents(kCommitCode, {.upserts = {}, .removed = {first.created.first().id}}));
+    runTask(manager.refreshEvents(owned.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writesSettled(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return http.requestsUnderWay() == 0; }, 10000));
+    EXPECT_TRUE(storedEvents().isEmpty());
 }
 
 TEST_F(TourImportCommitTest, ARowThatCarriesLessKeepsWhatTheEventKnows)

@@ -147,6 +147,7 @@ QCoro::Task<> TagResponseController::uploadToAll()
 
     const QPointer<TagResponseController> self(this);
     QList<UploadManager::Destination> targets;
+    m_skippedDestinations.clear();
     for (const QString &id : chosenInOrder()) {
         if (id == TagResponseText::personalDriveId) {
             targets.append(UploadManager::Destination::personal());
@@ -165,12 +166,12 @@ QCoro::Task<> TagResponseController::uploadToAll()
                 co_return;
             }
             if (!record) {
-                endUpload(TagResponseText::notFoundText(destination.inviteCode));
-                co_return;
+                m_skippedDestinations.append(TagResponseText::notFoundText(destination.inviteCode));
+                continue;
             }
         }
         // As the archive's own screen does: an archive that won't take this
-        // user's photos is neither joined nor sent anything, nor is any other.
+        // user's photos is neither joined nor sent anything; the others are.
         const bool owned = destination.archive && destination.archive->isOwner;
         const QString checkedCode = record ? record->code : destination.archive->inviteCode.value_or(QString());
         if (!owned && !checkedCode.isEmpty()) {
@@ -178,12 +179,16 @@ QCoro::Task<> TagResponseController::uploadToAll()
             if (!self)
                 co_return;
             if (!allowed) {
-                endUpload(TagResponseText::notAcceptingText(destination.name));
-                co_return;
+                m_skippedDestinations.append(TagResponseText::notAcceptingText(destination.name));
+                continue;
             }
         }
         targets.append(UploadDestinations::forArchive(
             record ? m_services.archives.addJoinedArchive(*record) : *destination.archive));
+    }
+    if (targets.isEmpty()) {
+        endUpload(m_skippedDestinations.join(u'\n'));
+        co_return;
     }
     // The manager runs one upload at a time; another one under way is said as it stands.
     if (m_services.uploads.isUploading()) {
@@ -217,6 +222,10 @@ void TagResponseController::onUploadPhase()
         return;
     }
     // Only an answer that reached every destination closes the notice.
+    if (!m_skippedDestinations.isEmpty()) {
+        endUpload(m_skippedDestinations.join(u'\n'));
+        return;
+    }
     if (m_uploadActor && m_uploadActor->stillCurrent(m_services.session))
         QCoro::connect(m_services.ledger.setStatus(m_notification.id, NotificationStatus::actioned), this, [] {});
     endUpload(std::nullopt);

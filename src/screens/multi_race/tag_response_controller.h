@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -92,6 +93,7 @@ private:
     std::optional<QString> m_errorMessage;
     int m_uploadedCount = 0;
     int m_sentCount = 0; // the matches handed to the upload
+    QStringList m_skippedDestinations; // why each chosen archive was left out of this run
     bool m_followingUpload = false;
     std::optional<SessionActor> m_uploadActor;
     UIBackgroundTaskIdentifier m_keepAwake;

@@ -10,10 +10,10 @@
 namespace {
 
 // "Mar 5" in the event calendar, so a show reads on the day it was played
-// wherever this computer is.
+// wherever this computer is, with the month named in this computer's language.
 QString tourMonthDay(const QDateTime &date)
 {
-    return QLocale::c().toString(appCalendar().day(date), QStringLiteral("MMM d"));
+    return QLocale().toString(appCalendar().day(date), QStringLiteral("MMM d"));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // friend's tag go to a linked archive (joined on the way, from its record)
 // and to the user's own Drive through the upload manager. A failure part way
 // is reported rather than shown as complete and leaves the notice open; a
-// linked code whose record can't be read sends nothing anywhere; a missing
-// session ends the upload panel.
+// linked archive that can't be read or won't take the photos is left out by
+// name while the rest are sent; a missing session ends the upload panel.
 #include "upload_fixture.h"
 
 #include "account/notification_ledger.h"
@@ -212,38 +212,45 @@ TEST_F(TagResponseUploadTest, APictureThatCantBeReadLeavesTheNoticeOpen)
     EXPECT_EQ(noticeStatus(), QStringLiteral("unread"));
 }
 
-TEST_F(TagResponseUploadTest, AnUnreadableRecordSendsNothingAnywhere)
+// A linked archive whose record can't be read, or which won't take this
+// user's photos, is left out by name; the other destinations still get theirs.
+TEST_F(TagResponseUploadTest, AnArchiveThatCantTakeThePhotosIsSkippedAndTheRestAreSent)
 {
-    const NotificationEntry notice = seedNotice(QStringLiteral("TAVR-GONE-0009"));
-    auto controller = screen(notice);
-    ASSERT_TRUE(scanFor(*controller, {QStringLiteral("TAVR-GONE-0009")}));
-    cloud->clearRequests();
-    ASSERT_TRUE(uploadAll(*controller));
+    const QString gone = QStringLiteral("TAVR-GONE-0009");
+    struct Case {
+        const char *what;
+        QString codes;
+        QStringList chosen;
+        bool refuseContributions;
+        QString skippedText;
+    } cases[] = {
+        {"a record that can't be read", gone, {gone, TagResponseText::personalDriveId}, false,
+         TagResponseText::notFoundText(gone)},
+        {"an archive that refuses the user", kOpenCode, {kOpenCode, TagResponseText::personalDriveId}, true,
+         TagResponseText::notAcceptingText(QStringLiteral("Open Air"))},
+        {"nothing else chosen", gone, {gone}, false, TagResponseText::notFoundText(gone)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cloud->clearFaults();
+        const NotificationEntry notice = seedNotice(c.codes);
+        auto controller = screen(notice);
+        ASSERT_TRUE(scanFor(*controller, c.chosen));
+        if (c.refuseContributions)
+            cloud->injectFault(Fault::reply(QStringLiteral("/functions/contributeCheck"), 200,
+                                            QStringLiteral(R"({"ok": true, "allowed": false})")));
+        cloud->clearRequests();
+        ASSERT_TRUE(uploadAll(*controller));
 
-    EXPECT_EQ(controller->phase(), TagResponseController::Phase::done);
-    EXPECT_EQ(controller->errorMessage(), TagResponseText::notFoundText(QStringLiteral("TAVR-GONE-0009")));
-    EXPECT_TRUE(requestsOn(QStringLiteral("POST"), QStringLiteral("/upload/*")).isEmpty());
-    EXPECT_TRUE(requestsOn(QStringLiteral("POST"), QStringLiteral("/drive/*")).isEmpty());
-    EXPECT_TRUE(archives.joinedArchives().isEmpty());
-    EXPECT_EQ(noticeStatus(), QStringLiteral("unread"));
-}
-
-TEST_F(TagResponseUploadTest, AnArchiveThatRefusesTheUserIsNeitherJoinedNorSentAnything)
-{
-    const NotificationEntry notice = seedNotice(QStringLiteral("TAVR-OPEN-0001"));
-    auto controller = screen(notice);
-    ASSERT_TRUE(scanFor(*controller, {kOpenCode, TagResponseText::personalDriveId}));
-    cloud->injectFault(Fault::reply(QStringLiteral("/functions/contributeCheck"), 200,
-                                    QStringLiteral(R"({"ok": true, "allowed": false})")));
-    cloud->clearRequests();
-    ASSERT_TRUE(uploadAll(*controller));
-
-    EXPECT_EQ(controller->phase(), TagResponseController::Phase::done);
-    EXPECT_EQ(controller->errorMessage(), TagResponseText::notAcceptingText(QStringLiteral("Open Air")));
-    EXPECT_TRUE(requestsOn(QStringLiteral("POST"), QStringLiteral("/upload/*")).isEmpty());
-    EXPECT_TRUE(archives.joinedArchives().isEmpty());
-    EXPECT_EQ(noticeStatus(), QStringLiteral("unread"));
-    EXPECT_FALSE(awake);
+        const bool othersChosen = c.chosen.size() > 1;
+        EXPECT_EQ(controller->phase(), TagResponseController::Phase::done);
+        EXPECT_EQ(controller->errorMessage(), c.skippedText);
+        EXPECT_EQ(controller->uploadedCount(), othersChosen ? 2 : 0);
+        EXPECT_EQ(requestsOn(QStringLiteral("POST"), QStringLiteral("/upload/*")).isEmpty(), !othersChosen);
+        EXPECT_TRUE(archives.joinedArchives().isEmpty());
+        EXPECT_EQ(noticeStatus(), QStringLiteral("unread")) << "the notice stays open for the archive left out";
+        EXPECT_FALSE(awake);
+    }
 }
 
 TEST_F(TagResponseUploadTest, WithoutASessionTheUploadPanelEnds)

@@ -21,6 +21,7 @@
 #include "tour_import/venue_resolver.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -161,6 +162,15 @@ TEST_F(TourImportScreenTest, TogglesAndTheirWords)
     EXPECT_EQ(TourImportText::venueText(row), u"(no venue)");
     row.date = QDateTime(QDate(2016, 3, 6), QTime(2, 0), QTimeZone::utc());
     EXPECT_EQ(TourImportText::rowDetailText(row), u"Mar 5 \u00B7 Kansas City, MO") << "the day in New York";
+
+    // The month is named in the computer's language.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString germanMonth = QLocale().monthName(3, QLocale::ShortFormat);
+    EXPECT_EQ(TourImportText::rowDetailText(row), germanMonth + QStringLiteral(" 5 \u00B7 Kansas City, MO"));
+    EXPECT_EQ(TourImportText::summaryRowText(row), QStringLiteral("\u2022 Kansas City, MO \u2014 ") + germanMonth + QStringLiteral(" 5, 2016"));
+    QLocale::setDefault(before);
+    EXPECT_NE(germanMonth, u"Mar");
 }
 
 TEST_F(TourImportScreenTest, TheArchiveChoiceDependsOnTheOpener)
