@@ -106,10 +106,10 @@ const GalleryPage creating = createPage("create/archive-creating", [] {
     return s;
 }());
 const GalleryPage finishingInBrowser = createPage("create/archive-finishing-in-browser", [] {
-    CreateState s = filledState();
+    CreateState s;
+    s.archiveName = QStringLiteral("Summer Tour 2026");
     s.isCreating = true;
     s.finishingInBrowser = true;
-    s.showGalleryNote = false;
     return s;
 }());
 // Esc or "Cancel" over a typed name.
