@@ -225,14 +225,10 @@ ArchiveDetailServices LVAppRoot::archiveDetailServices()
 EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
 {
     // The group archive is made with the form the home screen opens, given
-    // the editor's event and friends.
+    // the editor's event and friends; without an event (no venue yet) its
+    // events card offers the tour import and the editor like any other.
     const GroupArchiveSheet groupArchive = [this](QWidget *parent, CreateArchiveInputs inputs) {
-        return CreateArchiveView::present(parent,
-                                          {.flows = createArchiveServices(),
-                                           .picker = {m_usernames, m_platform.config, m_platform.application},
-                                           .application = m_platform.application,
-                                           .faqPage = faqPage()},
-                                          std::move(inputs));
+        return presentCreateArchive(parent, std::move(inputs));
     };
     return {m_home.events(), archives,         m_places,          m_telemetry,
             m_platform.defaults, m_auth, m_platform.config,

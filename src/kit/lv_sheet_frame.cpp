@@ -3,6 +3,8 @@
 #include "kit/brand_color.h"
 #include "kit/round_close_button.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -41,6 +43,44 @@ LVSheetFrame *LVSheetFrame::present(QWidget *parent, QWidget *content, const QSt
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     return sheet;
+}
+
+void LVSheetFrame::setUnsavedInputCheck(std::function<bool()> hasUnsavedInput)
+{
+    m_hasUnsavedInput = std::move(hasUnsavedInput);
+}
+
+void LVSheetFrame::reject()
+{
+    if (m_hasUnsavedInput && m_hasUnsavedInput()) {
+        askBeforeDiscarding();
+        return;
+    }
+    QDialog::reject();
+}
+
+void LVSheetFrame::askBeforeDiscarding()
+{
+    if (findChild<QMessageBox *>(QStringLiteral("discardQuestion")))
+        return;
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Discard what you typed?"),
+                                QStringLiteral("Discard what you typed?"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("discardQuestion"));
+    box->setInformativeText(QStringLiteral("Closing this sheet throws it away."));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("discardInput"));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep Editing"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepEditing"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    connect(box, &QMessageBox::finished, this, [this, box, discard] {
+        if (box->clickedButton() == discard)
+            QDialog::reject();
+    });
+    box->open();
 }
 
 void LVSheetFrame::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class RoundCloseButton;
 
 // A sheet: a window-modal dialog over its parent's window around any content,
@@ -33,12 +35,21 @@ public:
     QWidget *content() const { return m_content; }
     RoundCloseButton *closeButton() const { return m_close; }
 
+    // Whether the content holds input that closing would throw away. While it
+    // answers true, Escape, the close control and reject() first ask
+    // ("discardQuestion"); the sheet closes only on "Discard".
+    void setUnsavedInputCheck(std::function<bool()> hasUnsavedInput);
+
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeCloseButton();
+    void askBeforeDiscarding();
 
     QWidget *m_content;
     RoundCloseButton *m_close;
+    std::function<bool()> m_hasUnsavedInput;
 };

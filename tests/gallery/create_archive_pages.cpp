@@ -7,9 +7,11 @@
 #include "gallery_root.h"
 
 #include "app/app_root.h"
+#include "kit/lv_sheet_frame.h"
 #include "model/event_store.h"
 #include "screens/create/create_archive_view.h"
 
+#include <QMessageBox>
 #include <QTimeZone>
 
 namespace {
@@ -86,9 +88,10 @@ CreateState createdState(bool galleryOn)
 
 const GalleryPage formEmpty = createPage("create/archive-form-empty", {});
 const GalleryPage formFilled = createPage("create/archive-form-filled", filledState());
+// Opened by the event editor with its two friends: the auto-invite card names them.
 const GalleryPage formInvalid = createPage(
     "create/archive-form-no-name",
-    {.photosConnected = false},
+    {.taggedFriends = createGalleryFriends, .photosConnected = false},
     {.prefillFriends = createGalleryFriends});
 const GalleryPage formGate = createPage("create/archive-form-invite-only", [] {
     CreateState s;
@@ -102,6 +105,31 @@ const GalleryPage creating = createPage("create/archive-creating", [] {
     s.showGalleryNote = false;
     return s;
 }());
+const GalleryPage finishingInBrowser = createPage("create/archive-finishing-in-browser", [] {
+    CreateState s;
+    s.archiveName = QStringLiteral("Summer Tour 2026");
+    s.isCreating = true;
+    s.finishingInBrowser = true;
+    return s;
+}());
+// Esc or "Cancel" over a typed name.
+const GalleryPage discardQuestion("create/archive-discard-question", QSize(), [] {
+    auto root = std::make_shared<GalleryRoot>(true);
+    LVAppRoot &r = *root->root;
+    auto *view = new CreateArchiveView({.flows = r.createArchiveServices(),
+                                        .picker = {r.usernames(), r.config(), r.application()},
+                                        .application = r.application()},
+                                       {});
+    LVSheetFrame *sheet = new LVSheetFrame(view, CreateArchiveText::title, LVSheetFrame::CloseControl::content);
+    view->controller().setArchiveName(QStringLiteral("Summer Tour 2026"));
+    sheet->setUnsavedInputCheck([view] { return view->controller().hasUnsavedInput(); });
+    sheet->reject();
+    auto *question = sheet->findChild<QMessageBox *>(QStringLiteral("discardQuestion"));
+    // Drawn on its own; the sheet it asks over goes with it.
+    question->setParent(nullptr);
+    QObject::connect(question, &QObject::destroyed, sheet, [sheet, root] { delete sheet; });
+    return question;
+});
 CreateState stoppedWith(const QString &text)
 {
     CreateState s;

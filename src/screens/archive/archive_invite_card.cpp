@@ -50,7 +50,7 @@ ArchiveInviteCard::ArchiveInviteCard(UIApplication &application, QWidget *parent
     controls->setContentsMargins({});
     controls->setSpacing(12);
     controls->addStretch();
-    FillButton *copy = inviteControl(ArchiveCardsText::copy, QString(), QStringLiteral("archiveInviteCopy"));
+    FillButton *copy = inviteControl(ArchiveCardsText::copy, QStringLiteral("doc.on.doc"), QStringLiteral("archiveInviteCopy"));
     connect(copy, &QPushButton::clicked, this,
             [this] { UIPasteboard::general().setString(m_archive.inviteCode.value_or(QString())); });
     controls->addWidget(copy);

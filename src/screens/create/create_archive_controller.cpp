@@ -69,6 +69,17 @@ std::optional<Archive> CreateArchiveController::createdArchive() const
     return m_services.archives.archive(*m_createdArchiveId);
 }
 
+bool CreateArchiveController::hasUnsavedInput() const
+{
+    return !m_state.isCreating && !m_state.createdInviteCode
+        && CreateArchiveText::hasTypedInput(m_state.archiveName, m_state.festivalName, m_inputs.prefillName);
+}
+
+QList<TaggedFriend> CreateArchiveController::invitedFriends() const
+{
+    return CreateArchiveText::distinctFriends(m_state.taggedFriends);
+}
+
 void CreateArchiveController::setArchiveName(const QString &name)
 {
     if (m_state.archiveName == name)
@@ -307,7 +318,7 @@ QCoro::Task<CreateArchiveText::DriveConnection> CreateArchiveController::checkDr
     DriveConnection connection = DriveConnection::unknown;
     for (int attempt = 0; attempt < kOwnerStatusAttempts && connection == DriveConnection::unknown; ++attempt) {
         const HttpResponse reply = co_await fetchOwnerStatus(email, token);
-        connection = CreateArchiveText::driveConnection(reply.status, reply.body);
+        connection = CreateArchiveText::driveConnection(reply.body);
     }
     co_return connection;
 }
@@ -424,13 +435,17 @@ QCoro::Task<> CreateArchiveController::createArchive(QString ownerEmail)
         co_return;
     m_state.ownerStatusUnchecked = connection == DriveConnection::unknown;
     if (connection == DriveConnection::notConnected) {
+        m_state.finishingInBrowser = true;
+        changed();
         const bool connected = co_await s.auth.connectDrive();
         if (!self)
             co_return;
+        m_state.finishingInBrowser = false;
         if (!connected) {
             stop(CreateArchiveText::driveNotConnected);
             co_return;
         }
+        changed();
     }
 
     QString folderId;

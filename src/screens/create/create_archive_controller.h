@@ -35,6 +35,8 @@ public:
         bool hasFestival = false;
         ContributorPermission permission = ContributorPermission::uploadOnly;
         bool isCreating = false;
+        // The creation waits for the owner to let the backend into their Drive in the browser.
+        bool finishingInBrowser = false;
         std::optional<QString> errorMessage;
         QSet<QUuid> selectedExistingEventIds;
         bool useExistingEvent = false;
@@ -67,6 +69,12 @@ public:
     QList<ConcertShow> selectedShows() const;
     // The archive made, while the created screen shows.
     std::optional<Archive> createdArchive() const;
+    // The form holds typed input that closing the sheet would throw away; a
+    // creation under way or done keeps it.
+    bool hasUnsavedInput() const;
+    // Who the archive's invitation goes to: the friends tagged when Create is
+    // pressed, once each.
+    QList<TaggedFriend> invitedFriends() const;
 
     void setArchiveName(const QString &name);
     void setFestivalName(const QString &name);

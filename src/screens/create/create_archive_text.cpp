@@ -67,6 +67,11 @@ bool createEnabled(const QString &archiveName, bool isCreating)
     return !archiveName.isEmpty() && !isCreating;
 }
 
+bool hasTypedInput(const QString &archiveName, const QString &festivalName, const std::optional<QString> &prefillName)
+{
+    return (!archiveName.isEmpty() && archiveName != prefillName) || !festivalName.isEmpty();
+}
+
 QString chosenEventsHeader(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" event") : QStringLiteral(" events"))
@@ -214,12 +219,11 @@ std::optional<QJsonObject> replyObject(const QByteArray &body)
 }
 } // namespace
 
-DriveConnection driveConnection(int status, const QByteArray &body)
+DriveConnection driveConnection(const QByteArray &body)
 {
+    // Read whatever the status: a refusal may still say "connected": false.
     // The backend's error objects ("email_mismatch", "unauthenticated") carry
     // no Boolean, so they read as unknown rather than as connected.
-    if (status < 200 || status >= 300)
-        return DriveConnection::unknown;
     const std::optional<QJsonObject> object = replyObject(body);
     if (!object)
         return DriveConnection::unknown;

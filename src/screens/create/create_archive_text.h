@@ -31,6 +31,8 @@ inline const QString permissionsLabel = QStringLiteral("Contributor Permissions"
 inline const QString festivalPlaceholder = QStringLiteral("e.g. Harbour Lights 2025, Northern Sound...");
 inline const QString createLabel = QStringLiteral("Create Archive");
 inline const QString creatingLabel = QStringLiteral("Creating...");
+// While the owner gives the backend access to their Drive in the browser.
+inline const QString finishInBrowser = QStringLiteral("Finish in your browser…");
 inline const QString nameHint = QStringLiteral("Add an archive name above");
 
 // What stops a creation.
@@ -94,6 +96,9 @@ QString seriesSwitchLabel(ArchiveCategory category);
 QString permissionCaption(ContributorPermission permission);
 // Any character counts: a name of spaces enables Create.
 bool createEnabled(const QString &archiveName, bool isCreating);
+// Closing the form would throw away what the owner typed: a name other than
+// the one suggested, or a series name.
+bool hasTypedInput(const QString &archiveName, const QString &festivalName, const std::optional<QString> &prefillName);
 // "1 event for this archive", "3 events for this archive".
 QString chosenEventsHeader(int count);
 QString editorButtonLabel(bool anyChosen);
@@ -126,10 +131,11 @@ QList<TaggedFriend> distinctFriends(const QList<TaggedFriend> &friends);
 NotificationEntry archiveInvitation(const TaggedFriend &friendToInvite, const QString &inviteCode,
                                     const QString &archiveName, const QString &ownerEmail, const QDateTime &now);
 
-// What the owner-status reply says of the Drive connection. Only a JSON
-// object holding a Boolean "connected" answers; anything else is unknown.
+// What the owner-status reply's body says of the Drive connection, whatever
+// the HTTP status. Only a JSON object holding a Boolean "connected" answers;
+// anything else (no reply included) is unknown.
 enum class DriveConnection { connected, notConnected, unknown };
-DriveConnection driveConnection(int status, const QByteArray &body);
+DriveConnection driveConnection(const QByteArray &body);
 // The reply's Boolean "photosConnected" (false when missing or not a
 // Boolean); nothing when the body is not a JSON object.
 std::optional<bool> photosConnected(const QByteArray &body);

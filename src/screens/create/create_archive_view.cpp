@@ -19,12 +19,14 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -164,6 +166,7 @@ CreateArchiveView::CreateArchiveView(CreateArchiveSheetServices services, Create
     page->addLayout(SocialSheetParts::topBar(m_close, T::title, nullptr));
 
     QVBoxLayout *column = SocialSheetParts::scrollingColumn(page, QStringLiteral("createScroll"), kCreateColumnWidth);
+    m_scroll = findChild<QScrollArea *>(QStringLiteral("createScroll"));
     column->addWidget(buildForm());
     column->addWidget(buildCreated());
     column->addStretch(1);
@@ -208,6 +211,8 @@ QWidget *CreateArchiveView::buildForm()
     m_create->setMinimumHeight(44);
     connect(m_create, &QPushButton::clicked, m_controller, &CreateArchiveController::startCreation);
     column->addWidget(m_create);
+    // Next to Create, which it answers.
+    column->addWidget(buildGateNotice());
     m_nameHint = createLine(T::nameHint, BrandFonts::caption(), BrandColor::withOpacity(BrandColor::brandBlue(), 0.8),
                             QStringLiteral("createNameHint"));
     m_nameHint->setAlignment(Qt::AlignCenter);
@@ -215,7 +220,6 @@ QWidget *CreateArchiveView::buildForm()
     m_error = createLine(QString(), BrandFonts::caption(), BrandColor::systemRed(), QStringLiteral("createError"));
     m_error->setAlignment(Qt::AlignCenter);
     column->addWidget(m_error);
-    column->addWidget(buildGateNotice());
     return m_form;
 }
 
@@ -271,10 +275,10 @@ QWidget *CreateArchiveView::buildGalleryCard()
     QPalette notePalette = m_galleryNote->palette();
     notePalette.setColor(QPalette::Window, BrandColor::fromHex(u"FBF7EC"));
     m_galleryNote->setPalette(notePalette);
-    connect(m_galleryNote, &QLabel::linkActivated, this, [this] {
-        if (m_services.faqPage.isValid())
-            m_services.application.open(m_services.faqPage);
-    });
+    // The whole note is the FAQ's link, not only its underlined word.
+    m_galleryNote->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_galleryNote->setCursor(Qt::PointingHandCursor);
+    m_galleryNote->installEventFilter(this);
     column->addWidget(m_galleryNote);
 
     m_connectPhotos = new FillButton(T::connectPhotos);
@@ -661,7 +665,7 @@ void CreateArchiveView::showState()
     m_connectPhotos->setEnabled(!s.connectingPhotos);
 
     const bool enabled = T::createEnabled(s.archiveName, s.isCreating);
-    m_create->setText(s.isCreating ? T::creatingLabel : T::createLabel);
+    m_create->setText(!s.isCreating ? T::createLabel : s.finishingInBrowser ? T::finishInBrowser : T::creatingLabel);
     m_create->setBusy(s.isCreating);
     if (s.archiveName.isEmpty())
         m_create->setColors(BrandColor::withOpacity(BrandColor::card(), 0.3), BrandColor::withOpacity(BrandColor::muted(), 0.5));
@@ -671,7 +675,7 @@ void CreateArchiveView::showState()
     m_nameHint->setVisible(s.archiveName.isEmpty());
     m_error->setText(s.errorMessage.value_or(QString()));
     m_error->setVisible(s.errorMessage.has_value() && !s.errorMessage->isEmpty());
-    m_gateNotice->setVisible(s.gateBlocked);
+    showGateNotice(s.gateBlocked);
     m_gateSent->setVisible(s.gateRequestSent);
     m_gateRequest->setVisible(!s.gateRequestSent);
 
@@ -684,6 +688,19 @@ void CreateArchiveView::showState()
     }
     showEvents();
     showTagged();
+}
+
+void CreateArchiveView::showGateNotice(bool blocked)
+{
+    const bool appearing = blocked && m_gateNotice->isHidden();
+    m_gateNotice->setVisible(blocked);
+    if (!appearing)
+        return;
+    // Create sits at the foot of a long form: the notice that answers it is
+    // brought into view, or the press would seem to do nothing. The form is
+    // laid out first, so the scroll knows where the notice now is.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_scroll->ensureWidgetVisible(m_gateNotice);
 }
 
 void CreateArchiveView::showEvents()
@@ -715,12 +732,15 @@ void CreateArchiveView::showTagged()
     m_createdTagRows->setIds(ids);
     m_createdTagEmpty->setVisible(ids.isEmpty());
 
-    const QList<TaggedFriend> handed = m_controller->inputs().prefillFriends.value_or(QList<TaggedFriend>());
-    m_autoInvite->setVisible(!handed.isEmpty() && s.taggedFriends.isEmpty());
-    m_autoInviteLabel->setText(T::autoInviteLabel(int(handed.size())));
+    // Opened with friends handed in (the event editor's), the card names who
+    // the invitation will reach: the friends still tagged, none once all are untagged.
+    const bool handed = !m_controller->inputs().prefillFriends.value_or(QList<TaggedFriend>()).isEmpty();
+    const QList<TaggedFriend> invited = m_controller->invitedFriends();
+    m_autoInvite->setVisible(handed && !invited.isEmpty());
+    m_autoInviteLabel->setText(T::autoInviteLabel(int(invited.size())));
     QStringList names;
-    for (const TaggedFriend &friendHanded : handed)
-        names << u'@' + friendHanded.username;
+    for (const TaggedFriend &friendInvited : invited)
+        names << u'@' + friendInvited.username;
     m_autoInviteNames->setText(names.join(u'\n'));
 }
 
@@ -749,6 +769,17 @@ void CreateArchiveView::openEventsSheet(const CreateEventsSheet &sheet, bool edi
         connect(frame, &QDialog::finished, m_controller, &CreateArchiveController::selectShowsAddedByEditor);
 }
 
+bool CreateArchiveView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_galleryNote && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (m_services.faqPage.isValid())
+            m_services.application.open(m_services.faqPage);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CreateArchiveView::shareInvite()
 {
     const auto &code = m_controller->state().createdInviteCode;
@@ -760,21 +791,12 @@ void CreateArchiveView::shareInvite()
     share->open();
 }
 
-void CreateArchiveView::keyPressEvent(QKeyEvent *event)
-{
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (returnKey && m_form->isVisible() && m_create->isEnabled()) {
-        m_controller->startCreation();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 LVSheetFrame *CreateArchiveView::present(QWidget *parent, CreateArchiveSheetServices services, CreateArchiveInputs inputs)
 {
     auto *content = new CreateArchiveView(std::move(services), std::move(inputs));
     LVSheetFrame *sheet = LVSheetFrame::present(parent, content, T::title, LVSheetFrame::CloseControl::content);
     sheet->setObjectName(QStringLiteral("createArchiveFrame"));
+    sheet->setUnsavedInputCheck([content] { return content->controller().hasUnsavedInput(); });
     connect(content, &CreateArchiveView::closeRequested, sheet, &QDialog::reject);
     content->setFocus(Qt::OtherFocusReason);
     content->controller().prepareForm();

@@ -15,6 +15,7 @@ class LVSheetFrame;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 class SymbolView;
 class UIApplication;
@@ -39,7 +40,8 @@ struct CreateArchiveSheetServices {
 // series, permissions, events, tagged friends, Create) in a scrolling column
 // under the bar's "Cancel", replaced by the archive-created screen (invite
 // code, gallery outcome, tagged friends) under "Done" once the archive is
-// made. Return runs Create while it is enabled; Esc closes the sheet.
+// made. Return in its text fields does nothing: Create runs from its button
+// alone. Esc or "Cancel" asks before throwing typed input away.
 class CreateArchiveView : public QWidget {
     Q_OBJECT
 public:
@@ -54,7 +56,7 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildForm();
@@ -69,6 +71,7 @@ private:
     QWidget *buildGateNotice();
     QWidget *buildCreated();
     void showState();
+    void showGateNotice(bool blocked);
     void showEvents();
     void showTagged();
     void openFriendPicker();
@@ -78,6 +81,7 @@ private:
     CreateArchiveSheetServices m_services;
     CreateArchiveController *m_controller;
     FillButton *m_close = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_form = nullptr;
     QLineEdit *m_name = nullptr;
     QWidget *m_galleryCard = nullptr;

@@ -15,8 +15,8 @@
 // The join screen's state and flows: the code typed or handed in, its
 // look-up, the preview of the record found and the join.
 //
-// Only a code of the invite-code form is looked up (after dropping white
-// space at either end, a pasted line break included, and upper-casing);
+// Only a code of the invite-code form is looked up (after dropping every
+// white space, a pasted line break or a typed space, and upper-casing);
 // anything else sends nothing. The preview shows only what the looked-up
 // record holds, never the text of the link or notice that carried the code.
 // A look-up sends the code in the field when it started; at most one runs.

@@ -14,7 +14,9 @@ Phase phase(bool hasJoined, bool hasFoundInvite)
 
 QString codeOf(const QString &fieldText)
 {
-    return fieldText.trimmed().toUpper();
+    QString code = fieldText.toUpper();
+    code.removeIf([](QChar c) { return c.isSpace(); });
+    return code;
 }
 
 bool canLookUp(const QString &fieldText)

@@ -32,8 +32,8 @@ inline const QString maybeLater = QStringLiteral("Maybe later");
 enum class Phase { entry, preview, joined };
 Phase phase(bool hasJoined, bool hasFoundInvite);
 
-// The code in the field as it is looked up: white space at either end (a
-// pasted line break included) dropped, in capitals.
+// The code in the field as it is looked up: every white space dropped (a
+// pasted line break, a space typed between the groups), in capitals.
 QString codeOf(const QString &fieldText);
 // Only a code of the invite-code form ("TAVR-", four letters, "-", four
 // digits) is ever looked up; anything else sends nothing.

@@ -150,6 +150,8 @@ QWidget *JoinArchiveView::buildEntry()
         wrappedPageText(JoinArchiveText::entryHint, BrandFonts::body(), BrandColor::muted(), Qt::AlignCenter));
 
     auto *fieldCard = new FieldCard(12, 10);
+    // A white field on the white card: its outline shows where to type.
+    fieldCard->setOutline(joinFaded(BrandColor::muted(), 0.45));
     m_field = SocialSheetParts::plainField(JoinArchiveText::placeholder, QStringLiteral("joinCodeField"));
     m_field->setFont(BrandFonts::spaceMono(20, QFont::Bold));
     m_field->setAlignment(Qt::AlignCenter);

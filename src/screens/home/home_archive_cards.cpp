@@ -33,19 +33,15 @@ void paintArchiveCard(QWidget &card)
     p.fillPath(shape, BrandColor::card());
 }
 
-// The full-width buttons under the rows: the stronger look creates, the
-// quieter one joins.
+// The full-width buttons under the rows: the stronger fill creates, the
+// paler one joins. Both are lettered in ink, so neither reads as disabled.
 FillButton *archiveCardButton(const QString &symbol, const QString &text, bool strong)
 {
     auto *button = new FillButton(text);
     button->setLeadingSymbol(symbol);
     button->setCornerRadius(10);
     button->setFont(BrandFonts::archivo(12, QFont::Medium));
-    if (strong)
-        button->setColors(BrandColor::withOpacity(BrandColor::ink(), 0.2), BrandColor::ink());
-    else
-        button->setColors(BrandColor::withOpacity(BrandColor::ink(), 0.1),
-                          BrandColor::withOpacity(BrandColor::muted(), 0.8));
+    button->setColors(BrandColor::withOpacity(BrandColor::ink(), strong ? 0.2 : 0.1), BrandColor::ink());
     return button;
 }
 

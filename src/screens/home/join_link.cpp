@@ -41,7 +41,9 @@ std::optional<JoinLink> parse(const QString &text)
     const QString scheme = url.scheme();
     if ((scheme != u"loomvale" && scheme != u"tavrin") || url.host() != u"join")
         return std::nullopt;
-    const QString code = url.fileName(QUrl::FullyDecoded).toUpper();
+    // A link ending in "/" still names its code: the last path part with text.
+    const QStringList parts = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
+    const QString code = parts.isEmpty() ? QString() : parts.last().toUpper();
     if (!SegmentGrammar::isInviteCode(code))
         return std::nullopt;
     return JoinLink{code, alsoCodesOf(url, code)};

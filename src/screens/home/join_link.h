@@ -23,8 +23,10 @@ inline constexpr qsizetype maxAlsoCodes = 20;
 
 // The invitation of a join link, or nothing when the text is not one: another
 // scheme or host, a main code that is not an invite code ("TAVR-", four
-// letters, "-", four digits), or a text over `maxLinkLength`. Further codes
-// that are not invite codes are dropped, and only the first 20 are kept.
+// letters, "-", four digits), or a text over `maxLinkLength`. The main code is
+// the last path part with text in it, so a link ending in "/" reads the same.
+// Further codes that are not invite codes are dropped, and only the first 20
+// are kept.
 std::optional<JoinLink> parse(const QString &text);
 
 } // namespace JoinLinks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 // The white rounded card a text field of the social screens sits in, the
@@ -9,9 +10,14 @@ class FieldCard : public QWidget {
 public:
     FieldCard(int inset, qreal radius, QWidget *parent = nullptr);
 
+    // A 1-point line of this colour around the card, for a field on a white
+    // card of its own; none while invalid.
+    void setOutline(const QColor &color);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     qreal m_radius;
+    QColor m_outline;
 };

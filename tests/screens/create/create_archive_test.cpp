@@ -7,15 +7,22 @@
 #include "gates/gate_keys.h"
 #include "google/google_drive_service.h"
 #include "google/session_storage.h"
+#include "kit/lv_sheet_frame.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
 #include "screens/create/create_archive_controller.h"
 #include "screens/create/create_archive_text.h"
 #include "screens/create/create_archive_view.h"
+#include "screens/event_editor/event_editor_controller.h"
+#include "screens/event_editor/event_editor_view.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QJsonArray>
@@ -78,6 +85,17 @@ Fault malformed(const QString &path, int remaining)
     return fault;
 }
 
+// Stands in for the desktop's browser so no page really opens.
+class OpenedPages : public QObject {
+    Q_OBJECT
+public:
+    OpenedPages() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~OpenedPages() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
 ConcertShow savedShow(const char *id, const QString &name, int day)
 {
     ConcertShow show;
@@ -97,26 +115,25 @@ ConcertShow savedShow(const char *id, const QString &name, int day)
 TEST(CreateArchiveText, OwnerStatusRepliesAnswerOnlyWithABooleanInAnObject)
 {
     struct Case {
-        int status;
         QByteArray body;
         Connection connection;
         std::optional<bool> photos;
     };
     const Case cases[] = {
-        {200, R"({"connected": true, "photosConnected": true})", Connection::connected, true},
-        {200, R"({"connected": false, "photosConnected": false})", Connection::notConnected, false},
-        // Anything else is no answer, never "connected".
-        {200, R"({"connected": "false"})", Connection::unknown, false},
-        {200, R"({"photosConnected": "true"})", Connection::unknown, false},
-        {403, R"({"error": "email_mismatch"})", Connection::unknown, false},
-        {500, R"({"connected": true})", Connection::unknown, false},
-        {200, R"([true])", Connection::unknown, std::nullopt},
-        {200, "not json", Connection::unknown, std::nullopt},
-        {0, {}, Connection::unknown, std::nullopt},
+        {R"({"connected": true, "photosConnected": true})", Connection::connected, true},
+        {R"({"connected": false, "photosConnected": false})", Connection::notConnected, false},
+        // Anything else is no answer, never "connected": a text for the
+        // Boolean, the backend's error object, no object, no reply.
+        {R"({"connected": "false"})", Connection::unknown, false},
+        {R"({"photosConnected": "true"})", Connection::unknown, false},
+        {R"({"error": "email_mismatch"})", Connection::unknown, false},
+        {R"([true])", Connection::unknown, std::nullopt},
+        {"not json", Connection::unknown, std::nullopt},
+        {{}, Connection::unknown, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
-        EXPECT_EQ(CreateArchiveText::driveConnection(c.status, c.body), c.connection);
+        EXPECT_EQ(CreateArchiveText::driveConnection(c.body), c.connection);
         EXPECT_EQ(CreateArchiveText::photosConnected(c.body), c.photos);
     }
 }
@@ -137,6 +154,30 @@ TEST(CreateArchiveText, TheOwnerStatusAddressKeepsEveryCharacterOfTheEmail)
     EXPECT_EQ(url.query(QUrl::FullyEncoded), QStringLiteral("email=ann%2Btours%26x%3D1%40example.com"));
     EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded),
               QStringLiteral("ann+tours&x=1@example.com"));
+}
+
+TEST(CreateArchiveText, OnlyWhatTheOwnerTypedIsWorthAQuestionBeforeClosing)
+{
+    const std::optional<QString> suggested = QStringLiteral("My Pier Archive");
+    struct Case {
+        const char *name;
+        const char *festival;
+        std::optional<QString> prefill;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"", "", std::nullopt, false},
+        {"   ", "", std::nullopt, true},
+        {"", "Coast Weekend", std::nullopt, true},
+        {"My Pier Archive", "", suggested, false},
+        {"My Pier Archive 2", "", suggested, true},
+        // Before the suggestion fills the field.
+        {"", "", suggested, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CreateArchiveText::hasTypedInput(QString::fromUtf8(c.name), QString::fromUtf8(c.festival), c.prefill),
+                  c.typed)
+            << c.name << " / " << c.festival;
 }
 
 TEST(CreateArchiveText, TheEventsOfANewArchive)
@@ -246,6 +287,14 @@ protected:
         runTask(SessionStorage(keychain, defaults.defaults()).save(apple, SessionStorage::AbsentValues::remove));
         runTask(root->start());
         ASSERT_TRUE(root->auth().appleMode());
+    }
+
+    CreateArchiveSheetServices sheetServices()
+    {
+        return {.flows = root->createArchiveServices(),
+                .picker = {root->usernames(), root->config(), root->application()},
+                .application = root->application(),
+                .faqPage = QUrl(QStringLiteral("https://loomvale.test/faq.html"))};
     }
 
     std::unique_ptr<CreateArchiveController> newController(CreateArchiveInputs inputs = {})
@@ -558,29 +607,34 @@ TEST_F(CreateArchiveTest, AnEmailWithAPlusReachesTheOwnerStatusCheckIntact)
     EXPECT_FALSE(controller->state().ownerStatusUnchecked);
 }
 
-TEST_F(CreateArchiveTest, TheSheetCreatesOnReturnAndShowsTheCodeUnderDone)
+TEST_F(CreateArchiveTest, ReturnInTheNameFieldCreatesNothingTheCreateButtonDoes)
 {
     seedOwner();
     start();
-    CreateArchiveView view({.flows = root->createArchiveServices(),
-                            .picker = {root->usernames(), root->config(), root->application()},
-                            .application = root->application()},
-                           {});
+    CreateArchiveView view(sheetServices(), {});
     view.resize(620, 900);
     view.show();
     auto *create = view.findChild<QPushButton *>(QStringLiteral("createArchiveButton"));
     auto *hint = view.findChild<QLabel *>(QStringLiteral("createNameHint"));
     auto *close = view.findChild<QPushButton *>(QStringLiteral("createClose"));
-    ASSERT_TRUE(create && hint && close);
+    auto *name = view.findChild<QLineEdit *>(QStringLiteral("createNameField"));
+    ASSERT_TRUE(create && hint && close && name);
     EXPECT_FALSE(create->isEnabled());
     EXPECT_TRUE(hint->isVisible());
     // No event sheets given: their buttons aren't offered.
     EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("createUploadEvents"))->isVisible());
 
-    QTest::keyClicks(view.findChild<QLineEdit *>(QStringLiteral("createNameField")), QStringLiteral("   "));
+    QTest::keyClicks(name, QStringLiteral("   "));
     EXPECT_TRUE(create->isEnabled());
     EXPECT_FALSE(hint->isVisible());
-    QTest::keyClick(&view, Qt::Key_Return);
+    cloud->clearRequests();
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(view.findChild<QLineEdit *>(QStringLiteral("createFestivalField")), Qt::Key_Return);
+    EXPECT_FALSE(view.controller().state().isCreating);
+    EXPECT_EQ(requestsTo(QStringLiteral("/functions/ownerStatus")), 0);
+
+    create->setFocus();
+    QTest::keyClick(create, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !view.controller().state().isCreating; }));
     ASSERT_TRUE(view.controller().state().createdInviteCode)
         << view.controller().state().errorMessage.value_or(QString()).toStdString();
@@ -589,6 +643,44 @@ TEST_F(CreateArchiveTest, TheSheetCreatesOnReturnAndShowsTheCodeUnderDone)
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("createdCode"))->text(),
               *view.controller().state().createdInviteCode);
     EXPECT_EQ(close->text(), u"Done");
+}
+
+TEST_F(CreateArchiveTest, EscapeOrCancelAsksBeforeThrowingTypedInputAway)
+{
+    makeRoot();
+    runTask(root->start());
+    QWidget window;
+    window.resize(1100, 860);
+    window.show();
+    const auto question = [&](LVSheetFrame *sheet) {
+        return sheet->findChild<QMessageBox *>(QStringLiteral("discardQuestion"));
+    };
+
+    // Nothing typed (the suggested name only): Escape closes at once.
+    LVSheetFrame *untouched =
+        CreateArchiveView::present(&window, sheetServices(), {.prefillName = QStringLiteral("My Pier Archive")});
+    QSignalSpy untouchedClosed(untouched, &QDialog::finished);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(untouched));
+    QTest::keyClick(untouched->findChild<QLineEdit *>(QStringLiteral("createNameField")), Qt::Key_Escape);
+    EXPECT_EQ(untouchedClosed.size(), 1);
+
+    LVSheetFrame *sheet = CreateArchiveView::present(&window, sheetServices());
+    QSignalSpy closed(sheet, &QDialog::finished);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("createNameField"));
+    QTest::keyClicks(name, QStringLiteral("Summer Tour"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return question(sheet) != nullptr; }));
+    question(sheet)->findChild<QPushButton *>(QStringLiteral("keepEditing"))->click();
+    ASSERT_TRUE(waitUntil([&] { return question(sheet) == nullptr; }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(closed.size(), 0);
+    EXPECT_EQ(name->text(), u"Summer Tour");
+
+    sheet->findChild<QPushButton *>(QStringLiteral("createClose"))->click();
+    ASSERT_TRUE(waitUntil([&] { return question(sheet) != nullptr; }));
+    question(sheet)->findChild<QPushButton *>(QStringLiteral("discardInput"))->click();
+    EXPECT_TRUE(waitUntil([&] { return closed.size() == 1; }));
 }
 
 TEST_F(CreateArchiveTest, CreateWhileSignedOutAsksForTheSignIn)
@@ -601,3 +693,142 @@ TEST_F(CreateArchiveTest, CreateWhileSignedOutAsksForTheSignIn)
     EXPECT_EQ(controller->state().errorMessage, CreateArchiveText::signInFirst);
     EXPECT_FALSE(controller->state().isCreating);
 }
+
+TEST_F(CreateArchiveTest, AnOwnerStatusRefusedButSayingNotConnectedStillConnectsTheDrive)
+{
+    seedOwner();
+    start();
+    // Both looks at the owner status get a refusal whose body still answers.
+    Fault refused = Fault::reply(QStringLiteral("/functions/ownerStatus"), 403, QStringLiteral(R"({"connected": false})"));
+    refused.remaining = 2;
+    cloud->injectFault(refused);
+    cloud->clearRequests();
+    auto controller = newController();
+    controller->setArchiveName(QStringLiteral("Refused Status"));
+    create(*controller);
+    ASSERT_TRUE(controller->state().createdInviteCode) << controller->state().errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(requestsTo(QStringLiteral("/functions/ownerStatus")), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/functions/connectOwnerDrive")), 1);
+    EXPECT_FALSE(controller->state().ownerStatusUnchecked);
+}
+
+TEST_F(CreateArchiveTest, WhileTheDriveConnectionWaitsForTheBrowserCreateSaysSo)
+{
+    seedOwner();
+    start();
+    // The owner opens the consent page and walks away; the wait ends unanswered.
+    browser.setBehaviour(BrowserPlayer::Behaviour::idle);
+    root->auth().setWebAuthTimeout(std::chrono::seconds(2));
+    CreateArchiveView view(sheetServices(), {});
+    view.resize(620, 900);
+    view.show();
+    auto *create = view.findChild<QPushButton *>(QStringLiteral("createArchiveButton"));
+    view.controller().setArchiveName(QStringLiteral("Browser Wait"));
+    const qsizetype pagesBefore = browser.openedUrls().size();
+    create->click();
+    ASSERT_TRUE(waitUntil([&] { return create->text() == CreateArchiveText::finishInBrowser; }));
+    EXPECT_EQ(browser.openedUrls().size(), pagesBefore + 1) << "the consent page is open";
+    ASSERT_TRUE(waitUntil([&] { return !view.controller().state().isCreating; }));
+    EXPECT_EQ(view.controller().state().errorMessage, CreateArchiveText::driveNotConnected);
+    EXPECT_EQ(create->text(), CreateArchiveText::createLabel);
+}
+
+TEST_F(CreateArchiveTest, TheAutoInviteCardNamesExactlyTheFriendsTheInvitationWillReach)
+{
+    makeRoot();
+    runTask(root->start());
+    const TaggedFriend ann{QStringLiteral("uid-ann"), QStringLiteral("ann"), QStringLiteral("ann@example.com")};
+    const TaggedFriend bo{QStringLiteral("uid-bo"), QStringLiteral("bo"), QStringLiteral("bo@example.com")};
+    CreateArchiveView view(sheetServices(), {.prefillFriends = QList<TaggedFriend>{ann, bo}});
+    view.resize(620, 900);
+    view.show();
+    view.controller().prepareForm();
+    auto *card = view.findChild<QWidget *>(QStringLiteral("createAutoInvite"));
+    auto *label = view.findChild<QLabel *>(QStringLiteral("createAutoInviteLabel"));
+    auto *names = view.findChild<QLabel *>(QStringLiteral("createAutoInviteNames"));
+    ASSERT_TRUE(card && label && names);
+    struct Step {
+        const char *untag; // nothing: as the sheet opens
+        bool shown;
+        QString label;
+        QString names;
+    };
+    const Step steps[] = {
+        {nullptr, true, QStringLiteral("Auto-Inviting 2 Friends"), QStringLiteral("@ann\n@bo")},
+        {"uid-bo", true, QStringLiteral("Auto-Inviting 1 Friend"), QStringLiteral("@ann")},
+        // Nobody tagged, nobody invited: no card claims otherwise.
+        {"uid-ann", false, {}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.untag ? step.untag : "opened");
+        if (step.untag)
+            view.controller().removeTaggedFriend(QString::fromLatin1(step.untag));
+        EXPECT_EQ(card->isVisible(), step.shown);
+        if (step.shown) {
+            EXPECT_EQ(label->text(), step.label);
+            EXPECT_EQ(names->text(), step.names);
+        }
+    }
+}
+
+TEST_F(CreateArchiveTest, TheInviteOnlyNoticeComesIntoViewWhenCreateIsHeldBack)
+{
+    seedOwner(false);
+    start();
+    CreateArchiveView view(sheetServices(), {});
+    // Shorter than the form: Create is at its foot.
+    view.resize(620, 560);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *scroll = view.findChild<QScrollArea *>(QStringLiteral("createScroll"));
+    auto *notice = view.findChild<QWidget *>(QStringLiteral("createGateNotice"));
+    auto *create = view.findChild<QPushButton *>(QStringLiteral("createArchiveButton"));
+    view.controller().setArchiveName(QStringLiteral("Held Back"));
+    scroll->ensureWidgetVisible(create, 0, 0);
+    create->click();
+    ASSERT_TRUE(waitUntil([&] { return view.controller().state().gateBlocked; }));
+    ASSERT_TRUE(notice->isVisible());
+    const QRect shown(notice->mapTo(scroll->viewport(), QPoint()), notice->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << shown.y() << "+" << shown.height() << " in " << scroll->viewport()->height();
+}
+
+TEST_F(CreateArchiveTest, AClickAnywhereOnTheGalleryNoteOpensTheFaq)
+{
+    makeRoot();
+    runTask(root->start());
+    OpenedPages desktop;
+    CreateArchiveView view(sheetServices(), {});
+    view.resize(620, 900);
+    view.show();
+    CreateArchiveController::State state;
+    state.photosConnected = true;
+    state.showGalleryNote = true;
+    view.controller().adoptState(state);
+    auto *note = view.findChild<QLabel *>(QStringLiteral("createGalleryNote"));
+    ASSERT_TRUE(note && note->isVisible());
+    // The note's first words, far from the underlined "FAQ".
+    QTest::mouseClick(note, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl(QStringLiteral("https://loomvale.test/faq.html"))});
+}
+
+TEST_F(CreateArchiveTest, TheGroupArchiveFormOfAnEditorWithoutAVenueCanAddEvents)
+{
+    seedOwner();
+    start();
+    QWidget window;
+    window.resize(1100, 860);
+    window.show();
+    root->archiveDetailServices().addEvent(&window, QUuid::createUuid());
+    auto *editor = window.findChild<EventEditorView *>();
+    ASSERT_NE(editor, nullptr);
+    // No venue chosen: the form gets no event of the editor's.
+    Q_EMIT editor->controller().groupArchiveWanted();
+    CreateArchiveView *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (form = window.findChild<CreateArchiveView *>()) != nullptr; }));
+    EXPECT_FALSE(form->controller().inputs().prefillEvent);
+    EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("createUploadEvents"))->isHidden());
+    EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("createEventEditor"))->isHidden());
+}
+
+#include "create_archive_test.moc"

@@ -116,6 +116,10 @@ TEST_F(JoinArchiveTest, ATypedOrPastedCodeShowsItsOutcomeAndOnlyACodeIsLookedUp)
         {QStringLiteral("  tavr-demo-2024\t"), true, Phase::preview, {}, {demoRead}},
         {QStringLiteral("TAVR-DEMO-2024\n"), true, Phase::preview, {}, {demoRead}},
         {QStringLiteral("\r\nTAVR-DEMO-2024\r\n"), true, Phase::preview, {}, {demoRead}},
+        // Spaces typed between the groups, or a line break inside a pasted code.
+        {QStringLiteral("TAVR - DEMO - 2024"), true, Phase::preview, {}, {demoRead}},
+        {QStringLiteral("TAVR-DE MO-2024"), true, Phase::preview, {}, {demoRead}},
+        {QStringLiteral("TAVR-DEMO-\n2024"), true, Phase::preview, {}, {demoRead}},
         {QStringLiteral("TAVR-NONE-0000"), true, Phase::entry,
          QStringLiteral("Invite code not found. Check the code and try again."),
          {QStringLiteral("GET /invites/TAVR-NONE-0000.json")}},
@@ -125,11 +129,9 @@ TEST_F(JoinArchiveTest, ATypedOrPastedCodeShowsItsOutcomeAndOnlyACodeIsLookedUp)
         {QStringLiteral("TAVR-WAIT-0002"), true, Phase::entry,
          QStringLiteral("This archive is paused while its owner renews — check back soon."),
          {QStringLiteral("GET /invites/TAVR-WAIT-0002.json")}},
-        // Anything but a code reaches no record: a digit short, a space or a
-        // line break inside, a path or a query, an empty field.
+        // Anything but a code reaches no record: a digit short, a path or a
+        // query, an empty field.
         {QStringLiteral("TAVR-DEMO-202"), false, Phase::entry, {}, {}},
-        {QStringLiteral("TAVR-DE MO-2024"), false, Phase::entry, {}, {}},
-        {QStringLiteral("TAVR-DEMO-\n2024"), false, Phase::entry, {}, {}},
         {QStringLiteral("TAVR-DEMO-2024/events"), false, Phase::entry, {}, {}},
         {QStringLiteral("TAVR-DEMO-2024.json?print=pretty"), false, Phase::entry, {}, {}},
         {QStringLiteral("../users"), false, Phase::entry, {}, {}},

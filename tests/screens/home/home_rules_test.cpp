@@ -30,6 +30,9 @@ TEST(JoinLinks, AcceptOnlyJoinLinksOfBothSchemesWithAnInviteCode)
         {"loomvale://join/tavr-abcd-1234", JoinLink{"TAVR-ABCD-1234", {}}},
         {"tavrin://join/TAVR-ABCD-1234", JoinLink{"TAVR-ABCD-1234", {}}},
         {"loomvale://join/some/path/TAVR-ABCD-1234", JoinLink{"TAVR-ABCD-1234", {}}},
+        // A trailing "/" (or several) leaves the code the last part with text.
+        {"loomvale://join/TAVR-ABCD-1234/", JoinLink{"TAVR-ABCD-1234", {}}},
+        {"tavrin://join/tavr-abcd-1234//?also=TAVR-EFGH-5678", JoinLink{"TAVR-ABCD-1234", codes({"TAVR-EFGH-5678"})}},
         {"loomvale://join/TAVR-ABCD-1234?also=TAVR-EFGH-5678,tavr-ijkl-9012",
          JoinLink{"TAVR-ABCD-1234", codes({"TAVR-EFGH-5678", "TAVR-IJKL-9012"})}},
         // Repeats of the main code and of each other, an underscore, a space
