@@ -17,6 +17,9 @@ constexpr int kInset = 4;
 constexpr int kDismissSize = 20;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonSpacing = 8;
+// Room at the row's ends for the keyboard focus ring (2 points out, 2 wide)
+// around a button there.
+constexpr int kRingRoom = 3;
 
 const BetaAdminController::OwnerRequestModel &ownerModel(const QModelIndex &index)
 {
@@ -74,7 +77,7 @@ void drawDivider(QPainter &painter, const QRect &row)
 
 QRect dismissBox(const QRect &row, int centreY)
 {
-    return QRect(row.right() - kDismissSize, centreY - kDismissSize / 2, kDismissSize, kDismissSize);
+    return QRect(row.right() - kRingRoom - kDismissSize, centreY - kDismissSize / 2, kDismissSize, kDismissSize);
 }
 
 QRect approveBox(const QRect &row)
@@ -174,7 +177,7 @@ QList<QRect> SeatRequestDelegate::buttons(const QRect &row, const QModelIndex &i
     const QFont font = BrandFonts::archivo(BrandFonts::caption().pixelSize(), QFont::Bold);
     const int top = row.bottom() - 2 * kInset - kButtonHeight;
     QList<QRect> boxes;
-    int x = row.left();
+    int x = row.left() + kRingRoom;
     for (const qint64 step : BetaAdminText::capSteps) {
         const int width = textWidth(font, BetaAdminText::capStepLabel(step)) + 24;
         boxes.append(BetaAdminText::raisedCap(cap, step) ? QRect(x, top, width, kButtonHeight) : QRect());

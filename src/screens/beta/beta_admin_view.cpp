@@ -67,6 +67,10 @@ BetaRowList *list(const QString &objectName, BetaRowDelegate *delegate, QAbstrac
 {
     auto *view = new BetaRowList(delegate, model, parent);
     view->setObjectName(objectName);
+    // As tall as its rows (`fitHeight`); a list free to grow would make its
+    // card share the page's spare height with the stretch under the cards,
+    // as empty bands around the header once rows go.
+    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Base, BrandColor::card());
     view->setPalette(palette);

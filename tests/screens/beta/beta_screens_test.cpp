@@ -347,6 +347,10 @@ TEST_F(BetaScreensTest, TheScreensButtonsAnswerTheirRows)
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("betaAdminNote"))->text(),
               BetaAdminText::approvedNote(QStringLiteral("ann@example.com")));
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("ownerRequestsHeader"))->text(), QStringLiteral("Pending Requests (1)"));
+    QCoreApplication::processEvents();
+    auto *ownerCard = view.findChild<QWidget *>(QStringLiteral("ownerRequestsCard"));
+    EXPECT_EQ(ownerCard->height(), ownerCard->layout()->totalHeightForWidth(ownerCard->width()))
+        << "the card shrinks to its rows, leaving no empty bands";
 
     QListView *seatsList = view.seatRequestList();
     const QModelIndex seat = seatsList->model()->index(0, 0);
