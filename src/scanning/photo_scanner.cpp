@@ -2,6 +2,7 @@
 
 #include "sources/picture_library_index.h"
 
+#include <QDir>
 #include <QMetaObject>
 
 namespace {
@@ -58,7 +59,17 @@ PhotoScanner::Dependencies PhotoScanner::libraryDependencies(const PictureLibrar
         .readLibrary = [library, memoryBaseDir](std::stop_token stop) {
             return PictureLibraryIndex::build(library, memoryBaseDir, std::move(stop));
         },
+        .libraryFolder = library.folder(),
     };
+}
+
+QString PhotoScanner::deniedText(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("Loomvale has no pictures folder to read. Choose one with \"Choose Folder…\" in Settings.");
+    return QStringLiteral("Loomvale can't read your pictures folder, %1. Check that it exists and that you may open "
+                          "it, or choose another one with \"Choose Folder…\" in Settings.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 PhotoScanner::PhotoScanner(Dependencies dependencies, QList<ConcertShow> shows, QObject *parent)
@@ -96,7 +107,7 @@ void PhotoScanner::startScan()
     post(generation, [this, generation, inputs = std::move(inputs)]() mutable {
         if (m_deps.access() != PictureLibrary::Authorization::authorized) {
             endBackgroundActivity();
-            setScanState(ScanState::error(deniedText));
+            setScanState(ScanState::error(deniedText(m_deps.libraryFolder)));
             return;
         }
         performScan(generation, std::move(inputs));

@@ -30,8 +30,9 @@ class PhotoScanner : public QObject {
     Q_PROPERTY(MatchGroups showPartials READ showPartials NOTIFY showPartialsChanged)
 
 public:
-    static inline const QString deniedText =
-        QStringLiteral("Photo access denied. Please go to Settings → Loomvale → Photos and select 'Full Access'.");
+    // What a scan says when the pictures folder can't be read: which folder,
+    // and how to fix it on this computer.
+    static QString deniedText(const QString &folder);
 
     struct Dependencies {
         // Whether the library may be read; asked on the window's thread.
@@ -40,6 +41,8 @@ public:
         std::function<QList<LibraryAsset>(std::stop_token)> readLibrary;
         UIApplication &application = UIApplication::shared();
         Clock &clock = SystemClock::instance();
+        // The folder read, named when it can't be.
+        QString libraryFolder;
     };
 
     // Reads the given library through its index, kept in `memoryBaseDir`.

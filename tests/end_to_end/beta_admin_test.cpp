@@ -11,6 +11,7 @@
 #include "gates/terms_gate.h"
 #include "screens/beta/beta_admin_delegates.h"
 #include "screens/beta/beta_admin_view.h"
+#include "screens/beta/beta_row_list.h"
 #include "screens/beta/lv_pause_gate.h"
 
 #include <QFile>

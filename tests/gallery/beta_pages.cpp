@@ -1,6 +1,7 @@
 // Gallery pages of the beta screens: the administrators' sheet with nothing
-// waiting, with owner and seat requests, with a failure note after a refused
-// approval, and with reads that failed; the paused screen. Their reads and
+// waiting, with owner and seat requests, after an approval, with the keyboard
+// on a row's button, with a failure note after a refused approval, and with
+// reads that failed; the question before pausing; the paused screen. Their reads and
 // writes go to a small server that answers each path from a table.
 #include "gallery_registry.h"
 
@@ -15,13 +16,21 @@
 #include "screens/beta/beta_admin_controller.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/beta/beta_paused_view.h"
+#include "screens/beta/beta_row_list.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -109,7 +118,7 @@ const QByteArray kSeatRequests = R"({
 const QByteArray kAllowList = R"({"ann_example_com": "ann@example.com", "bob_example_com": "bob@example.com",
   "cy_example_com": "cy@example.com"})";
 
-enum class Admin { empty, requests, failedNote, unread };
+enum class Admin { empty, requests, approved, rowFocus, failedNote, unread };
 
 template <typename Done>
 void settle(Done done)
@@ -143,11 +152,50 @@ QWidget *adminPage(Admin state)
         QCoro::connect(controller.approve(controller.ownerRequests().item(0)), view, [] {});
         settle([&] { return !controller.note().text.isEmpty(); });
     }
+    if (state == Admin::approved) {
+        // Maya's request answered: the reload lists her address and the other two requests.
+        QJsonObject requests = QJsonDocument::fromJson(kOwnerRequests).object();
+        requests.remove(QStringLiteral("maya_example_com"));
+        server.routes.insert("GET /beta_config/owner_requests.json", {200, QJsonDocument(requests).toJson()});
+        QJsonObject owners = QJsonDocument::fromJson(kAllowList).object();
+        owners.insert(QStringLiteral("maya_example_com"), QStringLiteral("maya@example.com"));
+        server.routes.insert("GET /beta_config/allowed_owners.json", {200, QJsonDocument(owners).toJson()});
+        QCoro::connect(controller.approve(controller.ownerRequests().item(0)), view, [] {});
+        settle([&] { return !controller.note().text.isEmpty(); });
+    }
+    if (state == Admin::rowFocus) {
+        // The keyboard on the second request's dismiss button, once the page shows.
+        QTimer::singleShot(0, view, [view] {
+            // The gallery never shows its windows on a screen, so none becomes active by itself.
+            QApplication::setActiveWindow(view);
+            view->setAttribute(Qt::WA_KeyboardFocusChange);
+            BetaRowList *owners = view->ownerRequestList();
+            owners->setFocus(Qt::TabFocusReason);
+            owners->setCurrentIndex(owners->model()->index(1, 0));
+            QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QCoreApplication::sendEvent(owners, &right);
+        });
+    }
     return view;
+}
+
+// The question asked before the switch pauses the beta, drawn on its own.
+QWidget *pauseQuestionPage()
+{
+    auto *view = adminPage(Admin::empty);
+    view->findChild<QAbstractButton *>(QStringLiteral("killSwitch"))->click();
+    auto *question = view->findChild<QMessageBox *>(QStringLiteral("pauseQuestion"));
+    question->setParent(nullptr);
+    QObject::connect(question, &QObject::destroyed, view, [view] { delete view; });
+    return question;
 }
 
 const GalleryPage adminEmpty("beta/admin-empty", sheetSize, [] { return adminPage(Admin::empty); });
 const GalleryPage adminRequests("beta/admin-requests", sheetSize, [] { return adminPage(Admin::requests); });
+// Tall enough to show every card after the answer.
+const GalleryPage adminApproved("beta/admin-approved", QSize(860, 1100), [] { return adminPage(Admin::approved); });
+const GalleryPage adminRowFocus("beta/admin-row-focus", sheetSize, [] { return adminPage(Admin::rowFocus); });
+const GalleryPage pauseQuestion("beta/pause-question", QSize(), pauseQuestionPage);
 const GalleryPage adminFailedNote("beta/admin-failed-note", sheetSize, [] { return adminPage(Admin::failedNote); });
 const GalleryPage adminUnread("beta/admin-unread", sheetSize, [] { return adminPage(Admin::unread); });
 const GalleryPage paused("beta/paused", windowSize, [] { return new BetaPausedView; });

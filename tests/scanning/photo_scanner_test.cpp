@@ -22,6 +22,7 @@ struct ScannerHarness {
     ManualClock clock;
     PictureLibrary::Authorization access = PictureLibrary::Authorization::authorized;
     QList<LibraryAsset> library;
+    QString folder = QStringLiteral("/home/ada/Pictures");
     // When set, a read waits here until its run is stopped.
     bool holdReads = false;
     std::mutex lock;
@@ -42,6 +43,7 @@ struct ScannerHarness {
             },
             .application = application,
             .clock = clock,
+            .libraryFolder = folder,
         };
     }
 
@@ -146,7 +148,9 @@ TEST(PhotoScanner, RefusedAccessEndsInAnErrorAndReleasesOnlyItsOwnHold)
     scanner.setMatchedPhotos({MatchedPhoto{.id = QStringLiteral("kept")}});
     scanner.startScan();
     ASSERT_TRUE(waitUntil([&] { return scanner.scanState().phase == ScanState::Phase::error; }));
-    EXPECT_EQ(scanner.scanState().message, PhotoScanner::deniedText);
+    EXPECT_EQ(scanner.scanState().message,
+              QStringLiteral("Loomvale can't read your pictures folder, /home/ada/Pictures. Check that it exists and "
+                             "that you may open it, or choose another one with \"Choose Folder…\" in Settings."));
     EXPECT_EQ(ids(scanner.matchedPhotos()), QStringList{"kept"});
     EXPECT_EQ(harness.readCount(), 0);
     // The upload's hold outlives the scan's end.

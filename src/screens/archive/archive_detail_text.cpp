@@ -34,7 +34,7 @@ QString roleSymbol(bool owner)
 
 QString scanCaption(qsizetype eventCount)
 {
-    return QStringLiteral("Checks your camera roll against this archive's %1 event%2 and uploads matches here.")
+    return QStringLiteral("Searches this computer for photos of this archive's %1 event%2 and uploads matches here.")
         .arg(eventCount)
         .arg(eventCount == 1 ? QString() : QStringLiteral("s"));
 }

@@ -4,6 +4,7 @@
 #include "screens/beta/beta_admin_text.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -145,6 +146,11 @@ QCoro::Task<> BetaAdminController::addEmail()
     const auto current = currentGuard();
     const QString typed = m_newEmail;
     setWorking(true);
+    // "Add" comes back however the addition ends, a change of session included.
+    const auto release = qScopeGuard([self = QPointer<BetaAdminController>(this)] {
+        if (self)
+            self->setWorking(false);
+    });
     const bool added = co_await m_services.gate.addAllowedOwner(typed);
     if (!current())
         co_return;
@@ -157,7 +163,6 @@ QCoro::Task<> BetaAdminController::addEmail()
     } else {
         setNote({BetaAdminText::addFailedNote(typed), true});
     }
-    setWorking(false);
 }
 
 QCoro::Task<> BetaAdminController::remove(QString email)

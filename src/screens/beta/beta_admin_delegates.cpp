@@ -6,8 +6,8 @@
 #include "kit/symbols.h"
 #include "screens/beta/beta_admin_controller.h"
 #include "screens/beta/beta_admin_text.h"
+#include "screens/beta/beta_row_list.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,6 +17,9 @@ constexpr int kInset = 4;
 constexpr int kDismissSize = 20;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonSpacing = 8;
+// Room at the row's ends for the keyboard focus ring (2 points out, 2 wide)
+// around a button there.
+constexpr int kRingRoom = 3;
 
 const BetaAdminController::OwnerRequestModel &ownerModel(const QModelIndex &index)
 {
@@ -74,7 +77,7 @@ void drawDivider(QPainter &painter, const QRect &row)
 
 QRect dismissBox(const QRect &row, int centreY)
 {
-    return QRect(row.right() - kDismissSize, centreY - kDismissSize / 2, kDismissSize, kDismissSize);
+    return QRect(row.right() - kRingRoom - kDismissSize, centreY - kDismissSize / 2, kDismissSize, kDismissSize);
 }
 
 QRect approveBox(const QRect &row)
@@ -87,22 +90,22 @@ QRect approveBox(const QRect &row)
 
 } // namespace
 
-bool BetaRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index)
+void BetaRowDelegate::paintFocus(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                 const QList<QRect> &boxes)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    const QList<QRect> boxes = buttons(option.rect, index);
-    for (qsizetype i = 0; i < boxes.size(); ++i) {
-        if (boxes[i].isValid() && boxes[i].contains(mouse->position().toPoint())) {
-            Q_EMIT clicked(index.data(Qt::DisplayRole).toString(), int(i));
-            return true;
-        }
-    }
-    return false;
+    const auto *list = qobject_cast<const BetaRowList *>(option.widget);
+    // Keyboard focus shows as a ring; a mouse click does not draw it.
+    if (!list || !list->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    const int button = list->focusedButton(index);
+    if (button < 0 || button >= boxes.size())
+        return;
+    const QRectF ring = QRectF(boxes[button]).adjusted(-2, -2, 2, 2);
+    const qreal radius = std::min(ring.height() / 2, 10.0);
+    QPainterPath path;
+    path.addRoundedRect(ring, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.strokePath(path, QPen(BrandColor::brandGold(), 2));
 }
 
 QList<QRect> OwnerRequestDelegate::buttons(const QRect &row, const QModelIndex &) const
@@ -158,6 +161,7 @@ void OwnerRequestDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     drawFilledButton(*painter, boxes[approveButton], BetaAdminText::approve);
     drawDismiss(*painter, boxes[dismissButton], BrandColor::muted());
+    paintFocus(*painter, option, index, boxes);
     drawDivider(*painter, row);
     painter->restore();
 }
@@ -173,7 +177,7 @@ QList<QRect> SeatRequestDelegate::buttons(const QRect &row, const QModelIndex &i
     const QFont font = BrandFonts::archivo(BrandFonts::caption().pixelSize(), QFont::Bold);
     const int top = row.bottom() - 2 * kInset - kButtonHeight;
     QList<QRect> boxes;
-    int x = row.left();
+    int x = row.left() + kRingRoom;
     for (const qint64 step : BetaAdminText::capSteps) {
         const int width = textWidth(font, BetaAdminText::capStepLabel(step)) + 24;
         boxes.append(BetaAdminText::raisedCap(cap, step) ? QRect(x, top, width, kButtonHeight) : QRect());
@@ -207,6 +211,7 @@ void SeatRequestDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
             drawFilledButton(*painter, boxes[i], BetaAdminText::capStepLabel(BetaAdminText::capSteps[i]));
     }
     drawDismiss(*painter, boxes[dismissButton], BrandColor::muted());
+    paintFocus(*painter, option, index, boxes);
     drawDivider(*painter, row);
     painter->restore();
 }
@@ -229,12 +234,14 @@ void AllowListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const int mark = 14;
     paintSymbol(*painter, u"checkmark.circle.fill", QRectF(row.left(), row.center().y() - mark / 2.0, mark, mark),
                 BrandColor::brandGreen());
-    const QRect remove = buttons(row, index).first();
+    const QList<QRect> boxes = buttons(row, index);
+    const QRect remove = boxes.first();
     const int textLeft = row.left() + mark + 8;
     drawLine(*painter, QRect(textLeft, row.top(), remove.left() - 8 - textLeft, row.height()),
              BrandFonts::archivo(BrandFonts::subheadline().pixelSize() + 2), BrandColor::ink(),
              index.data(Qt::DisplayRole).toString());
     drawDismiss(*painter, remove, BrandColor::withOpacity(QColor(0xFF, 0x3B, 0x30), 0.7));
+    paintFocus(*painter, option, index, boxes);
     drawDivider(*painter, row);
     painter->restore();
 }

@@ -3,9 +3,9 @@
 #include <QStyledItemDelegate>
 
 // The rows of the administrators' screen, drawn by delegates so lists of
-// thousands of requests stay smooth; each row's buttons are hit-tested here
-// and reported by key. Rows show other people's text (names, addresses,
-// phone numbers, handles) as plain text.
+// thousands of requests stay smooth; each row's buttons are laid out here and
+// pressed through `BetaRowList`. Rows show other people's text (names,
+// addresses, phone numbers, handles) as plain text.
 class BetaRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -15,12 +15,10 @@ public:
     // button the row doesn't offer.
     virtual QList<QRect> buttons(const QRect &row, const QModelIndex &index) const = 0;
 
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-
-Q_SIGNALS:
-    // Button `button` of the row keyed `key` was clicked.
-    void clicked(const QString &key, int button);
+protected:
+    // The ring around the row's button that holds the keyboard focus.
+    static void paintFocus(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                           const QList<QRect> &boxes);
 };
 
 // An owner's access request: name, source badge, address, handle and phone;

@@ -15,6 +15,12 @@ inline const QString done = QStringLiteral("Done");
 inline const QString switchHeader = QStringLiteral("Beta Kill Switch");
 inline const QString switchExplanation =
     QStringLiteral("Off = every copy of the app shows a 'paused' screen at next launch. Flip back anytime.");
+inline const QString pauseQuestion = QStringLiteral("Pause Loomvale for everyone?");
+inline const QString pauseMessage =
+    QStringLiteral("Every other copy of Loomvale shows the paused screen from its next start, until you switch the "
+                   "beta back on.");
+inline const QString pause = QStringLiteral("Pause");
+inline const QString cancel = QStringLiteral("Cancel");
 inline const QString allowListHeader = QStringLiteral("Who Can Create Archives");
 inline const QString allowListExplanation =
     QStringLiteral("Fans can always join and contribute. Only these emails (plus you) can create archives.");

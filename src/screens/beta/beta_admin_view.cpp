@@ -9,12 +9,14 @@
 #include "screens/beta/beta_admin_controller.h"
 #include "screens/beta/beta_admin_delegates.h"
 #include "screens/beta/beta_admin_text.h"
+#include "screens/beta/beta_row_list.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -61,19 +63,14 @@ Card card(const QString &objectName, int spacing, QWidget *parent)
     return {frame, column};
 }
 
-QListView *list(const QString &objectName, BetaRowDelegate *delegate, QAbstractItemModel &model, QWidget *parent)
+BetaRowList *list(const QString &objectName, BetaRowDelegate *delegate, QAbstractItemModel &model, QWidget *parent)
 {
-    auto *view = new QListView(parent);
+    auto *view = new BetaRowList(delegate, model, parent);
     view->setObjectName(objectName);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setUniformItemSizes(true);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setItemDelegate(delegate);
-    view->setModel(&model);
-    delegate->setParent(view);
+    // As tall as its rows (`fitHeight`); a list free to grow would make its
+    // card share the page's spare height with the stretch under the cards,
+    // as empty bands around the header once rows go.
+    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Base, BrandColor::card());
     view->setPalette(palette);
@@ -81,7 +78,7 @@ QListView *list(const QString &objectName, BetaRowDelegate *delegate, QAbstractI
 }
 
 // As tall as its rows, up to `rowsShown` of them.
-void fitHeight(QListView *view, int rowHeight, int rowsShown)
+void fitHeight(BetaRowList *view, int rowHeight, int rowsShown)
 {
     const int rows = std::min(view->model()->rowCount(), rowsShown);
     view->setFixedHeight(rows * rowHeight);
@@ -227,15 +224,14 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     connect(done, &QPushButton::clicked, this, &BetaAdminView::closeRequested);
     // `clicked` comes only from the administrator's own flip, never from a
     // value the load shows, so a reload can't write the switch.
-    connect(toggle, &QAbstractButton::clicked, this,
-            [this](bool on) { QCoro::connect(m_controller->flipSwitch(on), this, [] {}); });
+    connect(toggle, &QAbstractButton::clicked, this, &BetaAdminView::flipSwitch);
     connect(m_entry, &QLineEdit::textEdited, m_controller, &BetaAdminController::setNewEmail);
     // Return in the field runs "Add" while it can run (a disabled button ignores the click).
     connect(m_entry, &QLineEdit::returnPressed, m_add, &QAbstractButton::click);
     connect(m_add, &QPushButton::clicked, this, [this] { QCoro::connect(m_controller->addEmail(), this, [] {}); });
-    connect(ownerDelegate, &BetaRowDelegate::clicked, this, &BetaAdminView::answerOwnerRequest);
-    connect(seatDelegate, &BetaRowDelegate::clicked, this, &BetaAdminView::answerSeatRequest);
-    connect(allowDelegate, &BetaRowDelegate::clicked, this,
+    connect(m_ownerList, &BetaRowList::buttonPressed, this, &BetaAdminView::answerOwnerRequest);
+    connect(m_seatList, &BetaRowList::buttonPressed, this, &BetaAdminView::answerSeatRequest);
+    connect(m_allowList, &BetaRowList::buttonPressed, this,
             [this](const QString &email, int) { removeAddress(email); });
 
     connect(m_controller, &BetaAdminController::sectionsChanged, this, &BetaAdminView::showSections);
@@ -265,6 +261,35 @@ LVSheetFrame *BetaAdminView::present(QWidget *parent, BetaAdminServices services
         LVSheetFrame::present(parent, content, BetaAdminText::title, LVSheetFrame::CloseControl::content);
     connect(content, &BetaAdminView::closeRequested, sheet, &QDialog::accept);
     return sheet;
+}
+
+void BetaAdminView::flipSwitch(bool on)
+{
+    if (on) {
+        QCoro::connect(m_controller->flipSwitch(true), this, [] {});
+        return;
+    }
+    // A pause reaches every other copy of the program, so it is asked first;
+    // the switch shows on until the answer.
+    showSwitch();
+    auto *question = new QMessageBox(this);
+    question->setObjectName(QStringLiteral("pauseQuestion"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    question->setIcon(QMessageBox::NoIcon);
+    question->setTextFormat(Qt::PlainText);
+    question->setWindowTitle(BetaAdminText::pauseQuestion);
+    question->setText(BetaAdminText::pauseQuestion);
+    question->setInformativeText(BetaAdminText::pauseMessage);
+    QPushButton *pause = question->addButton(BetaAdminText::pause, QMessageBox::DestructiveRole);
+    pause->setObjectName(QStringLiteral("pauseConfirm"));
+    QPushButton *cancel = question->addButton(BetaAdminText::cancel, QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("pauseCancel"));
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
+    connect(pause, &QPushButton::clicked, this,
+            [this] { QCoro::connect(m_controller->flipSwitch(false), this, [] {}); });
+    question->open();
 }
 
 void BetaAdminView::showSections()

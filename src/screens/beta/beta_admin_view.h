@@ -6,13 +6,13 @@
 
 class AllowListDelegate;
 class BetaAdminController;
+class BetaRowList;
 class FillButton;
 class LVSheetFrame;
 class OwnerRequestDelegate;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
-class QListView;
 class SeatRequestDelegate;
 
 // The administrators' sheet "Beta Access": the kill switch, the owners'
@@ -28,14 +28,16 @@ public:
     static LVSheetFrame *present(QWidget *parent, BetaAdminServices services);
 
     BetaAdminController &controller() { return *m_controller; }
-    QListView *ownerRequestList() const { return m_ownerList; }
-    QListView *seatRequestList() const { return m_seatList; }
-    QListView *allowListView() const { return m_allowList; }
+    BetaRowList *ownerRequestList() const { return m_ownerList; }
+    BetaRowList *seatRequestList() const { return m_seatList; }
+    BetaRowList *allowListView() const { return m_allowList; }
 
 Q_SIGNALS:
     void closeRequested();
 
 private:
+    // Switching on is written at once; pausing asks first.
+    void flipSwitch(bool on);
     void showSections();
     void showSwitch();
     void showNote();
@@ -50,14 +52,14 @@ private:
     QWidget *m_ownerCard = nullptr;
     QLabel *m_ownerHeader = nullptr;
     QLabel *m_ownerStatus = nullptr;
-    QListView *m_ownerList = nullptr;
+    BetaRowList *m_ownerList = nullptr;
     QWidget *m_seatCard = nullptr;
     QLabel *m_seatHeader = nullptr;
     QLabel *m_seatStatus = nullptr;
-    QListView *m_seatList = nullptr;
+    BetaRowList *m_seatList = nullptr;
     QLineEdit *m_entry = nullptr;
     FillButton *m_add = nullptr;
     QLabel *m_allowStatus = nullptr;
-    QListView *m_allowList = nullptr;
+    BetaRowList *m_allowList = nullptr;
     QLabel *m_note = nullptr;
 };

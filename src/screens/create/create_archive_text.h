@@ -40,14 +40,14 @@ inline const QString signInFirst = QStringLiteral("Please sign in with Google fi
 inline const QString sessionExpired =
     QStringLiteral("Your Google session expired — please sign out and back in (☰ menu).");
 inline const QString driveNotConnected =
-    QStringLiteral("Google Drive didn't connect, so the archive wasn't made. Tap Create to try again.");
+    QStringLiteral("Google Drive didn't connect, so the archive wasn't made. Click Create to try again.");
 inline const QString foldersFailed =
-    QStringLiteral("We couldn't make the archive's folders in your Google Drive. Tap Create to try again.");
+    QStringLiteral("We couldn't make the archive's folders in your Google Drive. Click Create to try again.");
 
 // Held back for owners not on the allow-list of archive creators.
 inline const QString gateNotice = QStringLiteral("Archive creation is invite-only during the beta.");
 inline const QString requestAccess = QStringLiteral("Request Access");
-inline const QString requestAccessNote = QStringLiteral("One tap — the Loomvale team approves founding owners.");
+inline const QString requestAccessNote = QStringLiteral("One click — the Loomvale team approves founding owners.");
 inline const QString requestSent =
     QStringLiteral("Request sent! You'll be able to create archives once it's approved — usually fast.");
 

@@ -39,7 +39,7 @@ QString failureText(GpxCourseFile::Failure failure);
 
 inline const QString chooseFileButton = QStringLiteral("Choose the file…");
 inline const QString fileHint =
-    QStringLiteral("Opens your Files — pick the .gpx the race sent you, or one exported from Garmin or Strava.");
+    QStringLiteral("Opens a file chooser — pick the .gpx the race sent you, or one exported from Garmin or Strava.");
 inline const QString readingText = QStringLiteral("Reading the course…");
 inline const QString fileDialogTitle = QStringLiteral("Choose a Course File");
 inline const QStringList fileFilters{QStringLiteral("Course files (*.gpx *.xml)"), QStringLiteral("All files (*)")};

@@ -15,15 +15,15 @@ QString body(bool isPlan, const QStringList &titles)
     if (isPlan)
         return QStringLiteral("You set up ") + races + QStringLiteral(" on your computer. Your picks came with you.");
     return QStringLiteral("You searched ") + races
-        + QStringLiteral(" on your computer. Photos on your phone may not be on your computer. Your races are "
-                         "already set up.");
+        + QStringLiteral(" on the web. Photos kept on this computer may not have been part of that search. Your "
+                         "races are already set up.");
 }
 
 QString scanLabel(bool isPlan, int codeCount)
 {
     if (isPlan)
         return codeCount < 2 ? QStringLiteral("Scan now") : QStringLiteral("Scan all %1 now").arg(codeCount);
-    return codeCount < 2 ? QStringLiteral("Scan this phone") : QStringLiteral("Scan this phone for all %1").arg(codeCount);
+    return codeCount < 2 ? QStringLiteral("Scan this computer") : QStringLiteral("Scan this computer for all %1").arg(codeCount);
 }
 
 } // namespace ScanPhoneTooText

@@ -19,7 +19,7 @@ inline const QString noMatches = QStringLiteral("No friends match your search.")
 inline const QString emptyHeadline = QStringLiteral("No friends on Loomvale yet");
 inline const QString emptyCaption = QStringLiteral("Invite friends so you can tag them at events.");
 inline const QString inviteCaption = QStringLiteral("Friends not on Loomvale?");
-inline const QString inviteButton = QStringLiteral("Invite a Friend via Text");
+inline const QString inviteButton = QStringLiteral("Invite a Friend");
 inline const QString tagged = QStringLiteral("Tagged");
 
 // The search field's text as it is matched: spaces and tabs trimmed, lower

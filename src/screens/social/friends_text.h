@@ -29,7 +29,7 @@ inline const QString accept = QStringLiteral("Accept");
 inline const QString decline = QStringLiteral("Decline");
 inline const QString removeFriend = QStringLiteral("Remove Friend");
 inline const QString inviteCaption = QStringLiteral("Friends not on Loomvale yet?");
-inline const QString inviteButton = QStringLiteral("Invite via Text");
+inline const QString inviteButton = QStringLiteral("Invite a Friend");
 inline const QString accepted = QStringLiteral("Accepted!");
 inline const QString blockFailed = QStringLiteral("That didn't go through. Try again.");
 

@@ -22,7 +22,7 @@ class UsernameService;
 // model/view list of its own. Every person row has a real context menu
 // (right click or the menu key) with "Report" and "Block"; friend rows add
 // "Remove Friend", received requests "Accept" and "Decline", blocked rows
-// "Unblock". "Invite via Text" shows the invitation for someone without the
+// "Unblock". "Invite a Friend" shows the invitation for someone without the
 // program, to send by e-mail or copy. Esc and "Done" close it.
 class FriendsView : public QWidget {
     Q_OBJECT

@@ -18,7 +18,7 @@ inline const QString cancel = QStringLiteral("Cancel");
 inline const QString done = QStringLiteral("Done");
 inline const QString pickTitle = QStringLiteral("Import Your Touring History");
 inline const QString pickHint =
-    QStringLiteral("Every show becomes a scannable event \u2014 fans' camera rolls get checked against your entire "
+    QStringLiteral("Every show becomes a scannable event \u2014 fans' photos get checked against your entire "
                    "history, back to 2010.");
 inline const QString csvLine = QStringLiteral("Spreadsheet (.csv) \u2014 columns: Date, Venue, City");
 inline const QString icsLine = QStringLiteral("Calendar file (.ics) \u2014 Google Calendar: Settings \u2192 Export");

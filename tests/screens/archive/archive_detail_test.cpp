@@ -534,11 +534,11 @@ TEST_F(ArchiveDetailTest, AContributorsReportGoesThroughTheReportSheet)
 TEST(ArchiveDetailTextTest, WordsOfTheScreen)
 {
     EXPECT_EQ(ArchiveDetailText::scanCaption(0),
-              u"Checks your camera roll against this archive's 0 events and uploads matches here.");
+              u"Searches this computer for photos of this archive's 0 events and uploads matches here.");
     EXPECT_EQ(ArchiveDetailText::scanCaption(1),
-              u"Checks your camera roll against this archive's 1 event and uploads matches here.");
+              u"Searches this computer for photos of this archive's 1 event and uploads matches here.");
     EXPECT_EQ(ArchiveDetailText::scanCaption(12),
-              u"Checks your camera roll against this archive's 12 events and uploads matches here.");
+              u"Searches this computer for photos of this archive's 12 events and uploads matches here.");
     EXPECT_EQ(ArchiveDetailText::deleteMessage(QStringLiteral("Gala")),
               u"Delete \u201CGala\u201D? Contributors can no longer join it or upload to it. Photos already "
               u"delivered stay in your Google Drive and Google Photos.");

@@ -12,6 +12,7 @@
 #include "screens/beta/beta_admin_text.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/beta/beta_paused_view.h"
+#include "screens/beta/beta_row_list.h"
 #include "screens/beta/lv_pause_gate.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -319,6 +322,7 @@ TEST_F(BetaScreensTest, AReloadNeverWritesTheSwitch)
     BetaAdminView view(services);
     settle([&] { return loaded(view.controller()); });
     view.findChild<QAbstractButton *>(QStringLiteral("killSwitch"))->click();
+    view.findChild<QPushButton *>(QStringLiteral("pauseConfirm"))->click();
     settle([&] { return at(QStringLiteral("beta_config/appEnabled")) == QJsonValue(false); });
     EXPECT_EQ(at(QStringLiteral("beta_config/appEnabled")), QJsonValue(false));
     EXPECT_EQ(view.findChild<QAbstractButton *>(QStringLiteral("killSwitch"))->text(),
@@ -343,6 +347,10 @@ TEST_F(BetaScreensTest, TheScreensButtonsAnswerTheirRows)
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("betaAdminNote"))->text(),
               BetaAdminText::approvedNote(QStringLiteral("ann@example.com")));
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("ownerRequestsHeader"))->text(), QStringLiteral("Pending Requests (1)"));
+    QCoreApplication::processEvents();
+    auto *ownerCard = view.findChild<QWidget *>(QStringLiteral("ownerRequestsCard"));
+    EXPECT_EQ(ownerCard->height(), ownerCard->layout()->totalHeightForWidth(ownerCard->width()))
+        << "the card shrinks to its rows, leaving no empty bands";
 
     QListView *seatsList = view.seatRequestList();
     const QModelIndex seat = seatsList->model()->index(0, 0);
@@ -367,6 +375,130 @@ TEST_F(BetaScreensTest, TheScreensButtonsAnswerTheirRows)
     settle([&] { return entry->text().isEmpty(); });
     EXPECT_EQ(at(QStringLiteral("beta_config/allowed_owners/cy_example_com")), QJsonValue(QStringLiteral("cy@example.com")));
     EXPECT_EQ(view.controller().note().text, QStringLiteral("✅  cy@example.com can now create archives"));
+}
+
+TEST_F(BetaScreensTest, TheKeyboardReachesAndPressesEveryRowButton)
+{
+    BetaAdminView view(services);
+    view.resize(900, 1400);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    settle([&] { return loaded(view.controller()); });
+
+    // Tab comes into a row at its first button; the arrows move between the
+    // buttons and the rows; Return and Space press the focused one.
+    BetaRowList *owners = view.ownerRequestList();
+    view.findChild<QAbstractButton *>(QStringLiteral("killSwitch"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), owners);
+    const QModelIndex ann = owners->model()->index(0, 0);
+    EXPECT_EQ(owners->focusedButton(ann), OwnerRequestDelegate::approveButton);
+    QTest::keyClick(owners, Qt::Key_Right);
+    EXPECT_EQ(owners->focusedButton(ann), OwnerRequestDelegate::dismissButton);
+    QTest::keyClick(owners, Qt::Key_Left);
+    QTest::keyClick(owners, Qt::Key_Down);
+    EXPECT_EQ(owners->focusedButton(ann), -1) << "only the current row shows the focus";
+    const QModelIndex bob = owners->model()->index(1, 0);
+    EXPECT_EQ(owners->focusedButton(bob), OwnerRequestDelegate::approveButton);
+    QTest::keyClick(owners, Qt::Key_Tab);
+    EXPECT_EQ(owners->focusedButton(bob), OwnerRequestDelegate::dismissButton);
+    QTest::keyClick(owners, Qt::Key_Return);
+    settle([&] { return !at(QStringLiteral("beta_config/owner_requests/bob_example_com")).isObject(); });
+    EXPECT_TRUE(at(QStringLiteral("beta_config/owner_requests/bob_example_com")).isNull());
+    EXPECT_TRUE(at(QStringLiteral("beta_config/allowed_owners/bob_example_com")).isNull()) << "dismissed, not approved";
+    settle([&] { return owners->model()->rowCount() == 1; });
+
+    // Past a row's last button, Tab leaves the list for the seat requests.
+    ASSERT_EQ(QApplication::focusWidget(), owners);
+    QTest::keyClick(owners, Qt::Key_Right);
+    QTest::keyClick(owners, Qt::Key_Tab);
+    BetaRowList *seatsList = view.seatRequestList();
+    ASSERT_EQ(QApplication::focusWidget(), seatsList);
+    QTest::keyClick(seatsList, Qt::Key_Right);
+    QTest::keyClick(seatsList, Qt::Key_Space);
+    settle([&] { return at(QStringLiteral("archive_config/folder-open/contributorCap")) == QJsonValue(35); });
+    EXPECT_EQ(at(QStringLiteral("archive_config/folder-open/contributorCap")), QJsonValue(35)) << "\"+25\"";
+}
+
+TEST_F(BetaScreensTest, AButtonIsPressedOnlyByAPressAndAReleaseOnIt)
+{
+    BetaAdminView view(services);
+    view.resize(900, 1400);
+    view.show();
+    settle([&] { return loaded(view.controller()); });
+    BetaRowList *owners = view.ownerRequestList();
+    const QModelIndex ann = owners->model()->index(0, 0);
+    const QList<QRect> boxes =
+        static_cast<BetaRowDelegate *>(owners->itemDelegate())->buttons(owners->visualRect(ann), ann);
+    const QPoint approve = boxes.at(OwnerRequestDelegate::approveButton).center();
+    const QPoint dismiss = boxes.at(OwnerRequestDelegate::dismissButton).center();
+    QSignalSpy pressed(owners, &BetaRowList::buttonPressed);
+
+    QTest::mousePress(owners->viewport(), Qt::LeftButton, {}, approve);
+    QTest::mouseRelease(owners->viewport(), Qt::LeftButton, {}, dismiss);
+    QTest::mouseRelease(owners->viewport(), Qt::LeftButton, {}, approve);
+    QTest::mousePress(owners->viewport(), Qt::LeftButton, {}, approve - QPoint(40, 0));
+    QTest::mouseRelease(owners->viewport(), Qt::LeftButton, {}, approve);
+    EXPECT_EQ(pressed.size(), 0) << "a release that ends a press elsewhere presses nothing";
+
+    QTest::mousePress(owners->viewport(), Qt::LeftButton, {}, dismiss);
+    QTest::mouseRelease(owners->viewport(), Qt::LeftButton, {}, dismiss);
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed.at(0), (QVariantList{QStringLiteral("ann@example.com"), int(OwnerRequestDelegate::dismissButton)}));
+}
+
+TEST_F(BetaScreensTest, PausingAsksFirstAndCancelWritesNothing)
+{
+    BetaAdminView view(services);
+    view.show();
+    settle([&] { return loaded(view.controller()); });
+    auto *toggle = view.findChild<QAbstractButton *>(QStringLiteral("killSwitch"));
+    cloud->clearRequests();
+    const auto askToPause = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        toggle->click();
+        return view.findChild<QMessageBox *>(QStringLiteral("pauseQuestion"));
+    };
+
+    QMessageBox *question = askToPause();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), QStringLiteral("Pause Loomvale for everyone?"));
+    auto *cancel = question->findChild<QPushButton *>(QStringLiteral("pauseCancel"));
+    EXPECT_EQ(question->defaultButton(), cancel);
+    EXPECT_TRUE(toggle->isChecked()) << "the switch stays on while the question is open";
+    cancel->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(toggle->text(), BetaAdminText::switchLabel(true));
+    EXPECT_EQ(writes(), 0);
+
+    question = askToPause();
+    ASSERT_NE(question, nullptr);
+    question->findChild<QPushButton *>(QStringLiteral("pauseConfirm"))->click();
+    settle([&] { return at(QStringLiteral("beta_config/appEnabled")) == QJsonValue(false); });
+    EXPECT_EQ(at(QStringLiteral("beta_config/appEnabled")), QJsonValue(false));
+    EXPECT_FALSE(toggle->isChecked());
+
+    // Switching back on needs no question.
+    EXPECT_EQ(askToPause(), nullptr);
+    settle([&] { return at(QStringLiteral("beta_config/appEnabled")) == QJsonValue(true); });
+    EXPECT_EQ(at(QStringLiteral("beta_config/appEnabled")), QJsonValue(true));
+}
+
+TEST_F(BetaScreensTest, AChangeOfSessionDuringAnAdditionGivesAddBack)
+{
+    BetaAdminController controller(services);
+    runTask(controller.load());
+    controller.setNewEmail(QStringLiteral("cy@example.com"));
+    QCoro::Task<> adding = controller.addEmail();
+    ASSERT_TRUE(controller.isWorking());
+    EXPECT_FALSE(controller.canAdd());
+    signIn(QStringLiteral("ada"), kAdmin);
+    runTask(std::move(adding));
+    EXPECT_FALSE(controller.isWorking());
+    EXPECT_TRUE(controller.canAdd());
+    EXPECT_TRUE(controller.note().text.isEmpty()) << "nothing of the old session is shown";
 }
 
 TEST_F(BetaScreensTest, ThePausedScreenCoversTheContentForAllButAdministrators)

@@ -99,7 +99,7 @@ TEST(TagResponseRules, LinkedCodesBecomeRowsOfHeldOrNewArchives)
     EXPECT_TRUE(rows[2].isNew);
     EXPECT_EQ(rows[2].archive, std::nullopt);
     EXPECT_EQ(rows[2].name, QStringLiteral("Harbour Night Archive"));
-    EXPECT_EQ(rows[2].subtitle, QStringLiteral("Join and share \u2014 tap to add"));
+    EXPECT_EQ(rows[2].subtitle, QStringLiteral("Join and share \u2014 click to add"));
 
     EXPECT_TRUE(TagResponseText::destinationsFor({}, {owned}).isEmpty());
     EXPECT_EQ(TagResponseText::newArchiveName({}), QStringLiteral("Event Archive"));
