@@ -36,14 +36,13 @@
 
 namespace {
 
-const QString kAdaUid = QStringLiteral("100000000000000000007");
-const QString kAdaEmail = QStringLiteral("ada@loomvale.test");
-const QString kBeaUid = QStringLiteral("100000000000000000001"); // the stand-in's demo account
-const QString kBeaEmail = QStringLiteral("demo@loomvale.test");
-
-const QJsonObject adaAccount{{QStringLiteral("uid"), kAdaUid},
-                             {QStringLiteral("email"), kAdaEmail},
-                             {QStringLiteral("name"), QStringLiteral("Ada")}};
+struct RoadPerson {
+    QString uid;
+    QString email;
+};
+const RoadPerson kAda{QStringLiteral("100000000000000000007"), QStringLiteral("ada@loomvale.test")};
+// The stand-in's demo account.
+const RoadPerson kBea{QStringLiteral("100000000000000000001"), QStringLiteral("demo@loomvale.test")};
 
 // Two people with usernames who don't know each other yet.
 QJsonObject strangersDatabase()
@@ -66,7 +65,7 @@ struct AdaElsewhere {
         database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
             co_return (co_await session.validAccessToken()).value_or(QString());
         });
-        session.signIn(kAdaUid, kAdaEmail, cloud.mintToken(kAdaUid, kAdaEmail));
+        session.signIn(kAda.uid, kAda.email, cloud.mintToken(kAda.uid, kAda.email));
     }
 
     // The notice Bea gets when Ada saves an event with her tagged.
@@ -80,8 +79,8 @@ struct AdaElsewhere {
         show.latitude = 40.6602;
         show.longitude = -73.969;
         show.radiusKm = 1;
-        const TaggedFriend bea{kBeaUid, QStringLiteral("bea"), kBeaEmail};
-        return EventTagRules::tagNotice(bea, show, 1, QString(), {kAdaUid, QStringLiteral("ada")}, now);
+        const TaggedFriend tagged{kBea.uid, QStringLiteral("bea"), kBea.email};
+        return EventTagRules::tagNotice(tagged, show, 1, QString(), {kAda.uid, QStringLiteral("ada")}, now);
     }
 
     HttpClient http;
@@ -90,15 +89,6 @@ struct AdaElsewhere {
     LVBlockList blocks;
     NotificationLedger ledger;
 };
-
-template<typename T>
-T *shownView()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *view = top->findChild<T *>(); view && view->isVisible())
-            return view;
-    return nullptr;
-}
 
 // Clicks a button drawn on a list's row, where the row draws it.
 void clickRowControl(PersonListView &list, int row, PersonControl control)
@@ -139,7 +129,7 @@ protected:
         if (!WindowSteps::click(*window, QStringLiteral("menuRow_friends")))
             return nullptr;
         FriendsView *friends = nullptr;
-        return waitUntil([&] { return (friends = shownView<FriendsView>()) != nullptr; }) ? friends : nullptr;
+        return waitUntil([&] { return (friends = WindowSteps::shownView<FriendsView>()) != nullptr; }) ? friends : nullptr;
     }
 
     QString notificationsBadge() const
@@ -154,13 +144,14 @@ protected:
 TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda)
 {
     cloud->seed(strangersDatabase());
-    for (const QString &uid : {kAdaUid, kBeaUid})
+    for (const QString &uid : {kAda.uid, kBea.uid})
         defaults.defaults().setString(TermsGate::termsKey(uid), config.termsVersion);
     // The invitation prompt of a first sign-in would stand over the sidebar.
     defaults.defaults().setBoolean(HomeController::invitePromptSeenKey, true);
 
     // Ada searches for Bea and adds her. Bea is a stranger to her: no address shows.
-    signInAs(adaAccount);
+    signInAs({{QStringLiteral("uid"), kAda.uid}, {QStringLiteral("email"), kAda.email},
+              {QStringLiteral("name"), QStringLiteral("Ada")}});
     openWindow();
     ASSERT_TRUE(startSignedIn());
     FriendsView *friends = openFriends();
@@ -178,9 +169,9 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     ASSERT_NE(sent, nullptr);
     ASSERT_EQ(sent->model()->rowCount(), 1);
     EXPECT_EQ(sent->model()->index(0, 0).data().toString(), u"@bea");
-    EXPECT_FALSE(sent->model()->index(0, 0).data(PersonListModel::DetailRole).toString().contains(kBeaEmail));
+    EXPECT_FALSE(sent->model()->index(0, 0).data(PersonListModel::DetailRole).toString().contains(kBea.email));
     ASSERT_TRUE(WindowSteps::click(*friends, QStringLiteral("friendsDone")));
-    ASSERT_TRUE(waitUntil([&] { return shownView<FriendsView>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return WindowSteps::shownView<FriendsView>() == nullptr; }));
     ASSERT_TRUE(WindowSteps::click(*window, QStringLiteral("menuRow_signout")));
     ASSERT_TRUE(waitUntil([&] { return !root->auth().isSignedIn(); }));
 
@@ -198,35 +189,35 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     EXPECT_EQ(requests->model()->index(0, 0).data().toString(), u"@ada");
     EXPECT_EQ(WindowSteps::find<QLabel>(*friends, QStringLiteral("requestCount"))->text(), u"1");
     clickRowControl(*requests, 0, PersonControl::accept);
-    auto *friendList = WindowSteps::find<PersonListView>(*friends, QStringLiteral("friendsList"));
+    auto *friendList = friends->findChild<PersonListView *>(QStringLiteral("friendsList"));
     ASSERT_NE(friendList, nullptr);
     ASSERT_TRUE(waitUntil([&] { return friendList->isVisible() && friendList->model()->rowCount() == 1; }));
-    EXPECT_EQ(friendList->model()->index(0, 0).data(PersonListModel::UidRole).toString(), kAdaUid);
+    EXPECT_EQ(friendList->model()->index(0, 0).data(PersonListModel::UidRole).toString(), kAda.uid);
     ASSERT_TRUE(waitUntil([&] { return WindowSteps::find<QWidget>(*friends, QStringLiteral("incomingList")) == nullptr; }));
-    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/") + kAdaUid + QStringLiteral("/friends/") + kBeaUid)[u"username"]
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/") + kAda.uid + QStringLiteral("/friends/") + kBea.uid)[u"username"]
                   .toString(),
               u"bea");
     ASSERT_TRUE(WindowSteps::click(*friends, QStringLiteral("friendsDone")));
-    ASSERT_TRUE(waitUntil([&] { return shownView<FriendsView>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return WindowSteps::shownView<FriendsView>() == nullptr; }));
     quit();
 
     // Ada, on her own computer, saves an event with Bea tagged.
-    AdaElsewhere ada(*cloud, clock);
-    const NotificationEntry tag = ada.tagAtEvent(clock.now());
-    runTask(ada.ledger.send(tag));
-    ASSERT_EQ(cloud->databaseAt(QStringLiteral("notification_ledger/") + kBeaUid + u'/' + tag.id)[u"type"].toString(),
+    AdaElsewhere adaElsewhere(*cloud, clock);
+    const NotificationEntry tag = adaElsewhere.tagAtEvent(clock.now());
+    runTask(adaElsewhere.ledger.send(tag));
+    ASSERT_EQ(cloud->databaseAt(QStringLiteral("notification_ledger/") + kBea.uid + u'/' + tag.id)[u"type"].toString(),
               u"friend_tagged");
 
     // Bea opens the program again: the read at start brings the sidebar's
     // badge her unread notices, Ada's request and her tag, the inbox unopened.
-    const QJsonObject inbox = cloud->databaseAt(QStringLiteral("notification_ledger/") + kBeaUid).toObject();
+    const QJsonObject inbox = cloud->databaseAt(QStringLiteral("notification_ledger/") + kBea.uid).toObject();
     ASSERT_EQ(inbox.size(), 2);
     for (const QJsonValue &notice : inbox)
         EXPECT_EQ(notice[u"status"].toString(), u"unread");
     openWindow();
     runTask(root->start());
     ASSERT_TRUE(waitUntil([&] { return notificationsBadge() == u"2"; })) << notificationsBadge().toStdString();
-    EXPECT_EQ(shownView<NotificationsView>(), nullptr);
+    EXPECT_EQ(WindowSteps::shownView<NotificationsView>(), nullptr);
 
     // She blocks Ada from the "…" menu of Ada's row.
     friends = openFriends();
@@ -246,10 +237,10 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     BlockConfirmation *confirmation = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (confirmation = friends->findChild<BlockConfirmation *>()) != nullptr; }));
     ASSERT_TRUE(WindowSteps::click(*confirmation, QStringLiteral("blockButton")));
-    ASSERT_TRUE(waitUntil([&] { return root->blocks().blocked().contains(kAdaUid); }));
+    ASSERT_TRUE(waitUntil([&] { return root->blocks().blocked().contains(kAda.uid); }));
     ASSERT_TRUE(waitUntil([&] { return friendList->model()->rowCount() == 0; }));
     auto *blocked = WindowSteps::find<PersonListView>(*friends, QStringLiteral("blockedList"));
     ASSERT_NE(blocked, nullptr);
     EXPECT_EQ(blocked->model()->index(0, 0).data().toString(), u"@ada");
-    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/") + kBeaUid + QStringLiteral("/friends/") + kAdaUid).isNull());
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/") + kBea.uid + QStringLiteral("/friends/") + kAda.uid).isNull());
 }
