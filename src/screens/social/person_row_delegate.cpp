@@ -98,8 +98,13 @@ void PersonRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const PersonControl control = m_controls.at(i);
         paintControl(*painter, control, boxes.at(i), view && view->pressedControl(index) == control);
         if (view && view->focusedControl(index) == control) {
+            // The kit's keyboard ring, around the button's own shape.
+            const QRectF around = QRectF(boxes.at(i)).adjusted(-2, -2, 2, 2);
             QPainterPath ring;
-            ring.addRoundedRect(QRectF(boxes.at(i)).adjusted(-2, -2, 2, 2), 10, 10);
+            if (control == PersonControl::decline)
+                ring.addEllipse(around);
+            else
+                ring.addRoundedRect(around, 10, 10);
             painter->strokePath(ring, QPen(BrandColor::brandGold(), 2));
         }
     }
