@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -110,16 +111,19 @@ protected:
         window->show();
     }
 
-    // Quits: the window and every service go, the stored session stays.
+    // Quits once what was sent has been answered: the window and every
+    // service go, the stored session stays.
     void quit()
     {
+        ASSERT_TRUE(waitUntil([&] { return root->requestsUnderWay() == 0; }));
         window.reset();
         root.reset();
     }
 
     void TearDown() override
     {
-        window.reset();
+        if (root)
+            quit();
         RootFixture::TearDown();
     }
 
@@ -197,6 +201,12 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/") + kAda.uid + QStringLiteral("/friends/") + kBea.uid)[u"username"]
                   .toString(),
               u"bea");
+    // Ada hears of it in her inbox.
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonObject adasInbox = cloud->databaseAt(QStringLiteral("notification_ledger/") + kAda.uid).toObject();
+        return std::any_of(adasInbox.begin(), adasInbox.end(),
+                           [](const QJsonValue &notice) { return notice[u"type"].toString() == u"friend_accepted"; });
+    }));
     ASSERT_TRUE(WindowSteps::click(*friends, QStringLiteral("friendsDone")));
     ASSERT_TRUE(waitUntil([&] { return WindowSteps::shownView<FriendsView>() == nullptr; }));
     quit();
@@ -238,7 +248,12 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     ASSERT_TRUE(waitUntil([&] { return (confirmation = friends->findChild<BlockConfirmation *>()) != nullptr; }));
     ASSERT_TRUE(WindowSteps::click(*confirmation, QStringLiteral("blockButton")));
     ASSERT_TRUE(waitUntil([&] { return root->blocks().blocked().contains(kAda.uid); }));
-    ASSERT_TRUE(waitUntil([&] { return friendList->model()->rowCount() == 0; }));
+    // The line comes once the lists were read again after the block.
+    ASSERT_TRUE(waitUntil([&] {
+        auto *line = WindowSteps::find<QLabel>(*friends, QStringLiteral("friendsMessage"));
+        return line && line->text() == u"Blocked @ada";
+    }));
+    EXPECT_EQ(friendList->model()->rowCount(), 0);
     auto *blocked = WindowSteps::find<PersonListView>(*friends, QStringLiteral("blockedList"));
     ASSERT_NE(blocked, nullptr);
     EXPECT_EQ(blocked->model()->index(0, 0).data().toString(), u"@ada");

@@ -36,6 +36,8 @@ PersonRowDelegate::PersonRowDelegate(QString symbol, QColor symbolColor, QList<P
     , m_detailFont(BrandFonts::archivo(10))
     , m_buttonFont(BrandFonts::archivo(BrandFonts::caption().pixelSize(), QFont::Bold))
 {
+    for (PersonControl control : m_controls)
+        m_controlWidths.append(controlWidth(control));
 }
 
 int PersonRowDelegate::controlWidth(PersonControl control) const
@@ -57,13 +59,13 @@ QList<QRect> PersonRowDelegate::controlBoxes(const QRect &row) const
 {
     const QRect inner = row.adjusted(kPersonInset, kPersonInset, -kPersonInset, -kPersonInset - kPersonRowGap);
     int total = 0;
-    for (PersonControl control : m_controls)
-        total += controlWidth(control) + kControlGap;
+    for (int width : m_controlWidths)
+        total += width + kControlGap;
     int left = inner.right() + 1 - (total - kControlGap);
     QList<QRect> boxes;
-    for (PersonControl control : m_controls) {
-        const int width = controlWidth(control);
-        const int height = control == PersonControl::decline ? kDeclineSide : kControlHeight;
+    for (qsizetype slot = 0; slot < m_controls.size(); ++slot) {
+        const int width = m_controlWidths.at(slot);
+        const int height = m_controls.at(slot) == PersonControl::decline ? kDeclineSide : kControlHeight;
         boxes.append(QRect(left, inner.center().y() - height / 2 + 1, width, height));
         left += width + kControlGap;
     }

@@ -36,6 +36,7 @@ private:
     QString m_symbol;
     QColor m_symbolColor;
     QList<PersonControl> m_controls;
+    QList<int> m_controlWidths; // in the order of the controls
     // Made once: thousands of rows are measured and scrolled past.
     QFont m_nameFont;
     QFont m_detailFont;
