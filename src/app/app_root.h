@@ -101,6 +101,9 @@ public:
     SafetyCalls &safety() { return m_safety; }
     PhoneSetup &phoneSetup() { return m_phoneSetup; }
     LVBlockList &blocks() { return m_blocks; }
+    // Requests no one awaits (a notice, its counters, telemetry) may still be
+    // under way after the flow that sent them ended.
+    int requestsUnderWay() const { return m_http.requestsUnderWay(); }
     TermsGate &termsGate() { return m_terms; }
     Telemetry &telemetry() { return m_telemetry; }
     BetaGate &betaGate() { return m_betaGate; }

@@ -102,15 +102,6 @@ struct Sender {
     NotificationLedger ledger;
 };
 
-template<typename T>
-T *shownView()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *view = top->findChild<T *>(); view && view->isVisible())
-            return view;
-    return nullptr;
-}
-
 } // namespace
 
 class TagAndBlockRoad : public RootFixture {
@@ -150,7 +141,7 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     NotificationsView *inbox = nullptr;
     QListView *notices = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        inbox = shownView<NotificationsView>();
+        inbox = WindowSteps::shownView<NotificationsView>();
         notices = inbox ? inbox->findChild<QListView *>(QStringLiteral("noticeList")) : nullptr;
         return notices && notices->isVisible() && notices->model()->rowCount() == 1;
     }));
@@ -158,7 +149,7 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     EXPECT_EQ(row.data(NotificationListModel::IdRole).toString(), tagId);
     QTest::mouseClick(notices->viewport(), Qt::LeftButton, {}, notices->visualRect(row).center());
     TagResponseView *response = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (response = shownView<TagResponseView>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (response = WindowSteps::shownView<TagResponseView>()) != nullptr; }));
 
     // Her archive is offered under its record's name; the scan finds the two photos of that day.
     const QString archiveRow = QStringLiteral("tagDestination_TAVR-GIGS-4242");
@@ -169,12 +160,12 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     // "Create My Own Archive" opens the create form over the response, prefilled with the show.
     ASSERT_TRUE(WindowSteps::click(*response, QStringLiteral("tagCreateOwn")));
     CreateArchiveView *create = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (create = shownView<CreateArchiveView>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (create = WindowSteps::shownView<CreateArchiveView>()) != nullptr; }));
     EXPECT_EQ(create->window()->parentWidget()->window(), response->window());
     EXPECT_EQ(create->controller().state().archiveName, u"My Park Show @ Prospect Park Archive");
     EXPECT_NE(WindowSteps::find<QWidget>(*create, QStringLiteral("createPrefillEvent")), nullptr);
     qobject_cast<QDialog *>(create->window())->reject();
-    ASSERT_TRUE(waitUntil([&] { return shownView<CreateArchiveView>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return WindowSteps::shownView<CreateArchiveView>() == nullptr; }));
 
     ASSERT_TRUE(WindowSteps::click(*response, archiveRow));
     ASSERT_TRUE(WindowSteps::click(*response, QStringLiteral("tagScan")));
@@ -201,16 +192,16 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     EXPECT_EQ(inAdasFolder.size(), 2) << inAdasFolder.join(u',').toStdString();
     ASSERT_TRUE(waitUntil([&] { return storedNotice(tagId)[u"status"].toString() == u"actioned"; }));
     ASSERT_TRUE(WindowSteps::click(*response, QStringLiteral("tagDoneButton")));
-    ASSERT_TRUE(waitUntil([&] { return shownView<TagResponseView>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return WindowSteps::shownView<TagResponseView>() == nullptr; }));
     ASSERT_TRUE(WindowSteps::click(*inbox, QStringLiteral("notificationsDone")));
-    ASSERT_TRUE(waitUntil([&] { return shownView<NotificationsView>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return WindowSteps::shownView<NotificationsView>() == nullptr; }));
 
     // The user blocks Ada from her row's context menu, opened by a right click.
     r.home().handleCommand(QStringLiteral("friends"));
     FriendsView *friends = nullptr;
     QListView *friendList = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        friends = shownView<FriendsView>();
+        friends = WindowSteps::shownView<FriendsView>();
         friendList = friends ? friends->findChild<QListView *>(QStringLiteral("friendsList")) : nullptr;
         return friendList && friendList->isVisible() && friendList->model()->rowCount() == 1;
     }));

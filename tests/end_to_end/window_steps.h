@@ -3,6 +3,7 @@
 #include "support/media_fixtures.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QWidget>
 
@@ -18,6 +19,17 @@ T *find(QWidget &window, const QString &name)
     for (T *widget : all)
         if (widget->isVisible())
             return widget;
+    return nullptr;
+}
+
+// The shown view of that type in any window (a sheet is a window of its
+// own); null when none shows.
+template<typename T>
+T *shownView()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *view = top->findChild<T *>(); view && view->isVisible())
+            return view;
     return nullptr;
 }
 

@@ -207,8 +207,8 @@ const GalleryPage usernameFailed("social/username-failed", socialSheetSize,
 
 namespace {
 // The friends screen over cached lists (the refresh goes nowhere): two
-// requests received, one sent, the sample friends and two blocked people;
-// or nothing at all.
+// requests received, one sent, the sample friends and two blocked people,
+// each row with its buttons; or nothing at all.
 struct FriendsFixture : SocialFixture {
     explicit FriendsFixture(bool filled)
         : SocialFixture(Names::taken)
@@ -256,7 +256,7 @@ QWidget *friendsPage(bool filled)
         view->findChild<QLineEdit *>(QStringLiteral("friendSearch"))->setText(QStringLiteral("someone"));
         QCoro::connect(view->controller().performSearch(QStringLiteral("someone")), view, [] {});
         settleSocial([&] { return view->controller().searchState() == FriendsController::SearchState::found; });
-        view->controller().showMessage(FriendsText::requestSent(QStringLiteral("someone")));
+        view->controller().showMessage(FriendsText::accepted);
     }
     return view;
 }

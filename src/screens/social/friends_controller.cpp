@@ -49,8 +49,14 @@ QCoro::Task<> FriendsController::addResult()
     const FriendSearchResult person = *m_result;
     QPointer<FriendsController> self(this);
     const bool sent = co_await m_friends.sendRequest(person.uid, person.username, person.email.value_or(QString()));
-    if (self && sent)
-        showMessage(FriendsText::requestSent(person.username));
+    if (!self || !sent)
+        co_return;
+    // The result now shows the request waiting, so it isn't sent twice.
+    if (m_result && m_result->uid == person.uid) {
+        m_result->relationship = FriendSearchResult::Relationship::pendingOutgoing;
+        Q_EMIT searchChanged();
+    }
+    showMessage(FriendsText::requestSent(person.username));
 }
 
 QCoro::Task<> FriendsController::acceptResult()

@@ -42,7 +42,8 @@ public:
     // Looks the username up as typed (the service trims and lower-cases it).
     // An empty text starts nothing; the search that ends last decides.
     QCoro::Task<> performSearch(QString typed);
-    // "Add" and "Accept" on the search result.
+    // "Add" and "Accept" on the search result; once the request is stored the
+    // result shows it waiting.
     QCoro::Task<> addResult();
     QCoro::Task<> acceptResult();
     // "Accept" and "Decline" on a received request; "Remove Friend".

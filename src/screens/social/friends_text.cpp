@@ -39,6 +39,19 @@ QString requestName(const QString &username, const QString &email)
     return username.isEmpty() ? email : u'@' + username;
 }
 
+QString sentRequestName(const QString &username)
+{
+    return username.isEmpty() ? someone : u'@' + username;
+}
+
+std::optional<QString> shownResultEmail(const FriendSearchResult &result)
+{
+    using Relationship = FriendSearchResult::Relationship;
+    const bool known = result.relationship == Relationship::isFriend
+        || result.relationship == Relationship::pendingIncoming;
+    return known ? result.email : std::nullopt;
+}
+
 QString blockedName(const QString &username)
 {
     return username.isEmpty() ? someone : u'@' + username;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/friend_records.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -40,9 +42,16 @@ QString reportItem(const QString &username);    // "Report @name"
 QString blockItem(const QString &username);     // "Block @name"
 QString moreFor(const QString &username);       // the person menu's accessible name
 
-// A request's name line: "@" and the username, or the e-mail alone when
-// the username is empty.
+// A received request's name line: "@" and the username, or the e-mail alone
+// when the username is empty.
 QString requestName(const QString &username, const QString &email);
+// A sent request's name line: "@" and the username, or "Someone". The person
+// hasn't answered yet, so their e-mail is not shown.
+QString sentRequestName(const QString &username);
+// The e-mail a search result shows: only a friend's or that of someone who
+// asked to be friends. A stranger's address is kept for the request record
+// but never shown.
+std::optional<QString> shownResultEmail(const FriendSearchResult &result);
 // A blocked person's line: "@" and the username, or "Someone".
 QString blockedName(const QString &username);
 

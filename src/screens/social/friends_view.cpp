@@ -9,15 +9,17 @@
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/others_text.h"
+#include "kit/symbols.h"
 #include "kit/text_share_sheet.h"
 #include "screens/safety/block_confirmation.h"
 #include "screens/safety/block_confirmation_controller.h"
 #include "screens/safety/lv_report_sheet.h"
+#include "screens/social/count_badge.h"
 #include "screens/social/field_card.h"
 #include "screens/social/friends_controller.h"
 #include "screens/social/friends_text.h"
 #include "screens/social/person_list_model.h"
-#include "screens/social/person_row_delegate.h"
+#include "screens/social/person_list_view.h"
 #include "screens/social/social_sheet_parts.h"
 
 #include <QCoroTask>
@@ -27,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -91,24 +92,31 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     connect(close, &QAction::triggered, this, &FriendsView::closeRequested);
     addAction(close);
 
+    using enum PersonControl;
     m_incomingList = newList(m_incoming, QStringLiteral("incomingList"), QStringLiteral("person.circle.fill"),
-                             BrandColor::brandBlue());
+                             BrandColor::brandBlue(), {accept, more, decline});
     m_outgoingList = newList(m_outgoing, QStringLiteral("outgoingList"), QStringLiteral("person.circle.fill"),
-                             friendsMuted(0.5));
+                             friendsMuted(0.5), {});
     m_friendsList = newList(m_friendsModel, QStringLiteral("friendsList"), QStringLiteral("person.circle.fill"),
-                            BrandColor::systemGreen());
+                            BrandColor::systemGreen(), {more});
     m_blockedList = newList(m_blocked, QStringLiteral("blockedList"),
-                            QStringLiteral("person.crop.circle.badge.xmark"), BrandColor::muted());
+                            QStringLiteral("person.crop.circle.badge.xmark"), BrandColor::muted(), {unblock});
     m_noFriends = plainLabel(FriendsText::noFriends + u'\n' + FriendsText::noFriendsHint, BrandFonts::subheadline(),
                              friendsMuted(0.5), QStringLiteral("noFriends"));
     m_noFriends->setAlignment(Qt::AlignCenter);
     m_message = plainLabel(QString(), BrandFonts::caption(), BrandColor::systemGreen(), QStringLiteral("friendsMessage"));
 
-    m_incomingCard = buildListCard(FriendsText::friendRequests, m_incomingList);
-    m_outgoingCard = buildListCard(FriendsText::pending, m_outgoingList);
-    m_blockedCard = buildListCard(FriendsText::blocked, m_blockedList);
-    QWidget *friendsCard = buildListCard(FriendsText::myFriends, m_friendsList, m_noFriends);
-    m_friendsTitle = friendsCard->findChild<QLabel *>(QStringLiteral("cardTitle"));
+    m_requestCount = new CountBadge(BrandColor::systemRed(), BrandColor::ink());
+    m_requestCount->setObjectName(QStringLiteral("requestCount"));
+    m_friendCount = new CountBadge(BrandColor::withOpacity(BrandColor::systemGreen(), 0.3), BrandColor::systemGreen());
+    m_friendCount->setObjectName(QStringLiteral("friendCount"));
+
+    m_incomingCard = buildListCard(QStringLiteral("person.badge.plus"), FriendsText::friendRequests, m_incomingList,
+                                   m_requestCount);
+    m_outgoingCard = buildListCard(QString(), FriendsText::pending, m_outgoingList);
+    m_blockedCard = buildListCard(QStringLiteral("hand.raised"), FriendsText::blocked, m_blockedList);
+    QWidget *friendsCard = buildListCard(QStringLiteral("person.2.fill"), FriendsText::myFriends, m_friendsList,
+                                         m_friendCount, m_noFriends);
 
     auto *left = new QVBoxLayout;
     left->setSpacing(kFriendsColumnGap);
@@ -133,6 +141,13 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     page->setSpacing(16);
     page->addLayout(SocialSheetParts::topBar(nullptr, FriendsText::title, done));
     page->addLayout(columns, 1);
+    // Once everything is on the page, Tab follows it: the search, the left
+    // column's lists, the friends, the invitation, then "Done".
+    const QList<QWidget *> tabOrder{m_search,       m_searchButton, m_add,         m_acceptResult, m_resultMore,
+                                    m_incomingList, m_outgoingList, m_blockedList, m_friendsList,  m_invite,
+                                    done};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     FriendsService &friends = m_controller->friends();
     connect(&friends, &FriendsService::friendsChanged, this, &FriendsView::showLists);
@@ -196,7 +211,8 @@ QWidget *FriendsView::buildSearchCard()
     lines->addWidget(m_resultName);
     lines->addWidget(m_resultDetail);
     row->addLayout(lines, 1);
-    m_resultState = plainLabel(QString(), BrandFonts::caption(), BrandColor::systemGreen(), QStringLiteral("resultState"));
+    m_resultState = symbolText(QString(), QString(), BrandFonts::caption(), BrandColor::systemGreen());
+    m_resultState->setObjectName(QStringLiteral("resultState"));
     m_add = smallButton(FriendsText::add, BrandColor::systemYellow(), QStringLiteral("addButton"));
     m_acceptResult = smallButton(FriendsText::accept, BrandColor::systemGreen(), QStringLiteral("acceptResultButton"));
     m_resultMore = smallButton(QStringLiteral("…"), Qt::transparent, QStringLiteral("resultMore"));
@@ -227,15 +243,15 @@ QWidget *FriendsView::buildInvitation()
                                  QStringLiteral("inviteCaption"));
     caption->setAlignment(Qt::AlignHCenter);
     column->addWidget(caption);
-    auto *invite = new FillButton(FriendsText::inviteButton);
-    invite->setObjectName(QStringLiteral("friendsInvite"));
-    invite->setFont(BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::DemiBold));
-    invite->setColors(BrandColor::withOpacity(BrandColor::ink(), 0.15), BrandColor::ink());
-    invite->setCornerRadius(12);
-    invite->setLeadingSymbol(QStringLiteral("message.fill"));
-    invite->setMinimumHeight(40);
-    column->addWidget(invite);
-    connect(invite, &QPushButton::clicked, this, &FriendsView::openInvitation);
+    m_invite = new FillButton(FriendsText::inviteButton);
+    m_invite->setObjectName(QStringLiteral("friendsInvite"));
+    m_invite->setFont(BrandFonts::archivo(BrandFonts::subheadline().pixelSize(), QFont::DemiBold));
+    m_invite->setColors(BrandColor::withOpacity(BrandColor::ink(), 0.15), BrandColor::ink());
+    m_invite->setCornerRadius(12);
+    m_invite->setLeadingSymbol(QStringLiteral("message.fill"));
+    m_invite->setMinimumHeight(40);
+    column->addWidget(m_invite);
+    connect(m_invite, &QPushButton::clicked, this, &FriendsView::openInvitation);
     return footer;
 }
 
@@ -248,36 +264,42 @@ void FriendsView::openInvitation()
     share->open();
 }
 
-QWidget *FriendsView::buildListCard(const QString &title, QListView *list, QLabel *empty)
+QWidget *FriendsView::buildListCard(const QString &symbol, const QString &title, PersonListView *list,
+                                   CountBadge *count, QLabel *empty)
 {
     auto *card = new FieldCard(16, 16);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *column = new QVBoxLayout;
     column->setSpacing(10);
     qobject_cast<QBoxLayout *>(card->layout())->addLayout(column);
-    column->addWidget(plainLabel(title, BrandFonts::headline(), BrandColor::ink(), QStringLiteral("cardTitle")));
+    auto *header = new QHBoxLayout;
+    SymbolLabel *heading = symbolText(symbol, title, BrandFonts::headline(), BrandColor::ink());
+    heading->setObjectName(QStringLiteral("cardTitle"));
+    header->addWidget(heading);
+    header->addStretch(1);
+    if (count)
+        header->addWidget(count);
+    column->addLayout(header);
     column->addWidget(list, 1);
     if (empty)
         column->addWidget(empty, 1);
     return card;
 }
 
-QListView *FriendsView::newList(PersonListModel *model, const QString &objectName, const QString &symbol,
-                                const QColor &symbolColor)
+PersonListView *FriendsView::newList(PersonListModel *model, const QString &objectName, const QString &symbol,
+                                     const QColor &symbolColor, QList<PersonControl> controls)
 {
-    auto *list = new QListView;
+    auto *list = new PersonListView(model, new PersonRowDelegate(symbol, symbolColor, std::move(controls)));
     list->setObjectName(objectName);
-    list->setModel(model);
-    list->setItemDelegate(new PersonRowDelegate(symbol, symbolColor, list));
-    list->setUniformItemSizes(true);
     list->setFrameShape(QFrame::NoFrame);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, BrandColor::card());
     list->setPalette(palette);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) { openMenuFor(list, at); });
+    connect(list, &PersonListView::controlPressed, this,
+            [this, list](const QModelIndex &index, PersonControl control) { pressControl(list, index, control); });
     return list;
 }
 
@@ -305,45 +327,68 @@ void FriendsView::openResultMenu(const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
-void FriendsView::openMenuFor(QListView *list, const QPoint &at)
+void FriendsView::pressControl(PersonListView *list, const QModelIndex &index, PersonControl control)
 {
-    QModelIndex index = list->indexAt(at);
-    if (!index.isValid())
-        index = list->currentIndex();
-    if (!index.isValid())
-        return;
     const QString uid = index.data(PersonListModel::UidRole).toString();
-    const QString username = index.data(PersonListModel::UsernameRole).toString();
-    QMenu *menu = nullptr;
+    switch (control) {
+    case PersonControl::accept:
+        startFlow(this, m_controller->acceptRequest(uid));
+        break;
+    case PersonControl::decline:
+        startFlow(this, m_controller->declineRequest(uid));
+        break;
+    case PersonControl::unblock:
+        startFlow(this, m_controller->unblock(uid));
+        break;
+    case PersonControl::more: {
+        QMenu *menu = rowMenu(list, uid, index.data(PersonListModel::UsernameRole).toString(), false);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(list->viewport()->mapToGlobal(list->controlRect(index, control).bottomLeft()));
+        break;
+    }
+    }
+}
+
+QMenu *FriendsView::rowMenu(const PersonListView *list, const QString &uid, const QString &username, bool allActions)
+{
     if (list == m_blockedList) {
-        menu = new QMenu(this);
+        auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("blockedMenu"));
         QAction *unblock = menu->addAction(FriendsText::unblock);
         unblock->setObjectName(QStringLiteral("unblockPerson"));
         connect(unblock, &QAction::triggered, this, [this, uid] { startFlow(this, m_controller->unblock(uid)); });
-    } else {
-        menu = personMenu(uid, username, this);
-        if (list == m_incomingList) {
-            QAction *first = menu->actions().constFirst();
-            QAction *accept = new QAction(FriendsText::accept, menu);
-            accept->setObjectName(QStringLiteral("acceptRequest"));
-            QAction *decline = new QAction(FriendsText::decline, menu);
-            decline->setObjectName(QStringLiteral("declineRequest"));
-            menu->insertActions(first, {accept, decline});
-            menu->insertSeparator(first);
-            connect(accept, &QAction::triggered, this, [this, uid] { startFlow(this, m_controller->acceptRequest(uid)); });
-            connect(decline, &QAction::triggered, this, [this, uid] { startFlow(this, m_controller->declineRequest(uid)); });
-        } else if (list == m_friendsList) {
-            QAction *first = menu->actions().constFirst();
-            QAction *remove = new QAction(FriendsText::removeFriend, menu);
-            remove->setObjectName(QStringLiteral("removeFriend"));
-            menu->insertAction(first, remove);
-            connect(remove, &QAction::triggered, this, [this, uid] { startFlow(this, m_controller->removeFriend(uid)); });
-        }
+        return menu;
     }
+    QMenu *menu = personMenu(uid, username, this);
+    QAction *first = menu->actions().constFirst();
+    if (list == m_incomingList && allActions) {
+        QAction *accept = new QAction(FriendsText::accept, menu);
+        accept->setObjectName(QStringLiteral("acceptRequest"));
+        QAction *decline = new QAction(FriendsText::decline, menu);
+        decline->setObjectName(QStringLiteral("declineRequest"));
+        menu->insertActions(first, {accept, decline});
+        menu->insertSeparator(first);
+        connect(accept, &QAction::triggered, this, [this, uid] { startFlow(this, m_controller->acceptRequest(uid)); });
+        connect(decline, &QAction::triggered, this, [this, uid] { startFlow(this, m_controller->declineRequest(uid)); });
+    } else if (list == m_friendsList) {
+        QAction *remove = new QAction(FriendsText::removeFriend, menu);
+        remove->setObjectName(QStringLiteral("removeFriend"));
+        menu->insertAction(first, remove);
+        connect(remove, &QAction::triggered, this, [this, uid] { startFlow(this, m_controller->removeFriend(uid)); });
+    }
+    return menu;
+}
+
+void FriendsView::openMenuFor(PersonListView *list, const QPoint &at)
+{
+    const QModelIndex under = list->indexAt(at);
+    const QModelIndex index = under.isValid() ? under : list->currentIndex();
+    if (!index.isValid())
+        return;
+    QMenu *menu = rowMenu(list, index.data(PersonListModel::UidRole).toString(),
+                          index.data(PersonListModel::UsernameRole).toString(), true);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect row = list->visualRect(index);
-    menu->popup(list->viewport()->mapToGlobal(list->indexAt(at).isValid() ? at : row.center()));
+    menu->popup(list->viewport()->mapToGlobal(under.isValid() ? at : list->visualRect(index).center()));
 }
 
 void FriendsView::openReport(const QString &uid, const QString &username)
@@ -373,7 +418,7 @@ void FriendsView::showLists()
                          FriendsText::wantsToBeFriends});
     QList<PersonListModel::Person> outgoing;
     for (const FriendRequest &request : friends.outgoingRequests())
-        outgoing.append({request.uid, request.username, FriendsText::requestName(request.username, request.email),
+        outgoing.append({request.uid, request.username, FriendsText::sentRequestName(request.username),
                          FriendsText::waiting});
     QList<PersonListModel::Person> friendRows;
     for (const FriendRecord &record : friends.friends())
@@ -391,9 +436,8 @@ void FriendsView::showLists()
     m_blockedCard->setVisible(!blocked.isEmpty());
     m_friendsList->setVisible(!friendRows.isEmpty());
     m_noFriends->setVisible(friendRows.isEmpty());
-    m_friendsTitle->setText(FriendsText::myFriends + QStringLiteral("  ") + QString::number(friendRows.size()));
-    m_incomingCard->findChild<QLabel *>(QStringLiteral("cardTitle"))
-        ->setText(FriendsText::friendRequests + QStringLiteral("  ") + QString::number(incoming.size()));
+    m_friendCount->setCount(friendRows.size());
+    m_requestCount->setCount(incoming.size());
 }
 
 void FriendsView::showSearch()
@@ -410,12 +454,16 @@ void FriendsView::showSearch()
         return;
     using Relationship = FriendSearchResult::Relationship;
     m_resultName->setText(isolatedText(u'@' + result->username));
-    m_resultDetail->setText(isolatedText(result->email.value_or(QString())));
-    m_resultDetail->setVisible(result->email.has_value());
-    m_resultState->setVisible(result->relationship == Relationship::isFriend
-                              || result->relationship == Relationship::pendingOutgoing);
-    m_resultState->setText(result->relationship == Relationship::isFriend ? FriendsText::friendsBadge
-                                                                          : FriendsText::pending);
+    const std::optional<QString> email = FriendsText::shownResultEmail(*result);
+    m_resultDetail->setText(isolatedText(email.value_or(QString())));
+    m_resultDetail->setVisible(email.has_value());
+    const bool isFriend = result->relationship == Relationship::isFriend;
+    m_resultState->setVisible(isFriend || result->relationship == Relationship::pendingOutgoing);
+    m_resultState->setText(isFriend ? FriendsText::friendsBadge : FriendsText::pending);
+    m_resultState->setSymbol(isFriend ? QStringLiteral("checkmark.circle.fill") : QString());
+    QPalette statePalette = m_resultState->palette();
+    statePalette.setColor(QPalette::WindowText, isFriend ? BrandColor::systemGreen() : BrandColor::brandBlue());
+    m_resultState->setPalette(statePalette);
     m_add->setVisible(result->relationship == Relationship::none);
     m_acceptResult->setVisible(result->relationship == Relationship::pendingIncoming);
     m_resultMore->setAccessibleName(FriendsText::moreFor(result->username));

@@ -1,29 +1,35 @@
 #pragma once
 
+#include "screens/social/person_row_delegate.h"
+
 #include <QWidget>
 
 struct AppConfig;
+class CountBadge;
 class FillButton;
 class FriendsController;
 class FriendsService;
 class LVBlockList;
 class LVSheetFrame;
 class PersonListModel;
+class PersonListView;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class SafetyCalls;
+class SymbolLabel;
 class UIApplication;
 class UsernameService;
 
 // The friends screen: the username search with its result, the requests
 // received and sent, the friends and the blocked people, each list a
-// model/view list of its own. Every person row has a real context menu
-// (right click or the menu key) with "Report" and "Block"; friend rows add
-// "Remove Friend", received requests "Accept" and "Decline", blocked rows
-// "Unblock". "Invite a Friend" shows the invitation for someone without the
-// program, to send by e-mail or copy. Esc and "Done" close it.
+// model/view list of its own whose rows carry their buttons: a received
+// request "Accept", its "…" menu ("Report", "Block") and the decline mark; a
+// friend the "…" menu ("Remove Friend", "Report", "Block"); a blocked person
+// "Unblock". Every row also has a context menu (right click or the menu key)
+// with all of its row's actions. "Invite a Friend" shows the invitation for
+// someone without the program, to send by e-mail or copy. Esc and "Done"
+// close it.
 class FriendsView : public QWidget {
     Q_OBJECT
 public:
@@ -53,13 +59,18 @@ private:
     QWidget *buildSearchCard();
     QWidget *buildInvitation();
     void openInvitation();
-    QWidget *buildListCard(const QString &title, QListView *list, QLabel *empty = nullptr);
-    QListView *newList(PersonListModel *model, const QString &objectName, const QString &symbol,
-                       const QColor &symbolColor);
+    QWidget *buildListCard(const QString &symbol, const QString &title, PersonListView *list,
+                           CountBadge *count = nullptr, QLabel *empty = nullptr);
+    PersonListView *newList(PersonListModel *model, const QString &objectName, const QString &symbol,
+                            const QColor &symbolColor, QList<PersonControl> controls);
     void showLists();
     void showSearch();
     void showMessage();
-    void openMenuFor(QListView *list, const QPoint &at);
+    void pressControl(PersonListView *list, const QModelIndex &index, PersonControl control);
+    // A row's menu: what its "…" shows, or with `allActions` (the context
+    // menu) every action of the row, its buttons' included.
+    QMenu *rowMenu(const PersonListView *list, const QString &uid, const QString &username, bool allActions);
+    void openMenuFor(PersonListView *list, const QPoint &at);
     void openResultMenu(const QPoint &globalPos);
     void openReport(const QString &uid, const QString &username);
     void confirmBlock(const QString &uid, const QString &username);
@@ -74,7 +85,7 @@ private:
     QWidget *m_resultRow = nullptr;
     QLabel *m_resultName = nullptr;
     QLabel *m_resultDetail = nullptr;
-    QLabel *m_resultState = nullptr;
+    SymbolLabel *m_resultState = nullptr;
     FillButton *m_add = nullptr;
     FillButton *m_acceptResult = nullptr;
     FillButton *m_resultMore = nullptr;
@@ -83,13 +94,15 @@ private:
     PersonListModel *m_outgoing;
     PersonListModel *m_friendsModel;
     PersonListModel *m_blocked;
-    QListView *m_incomingList = nullptr;
-    QListView *m_outgoingList = nullptr;
-    QListView *m_friendsList = nullptr;
-    QListView *m_blockedList = nullptr;
+    PersonListView *m_incomingList = nullptr;
+    PersonListView *m_outgoingList = nullptr;
+    PersonListView *m_friendsList = nullptr;
+    PersonListView *m_blockedList = nullptr;
     QWidget *m_incomingCard = nullptr;
     QWidget *m_outgoingCard = nullptr;
     QWidget *m_blockedCard = nullptr;
-    QLabel *m_friendsTitle = nullptr;
+    CountBadge *m_requestCount = nullptr;
+    CountBadge *m_friendCount = nullptr;
     QLabel *m_noFriends = nullptr;
+    FillButton *m_invite = nullptr;
 };

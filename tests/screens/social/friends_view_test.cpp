@@ -1,6 +1,6 @@
 // The friends screen against the stand-in cloud, signed in as Alice: the
-// username search and its result, the person menu of the lists and the
-// block that follows it, the blocked list and the confirmation line.
+// username search and its result, the buttons and menus of the lists' rows
+// and the block that follows one, the blocked list and the confirmation line.
 #include "account/friends_service.h"
 #include "account/notification_ledger.h"
 #include "account/username_service.h"
@@ -18,6 +18,7 @@
 #include "screens/social/friends_text.h"
 #include "screens/social/friends_view.h"
 #include "screens/social/person_list_model.h"
+#include "screens/social/person_list_view.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
 #include "support/manual_clock.h"
@@ -77,15 +78,44 @@ protected:
         runTask(view->controller().performSearch(typed));
     }
 
+    // Clicks a button of a list's row where the row draws it.
+    void clickControl(const char *list, int row, PersonControl control)
+    {
+        PersonListView *listView = child<PersonListView>(list);
+        const QRect box = listView->controlRect(listView->model()->index(row, 0), control);
+        ASSERT_FALSE(box.isEmpty());
+        QTest::mouseClick(listView->viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    static QMenu *shownMenu()
+    {
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000)
+            ? qobject_cast<QMenu *>(QApplication::activePopupWidget())
+            : nullptr;
+    }
+
+    // Every text the screen shows in its labels and lists.
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts.append(label->text());
+        for (const PersonListView *list : view->findChildren<PersonListView *>())
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                texts << index.data().toString() << index.data(PersonListModel::DetailRole).toString();
+            }
+        return texts;
+    }
+
     // Opens the context menu of a list's first row, as a right click does.
     QMenu *menuOfFirstRow(const char *list)
     {
         QListView *listView = child<QListView>(list);
         const QRect row = listView->visualRect(listView->model()->index(0, 0));
         Q_EMIT listView->customContextMenuRequested(row.center());
-        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000)
-            ? qobject_cast<QMenu *>(QApplication::activePopupWidget())
-            : nullptr;
+        return shownMenu();
     }
 
     static QStringList actionTexts(const QMenu *menu)
@@ -121,15 +151,28 @@ TEST_F(FriendsViewTest, TheSearchShowsThePersonFoundAndWhatCanBeDoneWithThem)
     EXPECT_EQ(child<QLabel>("resultName")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(child<QLabel>("resultName")->text().contains(u"@carl"));
     EXPECT_TRUE(child<FillButton>("addButton")->isVisible());
+    EXPECT_FALSE(child<QLabel>("resultState")->isVisible());
 
+    // Once the request is stored the result shows it waiting, with no second "Add".
     QTest::mouseClick(child<FillButton>("addButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLabel>("friendsMessage")->isVisible(); }, 10000));
     EXPECT_EQ(child<QLabel>("friendsMessage")->text(), FriendsText::requestSent(QStringLiteral("carl")));
     EXPECT_EQ(child<QListView>("outgoingList")->model()->rowCount(), 1);
+    EXPECT_FALSE(child<FillButton>("addButton")->isVisible());
+    EXPECT_TRUE(child<QLabel>("resultState")->isVisible());
+    EXPECT_EQ(child<QLabel>("resultState")->text(), FriendsText::pending);
+    // Carl is a stranger: his address went into the request record but shows nowhere.
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("users/uid-alice/friend_requests/outgoing/uid-carl/email")).toString(),
+              u"carl@example.com");
+    for (const QString &text : shownTexts())
+        EXPECT_FALSE(text.contains(u"carl@")) << text.toStdString();
 
+    // A friend's address shows under the name.
     search(QStringLiteral("bob"));
     EXPECT_EQ(child<QLabel>("resultState")->text(), FriendsText::friendsBadge);
     EXPECT_FALSE(child<FillButton>("addButton")->isVisible());
+    EXPECT_TRUE(child<QLabel>("resultEmail")->isVisible());
+    EXPECT_TRUE(child<QLabel>("resultEmail")->text().contains(u"bob@example.com"));
 
     for (const char *nobody : {"alice", "   ", "nobody"}) {
         search(QString::fromLatin1(nobody));
@@ -142,7 +185,9 @@ TEST_F(FriendsViewTest, BlockingAFriendFromTheirMenuMovesThemToBlockedAndUnblock
 {
     search(QStringLiteral("bob"));
     ASSERT_EQ(child<QListView>("friendsList")->model()->rowCount(), 1);
-    QMenu *menu = menuOfFirstRow("friendsList");
+    EXPECT_EQ(child<QLabel>("friendCount")->text(), u"1");
+    clickControl("friendsList", 0, PersonControl::more);
+    QMenu *menu = shownMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(actionTexts(menu), (QStringList{FriendsText::removeFriend, QStringLiteral("Report @bob"),
                                               QStringLiteral("Block @bob")}));
@@ -165,10 +210,7 @@ TEST_F(FriendsViewTest, BlockingAFriendFromTheirMenuMovesThemToBlockedAndUnblock
     QListView *blockedList = child<QListView>("blockedList");
     ASSERT_EQ(blockedList->model()->rowCount(), 1);
     EXPECT_EQ(blockedList->model()->index(0, 0).data().toString(), u"@bob");
-    QMenu *blockedMenu = menuOfFirstRow("blockedList");
-    ASSERT_NE(blockedMenu, nullptr);
-    blockedMenu->findChild<QAction *>(QStringLiteral("unblockPerson"))->trigger();
-    blockedMenu->close();
+    clickControl("blockedList", 0, PersonControl::unblock);
     ASSERT_TRUE(QTest::qWaitFor([&] { return blockedList->model()->rowCount() == 0; }, 10000));
     EXPECT_FALSE(blockedList->parentWidget()->isVisible());
 }
@@ -187,6 +229,73 @@ TEST_F(FriendsViewTest, ARequestRowOffersItsAnswersBeforeThePersonMenu)
     menu->findChild<QAction *>(QStringLiteral("declineRequest"))->trigger();
     menu->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return incoming->model()->rowCount() == 0; }, 10000));
+}
+
+TEST_F(FriendsViewTest, ReceivedRequestsAreAnsweredWithTheButtonsOnTheirRows)
+{
+    cloud->seed(json(R"({"users":{
+        "uid-alice":{"friend_requests":{"incoming":{
+            "uid-carl":{"username":"carl","email":"carl@example.com"},
+            "uid-dana":{"username":"dana","email":"dana@example.com"}}}},
+        "uid-carl":{"friend_requests":{"outgoing":{"uid-alice":{"username":"alice","email":"alice@example.com"}}}},
+        "uid-dana":{"friend_requests":{"outgoing":{"uid-alice":{"username":"alice","email":"alice@example.com"}}}}}})"));
+    runTask(view->controller().refresh());
+    PersonListView *incoming = child<PersonListView>("incomingList");
+    ASSERT_EQ(incoming->model()->rowCount(), 2);
+    EXPECT_EQ(child<QLabel>("requestCount")->text(), u"2");
+    // People who asked to be friends show their address.
+    EXPECT_EQ(incoming->model()->index(0, 0).data(PersonListModel::UsernameRole).toString(), u"carl");
+
+    clickControl("incomingList", 0, PersonControl::accept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLabel>("friendsMessage")->text() == FriendsText::accepted; }, 10000));
+    ASSERT_EQ(incoming->model()->rowCount(), 1);
+    QListView *friendList = child<QListView>("friendsList");
+    ASSERT_EQ(friendList->model()->rowCount(), 1);
+    EXPECT_EQ(friendList->model()->index(0, 0).data(PersonListModel::UidRole).toString(), u"uid-carl");
+    EXPECT_EQ(child<QLabel>("friendCount")->text(), u"1");
+    EXPECT_EQ(child<QLabel>("requestCount")->text(), u"1");
+
+    // From the keyboard: Tab from the search reaches the row's first button,
+    // Tab and the arrows move along the row, Space presses.
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto *search = child<QLineEdit>("friendSearch");
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Tab);
+    ASSERT_TRUE(incoming->hasFocus());
+    const QModelIndex dana = incoming->model()->index(0, 0);
+    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::accept);
+    QTest::keyClick(incoming, Qt::Key_Tab);
+    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::more);
+    QTest::keyClick(incoming, Qt::Key_Right);
+    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::decline);
+    QTest::keyClick(incoming, Qt::Key_Right); // the last button stays
+    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::decline);
+    QTest::keyClick(incoming, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return incoming->model()->rowCount() == 0; }, 10000));
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/uid-alice/friend_requests/incoming/uid-dana")).isNull());
+    EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/uid-alice/friends/uid-dana")).isNull());
+}
+
+TEST_F(FriendsViewTest, TabLeavesAListAfterItsRowsLastButton)
+{
+    PersonListView *list = child<PersonListView>("friendsList");
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->focusedControl(list->currentIndex()), PersonControl::more);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_FALSE(list->hasFocus());
+    // Shift+Tab comes back to the row's last button; Return opens its menu.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->focusedControl(list->currentIndex()), PersonControl::more);
+    QTest::keyClick(list, Qt::Key_Return);
+    QMenu *menu = shownMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(actionTexts(menu), (QStringList{FriendsText::removeFriend, QStringLiteral("Report @bob"),
+                                              QStringLiteral("Block @bob")}));
+    menu->close();
 }
 
 TEST_F(FriendsViewTest, ARowsMenuOpensOnARightClickAndOnTheMenuKey)
@@ -245,6 +354,27 @@ TEST_F(FriendsViewTest, InviteViaTextOffersTheInvitationToSendOrCopy)
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     sheet->reject();
+}
+
+TEST(FriendsText, OnlyFriendsAndPeopleWhoAskedShowTheirAddress)
+{
+    using Relationship = FriendSearchResult::Relationship;
+    const struct {
+        Relationship relationship;
+        bool shown;
+    } cases[] = {
+        {Relationship::none, false},
+        {Relationship::pendingOutgoing, false},
+        {Relationship::pendingIncoming, true},
+        {Relationship::isFriend, true},
+    };
+    for (const auto &c : cases) {
+        const FriendSearchResult result{"uid-x", "x", QStringLiteral("x@example.com"), c.relationship};
+        EXPECT_EQ(FriendsText::shownResultEmail(result).has_value(), c.shown) << int(c.relationship);
+    }
+    // A request sent and not answered names the person, never their address.
+    EXPECT_EQ(FriendsText::sentRequestName(QStringLiteral("kai")), u"@kai");
+    EXPECT_EQ(FriendsText::sentRequestName(QString()), FriendsText::someone);
 }
 
 TEST(FriendsText, BlockedPeopleAreListedByNameWithoutRegardToCase)
