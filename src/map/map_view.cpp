@@ -20,6 +20,7 @@ namespace {
 const QString kCredit = QStringLiteral("© OpenStreetMap contributors");
 const QString kWheelHint = QStringLiteral("Click the map or hold Ctrl to zoom with the wheel");
 constexpr int kWheelHintMilliseconds = 2500;
+constexpr int kHintTop = 12;
 // How far one press of an arrow key moves the map, and one notch of the
 // wheel zooms it.
 constexpr qreal kKeyPanPixels = 80;
@@ -441,7 +442,7 @@ void MapView::showWheelHint()
     m_wheelHint = new MapHintLabel(kWheelHint, this);
     m_wheelHint->setObjectName(QStringLiteral("wheelHint"));
     m_wheelHint->adjustSize();
-    m_wheelHint->move((width() - m_wheelHint->width()) / 2, (height() - m_wheelHint->height()) / 2);
+    m_wheelHint->move((width() - m_wheelHint->width()) / 2, kHintTop); // clear of a pin in the middle
     m_wheelHint->show();
     QTimer::singleShot(kWheelHintMilliseconds, m_wheelHint, &QObject::deleteLater);
 }
