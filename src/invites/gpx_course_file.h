@@ -3,6 +3,7 @@
 #include "model/geo_payload.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -29,10 +30,23 @@ enum class Failure {
     noCourse,   // fewer than two track or route points
 };
 
+// What the file's text says of itself, where it says it: the name it gives
+// itself (its metadata's, else its first track's or route's; entities
+// decoded, spaces run together, at most maxTitleLength characters) and when
+// its track was recorded (the time of its first timed track point). The text
+// is scanned like its points, so a file that isn't well-formed still tells.
+struct SelfDescription {
+    std::optional<QString> title;
+    std::optional<QDateTime> recordedAt;
+};
+constexpr qsizetype maxTitleLength = 120;
+SelfDescription describedCourse(const QString &gpxText);
+
 struct Course {
     QString name;            // the file's name, cleaned (courseName)
     QList<GeoPosition> line; // the thinned points, at least 2, [longitude, latitude]
     double lengthKm = 0;     // of the thinned line
+    SelfDescription described;
 };
 
 // Exactly one of the two is set.

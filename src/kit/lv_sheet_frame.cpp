@@ -10,6 +10,10 @@
 
 namespace {
 constexpr int closeInset = 12;
+const QString discardTitle = QStringLiteral("Discard what you entered?");
+const QString discardText = QStringLiteral("Closing this sheet throws away what you typed and chose in it.");
+const QString discardButton = QStringLiteral("Discard");
+const QString keepEditingButton = QStringLiteral("Keep Editing");
 } // namespace
 
 LVSheetFrame::LVSheetFrame(QWidget *content, const QString &title, CloseControl close, QWidget *parent)
@@ -59,28 +63,30 @@ void LVSheetFrame::reject()
     QDialog::reject();
 }
 
+// "Keep Editing" is the question's default, so a second Return or Escape
+// never throws the input away by accident.
 void LVSheetFrame::askBeforeDiscarding()
 {
-    if (findChild<QMessageBox *>(QStringLiteral("discardQuestion")))
+    if (m_discardQuestion)
         return;
-    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Discard what you typed?"),
-                                QStringLiteral("Discard what you typed?"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("discardQuestion"));
-    box->setInformativeText(QStringLiteral("Closing this sheet throws it away."));
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    auto *question = new QMessageBox(QMessageBox::Question, discardTitle, discardTitle, QMessageBox::NoButton, this);
+    m_discardQuestion = question;
+    question->setObjectName(QStringLiteral("discardQuestion"));
+    question->setInformativeText(discardText);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    QPushButton *discard = question->addButton(discardButton, QMessageBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("discardInput"));
-    QPushButton *keep = box->addButton(QStringLiteral("Keep Editing"), QMessageBox::RejectRole);
+    QPushButton *keep = question->addButton(keepEditingButton, QMessageBox::RejectRole);
     keep->setObjectName(QStringLiteral("keepEditing"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    connect(box, &QMessageBox::finished, this, [this, box, discard] {
-        if (box->clickedButton() == discard)
+    question->setDefaultButton(keep);
+    question->setEscapeButton(keep);
+    connect(question, &QMessageBox::finished, this, [this, question, discard] {
+        m_discardQuestion = nullptr;
+        if (question->clickedButton() == discard)
             QDialog::reject();
     });
-    box->open();
+    question->open();
 }
 
 void LVSheetFrame::resizeEvent(QResizeEvent *event)

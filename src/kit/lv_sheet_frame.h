@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
+class QMessageBox;
 class RoundCloseButton;
 
 // A sheet: a window-modal dialog over its parent's window around any content,
@@ -11,7 +13,8 @@ class RoundCloseButton;
 // the screen allows. It has one close control: its round close button in the
 // top-right corner, or, for content with a close action of its own, that one
 // alone. The close control, Escape and the content's own reject()/accept()
-// all end it the same way (finished()).
+// all end it the same way (finished()); a sheet holding typed input can
+// have the user confirm throwing it away first (setUnsavedInputCheck).
 class LVSheetFrame : public QDialog {
     Q_OBJECT
 public:
@@ -35,9 +38,10 @@ public:
     QWidget *content() const { return m_content; }
     RoundCloseButton *closeButton() const { return m_close; }
 
-    // Whether the content holds input that closing would throw away. While it
-    // answers true, Escape, the close control and reject() first ask
-    // ("discardQuestion"); the sheet closes only on "Discard".
+    // Asked whenever the sheet is about to end without its work done (the
+    // close control, Escape, the window's close, the content's reject()):
+    // while it answers true, a question asks whether to discard the input,
+    // and the sheet stays unless the user says so.
     void setUnsavedInputCheck(std::function<bool()> hasUnsavedInput);
 
     void reject() override;
@@ -52,4 +56,5 @@ private:
     QWidget *m_content;
     RoundCloseButton *m_close;
     std::function<bool()> m_hasUnsavedInput;
+    QPointer<QMessageBox> m_discardQuestion;
 };

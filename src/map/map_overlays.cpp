@@ -32,6 +32,8 @@ std::optional<MapRegion> MapOverlays::bounds() const
         takeCircle(piece);
     if (pin)
         takeCircle(*pin);
+    if (marker)
+        take(*marker);
     if (!(north >= south))
         return std::nullopt;
     return MapRegion{{(north + south) / 2, (east + west) / 2}, north - south, std::min(360.0, east - west)};

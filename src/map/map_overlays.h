@@ -26,10 +26,16 @@ struct MapOverlays {
     QList<MapCircle> pieces;
     // The circle round the pin: filled blue at 18 %, outlined blue, 2 wide.
     std::optional<MapCircle> pin;
+    // A chosen place: a red pin standing on its point, the same size at any
+    // zoom.
+    std::optional<GeoCoordinate> marker;
     // The stroke being drawn: a red line 4 wide, drawn from 2 points.
     QList<GeoCoordinate> stroke;
 
-    bool isEmpty() const { return areas.isEmpty() && route.isEmpty() && pieces.isEmpty() && !pin && stroke.isEmpty(); }
+    bool isEmpty() const
+    {
+        return areas.isEmpty() && route.isEmpty() && pieces.isEmpty() && !pin && !marker && stroke.isEmpty();
+    }
     // The smallest region holding every point and circle; none when empty.
     std::optional<MapRegion> bounds() const;
 

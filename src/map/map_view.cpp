@@ -5,9 +5,11 @@
 #include "map/map_tile_source.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 namespace {
 
 const QString kCredit = QStringLiteral("© OpenStreetMap contributors");
+const QString kWheelHint = QStringLiteral("Click the map or hold Ctrl to zoom with the wheel");
+constexpr int kWheelHintMilliseconds = 2500;
+constexpr int kHintTop = 12;
 // How far one press of an arrow key moves the map, and one notch of the
 // wheel zooms it.
 constexpr qreal kKeyPanPixels = 80;
@@ -49,6 +54,34 @@ QPen overlayPen(const QColor &color, qreal width)
 {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
+
+// A dark rounded tag with white words, standing over the middle of the map.
+class MapHintLabel : public QLabel {
+public:
+    MapHintLabel(const QString &text, QWidget *parent)
+        : QLabel(text, parent)
+    {
+        setFont(BrandFonts::caption());
+        setContentsMargins(12, 6, 12, 6);
+        setAlignment(Qt::AlignCenter);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, BrandColor::card());
+        setPalette(palette);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BrandColor::withOpacity(BrandColor::ink(), 0.75));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
 
 } // namespace
 
@@ -258,6 +291,7 @@ void MapView::paintOverlays(QPainter &painter) const
         const OverlayLayer &layer = overlayLayer(ratio);
         painter.drawImage(layer.worldTopLeft - viewWorldTopLeft(), layer.image);
     }
+    paintMarker(painter);
     if (m_unitOverlays.stroke.size() >= 2) {
         painter.save();
         painter.setPen(overlayPen(BrandColor::brandRed(), 4));
@@ -316,6 +350,33 @@ void MapView::paintLayerContent(QPainter &painter, QPointF worldOrigin, qreal de
         paintCircle(*m_overlays.pin, blue, 0.18);
 }
 
+// A teardrop pin whose tip stands on the point: a red head with a white dot,
+// its sides tangent to the head.
+void MapView::paintMarker(QPainter &painter) const
+{
+    if (!m_overlays.marker)
+        return;
+    constexpr qreal headRadius = 10;
+    constexpr qreal tipToHead = 20;
+    const QPointF tip = m_camera.pointFor(*m_overlays.marker);
+    const QPointF head = tip - QPointF(0, tipToHead);
+    // Where the sides touch the head: 60 degrees either side of straight down.
+    const QPointF side(headRadius * std::sqrt(3.0) / 2, headRadius / 2);
+    QPainterPath pin;
+    pin.addEllipse(head, headRadius, headRadius);
+    QPainterPath point;
+    point.addPolygon(QPolygonF{tip, head + side, head + QPointF(-side.x(), side.y()), tip});
+    pin = pin.united(point);
+    painter.save();
+    painter.setPen(QPen(BrandColor::card(), 1.5));
+    painter.setBrush(BrandColor::brandRed());
+    painter.drawPath(pin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BrandColor::card());
+    painter.drawEllipse(head, 3.5, 3.5);
+    painter.restore();
+}
+
 void MapView::paintCredit(QPainter &painter) const
 {
     const QFont font = BrandFonts::caption();
@@ -366,7 +427,30 @@ void MapView::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
+    if (!hasFocus() && !event->modifiers().testFlag(Qt::ControlModifier)) {
+        showWheelHint();
+        event->ignore(); // the page around the map scrolls
+        return;
+    }
     moveByUser(m_camera.zoomed(event->angleDelta().y() / 120.0 * kWheelNotchLevels, event->position()));
+}
+
+void MapView::showWheelHint()
+{
+    if (std::exchange(m_wheelHintGiven, true))
+        return;
+    m_wheelHint = new MapHintLabel(kWheelHint, this);
+    m_wheelHint->setObjectName(QStringLiteral("wheelHint"));
+    m_wheelHint->adjustSize();
+    m_wheelHint->move((width() - m_wheelHint->width()) / 2, kHintTop); // clear of a pin in the middle
+    m_wheelHint->show();
+    QTimer::singleShot(kWheelHintMilliseconds, m_wheelHint, &QObject::deleteLater);
+}
+
+void MapView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    delete m_wheelHint; // the wheel zooms now
 }
 
 void MapView::keyPressEvent(QKeyEvent *event)

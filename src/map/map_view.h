@@ -4,6 +4,8 @@
 #include "map/map_projection.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QPolygonF>
 #include <QWidget>
 
@@ -23,6 +25,11 @@ class MapTileSource;
 // regionChanged. With interaction off, the map ignores mouse and keys, which
 // go on to its parent.
 //
+// The map lives inside scrolling pages, so a plain turn of the wheel over it
+// scrolls the page until the map is clicked (it then holds the focus); with
+// Ctrl held the wheel zooms at once. The first turn that passes through says
+// so on the map for a moment.
+//
 // Only the tiles the view shows are asked for, when it is shown, resized or
 // moved.
 class MapView : public QWidget {
@@ -41,6 +48,8 @@ public:
 
     void setInteractive(bool interactive);
     bool isInteractive() const { return m_interactive; }
+    // The note on how the wheel zooms, while it shows.
+    QLabel *wheelHint() const { return m_wheelHint.data(); }
 
     // Rounds the corners of everything the map draws.
     void setCornerRadius(qreal radius);
@@ -63,6 +72,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     enum class Framing { automatic, region, free };
@@ -97,6 +107,8 @@ private:
     const OverlayLayer &overlayLayer(qreal devicePixelRatio) const;
     void paintLayerContent(QPainter &painter, QPointF worldOrigin, qreal devicePixelRatio) const;
     void paintCredit(QPainter &painter) const;
+    void paintMarker(QPainter &painter) const;
+    void showWheelHint();
     QPolygonF placed(const QPolygonF &unitPoints, QPointF worldOrigin, qreal devicePixelRatio) const;
     QPointF viewWorldTopLeft() const;
 
@@ -111,4 +123,6 @@ private:
     qreal m_cornerRadius = 0;
     bool m_tileRequestQueued = false;
     std::optional<QPointF> m_dragFrom;
+    QPointer<QLabel> m_wheelHint;
+    bool m_wheelHintGiven = false;
 };

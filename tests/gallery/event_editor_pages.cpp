@@ -1,6 +1,8 @@
 // Gallery pages of the event editor: a new form, the venue results of a
-// search, a chosen venue with its pin circle on the map and both times on, a
-// date range, an end before the start, and all time; the match area: an
+// search, a chosen venue with its pin circle and marker on the map and both
+// times on, a region that makes the venue optional, the form signed out, a
+// date range, an end before the start, and all time; the map's note after a
+// plain turn of the wheel; the match area: an
 // area being drawn, an area drawn, a venue's building outline with its
 // cushion, the cushion circle of a venue without one, region results, a race
 // course read from a GPX file with its start and finish circles, a file
@@ -42,6 +44,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -53,7 +56,11 @@ const QSize editorSize(620, 1720);
 
 class EditorGallerySession final : public AccountSession {
 public:
-    std::optional<QString> userId() const override { return QStringLiteral("uid-gallery"); }
+    bool signedIn = true;
+    std::optional<QString> userId() const override
+    {
+        return signedIn ? std::optional(QStringLiteral("uid-gallery")) : std::nullopt;
+    }
     std::optional<QString> userEmail() const override { return QStringLiteral("gallery@example.com"); }
     quint64 sessionNumber() const override { return 1; }
     QCoro::Task<std::optional<QString>> validAccessToken() override
@@ -167,7 +174,20 @@ struct EditorFixture {
     }
 };
 
-enum class Editor { fresh, results, chosen, range, backwardRange, allTime, tagged, noFriends, course, courseProblem };
+enum class Editor {
+    fresh,
+    results,
+    chosen,
+    range,
+    backwardRange,
+    allTime,
+    tagged,
+    noFriends,
+    course,
+    courseProblem,
+    regionPlaced,
+    signedOut,
+};
 
 // A loop of a park's drives with a long straight finish, as a watch records it.
 QByteArray parkCourseGpx()
@@ -189,11 +209,22 @@ QDateTime eventDay(int day)
 EventEditorView *editorPage(Editor state)
 {
     auto fixture = std::make_shared<EditorFixture>(state != Editor::noFriends);
+    fixture->session.signedIn = state != Editor::signedOut;
     auto *view = new EventEditorView(fixture->services(), std::nullopt);
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     EventEditorController &editor = view->controller();
     if (state == Editor::fresh || state == Editor::noFriends)
         return view;
+    if (state == Editor::regionPlaced) {
+        EventAreaController &area = editor.area();
+        area.selectAreaMode(EventAreaRules::AreaMode::region);
+        area.setRegionQuery(QStringLiteral("Brooklyn"));
+        area.runRegionSearch();
+        QTest::qWaitFor([&] { return !area.isRegionSearching(); }, 10000);
+        if (!area.regionResults().isEmpty())
+            area.chooseRegion(area.regionResults().first());
+        return view;
+    }
     if (state == Editor::course || state == Editor::courseProblem) {
         editor.setEventName(QStringLiteral("Park Loop 10K"));
         editor.area().selectAreaMode(EventAreaRules::AreaMode::gpx);
@@ -315,6 +346,28 @@ QWidget *showingArea(EventEditorView *view)
     return view;
 }
 
+// "Add Event" and what is under it, scrolled into view.
+QWidget *showingSave(EventEditorView *view)
+{
+    withTiles(view);
+    if (auto *scroll = view->findChild<QScrollArea *>())
+        scroll->ensureWidgetVisible(view->findChild<QWidget *>(QStringLiteral("save")), 0, 200);
+    return view;
+}
+
+// The map after a plain turn of the wheel over it, which scrolls the page
+// and says how to zoom.
+QWidget *wheelTurned(EventEditorView *view)
+{
+    showingArea(view);
+    MapView *map = view->map();
+    const QPointF middle(map->width() / 2.0, map->height() / 2.0);
+    QWheelEvent turn(middle, map->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                     false);
+    QCoreApplication::sendEvent(map, &turn);
+    return view;
+}
+
 enum class Shelf { picked, unpicked, failed };
 
 EventEditorView *shelfPage(Shelf state)
@@ -366,6 +419,12 @@ const GalleryPage backwardPage("event_editor/date_range_backward", editorSize,
 const GalleryPage taggedPage("event_editor/tag_friends", editorSize, [] { return withTiles(editorPage(Editor::tagged)); });
 const GalleryPage noFriendsPage("event_editor/tag_no_friends", editorSize,
                                 [] { return withTiles(editorPage(Editor::noFriends)); });
+const GalleryPage regionPlacedPage("event_editor/venue_optional", editorSize,
+                                  [] { return withTiles(editorPage(Editor::regionPlaced)); });
+const GalleryPage signedOutPage("event_editor/signed_out", editorSize,
+                                [] { return showingSave(editorPage(Editor::signedOut)); });
+const GalleryPage wheelHintPage("event_editor/map_wheel_hint", editorSize,
+                                [] { return wheelTurned(editorPage(Editor::chosen)); });
 const GalleryPage allTimePage("event_editor/all_time", editorSize, [] { return withTiles(editorPage(Editor::allTime)); });
 
 } // namespace

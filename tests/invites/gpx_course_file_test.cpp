@@ -104,6 +104,55 @@ TEST(GpxCourseFileTest, CourseNamesComeFromTheFileName)
         EXPECT_EQ(courseName(QString::fromUtf8(c.file)), QString::fromUtf8(c.name)) << c.file;
 }
 
+// What a file says of itself: its metadata's name before its track's, never
+// an author's or a waypoint's; the time of its first timed track point, and
+// none for a planned route.
+TEST(GpxCourseFileTest, AFileTellsItsOwnNameAndWhenItsTrackWasRecorded)
+{
+    const QDateTime raceStart(QDate(2024, 5, 19), QTime(11, 0), Qt::UTC);
+    const struct Case {
+        const char *name;
+        QString gpx;
+        std::optional<QString> title;
+        std::optional<QDateTime> recordedAt;
+    } cases[] = {
+        {"the metadata's name; the first point's time, not the metadata's",
+         R"(<gpx><metadata><name>City Half</name><time>2024-01-01T00:00:00Z</time></metadata>
+            <wpt lat="40.659" lon="-73.971"><name>Bag drop</name></wpt>
+            <trk><name>City Half 2024</name><trkseg><trkpt lat="40.66" lon="-73.97"/>
+            <trkpt lat="40.67" lon="-73.97"><time>2024-05-19T11:00:00Z</time></trkpt></trkseg></trk></gpx>)",
+         QStringLiteral("City Half"), raceStart},
+        {"only an author named in the metadata: the track's name",
+         R"(<gpx><metadata><author><name>Ana</name></author></metadata><trk><name>Lakeside 10K</name><trkseg>
+            <trkpt lat="1" lon="2"/></trkseg></trk></gpx>)",
+         QStringLiteral("Lakeside 10K"), std::nullopt},
+        {"a watch export that isn't well-formed, its entities decoded",
+         QStringLiteral("<gpx creator=\"Watch & Co\"><trk><name> Sunday &amp; long\n  run &#x1F3C3;&#0;</name><trkseg>"
+                        "<trkpt lat=\"1\" lon=\"2\"><time>2024-05-19T11:00:00.000Z</time>"),
+         QStringLiteral("Sunday & long run \U0001F3C3"), raceStart},
+        {"a planned route", R"(<gpx><metadata><time>2024-05-01T09:00:00Z</time></metadata><rte><name>Planned</name>
+            <rtept lat="1" lon="2"><time>2024-05-01T09:00:00Z</time></rtept></rte></gpx>)",
+         QStringLiteral("Planned"), std::nullopt},
+        {"a waypoint's name only, a time that isn't one",
+         R"(<gpx><wpt lat="1" lon="2"><name>Start</name></wpt><trk><trkseg><trkpt lat="1" lon="2">
+            <time>yesterday</time></trkpt><trkpt lat="1" lon="3"/></trkseg></trk></gpx>)",
+         std::nullopt, std::nullopt},
+        {"a name written as character data", "<gpx><trk><name><![CDATA[Night <Run>]]></name><trkseg></trkseg></trk></gpx>",
+         QStringLiteral("Night <Run>"), std::nullopt},
+        {"an empty name", "<gpx><metadata><name/></metadata><trk><name>  </name><trkpt lat=\"1\" lon=\"2\"/></trk></gpx>",
+         std::nullopt, std::nullopt},
+        {"a name past the limit",
+         QStringLiteral("<gpx><trk><name>%1</name></trk></gpx>").arg(QString(maxTitleLength + 200, u'x')),
+         QString(maxTitleLength, u'x'), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SelfDescription described = describedCourse(c.gpx);
+        EXPECT_EQ(described.title, c.title);
+        EXPECT_EQ(described.recordedAt, c.recordedAt);
+    }
+}
+
 TEST(GpxCourseFileTest, ReadingInTheBackgroundGivesTheSameCourse)
 {
     const Reading direct = readFile(gpxFixture("city_half-2024.gpx"));

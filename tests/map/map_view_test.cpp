@@ -6,10 +6,14 @@
 
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -40,9 +44,9 @@ bool drag(QWidget &widget, QPointF from, QPointF to)
     return pressed;
 }
 
-bool wheel(QWidget &widget, QPointF at, int notches)
+bool wheel(QWidget &widget, QPointF at, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWheelEvent event(at, widget.mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, Qt::NoModifier,
+    QWheelEvent event(at, widget.mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&widget, &event);
     return event.isAccepted();
@@ -142,7 +146,7 @@ TEST_F(MapViewTest, DraggingAndTheWheelMoveTheMapAndAreReported)
 
     const GeoCoordinate underCursor = *view->coordinateAt({100, 60});
     const double zoom = view->camera().zoom();
-    EXPECT_TRUE(wheel(*view, {100, 60}, 2));
+    EXPECT_TRUE(wheel(*view, {100, 60}, 2, Qt::ControlModifier));
     EXPECT_NEAR(view->camera().zoom(), zoom + 1, 1e-9);
     EXPECT_NEAR(view->pointFor(underCursor).x(), 100, 1e-6);
     EXPECT_EQ(reported.size(), 2);
@@ -150,6 +154,47 @@ TEST_F(MapViewTest, DraggingAndTheWheelMoveTheMapAndAreReported)
     // Once moved by hand, a resize keeps the zoom instead of refitting.
     view->resize(kViewSize * 2);
     EXPECT_NEAR(view->camera().zoom(), zoom + 1, 1e-9);
+}
+
+// Inside a form a plain turn of the wheel goes on to the page around the map
+// (a scrolling page scrolls), and the first one says on the map how to zoom;
+// with Ctrl held, or once the map was clicked, the wheel zooms.
+TEST_F(MapViewTest, APlainWheelGoesToThePageUntilTheMapIsClickedOrCtrlIsHeld)
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *field = new QLineEdit; // where the focus is, as in a form
+    layout->addWidget(field);
+    MapView *map = makeView().release();
+    map->setFixedSize(kViewSize);
+    layout->addWidget(map);
+    map->setRegion(kPinRegion);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    field->setFocus();
+    const double zoom = map->camera().zoom();
+
+    EXPECT_FALSE(wheel(*map, kMiddle, -1));
+    EXPECT_EQ(map->camera().zoom(), zoom);
+    const QPointer<QLabel> hint = map->wheelHint();
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), u"Click the map or hold Ctrl to zoom with the wheel");
+    // Said once: the hint goes by itself, and later turns bring no other.
+    wheel(*map, kMiddle, 1);
+    EXPECT_EQ(map->wheelHint(), hint);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint.isNull(); }, 5000));
+    wheel(*map, kMiddle, 1);
+    EXPECT_FALSE(map->wheelHint());
+    EXPECT_EQ(map->camera().zoom(), zoom);
+
+    EXPECT_TRUE(wheel(*map, kMiddle, 2, Qt::ControlModifier));
+    EXPECT_NEAR(map->camera().zoom(), zoom + 1, 1e-9);
+    QTest::mouseClick(map, Qt::LeftButton, {}, kMiddle.toPoint());
+    EXPECT_TRUE(map->hasFocus());
+    EXPECT_TRUE(wheel(*map, kMiddle, -2));
+    EXPECT_NEAR(map->camera().zoom(), zoom, 1e-9);
 }
 
 TEST_F(MapViewTest, ArrowsPanAndPlusAndMinusZoom)
@@ -263,6 +308,7 @@ TEST_F(MapViewTest, OverlaysAreDrawnInOrderOverThePlainBackground)
                        *view->coordinateAt({60, 190})}};
     overlays.pin = MapCircle{east, 120 / view->camera().pixelsPerMetre(east.latitude)}; // 260 to 500
     overlays.stroke = {*view->coordinateAt({100, 60}), *view->coordinateAt({100, 160})};
+    overlays.marker = *view->coordinateAt({30, 205}); // the pin's tip; its head is 20 above
     view->setOverlays(overlays);
     view->show();
     settle(*view);
@@ -289,6 +335,9 @@ TEST_F(MapViewTest, OverlaysAreDrawnInOrderOverThePlainBackground)
                      {"the pin circle over the area", {280, 110}, over(over(plain, blue, 0.2), blue, 0.18)},
                      {"the pin circle alone", {420, 110}, over(plain, blue, 0.18)},
                      {"the stroke above everything", {100, 110}, BrandColor::brandRed()},
+                     {"the marker's dot", {30, 185}, BrandColor::card()},
+                     {"the marker's head", {30, 192}, BrandColor::brandRed()},
+                     {"beside the marker", {45, 185}, plain},
                  });
     // Everything moves with the map.
     drag(*view, {200, 20}, {230, 20});
@@ -297,7 +346,48 @@ TEST_F(MapViewTest, OverlaysAreDrawnInOrderOverThePlainBackground)
                      {"left of the moved area", {80, 110}, plain},
                      {"inside the moved area", {95, 40}, over(plain, blue, 0.2)},
                      {"the moved stroke", {130, 110}, BrandColor::brandRed()},
+                     {"the moved marker", {60, 185}, BrandColor::card()},
                  });
+}
+
+// Zoomed by the wheel at any point, in and out, the pin's circle keeps its
+// point at its middle and its radius in metres.
+TEST_F(MapViewTest, ThePinCircleStaysOnItsPointWhileZooming)
+{
+    const auto view = makeView();
+    view->setRegion(kPinRegion);
+    MapOverlays overlays;
+    overlays.pin = MapCircle{kProspectPark, 1000};
+    view->setOverlays(overlays);
+    view->show();
+    settle(*view);
+    // The circle's outline where it crosses the row through its middle,
+    // inside the focus ring.
+    const auto outlineAcross = [&](const QImage &picture, qreal row) {
+        const qreal ratio = picture.devicePixelRatio();
+        QList<qreal> edges;
+        for (int x = int(3 * ratio); x < picture.width() - 3 * ratio; ++x) {
+            const QColor pixel = picture.pixelColor(x, int(row * ratio));
+            if (pixel.blue() > 150 && pixel.red() < 100)
+                edges.append((x + 0.5) / ratio);
+        }
+        return edges;
+    };
+    const QPointF anchors[] = {{40, 30}, {400, 200}, kMiddle, {100, 180}, {300, 40}};
+    const int notches[] = {1, 1, 2, -3, 1};
+    for (size_t i = 0; i < std::size(anchors); ++i) {
+        SCOPED_TRACE(i);
+        wheel(*view, anchors[i], notches[i], Qt::ControlModifier);
+        const QPointF middle = view->pointFor(kProspectPark);
+        const double radius = 1000 * view->camera().pixelsPerMetre(kProspectPark.latitude);
+        if (middle.x() - radius < 4 || middle.x() + radius > kViewSize.width() - 4 || middle.y() < 0
+            || middle.y() >= kViewSize.height())
+            continue; // not wholly across the view
+        const QList<qreal> edges = outlineAcross(view->grab().toImage(), middle.y());
+        ASSERT_FALSE(edges.isEmpty());
+        EXPECT_NEAR((edges.first() + edges.last()) / 2, middle.x(), 1.5);
+        EXPECT_NEAR((edges.last() - edges.first()) / 2, radius, 2);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "screens/event_editor/event_course_shelf_view.h"
 #include "screens/event_editor/event_course_view.h"
 #include "screens/event_editor/event_editor_text.h"
+#include "screens/event_editor/event_info_note.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ QColor quietText()
     return BrandColor::withOpacity(BrandColor::muted(), 0.7);
 }
 
-// A rounded paper surface: the note box and the region results sit on it.
+// A rounded paper surface: the region results sit on it.
 void paintPaper(QWidget *widget, qreal radius)
 {
     QPainter painter(widget);
@@ -80,14 +81,6 @@ void paintPaper(QWidget *widget, qreal radius)
     painter.drawRoundedRect(QRectF(widget->rect()), radius, radius);
 }
 
-class PaperBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { paintPaper(this, 10); }
-};
-
 class PaperRowButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
@@ -96,20 +89,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { paintPaper(this, 8); }
 };
-
-// The editor's note: an info symbol beside a caption on a paper card.
-QWidget *noteBox(const QString &text, QWidget *parent)
-{
-    auto *box = new PaperBox(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(8);
-    row->addWidget(new SymbolView(QStringLiteral("info.circle"), 14, BrandColor::muted(), box), 0, Qt::AlignTop);
-    auto *label = areaText(text, BrandFonts::caption(), BrandColor::ink(), box);
-    label->setWordWrap(true);
-    row->addWidget(label, 1);
-    return box;
-}
 
 QWidget *progressRow(const QString &text, QWidget *parent)
 {
@@ -262,7 +241,7 @@ QWidget *EventAreaCard::buildVenuePanel()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_venueNoPin = noteBox(venueNoPinNote, panel);
+    m_venueNoPin = new EventInfoNote(venueNoPinNote, panel);
     column->addWidget(m_venueNoPin);
 
     m_venueDetails = new QWidget(panel);
@@ -284,7 +263,7 @@ QWidget *EventAreaCard::buildVenuePanel()
     details->addWidget(m_cushion);
     m_cushionText = areaText(QString(), BrandFonts::caption(), BrandColor::brandBlue(), m_venueDetails);
     details->addWidget(m_cushionText);
-    m_noOutlineNote = noteBox(noOutlineNote, m_venueDetails);
+    m_noOutlineNote = new EventInfoNote(noOutlineNote, m_venueDetails);
     m_noOutlineNote->setObjectName(QStringLiteral("noOutlineNote"));
     details->addWidget(m_noOutlineNote);
     column->addWidget(m_venueDetails);
@@ -316,7 +295,7 @@ QWidget *EventAreaCard::buildRegionPanel()
     column->addLayout(row);
     m_regionProgress = progressRow(regionSearching, panel);
     column->addWidget(m_regionProgress);
-    m_regionNothing = noteBox(regionNothingNote, panel);
+    m_regionNothing = new EventInfoNote(regionNothingNote, panel);
     m_regionNothing->setObjectName(QStringLiteral("regionNothing"));
     column->addWidget(m_regionNothing);
     m_regionResults = new KeyedRowList({[this](const QString &id) { return buildRegionRow(id); },
@@ -371,7 +350,7 @@ QWidget *EventAreaCard::buildDrawPanel()
     row->addWidget(m_drawRoute, 1);
     row->addWidget(clear, 1);
     column->addLayout(row);
-    column->addWidget(noteBox(drawPanelNote, panel));
+    column->addWidget(new EventInfoNote(drawPanelNote, panel));
     m_drawnRow = chosenRow(panel);
     m_drawnRow->setObjectName(QStringLiteral("drawnArea"));
     column->addWidget(m_drawnRow);

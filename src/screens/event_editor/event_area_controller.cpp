@@ -88,6 +88,17 @@ void EventAreaController::placeShapePin(GeoCoordinate point)
     pinMoved(previousPin);
 }
 
+void EventAreaController::clearPlacedPin()
+{
+    if (!m_manualPin)
+        return;
+    const QString previousPin = pinKey(pin());
+    m_manualPin.reset();
+    m_pinFromShape = false;
+    pinMoved(previousPin);
+    emit changed();
+}
+
 void EventAreaController::pinMoved(const QString &previousKey)
 {
     if (pinKey(pin()) == previousKey)
@@ -307,7 +318,11 @@ void EventAreaController::chooseRegion(const PlaceHit &region)
 
 MapOverlays EventAreaController::mapOverlays() const
 {
-    return EventAreaRules::mapOverlays(m_draft, m_mode, pin(), m_radiusKm, m_drawPoints);
+    MapOverlays overlays = EventAreaRules::mapOverlays(m_draft, m_mode, pin(), m_radiusKm, m_drawPoints);
+    // The venue chosen in the search stands on the map in every mode.
+    if (m_venue)
+        overlays.marker = m_venue->point;
+    return overlays;
 }
 
 QString EventAreaController::mapCaption() const

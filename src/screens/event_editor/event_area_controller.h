@@ -56,6 +56,8 @@ public:
     // Moves the pin to a drawing's start or a region's point, unless a venue
     // is chosen.
     void placeShapePin(GeoCoordinate point);
+    // Drops a point a drawing, region or course placed; a chosen venue stays.
+    void clearPlacedPin();
 
     // Drawing.
     DrawTool drawTool() const { return m_drawTool; }

@@ -33,6 +33,7 @@ void EventCourse::apply(const GpxCourseFile::Reading &reading)
     } else if (m_area.mode() == EventAreaRules::AreaMode::gpx) {
         m_problem.reset();
         m_area.loadCourse(*reading.course);
+        emit courseLoaded(reading.course->described);
     }
     emit changed();
 }

@@ -34,6 +34,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A course became the area; the editor may take what the file says of
+    // itself.
+    void courseLoaded(const GpxCourseFile::SelfDescription &described);
 
 private:
     EventAreaController &m_area;

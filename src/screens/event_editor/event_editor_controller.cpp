@@ -27,10 +27,12 @@ EventEditorController::EventEditorController(EventEditorServices services, std::
 {
     connect(m_area, &EventAreaController::changed, this, &EventEditorController::stateChanged);
     connect(m_course, &EventCourse::changed, this, &EventEditorController::stateChanged);
+    connect(m_course, &EventCourse::courseLoaded, this, &EventEditorController::takeCourseDescription);
     m_dates.selectedDate = now;
     m_dates.endDate = now;
     m_dates.startTime = EventEditorText::todayAt(now, 19, 30);
     m_dates.endTime = EventEditorText::todayAt(now, 23, 0);
+    m_openingDates = m_dates;
 }
 
 void EventEditorController::setEventName(const QString &name)
@@ -44,6 +46,8 @@ void EventEditorController::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
+    if (!m_selectedVenue)
+        m_area->clearPlacedPin();
     emit stateChanged();
 }
 
@@ -88,6 +92,58 @@ void EventEditorController::changeVenue()
     m_selectedVenue.reset();
     m_searchText.clear();
     m_area->setVenue(std::nullopt);
+    m_area->clearPlacedPin();
+    emit stateChanged();
+}
+
+void EventEditorController::clearVenueSearch()
+{
+    m_searchText.clear();
+    m_results.clear();
+    m_searched = false;
+    m_searchFailed = false;
+    // A reply still on its way belongs to the text just cleared.
+    ++m_searchGeneration;
+    m_searching = false;
+    m_selectedVenue.reset();
+    m_venueName.clear();
+    m_area->setVenue(std::nullopt);
+    m_area->clearPlacedPin();
+    emit stateChanged();
+}
+
+bool EventEditorController::hasDrawnArea() const
+{
+    return EventAreaRules::hasDrawnArea(m_area->fields());
+}
+
+std::optional<QString> EventEditorController::areaLabel() const
+{
+    return EventAreaRules::areaLabel(m_area->fields());
+}
+
+std::optional<EventEditorController::ShownPlace> EventEditorController::shownPlace() const
+{
+    if (m_selectedVenue)
+        return ShownPlace{m_selectedVenue->name.isEmpty() ? m_venueName : m_selectedVenue->name,
+                          {m_selectedVenue->lat, m_selectedVenue->lon}};
+    // What the save stores as the venue when none was chosen.
+    const QString name = m_venueName.isEmpty() ? areaLabel().value_or(QString()) : m_venueName;
+    if (const std::optional<GeoCoordinate> &placed = m_area->manualPin())
+        return ShownPlace{name, *placed};
+    if (hasDrawnArea())
+        return ShownPlace{name, EventAreaRules::areaCoordinate(m_area->fields())};
+    return std::nullopt;
+}
+
+void EventEditorController::takeCourseDescription(const GpxCourseFile::SelfDescription &described)
+{
+    if (described.title && (m_eventName.isEmpty() || m_eventName == m_courseGave.title))
+        m_eventName = *described.title;
+    const QDateTime untouched = m_courseGave.recordedAt.value_or(m_openingDates.selectedDate);
+    if (described.recordedAt && m_dates.mode == DateMode::single && m_dates.selectedDate == untouched)
+        m_dates.selectedDate = *described.recordedAt;
+    m_courseGave = described;
     emit stateChanged();
 }
 
@@ -144,8 +200,15 @@ QList<EventAreaRules::AreaMode> EventEditorController::availableAreaModes() cons
                                               m_services.archives != nullptr);
 }
 
+bool EventEditorController::isArchiveLinked(const QUuid &archiveId) const
+{
+    return archiveId == m_owningArchiveId || m_selectedArchiveIds.contains(archiveId);
+}
+
 void EventEditorController::toggleArchiveLink(const QUuid &archiveId)
 {
+    if (archiveId == m_owningArchiveId)
+        return;
     if (!m_selectedArchiveIds.remove(archiveId))
         m_selectedArchiveIds.insert(archiveId);
     emit stateChanged();
@@ -193,11 +256,18 @@ bool EventEditorController::isSignedIn() const
     return m_services.session.userId().has_value();
 }
 
+bool EventEditorController::hasUnsavedInput() const
+{
+    if (m_saved)
+        return false;
+    const EventAreaRules::AreaFields area = m_area->fields();
+    return !m_eventName.isEmpty() || !m_searchText.isEmpty() || m_selectedVenue || area.draft || area.manualPin
+        || m_dates != m_openingDates || !m_selectedArchiveIds.isEmpty() || !m_taggedFriends.isEmpty();
+}
+
 bool EventEditorController::canSave() const
 {
-    const EventAreaRules::AreaFields area = m_area->fields();
-    const bool placed = m_selectedVenue || area.manualPin || EventAreaRules::hasDrawnArea(area);
-    return placed && !EventEditorText::isBackwardRange(m_dates);
+    return shownPlace() && !EventEditorText::isBackwardRange(m_dates);
 }
 
 ConcertShow EventEditorController::composedShow(const EventEditorText::EventTimes &times) const

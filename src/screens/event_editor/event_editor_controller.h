@@ -48,7 +48,8 @@ public:
 
     // Venue search.
     QString searchText() const { return m_searchText; }
-    // Typing changes only the text; a place placed by hand stays.
+    // Typing names a place of its own: a point a drawing, region or course
+    // placed gives way (a chosen venue stays until "Change").
     void setSearchText(const QString &text);
     // 2 characters and no place chosen: "Change" comes first.
     bool canSearch() const { return !m_selectedVenue && EventEditorText::isSearchableVenueText(m_searchText); }
@@ -61,10 +62,26 @@ public:
     // Changes with every search, so the rows of one reply are keyed apart from another's.
     quint64 searchGeneration() const { return m_searchGeneration; }
     void selectVenue(int row);
-    // "Change": the chosen place is dropped and the field emptied.
+    // "Change": the chosen place and a placed point are dropped and the field
+    // emptied; the venue's name stays for the save.
     void changeVenue();
+    // The field's clear button: the text, the results, the chosen place, a
+    // placed point and the venue's name all go.
+    void clearVenueSearch();
     const std::optional<VenueHit> &selectedVenue() const { return m_selectedVenue; }
     QString venueName() const { return m_venueName; }
+    // Whether an area, region or course of the match area already sets where
+    // photos count, so a venue is optional; its label when it has one.
+    bool hasDrawnArea() const;
+    std::optional<QString> areaLabel() const;
+    // The place under the search, shown once the event can be placed: the
+    // chosen venue, else a point placed by a drawing, region or course, else
+    // where the save puts an area's event.
+    struct ShownPlace {
+        QString name;
+        GeoCoordinate point;
+    };
+    std::optional<ShownPlace> shownPlace() const;
 
     // Dates and times.
     const EventEditorText::DateFields &dateFields() const { return m_dates; }
@@ -80,12 +97,18 @@ public:
     // The area modes offered as buttons, by the archives linked.
     QList<EventAreaRules::AreaMode> availableAreaModes() const;
 
-    // Reads GPX course files into the match area.
+    // Reads GPX course files into the match area. A file that names itself
+    // names the event while the user hasn't, and a recorded race sets the
+    // single date the user hasn't picked; a later file replaces what an
+    // earlier one gave while it stands unchanged.
     EventCourse &course() const { return *m_course; }
 
     // Archive links: every archive of the manager, owned then joined.
     QList<Archive> linkableArchives() const;
     const QSet<QUuid> &selectedArchiveIds() const { return m_selectedArchiveIds; }
+    // Chosen, or the archive the editor was opened for, which every save
+    // links whatever is chosen.
+    bool isArchiveLinked(const QUuid &archiveId) const;
     void toggleArchiveLink(const QUuid &archiveId);
 
     // Friends tagged at the event, told of it when it is saved.
@@ -100,6 +123,9 @@ public:
     CreateArchiveInputs groupArchiveInputs() const;
 
     bool isSignedIn() const;
+    // Something entered or chosen since the editor opened that a close would
+    // throw away; nothing once the event is saved.
+    bool hasUnsavedInput() const;
     // A place is chosen, a pin placed or an area drawn, and the dates are in
     // order.
     bool canSave() const;
@@ -126,6 +152,7 @@ private:
     void commitShow(ConcertShow &show, const QList<QUuid> &links);
     void linkIntoArchives(const ConcertShow &show);
     void tellTaggedFriends(const ConcertShow &saved);
+    void takeCourseDescription(const GpxCourseFile::SelfDescription &described);
 
     EventEditorServices m_services;
     std::optional<QUuid> m_owningArchiveId;
@@ -139,9 +166,11 @@ private:
     bool m_searchFailed = false;
     quint64 m_searchGeneration = 0; // the latest search; older replies are dropped
     EventEditorText::DateFields m_dates;
+    EventEditorText::DateFields m_openingDates;
     EventAreaController *m_area;
     QSet<QUuid> m_selectedArchiveIds;
     EventCourse *m_course;
+    GpxCourseFile::SelfDescription m_courseGave; // what the latest course file put into the form
     QList<TaggedFriend> m_taggedFriends;
     bool m_createFriendsArchive = false;
     std::optional<ConcertShow> m_saved;

@@ -108,6 +108,13 @@ QString coordinateText(double latitude, double longitude)
     return QString::asprintf("%.4f, %.4f", latitude, longitude);
 }
 
+QString areaSetsPlaceNote(const std::optional<QString> &areaLabel)
+{
+    const QString rest = QStringLiteral(" already sets where photos count — you don't need a venue. Add one only for "
+                                        "a second spot, like an afterparty, and both will count.");
+    return (areaLabel ? *areaLabel : QStringLiteral("Your match area")) + rest;
+}
+
 QString resultName(const QString &name)
 {
     return name.isEmpty() ? QStringLiteral("Unknown") : name;

@@ -40,6 +40,8 @@ struct DateFields {
     QDateTime startTime;
     bool hasEndTime = false;
     QDateTime endTime;
+
+    friend bool operator==(const DateFields &, const DateFields &) = default;
 };
 
 // The dates and times an event stores.
@@ -69,6 +71,9 @@ bool isSearchableVenueText(const QString &text);
 QString venueDisplayName(const std::optional<QString> &chosenName, const QString &venueName);
 // The chosen place's coordinates as the card shows them: "40.7505, -73.9934".
 QString coordinateText(double latitude, double longitude);
+// The note under the venue's title while an area already places the event,
+// naming the area when it has a label.
+QString areaSetsPlaceNote(const std::optional<QString> &areaLabel);
 // A result row's name; a place without one is "Unknown".
 QString resultName(const QString &name);
 // The slider's radius: "1.0 km".
@@ -78,6 +83,8 @@ inline const QString title = QStringLiteral("Add Event");
 inline const QString nameTitle = QStringLiteral("Event / Band Name");
 inline const QString namePlaceholder = QStringLiteral("e.g. The Lumineers, Phoebe Bridgers...");
 inline const QString venueTitle = QStringLiteral("Venue");
+inline const QString optionalVenueTitle = QStringLiteral("Venue (optional)");
+inline const QString clearSearchLabel = QStringLiteral("Clear");
 inline const QString searchPlaceholder = QStringLiteral("Search for a venue...");
 inline const QString searchButton = QStringLiteral("Search");
 inline const QString searchingText = QStringLiteral("Searching…");
@@ -99,6 +106,7 @@ inline const QString linkTitle = QStringLiteral("Link to Archive (Optional)");
 inline const QString linkNote = QStringLiteral("Link this event to an archive so uploads are auto-suggested.");
 inline const QString ownerRole = QStringLiteral("Owner");
 inline const QString contributorRole = QStringLiteral("Contributor");
+inline const QString openedForArchiveTip = QStringLiteral("Events added from this archive always go into it.");
 inline const QString cancelButton = QStringLiteral("Cancel");
 inline const QString saveButton = QStringLiteral("Add Event");
 inline const QString signInNote = QStringLiteral("Sign in to save this event to your account");

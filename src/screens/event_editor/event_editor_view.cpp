@@ -10,8 +10,10 @@
 #include "map/map_tile_source.h"
 #include "screens/event_editor/event_archive_link_row.h"
 #include "screens/event_editor/event_area_card.h"
+#include "screens/event_editor/event_info_note.h"
 #include "screens/event_editor/event_tag_friends_card.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -19,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -66,6 +70,39 @@ QDateTime onDay(const QDateTime &instant, QDate day)
 QDateTime atTime(const QDateTime &instant, QTime time)
 {
     return QDateTime(instant.toLocalTime().date(), QTime(time.hour(), time.minute()));
+}
+
+// The note under "Add Event" while signed out: blue words on a pale yellow
+// tag, a warning that doesn't stop the save. The yellow tints white rather
+// than the blue page, where blue words would not read.
+class SignInNoteTag : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QPainterPath tag;
+        tag.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(tag, BrandColor::card());
+        painter.fillPath(tag, BrandColor::withOpacity(BrandColor::systemYellow(), 0.1));
+    }
+};
+
+QWidget *buildSignInNote(QWidget *parent)
+{
+    auto *note = new SignInNoteTag(parent);
+    note->setObjectName(QStringLiteral("signInNote"));
+    auto *row = new QHBoxLayout(note);
+    row->setContentsMargins(12, 8, 12, 8);
+    SymbolLabel *text = symbolText(QStringLiteral("exclamationmark.triangle.fill"), signInNote, BrandFonts::caption(),
+                                   BrandColor::withOpacity(BrandColor::brandBlue(), 0.8), note);
+    text->setSymbolColor(BrandColor::brandBlue());
+    row->addWidget(text);
+    return note;
 }
 
 } // namespace
@@ -126,9 +163,7 @@ EventEditorView::EventEditorView(EventEditorServices services, std::optional<QUu
     connect(m_save, &QPushButton::clicked, m_controller, [this] { m_controller->save(); });
     column->addWidget(m_save);
 
-    m_signInNote = symbolText(QStringLiteral("exclamationmark.triangle.fill"), signInNote, BrandFonts::caption(),
-                              BrandColor::card(), body);
-    m_signInNote->setObjectName(QStringLiteral("signInNote"));
+    m_signInNote = buildSignInNote(body);
     column->addWidget(m_signInNote, 0, Qt::AlignHCenter);
     column->addStretch();
     scroll->setWidget(body);
@@ -147,6 +182,7 @@ LVSheetFrame *EventEditorView::present(QWidget *parent, EventEditorServices serv
     auto *view = new EventEditorView(services, owningArchiveId);
     view->resize(560, 760);
     LVSheetFrame *sheet = LVSheetFrame::present(parent, view, title);
+    sheet->setUnsavedInputCheck([view] { return view->controller().hasUnsavedInput(); });
     connect(view, &EventEditorView::closeRequested, sheet, &QWidget::close);
     if (onCreated)
         connect(&view->controller(), &EventEditorController::created, sheet, onCreated);
@@ -171,7 +207,12 @@ QWidget *EventEditorView::buildVenueCard()
 {
     QVBoxLayout *column = nullptr;
     auto *card = editorCard(column, this);
-    column->addWidget(cardTitle(QStringLiteral("building.2.fill"), venueTitle, card));
+    m_venueTitle = cardTitle(QStringLiteral("building.2.fill"), venueTitle, card);
+    m_venueTitle->setObjectName(QStringLiteral("venueTitle"));
+    column->addWidget(m_venueTitle);
+    m_areaSetsPlace = new EventInfoNote(QString(), card);
+    m_areaSetsPlace->setObjectName(QStringLiteral("areaSetsPlace"));
+    column->addWidget(m_areaSetsPlace);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
@@ -179,8 +220,17 @@ QWidget *EventEditorView::buildVenueCard()
     m_search->setObjectName(QStringLiteral("venueSearch"));
     m_search->setPlaceholderText(searchPlaceholder);
     m_search->setAccessibleName(venueTitle);
-    m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, m_controller, &EventEditorController::setSearchText);
+    // The field's own clear button: it drops the chosen place too, which
+    // emptying the text by hand doesn't.
+    m_clearSearch = m_search->addAction(symbolIcon(QStringLiteral("xmark.circle.fill"), BrandColor::muted()),
+                                        QLineEdit::TrailingPosition);
+    m_clearSearch->setObjectName(QStringLiteral("clearVenueSearch"));
+    m_clearSearch->setToolTip(clearSearchLabel);
+    connect(m_clearSearch, &QAction::triggered, m_controller, [this] {
+        m_controller->clearVenueSearch();
+        m_search->setFocus();
+    });
     // Return in the field is its search, never the save: the key stops here.
     m_search->installEventFilter(this);
     m_searchButton = new FillButton(searchButton, card);
@@ -218,6 +268,8 @@ QWidget *EventEditorView::buildVenueCard()
     m_placeName = plainLabel(QString(), BrandFonts::archivo(12, QFont::Bold), BrandColor::ink(), card);
     m_placeCoordinates =
         plainLabel(QString(), BrandFonts::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.7), card);
+    m_placeName->setObjectName(QStringLiteral("placeName"));
+    m_placeCoordinates->setObjectName(QStringLiteral("placeCoordinates"));
     placeText->addWidget(m_placeName);
     placeText->addWidget(m_placeCoordinates);
     placeRow->addLayout(placeText, 1);
@@ -407,6 +459,12 @@ QWidget *EventEditorView::buildArchiveRow(const QString &id)
     const auto found = std::find_if(archives.begin(), archives.end(), [&](const Archive &a) { return a.id == archiveId; });
     auto *row = new EventArchiveLinkRow(found->name, found->isOwner ? ownerRole : contributorRole, m_archives);
     row->setObjectName(QStringLiteral("archiveLink"));
+    // The archive the editor was opened for is linked by every save: its row
+    // stays ticked and takes no clicks.
+    if (archiveId == m_controller->owningArchiveId()) {
+        row->setEnabled(false);
+        row->setToolTip(openedForArchiveTip);
+    }
     connect(row, &QAbstractButton::clicked, m_controller, [this, archiveId] { m_controller->toggleArchiveLink(archiveId); });
     updateArchiveRow(row, id);
     return row;
@@ -414,8 +472,7 @@ QWidget *EventEditorView::buildArchiveRow(const QString &id)
 
 void EventEditorView::updateArchiveRow(QWidget *row, const QString &id)
 {
-    static_cast<EventArchiveLinkRow *>(row)->setChecked(
-        m_controller->selectedArchiveIds().contains(QUuid::fromString(id)));
+    static_cast<EventArchiveLinkRow *>(row)->setChecked(m_controller->isArchiveLinked(QUuid::fromString(id)));
 }
 
 // The save asked for a group archive for the tagged friends: its form opens
@@ -463,10 +520,6 @@ void EventEditorView::keyPressEvent(QKeyEvent *event)
             emit closeRequested();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_controller->canSave()) {
-        m_controller->save();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 
@@ -482,7 +535,7 @@ void EventEditorView::showState()
                               BrandColor::card());
     m_searchButton->setBusy(c.isSearching());
 
-    const bool listing = !c.selectedVenue() && !c.searchResults().isEmpty();
+    const bool listing = !c.selectedVenue() && !c.area().manualPin() && !c.searchResults().isEmpty();
     QString status;
     if (!c.selectedVenue() && !c.isSearching()) {
         if (c.searchFailed())
@@ -500,10 +553,17 @@ void EventEditorView::showState()
     m_results->setIds(ids);
     m_resultsCard->setVisible(listing);
 
-    m_placeCard->setVisible(c.selectedVenue().has_value());
-    if (c.selectedVenue()) {
-        m_placeName->setText(c.selectedVenue()->name.isEmpty() ? c.venueName() : c.selectedVenue()->name);
-        m_placeCoordinates->setText(coordinateText(c.selectedVenue()->lat, c.selectedVenue()->lon));
+    const bool areaPlaces = c.hasDrawnArea();
+    m_venueTitle->setText(areaPlaces ? optionalVenueTitle : venueTitle);
+    m_areaSetsPlace->setVisible(areaPlaces);
+    if (areaPlaces)
+        m_areaSetsPlace->setText(areaSetsPlaceNote(c.areaLabel()));
+    m_clearSearch->setVisible(!c.searchText().isEmpty());
+    const std::optional<EventEditorController::ShownPlace> place = c.shownPlace();
+    m_placeCard->setVisible(place.has_value());
+    if (place) {
+        m_placeName->setText(place->name);
+        m_placeCoordinates->setText(coordinateText(place->point.latitude, place->point.longitude));
     }
 
     const EventEditorText::DateFields &dates = c.dateFields();

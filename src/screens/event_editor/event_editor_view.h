@@ -9,11 +9,13 @@
 #include <optional>
 
 class EventAreaCard;
+class EventInfoNote;
 class EventTagFriendsCard;
 class FillButton;
 class KeyedRowList;
 class LVSheetFrame;
 class MapView;
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
@@ -23,8 +25,12 @@ class QTimeEdit;
 
 // The event editor's content: the name, venue, date, times, match-area,
 // archive-link and tag-friends cards in a scrolling column on the blue page,
-// with "Add Event" under them. Return in the venue field searches; elsewhere it saves when the
-// form can be saved. It shows its controller's state and forwards edits.
+// with "Add Event" under them. Return in the venue and region fields
+// searches; in the other fields it does nothing, so a half-filled form is
+// never saved by a stray key: "Add Event" runs from its click or from Return
+// while it has the focus. Cancel and Escape ask before throwing away what
+// was entered (in its sheet). It shows its controller's state and forwards
+// edits.
 class EventEditorView : public QWidget {
     Q_OBJECT
 public:
@@ -62,7 +68,10 @@ private:
 
     EventEditorController *m_controller;
     QLineEdit *m_name = nullptr;
+    QLabel *m_venueTitle = nullptr;
+    EventInfoNote *m_areaSetsPlace = nullptr;
     QLineEdit *m_search = nullptr;
+    QAction *m_clearSearch = nullptr;
     FillButton *m_searchButton = nullptr;
     QLabel *m_searchStatus = nullptr;
     KeyedRowList *m_results = nullptr;

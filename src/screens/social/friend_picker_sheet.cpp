@@ -185,7 +185,10 @@ void FriendPickerSheet::showState()
     m_empty->setVisible(!hasFriends);
     const bool canFinish = m_controller->canFinish();
     m_done->setEnabled(canFinish);
-    m_done->setColors(Qt::transparent, canFinish ? BrandColor::systemYellow() : mutedAt(0.4));
+    // Yellow words don't read on the cream page: the yellow fills the button
+    // under ink words instead.
+    m_done->setColors(canFinish ? BrandColor::systemYellow() : Qt::transparent,
+                      canFinish ? BrandColor::ink() : mutedAt(0.4));
 }
 
 bool FriendPickerSheet::eventFilter(QObject *watched, QEvent *event)

@@ -121,6 +121,43 @@ TEST_F(EventCourseTest, ACourseFileBecomesTheRouteWithItsStartAndFinish)
     EXPECT_FALSE(editor->area().pin());
 }
 
+// A course file that names itself and was recorded on race day names the
+// event and sets its day while the user hasn't; a later file replaces what an
+// earlier one gave, never what the user typed or picked. The course itself
+// keeps the file's name.
+TEST_F(EventCourseTest, ACourseFileNamesTheEventAndSetsTheRaceDayLeftOpen)
+{
+    const auto editor = courseEditor();
+    const auto recorded = [](const char *name, const char *time) {
+        return QStringLiteral("<gpx><trk><name>%1</name><trkseg><trkpt lat=\"40.66\" lon=\"-73.97\"><time>%2</time>"
+                              "</trkpt><trkpt lat=\"40.67\" lon=\"-73.97\"/></trkseg></trk></gpx>")
+            .arg(QString::fromUtf8(name), QString::fromUtf8(time))
+            .toUtf8();
+    };
+    const auto load = [&](const char *name, const char *time) {
+        editor->course().apply(GpxCourseFile::readBytes(recorded(name, time), QStringLiteral("city_half-2024.gpx")));
+    };
+
+    load("City Half 2024", "2024-05-19T11:00:00Z");
+    EXPECT_EQ(editor->eventName(), u"City Half 2024");
+    EXPECT_EQ(editor->dateFields().selectedDate, QDateTime(QDate(2024, 5, 19), QTime(11, 0), Qt::UTC));
+    EXPECT_EQ(editor->area().draft()->label, u"city half 2024");
+
+    load("Brooklyn Half", "2025-05-17T11:30:00Z");
+    EXPECT_EQ(editor->eventName(), u"Brooklyn Half");
+    EXPECT_EQ(editor->dateFields().selectedDate, QDateTime(QDate(2025, 5, 17), QTime(11, 30), Qt::UTC));
+
+    editor->setEventName(QStringLiteral("My first half"));
+    const QDateTime picked(QDate(2025, 6, 1), QTime(9, 0), Qt::UTC);
+    editor->setSelectedDate(picked);
+    load("Other Race", "2023-01-01T10:00:00Z");
+    EXPECT_EQ(editor->eventName(), u"My first half");
+    EXPECT_EQ(editor->dateFields().selectedDate, picked);
+    const std::optional<ConcertShow> saved = editor->save();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->date, picked);
+}
+
 TEST_F(EventCourseTest, AFileWithoutACourseLosesNothing)
 {
     TempDir dir;

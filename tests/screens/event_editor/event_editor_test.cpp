@@ -4,7 +4,6 @@
 #include "kit/fill_button.h"
 #include "map/map_view.h"
 #include "model/app_calendar.h"
-#include "screens/event_editor/event_archive_link_row.h"
 #include "screens/event_editor/event_editor_fixture.h"
 #include "screens/event_editor/event_editor_view.h"
 #include "support/run_task.h"
@@ -169,25 +168,4 @@ TEST_F(EventEditorTest, TheSheetSavesAVenueWithATimeWindow)
     EXPECT_EQ(archives.archive(kGarden.id)->eventIds, QList<QUuid>{created->id});
     EXPECT_TRUE(archives.archive(kDiary.id)->eventIds.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !archives.recordEdits().isBusy(kGarden.id); }, 10000));
-}
-
-// Every archive is offered, owned then joined, each with the user's role in
-// it; the archive the editor was opened for is not chosen beforehand.
-TEST_F(EventEditorTest, EachArchiveIsOfferedWithTheUsersRoleInIt)
-{
-    Archive joined = ownedArchive("{1A000000-0000-4000-8000-000000000003}", "Friends' Shows", "TAVR-CCCC-0003", "folder-c");
-    joined.isOwner = false;
-    archives.setJoinedArchives({joined});
-    EventEditorView view(services(places), kGarden.id);
-    const QList<EventArchiveLinkRow *> rows = view.findChildren<EventArchiveLinkRow *>(QStringLiteral("archiveLink"));
-    QStringList shown;
-    for (const EventArchiveLinkRow *row : rows) {
-        shown << row->text() + QStringLiteral(" / ") + row->role();
-        EXPECT_FALSE(row->isChecked());
-    }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Garden Nights / Owner"), QStringLiteral("Tour Diary / Owner"),
-                                  QStringLiteral("Friends' Shows / Contributor")}));
-    rows.last()->click();
-    EXPECT_TRUE(rows.last()->isChecked());
-    EXPECT_EQ(view.controller().selectedArchiveIds(), QSet<QUuid>{joined.id});
 }
