@@ -147,6 +147,7 @@ public:
     static constexpr QRect window{0, topBar + titleBar, 1366, 768 - topBar - titleBar};
 
     explicit LaptopScreen(LVSheetFrame *sheet)
+        : m_sheet(sheet)
     {
         sheet->setParent(this, Qt::Widget);
         QRect placed({}, LVSheetFrame::boundsWithin(window.size()).opening);
@@ -162,14 +163,19 @@ protected:
         p.fillRect(QRect(0, topBar, screen.width(), titleBar), QColor(0x30, 0x30, 0x30));
         p.setPen(Qt::white);
         p.drawText(QRect(0, topBar, screen.width(), titleBar), Qt::AlignCenter, QStringLiteral("Loomvale"));
-        p.fillRect(window, BrandColor::paper());
+        p.fillRect(window, BrandColor::paper().darker(108));
+        p.setPen(BrandColor::hairline().darker(120));
+        p.drawRect(m_sheet->geometry().adjusted(-1, -1, 0, 0));
     }
+
+private:
+    LVSheetFrame *m_sheet;
 };
 
 // On a 1366×768 laptop the sheet stays inside the window, with its footer in view.
 const GalleryPage onLaptop("upload/screen-on-a-1366x768-screen", LaptopScreen::screen, [] {
     auto gallery = std::make_shared<UploadGallery>(true);
-    auto *sheet = new LVSheetFrame(gallery->view(), QStringLiteral("Upload"));
+    auto *sheet = new LVSheetFrame(gallery->view(), UploadView::windowTitle, LVSheetFrame::CloseControl::content);
     return keeping(gallery, new LaptopScreen(sheet));
 });
 
