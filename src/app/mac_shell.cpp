@@ -48,7 +48,7 @@ MacShell::MacShell(Services services, QWidget *parent)
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({sidebarIdeal, 1100});
 
-    connect(m_menu, &MacMenu::paneChosen, this, &MacShell::setPane);
+    connect(m_menu, &MacMenu::paneChosen, this, &MacShell::choosePane);
     connect(m_menu, &MacMenu::commandChosen, this, &MacShell::runCommand);
     connect(&m_services.auth, &GoogleAuthService::isSignedInChanged, this, &MacShell::handleSignInChange);
     // Nothing of one user's searches stays for the next.
@@ -56,16 +56,15 @@ MacShell::MacShell(Services services, QWidget *parent)
     connect(&m_services.home, &HomeController::pendingRequestCountChanged, this,
             [this] { m_menu->setPendingRequests(m_services.home.pendingRequestCount()); });
 
-    m_sidebarToggle = new QAction(QStringLiteral("Show Sidebar"), this);
+    m_sidebarWanted = !m_services.defaults.boolean(sidebarHiddenKey).value_or(false);
+    m_sidebarToggle = new QAction(this);
     m_sidebarToggle->setObjectName(QStringLiteral("toggleSidebar"));
-    m_sidebarToggle->setCheckable(true);
     m_sidebarToggle->setIcon(symbolIcon(QStringLiteral("sidebar.left"), BrandColor::ink()));
     m_sidebarToggle->setToolTip(QStringLiteral("Show or hide the sidebar (Ctrl+Alt+S)"));
-    m_sidebarToggle->setChecked(!m_services.defaults.boolean(sidebarHiddenKey).value_or(false));
     m_sidebarToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     m_sidebarToggle->setShortcutContext(Qt::WindowShortcut);
     addAction(m_sidebarToggle);
-    connect(m_sidebarToggle, &QAction::toggled, this, &MacShell::setSidebarWanted);
+    connect(m_sidebarToggle, &QAction::triggered, this, [this] { setSidebarWanted(!m_sidebarWanted); });
 
     showSidebarIfWanted();
     m_menu->setPendingRequests(m_services.home.pendingRequestCount());
@@ -81,6 +80,7 @@ bool MacShell::sidebarShown() const
 
 void MacShell::setSidebarWanted(bool wanted)
 {
+    m_sidebarWanted = wanted;
     m_services.defaults.setBoolean(sidebarHiddenKey, !wanted);
     showSidebarIfWanted();
 }
@@ -88,8 +88,10 @@ void MacShell::setSidebarWanted(bool wanted)
 void MacShell::showSidebarIfWanted()
 {
     const bool signedIn = m_services.auth.isSignedIn();
+    const bool shown = signedIn && m_sidebarWanted;
     m_sidebarToggle->setEnabled(signedIn);
-    m_menu->setVisible(signedIn && m_sidebarToggle->isChecked());
+    m_sidebarToggle->setText(shown ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
+    m_menu->setVisible(shown);
 }
 
 void MacShell::setPane(MacPane pane)
@@ -131,6 +133,14 @@ void MacShell::setPane(MacPane pane)
         m_detail->setCurrentWidget(m_settings);
         break;
     }
+}
+
+void MacShell::choosePane(MacPane pane)
+{
+    setPane(pane);
+    // "Home" shows the home page itself, not an archive's page opened from it.
+    if (pane == MacPane::Home)
+        m_services.home.closeArchive();
 }
 
 void MacShell::dropSearchPane()

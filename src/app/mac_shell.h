@@ -51,11 +51,14 @@ public:
     // Shows the home pane at once, then posts the word for the home screen.
     void runCommand(const QString &word);
     bool sidebarShown() const;
-    // The checkable "Show Sidebar" command (Ctrl+Alt+S) that the window puts
-    // in its toolbar and its View menu; it is offered while someone is signed in.
+    // The command (Ctrl+Alt+S) that the window puts in its toolbar and its
+    // View menu: "Hide Sidebar" while the sidebar shows, else "Show Sidebar";
+    // it is offered while someone is signed in.
     QAction *sidebarToggle() const { return m_sidebarToggle; }
 
 private:
+    // The sidebar's choice of a pane.
+    void choosePane(MacPane pane);
     void handleSignInChange();
     void dropSearchPane();
     void setSidebarWanted(bool wanted);
@@ -66,6 +69,7 @@ private:
     MacPane m_pane = MacPane::Home;
     std::optional<QUuid> m_searchArchiveId;
     QAction *m_sidebarToggle = nullptr;
+    bool m_sidebarWanted = true;
     QSplitter *m_split = nullptr;
     MacMenu *m_menu = nullptr;
     QStackedWidget *m_detail = nullptr;

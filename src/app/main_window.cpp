@@ -5,7 +5,9 @@
 #include "platform/user_defaults.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +20,52 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Loomvale"));
     setMinimumSize(minimumContentSize);
     resize(defaultSize);
+    addFileMenu();
+}
+
+void MainWindow::addFileMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    m_quit = new QAction(QStringLiteral("&Quit"), this);
+    m_quit->setObjectName(QStringLiteral("quit"));
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Program-wide, so the sheets over the window answer it too.
+    m_quit->setShortcutContext(Qt::ApplicationShortcut);
+    m_quit->setMenuRole(QAction::QuitRole);
+    connect(m_quit, &QAction::triggered, this, &MainWindow::quit);
+    file->addAction(m_quit);
+    addAction(m_quit);
+}
+
+void MainWindow::quit()
+{
+    // While the question is open or the work winds down, the close below is
+    // ignored; the question itself must not be answered by closing it.
+    // A sheet that asks before throwing typed input away stays open, and so
+    // does the window: the user answers the question first.
+    if (m_closing == Closing::free && !closeOpenDialogs())
+        return;
+    close();
+}
+
+bool MainWindow::closeOpenDialogs()
+{
+    const auto ofThisWindow = [this](const QWidget *widget) {
+        for (; widget; widget = widget->parentWidget())
+            if (widget == this)
+                return true;
+        return false;
+    };
+    // Innermost first: a sheet or question opened over another goes before it.
+    while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        if (!ofThisWindow(dialog))
+            return true;
+        dialog->reject();
+        if (dialog->isVisible())
+            return false;
+    }
+    return true;
 }
 
 void MainWindow::restoreGeometryFrom(const UserDefaults &defaults)

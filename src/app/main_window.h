@@ -13,7 +13,8 @@ class UserDefaults;
 // than 1080×720; later starts bring back its last size and place. Closing it
 // ends the program, so while the root's upload or a search runs it asks
 // first (window-modal); when the user quits anyway the upload is stopped and
-// what arrived confirmed before the window closes.
+// what arrived confirmed before the window closes. File ▸ Quit (Ctrl+Q) closes
+// it the same way, also while sheets are open: they close first.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     void bringForward();
     // Puts the content's sidebar toggle in the window's toolbar and its View menu.
     void offerSidebarToggle(QAction *toggle);
+    QAction *quitAction() const { return m_quit; }
 
     static constexpr QSize defaultSize{1380, 900};
     static constexpr QSize minimumContentSize{1080, 720};
@@ -41,9 +43,15 @@ protected:
 
 private:
     enum class Closing { free, asking, windingDown, settled };
+    void addFileMenu();
+    void quit();
+    // Rejects the sheets over the window, innermost first; false when one stays
+    // open (it asks before throwing typed input away).
+    bool closeOpenDialogs();
     void askBeforeQuitting(bool uploading, bool searching);
     QCoro::Task<> windDownAndClose();
 
     QPointer<LVAppRoot> m_root;
+    QAction *m_quit = nullptr;
     Closing m_closing = Closing::free;
 };

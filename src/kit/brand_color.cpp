@@ -4,6 +4,8 @@
 #include <QTextBoundaryFinder>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace BrandColor {
@@ -113,6 +115,7 @@ QColor fromHex(QStringView text)
 const QColor &paper() { static const QColor c = paletteColor("F7F3EA"); return c; }
 const QColor &card() { static const QColor c = paletteColor("FFFFFF"); return c; }
 const QColor &muted() { static const QColor c = paletteColor("8A7E86"); return c; }
+const QColor &mutedOnDark() { static const QColor c = paletteColor("ABA1A4"); return c; }
 const QColor &ink() { static const QColor c = paletteColor("0C0E1F"); return c; }
 const QColor &night() { static const QColor c = paletteColor("14161F"); return c; }
 const QColor &brandRed() { static const QColor c = paletteColor("9E2E3E"); return c; }
@@ -129,6 +132,19 @@ QColor withOpacity(const QColor &color, qreal opacity)
     QColor c = color;
     c.setAlphaF(float(color.alphaF() * opacity));
     return c;
+}
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](qreal channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const qreal first = luminance(a);
+    const qreal second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 void paintPaper(QWidget *widget)

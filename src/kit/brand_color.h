@@ -20,6 +20,7 @@ QColor fromHex(QStringView text);
 const QColor &paper();      // F7F3EA: cream page background, light panels
 const QColor &card();       // FFFFFF: card and tile surfaces
 const QColor &muted();      // 8A7E86: secondary text, counts, quiet symbols
+const QColor &mutedOnDark(); // ABA1A4: secondary text on ink and night, where muted reads too faint when small
 const QColor &ink();        // 0C0E1F: primary text
 const QColor &night();      // 14161F: dark backgrounds
 const QColor &brandRed();   // 9E2E3E: the mark's centre disc, red accents
@@ -33,6 +34,10 @@ const QColor &systemRed();    // FF3B30: the system's standard red of refusals u
 
 // The colour at an opacity from 0 to 1 (over whatever opacity it has).
 QColor withOpacity(const QColor &color, qreal opacity);
+
+// The contrast ratio of two opaque colours, from 1 to 21, by the relative
+// luminance of WCAG 2 (body text wants at least 4.5).
+qreal contrastRatio(const QColor &a, const QColor &b);
 
 // Fills the widget's own background with paper, the colour every page and
 // sheet stands on.

@@ -76,7 +76,6 @@ constexpr SymbolGlyph symbolTable[] = {
     {u"icloud.and.arrow.up", "cloud_upload"},
     {u"icloud.and.arrow.up.fill", "cloud_upload.fill"},
     {u"house.fill", "home.fill"},
-    {u"music.note.house.fill", "home.fill"},
     {u"person.circle.fill", "account_circle.fill"},
     {u"person.crop.circle.fill", "account_circle.fill"},
     {u"person.crop.circle.badge.checkmark", "how_to_reg"},

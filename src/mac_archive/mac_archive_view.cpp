@@ -104,6 +104,7 @@ QWidget *MacArchiveView::buildHeader()
 {
     const MacArchive &archive = m_controller->archive();
     auto *header = new QWidget;
+    m_header = header;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -127,6 +128,11 @@ QWidget *MacArchiveView::buildHeader()
     connect(&m_controller->services().store, &MacArchiveStore::featuredPathsChanged, link, refreshLink);
     refreshLink();
     return header;
+}
+
+void MacArchiveView::keepCornerFree(int width)
+{
+    m_header->layout()->setContentsMargins(0, 0, std::max(0, width - pageInset), 0);
 }
 
 QWidget *MacArchiveView::buildIdle()

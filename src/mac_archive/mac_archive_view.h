@@ -36,6 +36,9 @@ public:
     MacArchiveController &controller() { return *m_controller; }
     MacResultsView *resultsView() const { return m_results; }
     MacSendBar *sendBar() const { return m_sendBar; }
+    // Keeps the top-right corner of the given width free of the header's
+    // controls, for a close button laid over it.
+    void keepCornerFree(int width);
 
 signals:
     // The host opens the page: the search pane after asking, a sheet at once.
@@ -60,6 +63,7 @@ private:
 
     std::unique_ptr<MacArchiveController> m_controller;
 
+    QWidget *m_header = nullptr;
     QLabel *m_summary = nullptr;
     PausedCardView *m_paused = nullptr;
     QWidget *m_idle = nullptr;

@@ -1,6 +1,8 @@
 #include "mac_archive/mac_scan_sheet.h"
 
 #include "kit/lv_sheet_frame.h"
+#include "kit/round_close_button.h"
+#include "mac_archive/mac_archive_controller.h"
 #include "mac_archive/mac_archive_view.h"
 #include "model/archive.h"
 #include "platform/ui_application.h"
@@ -31,5 +33,13 @@ QString MacScanSheet::title(const Archive &archive)
 LVSheetFrame *MacScanSheet::present(QWidget *parent, const Archive &archive, std::unique_ptr<MacPhotoSearch> search,
                                     MacArchiveServices services)
 {
-    return LVSheetFrame::present(parent, new MacScanSheet(archive, std::move(search), services), title(archive));
+    auto *content = new MacScanSheet(archive, std::move(search), services);
+    LVSheetFrame *sheet = LVSheetFrame::present(parent, content, title(archive));
+    // The sheet's close button lies over the page's top-right corner; the full-size
+    // viewer brings its own there, so the sheet's gives way while it shows.
+    content->view()->keepCornerFree(LVSheetFrame::closeCorner);
+    MacArchiveController &controller = content->view()->controller();
+    connect(&controller, &MacArchiveController::viewerChanged, sheet,
+            [sheet, &controller] { sheet->closeButton()->setVisible(!controller.viewer()); });
+    return sheet;
 }

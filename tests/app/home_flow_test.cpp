@@ -11,6 +11,7 @@
 #include "screens/home/invite_prompt_view.h"
 #include "screens/home/home_text.h"
 #include "screens/home/home_view.h"
+#include "screens/home/side_menu.h"
 #include "upload/upload_status_sheet.h"
 #include "platform/user_defaults.h"
 #include "screens/home/home_controller.h"
@@ -415,21 +416,29 @@ TEST_F(HomeViewTest, TheSideMenuOffersOnlyWhatLeadsSomewhereAndClosesOnEveryWord
     menu->click();
     QWidget *sideMenu = shown<QWidget>(view, QStringLiteral("homeSideMenu"));
     ASSERT_NE(sideMenu, nullptr);
+    // The panel slides in from the leading edge.
+    QWidget *panel = sideMenu->findChild<QWidget *>(QStringLiteral("sideMenuPanel"));
+    EXPECT_LT(panel->x(), 0);
+    ASSERT_TRUE(waitUntil([&] { return panel->x() == 0; }));
     // The Drive and join sheets are offered.
     EXPECT_TRUE(shown(view, QStringLiteral("sideMenu_drive")));
     EXPECT_NE(shown(view, QStringLiteral("sideMenu_join")), nullptr);
     ASSERT_NE(shown(view, QStringLiteral("sideMenu_signout")), nullptr);
 
-    // A click on the dimmed pane closes it.
+    // A click on the dimmed pane closes it: the panel slides out, then the menu goes.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(600, 400), sideMenu->mapToGlobal(QPointF(600, 400)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(sideMenu, &press);
     EXPECT_FALSE(r.home().menuOpen());
-    EXPECT_FALSE(sideMenu->isVisible());
+    EXPECT_TRUE(sideMenu->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !sideMenu->isVisible(); }));
+    EXPECT_EQ(panel->x(), -HomeSideMenu::panelWidth);
 
+    // A row's choice closes it at once.
     menu->click();
     shown(view, QStringLiteral("sideMenu_signout"))->click();
     EXPECT_FALSE(r.home().menuOpen());
+    EXPECT_FALSE(sideMenu->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
     EXPECT_FALSE(shown(view, QStringLiteral("homeMenuButton")));
     EXPECT_NE(shown<QWidget>(view, QStringLiteral("homeLanding")), nullptr);

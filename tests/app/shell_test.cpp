@@ -4,12 +4,15 @@
 #include "app/mac_shell.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "gates/terms_gate.h"
 #include "app/menu_rows.h"
 #include "kit/elided_label.h"
 #include "kit/folder_row.h"
 #include "kit/source_text.h"
 #include "mac_archive/mac_archive_view.h"
 #include "platform/picture_library.h"
+#include "screens/beta/lv_pause_gate.h"
+#include "screens/safety/lv_terms_gate.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
 #include "sources/mac_file_info.h"
@@ -141,9 +144,12 @@ TEST_F(ShellTest, TheUserHidesTheSidebarFromTheToolbarTheViewMenuOrItsShortcutAn
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         EXPECT_TRUE(shell->sidebarShown());
+        // The command says what it will do.
+        EXPECT_EQ(shell->sidebarToggle()->text(), u"Hide Sidebar");
 
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_FALSE(shell->sidebarShown());
+        EXPECT_EQ(shell->sidebarToggle()->text(), u"Show Sidebar");
         EXPECT_EQ(defaults.defaults().boolean(MacShell::sidebarHiddenKey), true);
 
         auto *toolbar = window.findChild<QToolBar *>(QStringLiteral("windowToolbar"));
@@ -163,13 +169,60 @@ TEST_F(ShellTest, TheUserHidesTheSidebarFromTheToolbarTheViewMenuOrItsShortcutAn
     MacShell next(r.shellServices());
     next.show();
     EXPECT_FALSE(next.sidebarShown());
-    EXPECT_FALSE(next.sidebarToggle()->isChecked());
+    EXPECT_EQ(next.sidebarToggle()->text(), u"Show Sidebar");
     // Signed out, the sidebar stays hidden whatever the user chose, and the toggle isn't offered.
-    next.sidebarToggle()->setChecked(true);
+    next.sidebarToggle()->trigger();
     EXPECT_TRUE(next.sidebarShown());
     runTask(r.auth().signOut());
     EXPECT_FALSE(next.sidebarShown());
     EXPECT_FALSE(next.sidebarToggle()->isEnabled());
+}
+
+// The archive page takes the keyboard as it shows, so Esc goes back without
+// a click into it first, however it was opened; the sidebar's "Home" leaves
+// it for the home page.
+TEST_F(ShellTest, TheArchivePageGoesBackOnEscAtOnceAndHomeLeavesIt)
+{
+    seedDemoArchive();
+    // Accepted terms, so the sidebar's words reach the home pane.
+    defaults.defaults().setString(TermsGate::termsKey(demo[u"uid"].toString()), config.termsVersion);
+    LVAppRoot &r = makeRoot();
+    // The window as the program makes it.
+    MainWindow window;
+    auto *shell = new MacShell(r.shellServices());
+    window.setCentralWidget(new LVPauseGate(r.pauseGate(), new LVTermsGate(r.consentServices(), shell)));
+    window.offerSidebarToggle(shell->sidebarToggle());
+    window.guardWorkOf(r);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(startSignedIn());
+    const QString id = r.archives().myArchives().value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    // Clicks the control and waits for the page.
+    const auto openFrom = [&](QAbstractButton *control) {
+        if (!control)
+            return false;
+        QTest::mouseClick(control, Qt::LeftButton);
+        return waitUntil([&] { return r.home().shownArchive() && currentPane(*shell) == u"homeView"; });
+    };
+    const auto homeRowSummary = [&]() -> QAbstractButton * {
+        QList<QWidget *> rows;
+        EXPECT_TRUE(waitUntil([&] { return !(rows = shown<QWidget>(*shell, QStringLiteral("homeArchive_") + id)).isEmpty(); }));
+        return rows.isEmpty() ? nullptr : child(*rows.first(), QStringLiteral("homeArchiveSummary"));
+    };
+    const auto sidebarRow = [&] { return child(*shell, QStringLiteral("menuRow_archive:") + id); };
+
+    for (const auto &control : {std::function(homeRowSummary), std::function(sidebarRow)}) {
+        ASSERT_TRUE(openFrom(control()));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(r.home().shownArchive());
+    }
+
+    ASSERT_TRUE(openFrom(sidebarRow()));
+    click(*shell, QStringLiteral("menuRow_Home"));
+    EXPECT_EQ(shell->pane(), MacPane::Home);
+    EXPECT_FALSE(r.home().shownArchive());
+    EXPECT_TRUE(child<QWidget>(*shell, QStringLiteral("homePage"))->isVisible());
 }
 
 TEST_F(ShellTest, ACommandShowsTheHomePaneBeforeItIsDelivered)

@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -133,6 +134,49 @@ const GalleryPage choosing("upload/screen-choosing", LVSheetFrame::idealSheetSiz
     view->findChild<QAbstractButton *>(QStringLiteral("destination-") + gallery->joinedId(0).toString(QUuid::WithoutBraces))
         ->click();
     return keeping(gallery, view);
+});
+
+// The screen of a 1366×768 laptop: the desktop's top bar, the window filling
+// the rest under its title bar, and a sheet over the window at the size its
+// frame takes there.
+class LaptopScreen : public QWidget {
+public:
+    static constexpr QSize screen{1366, 768};
+    static constexpr int topBar = 32;
+    static constexpr int titleBar = 31;
+    static constexpr QRect window{0, topBar + titleBar, 1366, 768 - topBar - titleBar};
+
+    explicit LaptopScreen(LVSheetFrame *sheet)
+        : m_sheet(sheet)
+    {
+        sheet->setParent(this, Qt::Widget);
+        QRect placed({}, LVSheetFrame::boundsWithin(window.size()).opening);
+        placed.moveCenter(window.center());
+        sheet->setGeometry(placed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, screen.width(), topBar), QColor(0x1c, 0x1c, 0x1c));
+        p.fillRect(QRect(0, topBar, screen.width(), titleBar), QColor(0x30, 0x30, 0x30));
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, topBar, screen.width(), titleBar), Qt::AlignCenter, QStringLiteral("Loomvale"));
+        p.fillRect(window, BrandColor::paper().darker(108));
+        p.setPen(BrandColor::hairline().darker(120));
+        p.drawRect(m_sheet->geometry().adjusted(-1, -1, 0, 0));
+    }
+
+private:
+    LVSheetFrame *m_sheet;
+};
+
+// On a 1366×768 laptop the sheet stays inside the window, with its footer in view.
+const GalleryPage onLaptop("upload/screen-on-a-1366x768-screen", LaptopScreen::screen, [] {
+    auto gallery = std::make_shared<UploadGallery>(true);
+    auto *sheet = new LVSheetFrame(gallery->view(), UploadView::windowTitle, LVSheetFrame::CloseControl::content);
+    return keeping(gallery, new LaptopScreen(sheet));
 });
 
 const GalleryPage locked("upload/screen-locked-archive", LVSheetFrame::idealSheetSize, [] {

@@ -52,7 +52,7 @@ TEST(BrandColor, PaletteConstantsAreTheirTextsReadByTheHexRule)
         {BrandColor::paper, u"F7F3EA"},     {BrandColor::card, u"FFFFFF"},      {BrandColor::muted, u"8A7E86"},
         {BrandColor::ink, u"0C0E1F"},       {BrandColor::night, u"14161F"},     {BrandColor::brandRed, u"9E2E3E"},
         {BrandColor::brandBlue, u"2E6CB8"}, {BrandColor::brandGreen, u"43A65B"}, {BrandColor::brandGold, u"F1C43E"},
-        {BrandColor::hairline, u"E6E0D3"},
+        {BrandColor::hairline, u"E6E0D3"}, {BrandColor::mutedOnDark, u"ABA1A4"},
     };
     for (const Constant &c : constants) {
         SCOPED_TRACE(QString::fromUtf16(c.hex).toStdString());
@@ -61,6 +61,32 @@ TEST(BrandColor, PaletteConstantsAreTheirTextsReadByTheHexRule)
         EXPECT_EQ(c.get().alpha(), 255);
     }
     EXPECT_EQ(BrandColor::brandBlue(), QColor(46, 108, 184));
+}
+
+TEST(BrandColor, ContrastRatioFollowsTheRelativeLuminance)
+{
+    const struct {
+        QColor a;
+        QColor b;
+        qreal ratio;
+    } cases[] = {
+        {Qt::white, Qt::black, 21},
+        {Qt::black, Qt::white, 21},
+        {BrandColor::ink(), BrandColor::ink(), 1},
+        {BrandColor::brandBlue(), Qt::white, 5.31},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(BrandColor::contrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString();
+}
+
+// Small secondary text on the dark grounds (ink to night) keeps well above
+// the 4.5:1 body text needs; muted itself only just clears it there.
+TEST(BrandColor, SecondaryTextOnTheDarkGroundsReadsClearly)
+{
+    for (const QColor &ground : {BrandColor::ink(), BrandColor::night()}) {
+        EXPECT_GE(BrandColor::contrastRatio(BrandColor::mutedOnDark(), ground), 7.0);
+        EXPECT_LT(BrandColor::contrastRatio(BrandColor::muted(), ground), 5.0);
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,13 +24,80 @@ TEST(LVSheetFrame, SmallContentStillGetsTheSheetSizeAndAWindowModalFrame)
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
     // Titled by what it is for, not by the program's name.
     EXPECT_EQ(sheet.windowTitle(), u"Upload to Drive");
-    EXPECT_EQ(sheet.minimumSize(), QSize(860, 640));
-    EXPECT_EQ(sheet.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    // The ideal size, as far as the screen allows.
-    const QSize available = window.screen()->availableGeometry().size();
-    EXPECT_EQ(sheet.size(), QSize(1080, 820).boundedTo(available).expandedTo(QSize(860, 640)));
+    EXPECT_EQ(sheet.size(), QSize(1080, 820));
     sheet.resize(500, 400);
     EXPECT_EQ(sheet.size(), QSize(860, 640));
+    sheet.resize(1400, 1000);
+    EXPECT_EQ(sheet.size(), QSize(1332, 852)) << "never past its window";
+}
+
+// A sheet opens at its ideal size where the window allows and is never larger
+// than the window less 24 points on each side; its minimum gives way only to
+// a window smaller than the desktop should have made it.
+TEST(LVSheetFrame, SizesWithinItsWindow)
+{
+    using Bounds = LVSheetFrame::Bounds;
+    const struct {
+        QSize window;
+        Bounds bounds;
+    } cases[] = {
+        {{1380, 900}, {{860, 640}, {1080, 820}, {1332, 852}}},     // the window's first size
+        {{2560, 1400}, {{860, 640}, {1080, 820}, {2512, 1352}}},   // a large screen: still the ideal size
+        {{1080, 720}, {{860, 640}, {1032, 672}, {1032, 672}}},     // the window's minimum
+        {{1366, 705}, {{860, 640}, {1080, 657}, {1318, 657}}},     // filling a 1366×768 laptop screen
+        {{800, 560}, {{752, 512}, {752, 512}, {752, 512}}},        // squeezed below its minimum
+    };
+    for (const auto &c : cases) {
+        const Bounds bounds = LVSheetFrame::boundsWithin(c.window);
+        EXPECT_EQ(bounds.minimum, c.bounds.minimum) << c.window.width() << "x" << c.window.height();
+        EXPECT_EQ(bounds.opening, c.bounds.opening) << c.window.width() << "x" << c.window.height();
+        EXPECT_EQ(bounds.maximum, c.bounds.maximum) << c.window.width() << "x" << c.window.height();
+    }
+}
+
+// Over a window too short for the content, the sheet keeps inside the window:
+// its body scrolls, and a footer the content keeps below its own scrolling
+// part stays in view. The sheet follows the window as the user resizes it, and
+// a sheet over a sheet fits the window, not the sheet under it.
+TEST(LVSheetFrame, OverASmallWindowTheBodyScrollsAndTheFooterStaysInView)
+{
+    QWidget window;
+    window.resize(1366, 705);
+    window.show();
+
+    // A form that needs 900 points, and one whose list scrolls above its footer.
+    auto *form = new QWidget;
+    auto *formColumn = new QVBoxLayout(form);
+    auto *tall = new QWidget;
+    tall->setMinimumHeight(900);
+    formColumn->addWidget(tall);
+    QPointer<LVSheetFrame> formSheet = LVSheetFrame::present(&window, form, QStringLiteral("Form"));
+    EXPECT_LE(formSheet->height(), 705 - 48);
+    EXPECT_TRUE(formSheet->body()->verticalScrollBar()->isVisible());
+    EXPECT_GE(form->height(), 900);
+
+    auto *listed = new QWidget;
+    auto *column = new QVBoxLayout(listed);
+    auto *list = new QScrollArea;
+    auto *rows = new QWidget;
+    rows->setMinimumHeight(2000);
+    list->setWidget(rows);
+    column->addWidget(list, 1);
+    auto *upload = new BrandButton(BrandButton::Style::Primary, QStringLiteral("Upload 3 Items"));
+    column->addWidget(upload);
+    QPointer<LVSheetFrame> listSheet = LVSheetFrame::present(formSheet, listed, QStringLiteral("List"));
+    EXPECT_EQ(listSheet->size(), QSize(1080, 657)) << "sized by the window, not the sheet under it";
+    QCoreApplication::processEvents();
+    const QRect footer(upload->mapTo(listSheet, QPoint(0, 0)), upload->size());
+    EXPECT_TRUE(listSheet->rect().contains(footer));
+    EXPECT_FALSE(listSheet->body()->verticalScrollBar()->isVisible());
+
+    window.resize(1080, 720);
+    EXPECT_EQ(listSheet->size(), QSize(1032, 672));
+    window.resize(1380, 900);
+    EXPECT_EQ(listSheet->size(), QSize(1080, 820));
+    listSheet->reject();
+    formSheet->reject();
 }
 
 TEST(LVSheetFrame, CloseButtonSitsTwelvePointsInAndSaysWhatItDoes)

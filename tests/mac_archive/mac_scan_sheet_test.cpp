@@ -1,9 +1,12 @@
 #include "../app/root_fixture.h"
 
 #include "kit/lv_sheet_frame.h"
+#include "kit/round_close_button.h"
+#include "mac_archive/mac_archive_controller.h"
 #include "mac_archive/mac_archive_view.h"
 #include "mac_archive/mac_scan_sheet.h"
 #include "model/archive.h"
+#include "match_samples.h"
 #include "search/mac_photo_search.h"
 
 #include <QAbstractButton>
@@ -78,6 +81,44 @@ TEST_F(MacScanSheetTest, PresentedInASheetFrameThatEscapeCloses)
     // With no search running, Escape is the sheet's, not the stop button's.
     QTest::keyClick(frame, Qt::Key_Escape);
     EXPECT_EQ(finished.size(), 1);
+}
+
+// One close control at a time, and none over another control: the sheet's
+// round button leaves the page's link clear and gives way to the viewer's.
+TEST_F(MacScanSheetTest, TheSheetsCloseButtonCoversNothingAndGivesWayToTheViewers)
+{
+    QWidget window;
+    window.resize(1380, 900);
+    window.show();
+    LVSheetFrame *frame = MacScanSheet::present(&window, joinedArchive(), root->newPhotoSearch(),
+                                                root->archiveScreenServices());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    auto *link = frame->findChild<QWidget *>(QStringLiteral("archivePageLink"));
+    ASSERT_NE(link, nullptr);
+    link->show(); // whether the archive has a page doesn't matter to where it sits
+    QCoreApplication::processEvents();
+    const auto onFrame = [frame](const QWidget *widget) {
+        return QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+    };
+    EXPECT_FALSE(onFrame(link).intersects(onFrame(frame->closeButton())));
+
+    const auto shownCloses = [frame] {
+        int count = 0;
+        for (RoundCloseButton *close : frame->findChildren<RoundCloseButton *>())
+            count += close->isVisible() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(shownCloses(), 1);
+    MacArchiveController &controller = frame->findChild<MacArchiveView *>()->controller();
+    const auto event = MatchSamples::event(QStringLiteral("E1"), std::nullopt, true);
+    controller.setViewer(MacViewerState{{MatchSamples::match(QStringLiteral("a"), event)}, 0});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownCloses(), 1);
+    EXPECT_FALSE(frame->closeButton()->isVisible());
+    controller.setViewer(std::nullopt);
+    EXPECT_EQ(shownCloses(), 1);
+    EXPECT_TRUE(frame->closeButton()->isVisible());
+    frame->reject();
 }
 
 #include "mac_scan_sheet_test.moc"

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -267,8 +268,10 @@ TEST_F(UploadViewTest, InItsSheetTheStartIsInViewAndEscapeClosesLikeTheFooter)
     auto *start = screen->findChild<QPushButton *>(QStringLiteral("startUpload"));
     ASSERT_TRUE(start && start->isVisible());
     EXPECT_TRUE(sheet->rect().contains(QRect(start->mapTo(sheet.data(), QPoint()), start->size())));
-    for (const QWidget *above = start; above; above = above->parentWidget())
+    // Outside the screen's own scrolling column, and the sheet has room for the whole screen.
+    for (const QWidget *above = start; above && above != sheet->body(); above = above->parentWidget())
         EXPECT_FALSE(qobject_cast<const QScrollArea *>(above)) << "never scrolled away";
+    EXPECT_FALSE(sheet->body()->verticalScrollBar()->isVisible());
 
     // Someone else's archive alone: the trust statement opens.
     screen->findChild<QAbstractButton *>(QStringLiteral("destination-") + kOpenAirId.toString(QUuid::WithoutBraces))

@@ -351,6 +351,11 @@ ArchiveDetailView::ArchiveDetailView(ArchiveDetailServices services, EventStore 
 void ArchiveDetailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The page takes the keyboard as it comes on screen, however it was
+    // opened, so Esc goes back without a click into it first.
+    const QWidget *focused = window()->focusWidget();
+    if (!event->spontaneous() && (!focused || !isAncestorOf(focused)))
+        setFocus(Qt::OtherFocusReason);
     if (!std::exchange(m_started, true))
         m_controller->start();
 }

@@ -30,9 +30,10 @@ class YearGroupedList;
 // tagged friends, the linked events, the owner's invite code and contributor
 // seats, the details) and the closing actions of the user's role:
 // "Delete Archive" for the owner, "Leave Archive" and "Report this archive"
-// for a contributor. Esc or the back button go back (`backRequested`); so
-// does a deletion or a leaving once done. It shows its controller's state and
-// forwards the clicks; the search is the host's to open (`scanRequested`).
+// for a contributor. It takes the keyboard when it shows; Esc or the back
+// button go back (`backRequested`); so does a deletion or a leaving once
+// done. It shows its controller's state and forwards the clicks; the search
+// is the host's to open (`scanRequested`).
 class ArchiveDetailView : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
+#include "kit/loomvale_mark.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
@@ -156,8 +157,9 @@ QWidget *AboutView::buildIdentityCard(const AppConfig &config)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 26, 16, 16);
     column->setSpacing(8);
-    column->addWidget(new SymbolView(QStringLiteral("music.note.house.fill"), 44, BrandColor::ink()), 0,
-                      Qt::AlignHCenter);
+    auto *mark = new LoomvaleMark(44);
+    mark->setObjectName(QStringLiteral("aboutMark"));
+    column->addWidget(mark, 0, Qt::AlignHCenter);
     QLabel *name = pageText(AboutText::appName, BrandFonts::archivo(17, QFont::Bold), BrandColor::ink());
     name->setAlignment(Qt::AlignHCenter);
     column->addWidget(name);

@@ -115,7 +115,7 @@ QWidget *HomeLanding::buildCodeEntry()
     auto *divider = new QHBoxLayout;
     divider->setSpacing(10);
     divider->addWidget(landingRule(), 1, Qt::AlignVCenter);
-    QLabel *ask = pageText(QStringLiteral("have an invite code?"), BrandFonts::caption(), BrandColor::muted());
+    QLabel *ask = pageText(QStringLiteral("have an invite code?"), BrandFonts::caption(), BrandColor::mutedOnDark());
     ask->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     divider->addWidget(ask);
     divider->addWidget(landingRule(), 1, Qt::AlignVCenter);
@@ -144,7 +144,7 @@ QWidget *HomeLanding::buildCodeEntry()
     // A step below the caption, as the design's second caption style.
     column->addWidget(wrappedPageText(QStringLiteral("Signing in with Google lets your photos go straight to the "
                                                      "archive's Drive."),
-                                      BrandFonts::archivo(9), BrandColor::muted(), Qt::AlignCenter));
+                                      BrandFonts::archivo(9), BrandColor::mutedOnDark(), Qt::AlignCenter));
     refreshContinue();
     return entry;
 }

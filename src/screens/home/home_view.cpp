@@ -70,7 +70,6 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     m_stack->addWidget(m_page);
     outer->addWidget(m_stack, 1);
     m_sideMenu = new HomeSideMenu(m_controller, this);
-    m_sideMenu->hide();
     connect(&m_controller, &HomeController::menuOpenChanged, this, &HomeView::refreshMenu);
     connect(&m_controller, &HomeController::pendingRequestCountChanged, this, &HomeView::refreshMenu);
 
@@ -96,13 +95,7 @@ void HomeView::resizeEvent(QResizeEvent *event)
 void HomeView::refreshMenu()
 {
     m_menuButton->setBadge(HomeText::badge(m_controller.pendingRequestCount()));
-    const bool open = m_controller.menuOpen() && m_controller.services().auth.isSignedIn();
-    m_sideMenu->setVisible(open);
-    if (open) {
-        m_sideMenu->setGeometry(rect());
-        m_sideMenu->raise();
-        m_sideMenu->setFocus();
-    }
+    m_sideMenu->setOpen(m_controller.menuOpen() && m_controller.services().auth.isSignedIn());
 }
 
 void HomeView::showEvent(QShowEvent *event)
@@ -253,8 +246,6 @@ void HomeView::showArchivePage()
         m_detail = detail;
     }
     refresh();
-    if (m_detail && m_stack->currentWidget() == m_detail)
-        m_detail->setFocus();
 }
 
 void HomeView::present(const HomeSheetRequest &request)

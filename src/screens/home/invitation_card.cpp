@@ -41,7 +41,7 @@ InvitationCard::InvitationCard(Ground ground, QWidget *parent)
     column->addWidget(m_more);
     if (dark)
         column->addWidget(centredText(QStringLiteral("Sign in below and you'll join automatically."),
-                                   BrandFonts::caption(), BrandColor::muted()));
+                                   BrandFonts::caption(), BrandColor::mutedOnDark()));
     m_join = new BrandButton(BrandButton::Style::Primary, QStringLiteral("Join"));
     m_join->setObjectName(QStringLiteral("invitationJoin"));
     m_join->setVisible(false);

@@ -12,6 +12,7 @@
 #include "kit/symbols.h"
 #include "model/admin_emails.h"
 #include "model/archive_manager.h"
+#include "platform/desktop_motion.h"
 #include "screens/home/home_controller.h"
 
 #include <QKeyEvent>
@@ -19,6 +20,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QSignalBlocker>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 constexpr int kSymbolBox = 24;
@@ -120,7 +125,17 @@ HomeSideMenu::HomeSideMenu(HomeController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("homeSideMenu"));
     setFocusPolicy(Qt::StrongFocus);
+    hide();
+    m_slide = new QVariantAnimation(this);
+    m_slide->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setShownPart(value.toReal()); });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        if (m_shownPart == 0)
+            hide();
+    });
     auto *panel = new QWidget(this);
+    m_panel = panel;
     panel->setObjectName(QStringLiteral("sideMenuPanel"));
     panel->setFixedWidth(panelWidth);
     auto *column = new QVBoxLayout(panel);
@@ -155,8 +170,7 @@ HomeSideMenu::HomeSideMenu(HomeController &controller, QWidget *parent)
              auto *button = new SideMenuRowButton(row);
              button->setObjectName(QStringLiteral("sideMenu_") + key);
              connect(button, &QAbstractButton::clicked, this, [this, button] {
-                 const QString word = button->row().command; // a copy: the word may change the rows
-                 m_controller.handleCommand(word);
+                 choose(button->row().command); // a copy: the word may change the rows
              });
              return button;
          },
@@ -180,7 +194,7 @@ HomeSideMenu::HomeSideMenu(HomeController &controller, QWidget *parent)
                                                       .title = QStringLiteral("Sign Out"),
                                                       .command = QStringLiteral("signout")});
     signOut->setObjectName(QStringLiteral("sideMenu_signout"));
-    connect(signOut, &QAbstractButton::clicked, this, [this] { m_controller.handleCommand(QStringLiteral("signout")); });
+    connect(signOut, &QAbstractButton::clicked, this, [this] { choose(QStringLiteral("signout")); });
     signOutColumn->addWidget(signOut);
     column->addWidget(signOutBox);
     m_signOut = signOutBox;
@@ -226,23 +240,70 @@ void HomeSideMenu::refresh()
     m_signOut->setVisible(state.isSignedIn);
 }
 
+void HomeSideMenu::setOpen(bool open)
+{
+    const qreal target = open ? 1 : 0;
+    if (open) {
+        show();
+        raise();
+        setFocus();
+    }
+    const bool moving = m_slide->state() == QAbstractAnimation::Running;
+    if (!moving && m_shownPart == target)
+        return;
+    m_slide->stop();
+    const bool animated = !m_choosing && parentWidget() && parentWidget()->isVisible() && !desktopReducesMotion();
+    if (!animated) {
+        setShownPart(target);
+        setVisible(open);
+        return;
+    }
+    {
+        // Changing the run's ends recomputes its value; the menu doesn't follow that.
+        const QSignalBlocker quiet(m_slide);
+        m_slide->setStartValue(m_shownPart);
+        m_slide->setEndValue(target);
+        // A reversal midway takes only the part of the time that is left.
+        m_slide->setDuration(qRound(slideMs * std::abs(target - m_shownPart)));
+    }
+    m_slide->start();
+}
+
+void HomeSideMenu::choose(const QString &word)
+{
+    m_choosing = true;
+    m_controller.handleCommand(word);
+    m_choosing = false;
+}
+
+void HomeSideMenu::setShownPart(qreal part)
+{
+    m_shownPart = part;
+    m_panel->setGeometry(qRound(-panelWidth * (1 - part)), 0, panelWidth, height());
+    update();
+}
+
 void HomeSideMenu::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
-    const QRect panel(0, 0, panelWidth, height());
+    p.fillRect(rect(), QColor(0, 0, 0, qRound(128 * m_shownPart)));
+    const QRect panel = m_panel->geometry();
     QLinearGradient gradient(panel.topLeft(), panel.bottomLeft());
     gradient.setColorAt(0, BrandColor::ink());
     gradient.setColorAt(1, BrandColor::night());
     p.fillRect(panel, gradient);
-    if (QWidget *column = findChild<QWidget *>(QStringLiteral("sideMenuPanel")))
-        column->setGeometry(panel);
+}
+
+void HomeSideMenu::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setShownPart(m_shownPart);
 }
 
 void HomeSideMenu::mousePressEvent(QMouseEvent *event)
 {
     // The dimmed pane beside the panel closes the menu.
-    if (event->position().x() > panelWidth)
+    if (event->position().x() > m_panel->geometry().right())
         m_controller.setMenuOpen(false);
 }
 

@@ -9,6 +9,7 @@
 class ElidedLabel;
 class HomeController;
 class KeyedRowList;
+class QVariantAnimation;
 class QVBoxLayout;
 
 // One row of the side menu: a tinted symbol, the title in paper and an
@@ -37,18 +38,32 @@ class HomeSideMenu : public QWidget {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 280;
+    static constexpr int slideMs = 250;
 
     explicit HomeSideMenu(HomeController &controller, QWidget *parent = nullptr);
 
+    // Shows or hides the menu over its parent. While the parent is on screen
+    // the panel slides in or out as the dimmed pane fades, unless the desktop
+    // asks for less motion; a row's choice closes it at once.
+    void setOpen(bool open);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
+    void choose(const QString &word);
+    // How far the menu is in: 0 closed, 1 open.
+    void setShownPart(qreal part);
 
     HomeController &m_controller;
+    QWidget *m_panel = nullptr;
+    QVariantAnimation *m_slide = nullptr;
+    qreal m_shownPart = 0;
+    bool m_choosing = false;
     ElidedLabel *m_email = nullptr;
     KeyedRowList *m_rows = nullptr;
     QWidget *m_signOut = nullptr;

@@ -1,6 +1,7 @@
 // The About sheet: the links it makes from the build's settings (and the
 // settings it refuses), the rows that hand them on while the sheet stays
 // open, the version line and the ways the sheet closes.
+#include "kit/loomvale_mark.h"
 #include "kit/lv_sheet_frame.h"
 #include "platform/app_config.h"
 #include "screens/home/about_text.h"
@@ -86,9 +87,13 @@ TEST(AboutView, RowsOfUnusableSettingsDoNothing)
     EXPECT_EQ(leaving.size(), 0);
 }
 
-TEST(AboutView, ShowsTheBuildsVersionAndNumber)
+TEST(AboutView, ShowsTheBrandMarkAndTheBuildsVersionAndNumber)
 {
     AboutView view(aboutConfig(QStringLiteral("https://loomvale.app"), QStringLiteral("hello@loomvale.app")));
+    auto *mark = view.findChild<LoomvaleMark *>(QStringLiteral("aboutMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->markSize(), 44);
+    EXPECT_FALSE(mark->onDark());
     auto *version = view.findChild<QLabel *>(QStringLiteral("aboutVersion"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), u"Version 2.3 (41)");
