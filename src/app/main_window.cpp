@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -19,8 +20,15 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Loomvale"));
     setMinimumSize(minimumContentSize);
-    resize(defaultSize);
+    resize(openingSize(screen() ? screen()->availableGeometry().size() : QSize()));
     addFileMenu();
+}
+
+QSize MainWindow::openingSize(QSize available)
+{
+    if (available.width() < minimumContentSize.width() || available.height() < minimumContentSize.height())
+        return defaultSize;
+    return defaultSize.boundedTo(available);
 }
 
 void MainWindow::addFileMenu()

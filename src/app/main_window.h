@@ -9,8 +9,8 @@ class LVAppRoot;
 class QAction;
 class UserDefaults;
 
-// The program's single window: "Loomvale", 1380×900 at first, never smaller
-// than 1080×720; later starts bring back its last size and place. Closing it
+// The program's single window: "Loomvale", 1380×900 at first (less on a
+// smaller screen), never smaller than 1080×720; later starts bring back its last size and place. Closing it
 // ends the program, so while the root's upload or a search runs it asks
 // first (window-modal); when the user quits anyway the upload is stopped and
 // what arrived confirmed before the window closes. File ▸ Quit (Ctrl+Q) closes
@@ -37,6 +37,10 @@ public:
 
     static constexpr QSize defaultSize{1380, 900};
     static constexpr QSize minimumContentSize{1080, 720};
+    // The first size on a screen with `available` room: the default, less
+    // what the screen lacks (a 1366×768 laptop), never below the minimum. A
+    // screen without room for the minimum keeps the default.
+    static QSize openingSize(QSize available);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

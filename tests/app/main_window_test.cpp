@@ -41,6 +41,22 @@ TEST(AppFonts, BundledFamiliesLoad)
     EXPECT_EQ(QFontInfo(AppFonts::mono(12, QFont::Bold)).family(), u"Space Mono");
 }
 
+TEST(MainWindow, AFirstStartFitsTheScreen)
+{
+    struct Case {
+        QSize available;
+        QSize opening;
+    } cases[] = {
+        {{1920, 1080}, {1380, 900}},
+        {{1366, 740}, {1366, 740}},  // a laptop with a panel
+        {{1280, 1024}, {1280, 900}},
+        {{800, 600}, {1380, 900}},   // no room for the minimum either way
+        {{}, {1380, 900}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MainWindow::openingSize(c.available), c.opening) << c.available.width() << "x" << c.available.height();
+}
+
 TEST(MainWindow, ASecondStartOpensAtTheLastSize)
 {
     IsolatedDefaults defaults;
