@@ -16,6 +16,7 @@ const QString kFolder = QStringLiteral("Loomvale/UploadJournal");
 const QLatin1String kBatch("batch");
 const QLatin1String kArrived("arrived");
 const QLatin1String kRecord("record");
+const QLatin1String kConfirming("confirming");
 const QLatin1String kTold("told");
 
 QByteArray line(const QJsonObject &object)
@@ -73,6 +74,15 @@ Replayed replay(const QByteArray &bytes, const QString &uid)
                 entry->records.append(record);
             else
                 replayed.damaged = true;
+        } else if (object.contains(kConfirming)) {
+            const std::optional<BatchDelivery> batch = BatchDelivery::fromJson(object.value(kConfirming).toObject());
+            if (!batch || batch->uploaderUid != uid) {
+                replayed.damaged = true;
+            } else if (BatchDelivery *entry = entryOf(replayed.entries, batch->batchId)) {
+                *entry = *batch;
+            } else {
+                replayed.entries.append(*batch);
+            }
         } else if (object.contains(kTold)) {
             const QUuid told = QUuid::fromString(object.value(kTold).toString());
             replayed.entries.removeIf([&](const BatchDelivery &entry) { return entry.batchId == told; });
@@ -108,6 +118,16 @@ bool ArrivalJournal::noteArrival(const BatchDelivery &batch, const QJsonObject &
     entry->records.append(record);
     lines += recordLine(batch.batchId, record);
     return append(lines);
+}
+
+bool ArrivalJournal::noteConfirming(const BatchDelivery &batch)
+{
+    load(batch.uploaderUid);
+    if (BatchDelivery *entry = entryOf(m_entries, batch.batchId))
+        *entry = batch;
+    else
+        m_entries.append(batch);
+    return append(line(QJsonObject{{kConfirming, batch.toJson()}}));
 }
 
 void ArrivalJournal::drop(const QString &uid, const QUuid &batchId)
@@ -182,6 +202,10 @@ bool ArrivalJournal::rewrite()
         return true;
     QByteArray lines;
     for (const BatchDelivery &entry : std::as_const(m_entries)) {
+        if (entry.confirmedAt) {
+            lines += line(QJsonObject{{kConfirming, entry.toJson()}});
+            continue;
+        }
         lines += headerLine(entry);
         for (const QJsonValue &record : entry.records)
             lines += recordLine(entry.batchId, record.toObject());

@@ -16,7 +16,8 @@
 // the user's next start. One file per user
 // (`<data>/Loomvale/UploadJournal/<SHA-256 of the uid>.jsonl`, mode 0600) of
 // JSON lines: a batch's delivery when its first file arrives, one record per
-// file that arrived, and the batch's end once the owner was told. Each line
+// file that arrived, the whole delivery as it goes to the owner (so a later
+// try sends the very same one), and the batch's end once the owner was told. Each line
 // is appended whole in one write and synced before the caller goes on, so an
 // arrival costs the same however long the batch; the file goes once no batch
 // waits. A file that can't be read is logged and set aside under
@@ -31,6 +32,9 @@ public:
     // where it went, as it stands at the batch's first arrival. False when
     // the journal can't be written.
     bool noteArrival(const BatchDelivery &batch, const QJsonObject &record);
+    // The batch as it is about to be told to the owner (its records in their
+    // final order, `confirmedAt` set), in place of what its arrivals noted.
+    bool noteConfirming(const BatchDelivery &batch);
     // Once the owner was told (or refused the batch).
     void drop(const QString &uid, const QUuid &batchId);
     // The user's deliveries still waiting, oldest batch first.

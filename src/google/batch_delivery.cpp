@@ -12,6 +12,7 @@ const QLatin1String kArchiveFolder("archiveFolder");
 const QLatin1String kInviteCode("inviteCode");
 const QLatin1String kFolderId("folderId");
 const QLatin1String kRecords("records");
+const QLatin1String kConfirmedAt("confirmedAt");
 } // namespace
 
 std::optional<BatchDelivery> BatchDelivery::fromJson(const QJsonObject &object)
@@ -28,6 +29,14 @@ std::optional<BatchDelivery> BatchDelivery::fromJson(const QJsonObject &object)
         || !JsonFields::readOptionalRecord(object, kEvent, event) || !event)
         return std::nullopt;
     delivery.event = *event;
+    // Written in milliseconds, so the manifest's upload time comes back to the digit.
+    const QJsonValue confirmedAt = object.value(kConfirmedAt);
+    if (!confirmedAt.isUndefined()) {
+        const QDateTime at = QDateTime::fromString(confirmedAt.toString(), Qt::ISODateWithMs);
+        if (!at.isValid())
+            return std::nullopt;
+        delivery.confirmedAt = at;
+    }
     const QJsonValue records = object.value(kRecords);
     if (!records.isArray())
         return std::nullopt;
@@ -53,5 +62,7 @@ QJsonObject BatchDelivery::toJson() const
     };
     JsonFields::writeOptional(object, kArchiveFolder, archiveFolder);
     JsonFields::writeOptional(object, kInviteCode, inviteCode);
+    if (confirmedAt)
+        object.insert(kConfirmedAt, confirmedAt->toUTC().toString(Qt::ISODateWithMs));
     return object;
 }

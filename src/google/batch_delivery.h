@@ -2,6 +2,7 @@
 
 #include "model/concert_show.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -25,6 +26,11 @@ struct BatchDelivery {
     // pass's subfolder otherwise.
     QString folderId;
     QJsonArray records;
+    // When the owner was first told: its second is the ledger entry's stamp
+    // and the instant the manifest's upload time, so every later try (the
+    // next start's, after a kill or a lost answer) names the same entry and
+    // the backend recognises it. None until the first try.
+    std::optional<QDateTime> confirmedAt;
 
     static std::optional<BatchDelivery> fromJson(const QJsonObject &object);
     QJsonObject toJson() const;

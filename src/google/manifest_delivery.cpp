@@ -22,6 +22,19 @@ DatabasePath manifestLedger(const QString &archiveKey, const QString &entry)
     return DatabasePath(QStringLiteral("manifest_ledger")).child(archiveKey).child(entry);
 }
 
+// The Drive files a manifest's records name, sorted: they tell one batch from
+// any other (the database may give a stored list back as an object).
+QStringList driveFileIds(const QJsonValue &files)
+{
+    QStringList ids;
+    const QJsonArray list = files.isObject() ? QJsonArray::fromVariantList(files.toObject().toVariantMap().values())
+                                             : files.toArray();
+    for (const QJsonValue &record : list)
+        ids.append(record[QStringLiteral("driveFileId")].toString());
+    ids.sort();
+    return ids;
+}
+
 DatabasePath userLedger(const QString &uid, const QString &entry)
 {
     return DatabasePath(QStringLiteral("user_ledger")).child(UploadManifest::safeKey(uid)).child(entry);
@@ -35,11 +48,12 @@ ManifestDelivery::ManifestDelivery(GoogleDriveService &drive, DatabaseClient &da
 {
 }
 
-QCoro::Task<> ManifestDelivery::deliver(BatchDelivery delivery)
+QCoro::Task<> ManifestDelivery::deliver(BatchDelivery delivery, Attempt attempt)
 {
+    const QDateTime at = delivery.confirmedAt.value_or(m_clock.now());
     if (delivery.inviteCode) {
         const PassUploadContext pass{*delivery.inviteCode, delivery.uploaderEmail, delivery.uploaderUid};
-        co_await confirmUpload(delivery.records, delivery.event, pass, delivery.folderId, delivery.original);
+        co_await confirmUpload(delivery.records, delivery.event, pass, delivery.folderId, delivery.original, at);
         co_return;
     }
     Direct direct;
@@ -48,16 +62,24 @@ QCoro::Task<> ManifestDelivery::deliver(BatchDelivery delivery)
     direct.archiveFolder = delivery.archiveFolder;
     direct.manifestParent = delivery.folderId;
     direct.original = delivery.original;
-    co_await writeManifest(delivery.records, delivery.event, direct);
+    direct.attempt = attempt;
+    co_await writeManifest(delivery.records, delivery.event, direct, at);
 }
 
 QCoro::Task<std::optional<QString>> ManifestDelivery::freeStamp(QString archiveKey, QString uploaderEmail,
-                                                               QString uploaderUid)
+                                                               QString uploaderUid, QDateTime at,
+                                                               QJsonArray records)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     // Named: GCC 12 may destroy a defaulted argument of an awaited call twice.
     const DatabaseReadOptions readOptions;
-    QDateTime second = m_clock.now();
+    const QStringList ownFiles = driveFileIds(records);
+    // Free, or this very batch's from an earlier try.
+    const auto isFreeFor = [&ownFiles](const DatabaseReply &reply) {
+        return !reply.isSuccess() || reply.value.isNull()
+               || driveFileIds(reply.value[QStringLiteral("files")]) == ownFiles;
+    };
+    QDateTime second = at;
     second.setTime(QTime(second.time().hour(), second.time().minute(), second.time().second()));
     for (int attempt = 0; attempt < kStampAttempts; ++attempt) {
         const std::optional<QString> stamp = UploadManifest::stamp(second, zone);
@@ -67,11 +89,11 @@ QCoro::Task<std::optional<QString>> ManifestDelivery::freeStamp(QString archiveK
         const DatabasePath archivePath = manifestLedger(archiveKey, entry);
         const DatabaseReply archiveEntry = co_await m_database.get(archivePath, readOptions);
         // An unreadable ledger doesn't block the write: the database refuses to replace an entry.
-        bool taken = archiveEntry.isSuccess() && !archiveEntry.value.isNull();
+        bool taken = !isFreeFor(archiveEntry);
         if (!taken && !uploaderUid.isEmpty()) {
             const DatabasePath userPath = userLedger(uploaderUid, entry);
             const DatabaseReply userEntry = co_await m_database.get(userPath, readOptions);
-            taken = userEntry.isSuccess() && !userEntry.value.isNull();
+            taken = !isFreeFor(userEntry);
         }
         if (!taken)
             co_return stamp;
@@ -88,13 +110,21 @@ QCoro::Task<std::optional<QString>> ManifestDelivery::freeStamp(QString archiveK
     co_return std::nullopt;
 }
 
-QCoro::Task<> ManifestDelivery::writeManifestFile(QByteArray document, QString fileName, std::optional<QString> parent)
+QCoro::Task<> ManifestDelivery::writeManifestFile(QByteArray document, QString fileName, std::optional<QString> parent,
+                                                  Attempt attempt)
 {
     try {
         const QString name = kManifestFolder;
         std::optional<QString> folder = co_await m_drive.findFolder(name, parent);
-        if (!folder)
+        if (!folder) {
             folder = co_await m_drive.createFolder(name, parent);
+        } else if (attempt == Attempt::again) {
+            const DriveFolderListing listing = co_await m_drive.listFolder(*folder);
+            for (const DriveFileInfo &file : listing.files) {
+                if (file.name == fileName)
+                    co_return; // written by an earlier try of this batch
+            }
+        }
         try {
             const QString folderId = *folder;
             co_await m_drive.uploads().uploadJSONFile(document, fileName, folderId);
@@ -108,7 +138,7 @@ QCoro::Task<> ManifestDelivery::writeManifestFile(QByteArray document, QString f
     }
 }
 
-QCoro::Task<> ManifestDelivery::writeManifest(QJsonArray records, ConcertShow event, Direct target)
+QCoro::Task<> ManifestDelivery::writeManifest(QJsonArray records, ConcertShow event, Direct target, QDateTime at)
 {
     if (records.isEmpty())
         co_return;
@@ -119,16 +149,17 @@ QCoro::Task<> ManifestDelivery::writeManifest(QJsonArray records, ConcertShow ev
     batch.destination = target.archiveFolder ? QStringLiteral("archive") : QStringLiteral("personal");
     batch.archiveKey =
         UploadManifest::safeKey(target.archiveFolder.value_or(QStringLiteral("personal_") + target.uploaderEmail));
-    const std::optional<QString> stamp = co_await freeStamp(batch.archiveKey, batch.uploaderEmail, batch.uploaderUid);
+    const std::optional<QString> stamp =
+        co_await freeStamp(batch.archiveKey, batch.uploaderEmail, batch.uploaderUid, at, records);
     if (!stamp)
         throw DriveError::passRefused(QStringLiteral("ledger_entry_taken"));
-    const QJsonObject manifest = UploadManifest::batchManifest(records, event, batch, m_clock.now());
+    const QJsonObject manifest = UploadManifest::batchManifest(records, event, batch, at);
 
     const QString fileName = QStringLiteral("_loomvale_manifest_") + *stamp + u'_'
                              + UploadNames::contributorSlug(batch.uploaderEmail) + QStringLiteral(".json");
     // QJsonDocument writes object keys sorted.
     const QByteArray pretty = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
-    co_await writeManifestFile(pretty, fileName, target.manifestParent);
+    co_await writeManifestFile(pretty, fileName, target.manifestParent, target.attempt);
 
     const QString entry = UploadManifest::entryId(*stamp, batch.uploaderEmail);
     const QByteArray compact = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
@@ -146,11 +177,11 @@ QCoro::Task<> ManifestDelivery::writeManifest(QJsonArray records, ConcertShow ev
 }
 
 QCoro::Task<> ManifestDelivery::confirmUpload(QJsonArray records, ConcertShow event, PassUploadContext context,
-                                              QString subfolderId, bool original)
+                                              QString subfolderId, bool original, QDateTime at)
 {
     if (records.isEmpty())
         co_return;
-    const std::optional<QString> stamp = UploadManifest::stamp(m_clock.now(), QTimeZone::systemTimeZone());
+    const std::optional<QString> stamp = UploadManifest::stamp(at, QTimeZone::systemTimeZone());
     if (!stamp)
         throw DriveError::passRefused(QStringLiteral("bad_request"));
     UploadManifest::Batch batch;
@@ -163,10 +194,11 @@ QCoro::Task<> ManifestDelivery::confirmUpload(QJsonArray records, ConcertShow ev
         {QStringLiteral("code"), context.inviteCode},
         {QStringLiteral("batchKey"), UploadManifest::entryId(*stamp, context.contributorEmail.toLower())},
         {QStringLiteral("subfolderId"), subfolderId},
-        {QStringLiteral("manifest"), UploadManifest::batchManifest(records, event, batch, m_clock.now())},
+        {QStringLiteral("manifest"), UploadManifest::batchManifest(records, event, batch, at)},
     };
     // One more try for a refusal or a lost reply; the backend keeps two
-    // batches of one second apart itself.
+    // batches of one second apart itself, and answers a batch it already
+    // stored (the same key and manifest) with that entry.
     for (int attempt = 1;; ++attempt) {
         std::exception_ptr failure;
         try {

@@ -5,6 +5,7 @@
 #include "google/google_log.h"
 #include "google/upload_names.h"
 #include "google/upload_window.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 
@@ -39,6 +40,7 @@ QString countText(const QString &verb, const BatchRequest &request, int finished
 UploadBatch::UploadBatch(GoogleDriveService &drive, DatabaseClient &database, const Clock &clock,
                          const PrivateTempFolder &temp, ArrivalJournal &journal)
     : m_drive(drive)
+    , m_clock(clock)
     , m_items(drive, temp)
     , m_manifests(drive, database, clock)
     , m_journal(journal)
@@ -69,20 +71,33 @@ void UploadBatch::noteArrival(const BatchDelivery &delivery, const BatchRequest 
         request.arrived(item);
 }
 
+void UploadBatch::noteConfirming(BatchDelivery &delivery)
+{
+    if (!delivery.confirmedAt)
+        delivery.confirmedAt = m_clock.now();
+    if (!delivery.uploaderUid.isEmpty())
+        m_journal.noteConfirming(delivery);
+}
+
 QCoro::Task<int> UploadBatch::confirmArrivals(QString uid, std::function<bool()> stillCurrent)
 {
     int told = 0;
     const QList<BatchDelivery> pending = m_journal.pending(uid);
     if (pending.isEmpty())
         co_return told;
-    for (const BatchDelivery &delivery : pending) {
+    for (BatchDelivery delivery : pending) {
         if (!stillCurrent())
             co_return told;
         // A batch still under way in this process tells its owner itself.
         if (m_underWay.contains(delivery.batchId))
             continue;
+        // An entry of an earlier version, or one killed before it was told, has no instant yet.
+        const ManifestDelivery::Attempt attempt =
+            delivery.confirmedAt ? ManifestDelivery::Attempt::again : ManifestDelivery::Attempt::first;
+        if (!delivery.confirmedAt)
+            noteConfirming(delivery);
         try {
-            co_await m_manifests.deliver(delivery);
+            co_await m_manifests.deliver(delivery, attempt);
             ++told;
         } catch (...) {
             qCWarning(lcGoogle) << "journalled batch not confirmed:" << caughtErrorKind(std::current_exception());
@@ -188,8 +203,10 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
 QCoro::Task<> UploadBatch::deliverManifest(BatchResult &outcome, BatchDelivery delivery)
 {
     delivery.records = recordsOf(outcome.results, delivery.folderId, delivery.original);
+    if (!delivery.records.isEmpty())
+        noteConfirming(delivery);
     try {
-        co_await m_manifests.deliver(delivery);
+        co_await m_manifests.deliver(delivery, ManifestDelivery::Attempt::first);
     } catch (...) {
         if (!outcome.failure)
             outcome.failure = std::current_exception();

@@ -107,13 +107,19 @@ private:
     static BatchDelivery deliveryOf(const BatchRequest &request);
     // Journals the item that arrived, then tells the caller.
     void noteArrival(const BatchDelivery &delivery, const BatchRequest &request, const UploadedItem &item);
+    // Gives the delivery the instant of its first try, unless an earlier try
+    // gave it one, and journals it as it goes to the owner.
+    void noteConfirming(BatchDelivery &delivery);
     // Tells the owner of what arrived (the records in position order): the
     // backend's confirmation for a pass batch, else the manifest file and
-    // ledger entries. A failure of either becomes the outcome's, unless it
-    // already has one. The journal's entry goes either way.
+    // ledger entries. The delivery is journalled whole first, with the instant
+    // of this first try, so a try at the next start names the same entry. A
+    // failure of either becomes the outcome's, unless it already has one. The
+    // journal's entry goes either way.
     QCoro::Task<> deliverManifest(BatchResult &outcome, BatchDelivery delivery);
 
     GoogleDriveService &m_drive;
+    const Clock &m_clock;
     ItemUpload m_items;
     ManifestDelivery m_manifests;
     ArrivalJournal &m_journal;

@@ -51,6 +51,13 @@ std::optional<QString> unreadableLine(const QStringList &names)
     return QStringLiteral("%1 couldn't be read: %2").arg(names.size()).arg(listed);
 }
 
+std::optional<QString> identicalLine(int count)
+{
+    if (count < 1)
+        return std::nullopt;
+    return countedText(count, QStringLiteral("file"), QStringLiteral("files")) + QStringLiteral(" left out as identical");
+}
+
 QList<DriveLink> driveLinks(bool toPersonal, const QSet<QUuid> &selected, const QList<Archive> &allArchives)
 {
     QList<DriveLink> links;

@@ -26,6 +26,9 @@ QString failureLine(const QString &failureText);
 // "1 couldn't be read: cut.heic"; the first three names, then "and 2 more";
 // nothing when every file could be read.
 std::optional<QString> unreadableLine(const QStringList &names);
+// "2 files left out as identical": chosen files whose bytes an earlier one
+// already had; nothing when there were none.
+std::optional<QString> identicalLine(int count);
 
 // A button into Google Drive: the own Drive's search, or an owned archive's folder.
 struct DriveLink {

@@ -78,6 +78,9 @@ UploadCompletionPanel::UploadCompletionPanel(QWidget *parent)
     m_skipped = centred(pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.6)),
                         "skippedLine");
     counts->addWidget(m_skipped);
+    m_identical = centred(pageText(QString(), UploadType::caption(), BrandColor::withOpacity(BrandColor::muted(), 0.6)),
+                          "identicalLine");
+    counts->addWidget(m_identical);
     m_waiting = centred(pageText(QString(), UploadType::caption(), BrandColor::muted()), "stillWaiting");
     m_waiting->setContentsMargins(0, 4, 0, 0);
     counts->addWidget(m_waiting);
@@ -109,6 +112,8 @@ void UploadCompletionPanel::display(const Model &model)
     m_unreadable->setText(model.unreadableLine.value_or(QString()));
     m_skipped->setVisible(model.skippedLine.has_value());
     m_skipped->setText(model.skippedLine.value_or(QString()));
+    m_identical->setVisible(model.identicalLine.has_value());
+    m_identical->setText(model.identicalLine.value_or(QString()));
     m_waiting->setVisible(model.stillWaiting.has_value());
     m_waiting->setText(model.stillWaiting.value_or(QString()));
 

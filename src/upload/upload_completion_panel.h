@@ -26,6 +26,7 @@ public:
         QString uploadedLine; // "3 photos and 2 videos uploaded"
         std::optional<QString> unreadableLine; // "1 couldn't be read: cut.heic"
         std::optional<QString> skippedLine;
+        std::optional<QString> identicalLine; // "2 files left out as identical"
         std::optional<QString> stillWaiting;
         QStringList destinationLabels;
         QList<CompletionText::DriveLink> links;
@@ -45,6 +46,7 @@ private:
     QLabel *m_heading;
     QLabel *m_uploaded;
     QLabel *m_unreadable;
+    QLabel *m_identical;
     QLabel *m_skipped;
     QLabel *m_waiting;
     QVBoxLayout *m_labelColumn;

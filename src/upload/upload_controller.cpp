@@ -49,6 +49,7 @@ UploadController::UploadController(UploadScreenServices services, PhotoScanner &
     for (auto changed : {&UploadManager::phaseChanged, &UploadManager::progressChanged, &UploadManager::statusChanged,
                          &UploadManager::uploadedCountChanged, &UploadManager::uploadedPhotosChanged,
                          &UploadManager::uploadedVideosChanged, &UploadManager::skippedCountChanged,
+                         &UploadManager::identicalCountChanged,
                          &UploadManager::destinationsChanged, &UploadManager::thankYouNotesChanged})
         connect(&uploads, changed, this, &UploadController::stateChanged);
     recount();
@@ -302,6 +303,7 @@ UploadCompletionPanel::Model UploadController::completionModel() const
     model.uploadedLine = UploadSheetText::uploadedLine(uploads.uploadedSummary());
     model.unreadableLine = CompletionText::unreadableLine(uploads.unreadableFiles());
     model.skippedLine = UploadSheetText::duplicatesLine(uploads.skippedCount());
+    model.identicalLine = CompletionText::identicalLine(uploads.identicalCount());
     model.stillWaiting = CompletionText::stillWaiting(int(found.size()), sent, uploads.uploadedCount());
     model.destinationLabels = uploads.destinationLabels();
     model.links = CompletionText::driveLinks(m_toPersonal, m_selected, m_services.archives.allArchives());

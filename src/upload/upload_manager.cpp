@@ -37,6 +37,7 @@ void UploadManager::startUpload(QList<MatchedPhoto> items, QList<Destination> de
 {
     if (m_phase.kind == Phase::Kind::uploading || items.isEmpty() || destinations.isEmpty())
         return;
+    const DistinctItems distinct = withoutIdenticalFiles(items);
 
     UploadRun::Inputs inputs;
     inputs.runId = ++m_runId;
@@ -46,7 +47,7 @@ void UploadManager::startUpload(QList<MatchedPhoto> items, QList<Destination> de
     inputs.quality = quality;
     inputs.destinations = destinations;
     inputs.archiveKeyForEvent = archiveKeyForEvent;
-    inputs.groups = eventGroupsOf(items);
+    inputs.groups = eventGroupsOf(distinct.items);
     m_stop = std::stop_source();
     inputs.stop = m_stop.get_token();
 
@@ -57,6 +58,7 @@ void UploadManager::startUpload(QList<MatchedPhoto> items, QList<Destination> de
     setUploadedPhotos(0);
     setUploadedVideos(0);
     setSkippedCount(skippedCount);
+    setIdenticalCount(distinct.identical);
     setDestinations(destinations);
     setThankYouNotes({});
     setIsMultiRace(archiveKeyForEvent.has_value());
@@ -78,6 +80,7 @@ void UploadManager::reset()
     setUploadedPhotos(0);
     setUploadedVideos(0);
     setSkippedCount(0);
+    setIdenticalCount(0);
     setDestinations({});
     setThankYouNotes({});
     setIsMultiRace(false);
@@ -255,6 +258,14 @@ void UploadManager::setSkippedCount(int value)
         return;
     m_skippedCount = value;
     Q_EMIT skippedCountChanged();
+}
+
+void UploadManager::setIdenticalCount(int value)
+{
+    if (m_identicalCount == value)
+        return;
+    m_identicalCount = value;
+    Q_EMIT identicalCountChanged();
 }
 
 void UploadManager::setDestinations(const QList<Destination> &value)

@@ -39,6 +39,7 @@ class UploadManager : public QObject {
     Q_PROPERTY(int uploadedPhotos READ uploadedPhotos NOTIFY uploadedPhotosChanged)
     Q_PROPERTY(int uploadedVideos READ uploadedVideos NOTIFY uploadedVideosChanged)
     Q_PROPERTY(int skippedCount READ skippedCount NOTIFY skippedCountChanged)
+    Q_PROPERTY(int identicalCount READ identicalCount NOTIFY identicalCountChanged)
     Q_PROPERTY(QList<Destination> destinations READ destinations NOTIFY destinationsChanged)
     Q_PROPERTY(QList<ThankYouNote> thankYouNotes READ thankYouNotes NOTIFY thankYouNotesChanged)
     Q_PROPERTY(bool isMultiRace READ isMultiRace NOTIFY isMultiRaceChanged)
@@ -117,6 +118,8 @@ public:
     int uploadedPhotos() const { return m_uploadedPhotos; }
     int uploadedVideos() const { return m_uploadedVideos; }
     int skippedCount() const { return m_skippedCount; }
+    // The chosen files of the run left out because an earlier one has the same bytes.
+    int identicalCount() const { return m_identicalCount; }
     QList<Destination> destinations() const { return m_destinations; }
     QList<ThankYouNote> thankYouNotes() const { return m_thankYouNotes; }
     bool isMultiRace() const { return m_isMultiRace; }
@@ -143,6 +146,7 @@ signals:
     void uploadedPhotosChanged();
     void uploadedVideosChanged();
     void skippedCountChanged();
+    void identicalCountChanged();
     void destinationsChanged();
     void thankYouNotesChanged();
     void isMultiRaceChanged();
@@ -161,6 +165,7 @@ private:
     void setUploadedPhotos(int count);
     void setUploadedVideos(int count);
     void setSkippedCount(int count);
+    void setIdenticalCount(int count);
     void setDestinations(const QList<Destination> &destinations);
     void setThankYouNotes(const QList<ThankYouNote> &notes);
     void setIsMultiRace(bool multiRace);
@@ -191,6 +196,7 @@ private:
     int m_uploadedPhotos = 0;
     int m_uploadedVideos = 0;
     int m_skippedCount = 0;
+    int m_identicalCount = 0;
     QList<Destination> m_destinations;
     QList<ThankYouNote> m_thankYouNotes;
     bool m_isMultiRace = false;

@@ -1,5 +1,7 @@
 #include "upload/upload_plan.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -14,6 +16,24 @@ QHash<QString, int> destinationIndex(const QList<UploadManager::Destination> &de
     return index;
 }
 } // namespace
+
+DistinctItems withoutIdenticalFiles(const QList<MatchedPhoto> &items)
+{
+    DistinctItems distinct;
+    QSet<QString> taken;
+    for (const MatchedPhoto &item : items) {
+        const QString digest = item.file ? item.file->sha256 : QString();
+        if (!digest.isEmpty()) {
+            if (taken.contains(digest)) {
+                ++distinct.identical;
+                continue;
+            }
+            taken.insert(digest);
+        }
+        distinct.items.append(item);
+    }
+    return distinct;
+}
 
 QList<EventGroup> eventGroupsOf(const QList<MatchedPhoto> &items)
 {

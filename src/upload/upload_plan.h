@@ -12,6 +12,15 @@ struct EventGroup {
     QList<MatchedPhoto> items;
 };
 
+// The items of one send with each file's bytes once: a file whose SHA-256
+// equals that of an earlier item's is left out (the first is kept) and counted
+// as identical. Library items and files without a digest are all kept.
+struct DistinctItems {
+    QList<MatchedPhoto> items;
+    int identical = 0;
+};
+DistinctItems withoutIdenticalFiles(const QList<MatchedPhoto> &items);
+
 // Groups items by their event, groups in order of first appearance.
 QList<EventGroup> eventGroupsOf(const QList<MatchedPhoto> &items);
 

@@ -172,6 +172,24 @@ TEST_F(FunctionsTest, ConfirmationWritesTheLedgerWithoutReplacingAnEntry)
     EXPECT_EQ(call(QStringLiteral("confirmUpload"), first, QString()).status, 401);
 }
 
+TEST_F(FunctionsTest, ConfirmationNamesTheCallerAsUploaderWhateverTheManifestClaims)
+{
+    const QJsonObject claimed{{QStringLiteral("totalFiles"), 1},
+                              {QStringLiteral("uploaderEmail"), QStringLiteral("olga@loomvale.test")},
+                              {QStringLiteral("uploaderUid"), QStringLiteral("o1")}};
+    const QString batchKey = QStringLiteral("20240501_120000_carl_loomvale_test");
+    ASSERT_EQ(call(QStringLiteral("confirmUpload"), confirmation(batchKey, claimed), carl).status, 200);
+    for (const QString &ledger : {QStringLiteral("manifest_ledger/folder-open/"), QStringLiteral("user_ledger/c1/")}) {
+        const QJsonObject stored = cloud->databaseAt(ledger + batchKey).toObject();
+        EXPECT_EQ(stored.value(u"uploaderEmail").toString(), u"Carl@loomvale.test");
+        EXPECT_EQ(stored.value(u"uploaderUid").toString(), u"c1");
+    }
+    // Sent again after a lost reply, it is still the entry stored the first time.
+    const HttpReply again = call(QStringLiteral("confirmUpload"), confirmation(batchKey, claimed), carl);
+    EXPECT_EQ(again.json().toObject().value(u"ledgerKey").toString(), batchKey);
+    EXPECT_EQ(cloud->databaseAt(QStringLiteral("manifest_ledger/folder-open")).toObject().size(), 1);
+}
+
 TEST_F(FunctionsTest, ConfirmationPassesTheGatesOfThePassInTheCallersOwnName)
 {
     struct Case {

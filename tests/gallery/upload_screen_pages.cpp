@@ -195,11 +195,11 @@ const GalleryPage uploading("upload/screen-uploading", QSize(660, 360), [] {
     return onPaper(panel);
 });
 
-const GalleryPage done("upload/screen-done", QSize(660, 470), [] {
+const GalleryPage done("upload/screen-done", QSize(660, 490), [] {
     auto *panel = new UploadCompletionPanel;
     panel->display({QStringLiteral("Thank you for contributing to Harbour Lights Weekend"),
                     QStringLiteral("9 photos and 1 video uploaded"), QStringLiteral("1 couldn't be read: cut.heic"),
-                    QStringLiteral("2 duplicates skipped"),
+                    QStringLiteral("2 duplicates skipped"), QStringLiteral("5 files left out as identical"),
                     QStringLiteral("That's 11 of the 14 photos and videos we found on this computer. 3 are still waiting — "
                                    "come back any time, anything you've already uploaded stays marked."),
                     {QStringLiteral("My Drive"), QStringLiteral("Harbour Lights Weekend")},

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,31 @@ TEST(ArrivalJournalTest, ADamagedJournalIsSetAsideAndWhatCouldBeReadIsKept)
             kept += fileNames(entry);
         EXPECT_EQ(kept, c.kept);
     }
+}
+
+TEST(ArrivalJournalTest, ADeliveryAboutToBeToldIsKeptWholeWithTheInstantOfItsFirstTry)
+{
+    TempDir data;
+    BatchDelivery batch = batchOf(kUid);
+    ArrivalJournal journal(data.path());
+    ASSERT_TRUE(journal.noteArrival(batch, record(QStringLiteral("a.jpg"))));
+    ASSERT_TRUE(journal.noteArrival(batch, record(QStringLiteral("b.jpg"))));
+    // Told in position order, which need not be the order the files arrived in.
+    batch.records = {record(QStringLiteral("b.jpg")), record(QStringLiteral("a.jpg"))};
+    batch.confirmedAt = QDateTime(QDate(2026, 6, 1), QTime(12, 0, 7, 481), QTimeZone(3600));
+    ASSERT_TRUE(journal.noteConfirming(batch));
+
+    const auto expectWhole = [&](const QList<BatchDelivery> &pending) {
+        ASSERT_EQ(pending.size(), 1);
+        EXPECT_EQ(fileNames(pending.first()), (QStringList{"b.jpg", "a.jpg"}));
+        EXPECT_EQ(pending.first().confirmedAt, batch.confirmedAt);
+    };
+    expectWhole(ArrivalJournal(data.path()).pending(kUid));
+    // A damaged file written anew keeps it whole too.
+    QFile file(journal.filePath(kUid));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("garbage\n");
+    file.close();
+    expectWhole(ArrivalJournal(data.path()).pending(kUid));
+    expectWhole(ArrivalJournal(data.path()).pending(kUid));
 }

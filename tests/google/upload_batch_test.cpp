@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimeZone>
 
 namespace {
@@ -106,6 +107,53 @@ protected:
         }
         ADD_FAILURE() << "the batch did not fail as expected";
         throw std::runtime_error("no failure");
+    }
+
+    // The program is killed while the owner is being told, and the answer
+    // never comes: the next start tells the journalled batch again, later,
+    // and the owner still holds it once. Here the stand-in holds back the
+    // first try's write to `heldPath` while a second program (a fresh journal
+    // and batch sender over the same folder, its clock a minute and a half
+    // on) confirms what the journal holds; then the held write lands too.
+    void expectToldOnceAfterALostAnswer(const QString &heldPath, const QString &heldMethod, const QString &ledgerPath)
+    {
+        for (int i = 0; i < 3; ++i)
+            fileItem(QStringLiteral("clip%1.mp4").arg(i), 200 + i);
+        const qsizetype manifestsBefore = driveNames().filter(u"_loomvale_manifest_").size(); // Drive outlives a test
+        Fault held;
+        held.pathPattern = heldPath;
+        held.method = heldMethod;
+        held.action = Fault::Action::Delay;
+        held.delayMs = 3000;
+        cloud->injectFault(held);
+
+        QCoro::Task<BatchResult> first = run();
+        // The delivery is journalled whole before the owner is told; the
+        // direct road's manifest file goes before its held ledger write.
+        const auto journalled = [&] {
+            const QList<BatchDelivery> pending = ArrivalJournal(dataDir.path()).pending(request.contributorUid);
+            return !pending.isEmpty() && pending.first().confirmedAt.has_value();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(journalled, 10000));
+        if (!request.pass) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return driveNames().filter(u"_loomvale_manifest_").size() > manifestsBefore; }, 10000));
+        }
+
+        clock.advance(90);
+        ArrivalJournal nextStartJournal(dataDir.path());
+        UploadBatch nextStart(*drive, database, clock, *temp, nextStartJournal);
+        EXPECT_EQ(runTask(nextStart.confirmArrivals(request.contributorUid, [] { return true; })), 1);
+        EXPECT_FALSE(runTask(std::move(first)).failure);
+
+        const QJsonObject entries = ledger(ledgerPath);
+        ASSERT_EQ(entries.size(), 1) << entries.keys().join(u' ').toStdString();
+        EXPECT_EQ(entries.begin().value()[u"totalFiles"].toInt(), 3);
+        EXPECT_EQ(ledger(QStringLiteral("user_ledger/uid-alice")).keys(), entries.keys());
+        if (!request.pass) {
+            EXPECT_EQ(driveNames().filter(u"_loomvale_manifest_").size(), manifestsBefore + 1);
+        }
+        EXPECT_TRUE(ArrivalJournal(dataDir.path()).pending(request.contributorUid).isEmpty());
     }
 
     DatabaseClient database{http, cloud->databaseUrl()};
@@ -212,6 +260,18 @@ TEST_F(UploadBatchTest, TwoBatchesInOneSecondKeepTwoLedgerEntries)
     for (const QString &key : keys)
         EXPECT_TRUE(kEntryId.match(key).hasMatch()) << key.toStdString();
     EXPECT_EQ(ledger(QStringLiteral("user_ledger/uid-alice")).keys(), keys);
+}
+
+TEST_F(UploadBatchTest, AConfirmationToldAgainAfterALostAnswerIsHeldOnce)
+{
+    usePass();
+    expectToldOnceAfterALostAnswer(kConfirmFunction, QString(), QStringLiteral("manifest_ledger/folderOpen1"));
+}
+
+TEST_F(UploadBatchTest, AManifestWrittenAgainAfterALostAnswerIsHeldOnce)
+{
+    expectToldOnceAfterALostAnswer(QStringLiteral("/manifest_ledger/*"), QStringLiteral("PUT"),
+                                   QStringLiteral("manifest_ledger/personal_alice_example_com"));
 }
 
 TEST_F(UploadBatchTest, TheFirstFailureAbortsTheUploadsUnderWayAndRemovesTheirCopies)

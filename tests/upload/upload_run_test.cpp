@@ -351,6 +351,31 @@ TEST_F(UploadRunTest, AFileThatCantBeReadIsPassedOverAndNamedAtCompletion)
               (QSet<QString>{QStringLiteral("file:a.jpg::") + key, QStringLiteral("file:b.mov::") + key}));
 }
 
+TEST_F(UploadRunTest, IdenticalFilesUnderOtherNamesAreSentOnceAndCountedAtCompletion)
+{
+    const ConcertShow show = event(QStringLiteral("Open Air"), 1);
+    QList<MatchedPhoto> items;
+    for (int i = 1; i <= 6; ++i) {
+        items.append(item(QStringLiteral("copy%1.jpg").arg(i), show));
+        items.last().file->sha256 = QStringLiteral("a1b2"); // the same bytes under six names
+    }
+    items.append(item(QStringLiteral("other.jpg"), show));
+    ASSERT_TRUE(upload(items, {openAir()}));
+    EXPECT_EQ(manager->phase(), (Phase{Phase::Kind::complete, {}}));
+    EXPECT_EQ(manager->uploadedCount(), 2);
+    EXPECT_EQ(manager->identicalCount(), 5);
+    const QString key = openAir().key;
+    EXPECT_EQ(history.uploadedSet(),
+              (QSet<QString>{QStringLiteral("file:a1b2::") + key, QStringLiteral("file:other.jpg::") + key}));
+    const QJsonArray confirmations = requestsOn(QStringLiteral("POST"), QStringLiteral("/functions/confirmUpload"));
+    ASSERT_EQ(confirmations.size(), 1);
+    const QJsonArray records = confirmations.first()[u"body"][u"manifest"][u"files"].toArray();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(records.at(0)[u"fileName"].toString().endsWith(u".jpg"));
+    manager->reset();
+    EXPECT_EQ(manager->identicalCount(), 0);
+}
+
 // Last in the suite: the stand-in still sleeps on the delayed request when it ends.
 TEST_F(UploadRunTest, AStoppedRunRecordsAndConfirmsWhatArrivedAndSaysSo)
 {

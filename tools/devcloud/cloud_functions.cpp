@@ -209,11 +209,17 @@ void FunctionCall::confirmUpload()
     if (!grant)
         return;
     const auto batch = LedgerKeys::parse(text(QStringLiteral("batchKey")));
-    const QJsonValue manifest = m_body.value(QStringLiteral("manifest"));
-    if (!batch || !manifest.isObject()) {
+    const QJsonValue sent = m_body.value(QStringLiteral("manifest"));
+    if (!batch || !sent.isObject()) {
         refuse(m_response, 400, QStringLiteral("bad_request"));
         return;
     }
+    // The manifest names its uploader as the caller's own sign-in says, never
+    // as the caller claims.
+    QJsonObject stamped = sent.toObject();
+    stamped.insert(QStringLiteral("uploaderEmail"), grant->account.email);
+    stamped.insert(QStringLiteral("uploaderUid"), grant->account.uid);
+    const QJsonValue manifest = stamped;
     // The entry always names the caller; a batch key in anyone else's name is refused.
     const QString contributor = safeKey(grant->account.email.trimmed().toLower());
     if (batch->contributor.compare(contributor, Qt::CaseInsensitive) != 0) {
