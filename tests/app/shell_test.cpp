@@ -184,6 +184,12 @@ TEST_F(ShellTest, TheUserHidesTheSidebarFromTheToolbarTheViewMenuOrItsShortcutAn
 TEST_F(ShellTest, TheArchivePageGoesBackOnEscAtOnceAndHomeLeavesIt)
 {
     seedDemoArchive();
+    // A username of their own, so no "Pick a Username" sheet comes up over the page.
+    QJsonObject database = cloud->database().toObject();
+    database[QStringLiteral("users")] = json(R"({"100000000000000000001": {"profile":
+        {"email": "demo@loomvale.test", "username": "demo_owner"}}})");
+    database[QStringLiteral("usernames")] = json(R"({"demo_owner": {"uid": "100000000000000000001"}})");
+    cloud->seed(database);
     // Accepted terms, so the sidebar's words reach the home pane.
     defaults.defaults().setString(TermsGate::termsKey(demo[u"uid"].toString()), config.termsVersion);
     LVAppRoot &r = makeRoot();
@@ -197,13 +203,19 @@ TEST_F(ShellTest, TheArchivePageGoesBackOnEscAtOnceAndHomeLeavesIt)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_TRUE(startSignedIn());
+    ASSERT_TRUE(waitUntil([&] { return r.usernames().currentUsername().has_value(); }));
     const QString id = r.archives().myArchives().value(0).id.toString(QUuid::WithoutBraces).toUpper();
     // Clicks the control and waits for the page.
     const auto openFrom = [&](QAbstractButton *control) {
         if (!control)
             return false;
         QTest::mouseClick(control, Qt::LeftButton);
-        return waitUntil([&] { return r.home().shownArchive() && currentPane(*shell) == u"homeView"; });
+        // Shown means on screen with the keyboard, as the user meets it.
+        return waitUntil([&] {
+            const QWidget *page = shell->findChild<QWidget *>(QStringLiteral("archiveDetail"));
+            return r.home().shownArchive() && currentPane(*shell) == u"homeView" && page && page->isVisible()
+                   && window.focusWidget() && (page == window.focusWidget() || page->isAncestorOf(window.focusWidget()));
+        });
     };
     const auto homeRowSummary = [&]() -> QAbstractButton * {
         QList<QWidget *> rows;

@@ -32,11 +32,26 @@ const QJsonObject kDetailFan{{QStringLiteral("uid"), QStringLiteral("10000000000
                              {QStringLiteral("email"), QStringLiteral("fan@loomvale.test")},
                              {QStringLiteral("name"), QStringLiteral("Demo Fan")}};
 
+// The demo seed, with a username for the demo owner too: without one the
+// "Pick a Username" sheet comes up as the look-up answers, and the page
+// doesn't open under a sheet.
 QJsonValue detailRoadSeed()
 {
     QFile file(QStringLiteral(LOOMVALE_DEMO_SEED));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return json(file.readAll())[u"database"];
+    QJsonObject database = json(file.readAll())[u"database"].toObject();
+    const QString ownerUid = QStringLiteral("100000000000000000001");
+    QJsonObject users = database[u"users"].toObject();
+    QJsonObject owner = users[ownerUid].toObject();
+    QJsonObject profile = owner[u"profile"].toObject();
+    profile[QStringLiteral("username")] = QStringLiteral("demo_owner");
+    owner[QStringLiteral("profile")] = profile;
+    users[ownerUid] = owner;
+    database[QStringLiteral("users")] = users;
+    QJsonObject usernames = database[u"usernames"].toObject();
+    usernames[QStringLiteral("demo_owner")] = QJsonObject{{QStringLiteral("uid"), ownerUid}};
+    database[QStringLiteral("usernames")] = usernames;
+    return database;
 }
 
 // The visible widget of that name in any window (the sheets are windows of their own).
@@ -146,6 +161,7 @@ TEST_F(ArchiveDetailRoad, TheOwnerSeesTheOwnersActionsAndRetiresTheArchive)
     std::unique_ptr<MainWindow> window = openWindow(r);
     ASSERT_TRUE(startSignedIn());
     ASSERT_TRUE(waitUntil([&] { return r.archives().myArchives().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return r.usernames().currentUsername().has_value(); }));
     const Archive owned = r.archives().myArchives().first();
 
     QWidget *detail = openDetail(*window, owned);
