@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 QString ButtonRowDelegate::buttonToolTip(const QModelIndex &, int) const
 {
