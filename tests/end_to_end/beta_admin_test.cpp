@@ -11,7 +11,6 @@
 #include "gates/terms_gate.h"
 #include "screens/beta/beta_admin_delegates.h"
 #include "screens/beta/beta_admin_view.h"
-#include "screens/beta/beta_row_list.h"
 #include "screens/beta/lv_pause_gate.h"
 
 #include <QFile>

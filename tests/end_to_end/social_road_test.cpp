@@ -21,7 +21,7 @@
 #include "screens/social/friends_view.h"
 #include "screens/social/notifications_view.h"
 #include "screens/social/person_list_model.h"
-#include "screens/social/person_list_view.h"
+#include "screens/social/person_row_delegate.h"
 #include "support/test_account_session.h"
 
 #include <QApplication>
@@ -92,9 +92,10 @@ struct AdaElsewhere {
 };
 
 // Clicks a button drawn on a list's row, where the row draws it.
-void clickRowControl(PersonListView &list, int row, PersonControl control)
+void clickRowControl(ButtonRowList &list, int row, PersonControl control)
 {
-    const QRect box = list.controlRect(list.model()->index(row, 0), control);
+    const int button = static_cast<const PersonRowDelegate *>(list.itemDelegate())->buttonOf(control);
+    const QRect box = list.buttonRect(list.model()->index(row, 0), button);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
 }
 
@@ -169,7 +170,7 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     ASSERT_TRUE(waitUntil([&] { return WindowSteps::find<QLabel>(*friends, QStringLiteral("resultState")); }));
     EXPECT_EQ(WindowSteps::find<QLabel>(*friends, QStringLiteral("resultState"))->text(), u"Pending");
     EXPECT_EQ(WindowSteps::find(*friends, QStringLiteral("addButton")), nullptr);
-    auto *sent = WindowSteps::find<PersonListView>(*friends, QStringLiteral("outgoingList"));
+    auto *sent = WindowSteps::find<ButtonRowList>(*friends, QStringLiteral("outgoingList"));
     ASSERT_NE(sent, nullptr);
     ASSERT_EQ(sent->model()->rowCount(), 1);
     EXPECT_EQ(sent->model()->index(0, 0).data().toString(), u"@bea");
@@ -185,15 +186,15 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     ASSERT_TRUE(signIn() && waitFor(refreshed));
     friends = openFriends();
     ASSERT_NE(friends, nullptr);
-    PersonListView *requests = nullptr;
+    ButtonRowList *requests = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        requests = WindowSteps::find<PersonListView>(*friends, QStringLiteral("incomingList"));
+        requests = WindowSteps::find<ButtonRowList>(*friends, QStringLiteral("incomingList"));
         return requests && requests->model()->rowCount() == 1;
     }));
     EXPECT_EQ(requests->model()->index(0, 0).data().toString(), u"@ada");
     EXPECT_EQ(WindowSteps::find<QLabel>(*friends, QStringLiteral("requestCount"))->text(), u"1");
     clickRowControl(*requests, 0, PersonControl::accept);
-    auto *friendList = friends->findChild<PersonListView *>(QStringLiteral("friendsList"));
+    auto *friendList = friends->findChild<ButtonRowList *>(QStringLiteral("friendsList"));
     ASSERT_NE(friendList, nullptr);
     ASSERT_TRUE(waitUntil([&] { return friendList->isVisible() && friendList->model()->rowCount() == 1; }));
     EXPECT_EQ(friendList->model()->index(0, 0).data(PersonListModel::UidRole).toString(), kAda.uid);
@@ -233,7 +234,7 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     friends = openFriends();
     ASSERT_NE(friends, nullptr);
     ASSERT_TRUE(waitUntil([&] {
-        friendList = WindowSteps::find<PersonListView>(*friends, QStringLiteral("friendsList"));
+        friendList = WindowSteps::find<ButtonRowList>(*friends, QStringLiteral("friendsList"));
         return friendList && friendList->model()->rowCount() == 1;
     }));
     clickRowControl(*friendList, 0, PersonControl::more);
@@ -254,7 +255,7 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
         return line && line->text() == u"Blocked @ada";
     }));
     EXPECT_EQ(friendList->model()->rowCount(), 0);
-    auto *blocked = WindowSteps::find<PersonListView>(*friends, QStringLiteral("blockedList"));
+    auto *blocked = WindowSteps::find<ButtonRowList>(*friends, QStringLiteral("blockedList"));
     ASSERT_NE(blocked, nullptr);
     EXPECT_EQ(blocked->model()->index(0, 0).data().toString(), u"@ada");
     EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/") + kBea.uid + QStringLiteral("/friends/") + kAda.uid).isNull());

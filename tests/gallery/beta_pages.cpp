@@ -9,6 +9,7 @@
 #include "gates/gate_records.h"
 #include "gates/seat_requests.h"
 #include "kit/brand_color.h"
+#include "kit/button_row_list.h"
 #include "platform/account_session.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
@@ -16,7 +17,6 @@
 #include "screens/beta/beta_admin_controller.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/beta/beta_paused_view.h"
-#include "screens/beta/beta_row_list.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -169,7 +169,7 @@ QWidget *adminPage(Admin state)
             // The gallery never shows its windows on a screen, so none becomes active by itself.
             QApplication::setActiveWindow(view);
             view->setAttribute(Qt::WA_KeyboardFocusChange);
-            BetaRowList *owners = view->ownerRequestList();
+            ButtonRowList *owners = view->ownerRequestList();
             owners->setFocus(Qt::TabFocusReason);
             owners->setCurrentIndex(owners->model()->index(1, 0));
             QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);

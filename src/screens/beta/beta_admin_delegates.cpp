@@ -6,7 +6,6 @@
 #include "kit/symbols.h"
 #include "screens/beta/beta_admin_controller.h"
 #include "screens/beta/beta_admin_text.h"
-#include "screens/beta/beta_row_list.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -93,7 +92,7 @@ QRect approveBox(const QRect &row)
 void BetaRowDelegate::paintFocus(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
                                  const QList<QRect> &boxes)
 {
-    const auto *list = qobject_cast<const BetaRowList *>(option.widget);
+    const auto *list = qobject_cast<const ButtonRowList *>(option.widget);
     // Keyboard focus shows as a ring; a mouse click does not draw it.
     if (!list || !list->window()->testAttribute(Qt::WA_KeyboardFocusChange))
         return;

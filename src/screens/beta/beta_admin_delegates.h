@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "kit/button_row_list.h"
 
 // The rows of the administrators' screen, drawn by delegates so lists of
 // thousands of requests stay smooth; each row's buttons are laid out here and
-// pressed through `BetaRowList`. Rows show other people's text (names,
+// pressed through `ButtonRowList`. Rows show other people's text (names,
 // addresses, phone numbers, handles) as plain text.
-class BetaRowDelegate : public QStyledItemDelegate {
+class BetaRowDelegate : public ButtonRowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    // The boxes of a row's buttons, in button order; an invalid box is a
-    // button the row doesn't offer.
-    virtual QList<QRect> buttons(const QRect &row, const QModelIndex &index) const = 0;
+    using ButtonRowDelegate::ButtonRowDelegate;
 
 protected:
     // The ring around the row's button that holds the keyboard focus.

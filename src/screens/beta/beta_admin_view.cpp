@@ -9,7 +9,6 @@
 #include "screens/beta/beta_admin_controller.h"
 #include "screens/beta/beta_admin_delegates.h"
 #include "screens/beta/beta_admin_text.h"
-#include "screens/beta/beta_row_list.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -63,10 +62,15 @@ Card card(const QString &objectName, int spacing, QWidget *parent)
     return {frame, column};
 }
 
-BetaRowList *list(const QString &objectName, BetaRowDelegate *delegate, QAbstractItemModel &model, QWidget *parent)
+ButtonRowList *list(const QString &objectName, BetaRowDelegate *delegate, QAbstractItemModel &model, QWidget *parent)
 {
-    auto *view = new BetaRowList(delegate, model, parent);
+    auto *view = new ButtonRowList(delegate, &model, parent);
     view->setObjectName(objectName);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // As tall as its rows (`fitHeight`); a list free to grow would make its
     // card share the page's spare height with the stretch under the cards,
     // as empty bands around the header once rows go.
@@ -78,7 +82,7 @@ BetaRowList *list(const QString &objectName, BetaRowDelegate *delegate, QAbstrac
 }
 
 // As tall as its rows, up to `rowsShown` of them.
-void fitHeight(BetaRowList *view, int rowHeight, int rowsShown)
+void fitHeight(ButtonRowList *view, int rowHeight, int rowsShown)
 {
     const int rows = std::min(view->model()->rowCount(), rowsShown);
     view->setFixedHeight(rows * rowHeight);
@@ -229,10 +233,13 @@ BetaAdminView::BetaAdminView(BetaAdminServices services, QWidget *parent)
     // Return in the field runs "Add" while it can run (a disabled button ignores the click).
     connect(m_entry, &QLineEdit::returnPressed, m_add, &QAbstractButton::click);
     connect(m_add, &QPushButton::clicked, this, [this] { QCoro::connect(m_controller->addEmail(), this, [] {}); });
-    connect(m_ownerList, &BetaRowList::buttonPressed, this, &BetaAdminView::answerOwnerRequest);
-    connect(m_seatList, &BetaRowList::buttonPressed, this, &BetaAdminView::answerSeatRequest);
-    connect(m_allowList, &BetaRowList::buttonPressed, this,
-            [this](const QString &email, int) { removeAddress(email); });
+    // A row's key is what it shows.
+    connect(m_ownerList, &ButtonRowList::buttonPressed, this,
+            [this](const QModelIndex &row, int button) { answerOwnerRequest(row.data().toString(), button); });
+    connect(m_seatList, &ButtonRowList::buttonPressed, this,
+            [this](const QModelIndex &row, int button) { answerSeatRequest(row.data().toString(), button); });
+    connect(m_allowList, &ButtonRowList::buttonPressed, this,
+            [this](const QModelIndex &row, int) { removeAddress(row.data().toString()); });
 
     connect(m_controller, &BetaAdminController::sectionsChanged, this, &BetaAdminView::showSections);
     connect(m_controller, &BetaAdminController::appEnabledChanged, this, &BetaAdminView::showSwitch);

@@ -6,7 +6,7 @@
 
 class AllowListDelegate;
 class BetaAdminController;
-class BetaRowList;
+class ButtonRowList;
 class FillButton;
 class LVSheetFrame;
 class OwnerRequestDelegate;
@@ -28,9 +28,9 @@ public:
     static LVSheetFrame *present(QWidget *parent, BetaAdminServices services);
 
     BetaAdminController &controller() { return *m_controller; }
-    BetaRowList *ownerRequestList() const { return m_ownerList; }
-    BetaRowList *seatRequestList() const { return m_seatList; }
-    BetaRowList *allowListView() const { return m_allowList; }
+    ButtonRowList *ownerRequestList() const { return m_ownerList; }
+    ButtonRowList *seatRequestList() const { return m_seatList; }
+    ButtonRowList *allowListView() const { return m_allowList; }
 
 Q_SIGNALS:
     void closeRequested();
@@ -52,14 +52,14 @@ private:
     QWidget *m_ownerCard = nullptr;
     QLabel *m_ownerHeader = nullptr;
     QLabel *m_ownerStatus = nullptr;
-    BetaRowList *m_ownerList = nullptr;
+    ButtonRowList *m_ownerList = nullptr;
     QWidget *m_seatCard = nullptr;
     QLabel *m_seatHeader = nullptr;
     QLabel *m_seatStatus = nullptr;
-    BetaRowList *m_seatList = nullptr;
+    ButtonRowList *m_seatList = nullptr;
     QLineEdit *m_entry = nullptr;
     FillButton *m_add = nullptr;
     QLabel *m_allowStatus = nullptr;
-    BetaRowList *m_allowList = nullptr;
+    ButtonRowList *m_allowList = nullptr;
     QLabel *m_note = nullptr;
 };

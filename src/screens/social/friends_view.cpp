@@ -6,6 +6,7 @@
 #include "gates/lv_report_target.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/button_row_list.h"
 #include "kit/fill_button.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/others_text.h"
@@ -19,7 +20,6 @@
 #include "screens/social/friends_controller.h"
 #include "screens/social/friends_text.h"
 #include "screens/social/person_list_model.h"
-#include "screens/social/person_list_view.h"
 #include "screens/social/social_sheet_parts.h"
 
 #include <QCoroTask>
@@ -264,7 +264,7 @@ void FriendsView::openInvitation()
     share->open();
 }
 
-QWidget *FriendsView::buildListCard(const QString &symbol, const QString &title, PersonListView *list,
+QWidget *FriendsView::buildListCard(const QString &symbol, const QString &title, ButtonRowList *list,
                                    CountBadge *count, QLabel *empty)
 {
     auto *card = new FieldCard(16, 16);
@@ -286,11 +286,14 @@ QWidget *FriendsView::buildListCard(const QString &symbol, const QString &title,
     return card;
 }
 
-PersonListView *FriendsView::newList(PersonListModel *model, const QString &objectName, const QString &symbol,
-                                     const QColor &symbolColor, QList<PersonControl> controls)
+ButtonRowList *FriendsView::newList(PersonListModel *model, const QString &objectName, const QString &symbol,
+                                    const QColor &symbolColor, QList<PersonControl> controls)
 {
-    auto *list = new PersonListView(model, new PersonRowDelegate(symbol, symbolColor, std::move(controls)));
+    auto *delegate = new PersonRowDelegate(symbol, symbolColor, std::move(controls));
+    auto *list = new ButtonRowList(delegate, model);
     list->setObjectName(objectName);
+    list->setRowKeyRole(PersonListModel::UidRole);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFrameShape(QFrame::NoFrame);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -298,8 +301,9 @@ PersonListView *FriendsView::newList(PersonListModel *model, const QString &obje
     palette.setColor(QPalette::Base, BrandColor::card());
     list->setPalette(palette);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) { openMenuFor(list, at); });
-    connect(list, &PersonListView::controlPressed, this,
-            [this, list](const QModelIndex &index, PersonControl control) { pressControl(list, index, control); });
+    connect(list, &ButtonRowList::buttonPressed, this, [this, list, delegate](const QModelIndex &index, int button) {
+        pressControl(list, index, button, delegate->controls().at(button));
+    });
     return list;
 }
 
@@ -327,7 +331,7 @@ void FriendsView::openResultMenu(const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
-void FriendsView::pressControl(PersonListView *list, const QModelIndex &index, PersonControl control)
+void FriendsView::pressControl(ButtonRowList *list, const QModelIndex &index, int button, PersonControl control)
 {
     const QString uid = index.data(PersonListModel::UidRole).toString();
     switch (control) {
@@ -343,13 +347,13 @@ void FriendsView::pressControl(PersonListView *list, const QModelIndex &index, P
     case PersonControl::more: {
         QMenu *menu = rowMenu(list, uid, index.data(PersonListModel::UsernameRole).toString(), false);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(list->viewport()->mapToGlobal(list->controlRect(index, control).bottomLeft()));
+        menu->popup(list->viewport()->mapToGlobal(list->buttonRect(index, button).bottomLeft()));
         break;
     }
     }
 }
 
-QMenu *FriendsView::rowMenu(const PersonListView *list, const QString &uid, const QString &username, bool allActions)
+QMenu *FriendsView::rowMenu(const ButtonRowList *list, const QString &uid, const QString &username, bool allActions)
 {
     if (list == m_blockedList) {
         auto *menu = new QMenu(this);
@@ -379,7 +383,7 @@ QMenu *FriendsView::rowMenu(const PersonListView *list, const QString &uid, cons
     return menu;
 }
 
-void FriendsView::openMenuFor(PersonListView *list, const QPoint &at)
+void FriendsView::openMenuFor(ButtonRowList *list, const QPoint &at)
 {
     const QModelIndex under = list->indexAt(at);
     const QModelIndex index = under.isValid() ? under : list->currentIndex();

@@ -12,7 +12,7 @@ class FriendsService;
 class LVBlockList;
 class LVSheetFrame;
 class PersonListModel;
-class PersonListView;
+class ButtonRowList;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -59,18 +59,18 @@ private:
     QWidget *buildSearchCard();
     QWidget *buildInvitation();
     void openInvitation();
-    QWidget *buildListCard(const QString &symbol, const QString &title, PersonListView *list,
+    QWidget *buildListCard(const QString &symbol, const QString &title, ButtonRowList *list,
                            CountBadge *count = nullptr, QLabel *empty = nullptr);
-    PersonListView *newList(PersonListModel *model, const QString &objectName, const QString &symbol,
-                            const QColor &symbolColor, QList<PersonControl> controls);
+    ButtonRowList *newList(PersonListModel *model, const QString &objectName, const QString &symbol,
+                           const QColor &symbolColor, QList<PersonControl> controls);
     void showLists();
     void showSearch();
     void showMessage();
-    void pressControl(PersonListView *list, const QModelIndex &index, PersonControl control);
+    void pressControl(ButtonRowList *list, const QModelIndex &index, int button, PersonControl control);
     // A row's menu: what its "…" shows, or with `allActions` (the context
     // menu) every action of the row, its buttons' included.
-    QMenu *rowMenu(const PersonListView *list, const QString &uid, const QString &username, bool allActions);
-    void openMenuFor(PersonListView *list, const QPoint &at);
+    QMenu *rowMenu(const ButtonRowList *list, const QString &uid, const QString &username, bool allActions);
+    void openMenuFor(ButtonRowList *list, const QPoint &at);
     void openResultMenu(const QPoint &globalPos);
     void openReport(const QString &uid, const QString &username);
     void confirmBlock(const QString &uid, const QString &username);
@@ -94,10 +94,10 @@ private:
     PersonListModel *m_outgoing;
     PersonListModel *m_friendsModel;
     PersonListModel *m_blocked;
-    PersonListView *m_incomingList = nullptr;
-    PersonListView *m_outgoingList = nullptr;
-    PersonListView *m_friendsList = nullptr;
-    PersonListView *m_blockedList = nullptr;
+    ButtonRowList *m_incomingList = nullptr;
+    ButtonRowList *m_outgoingList = nullptr;
+    ButtonRowList *m_friendsList = nullptr;
+    ButtonRowList *m_blockedList = nullptr;
     QWidget *m_incomingCard = nullptr;
     QWidget *m_outgoingCard = nullptr;
     QWidget *m_blockedCard = nullptr;

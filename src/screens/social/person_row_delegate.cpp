@@ -6,7 +6,6 @@
 #include "kit/symbols.h"
 #include "screens/social/friends_text.h"
 #include "screens/social/person_list_model.h"
-#include "screens/social/person_list_view.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +27,7 @@ QString controlText(PersonControl control)
 } // namespace
 
 PersonRowDelegate::PersonRowDelegate(QString symbol, QColor symbolColor, QList<PersonControl> controls, QObject *parent)
-    : QStyledItemDelegate(parent)
+    : ButtonRowDelegate(parent)
     , m_symbol(std::move(symbol))
     , m_symbolColor(std::move(symbolColor))
     , m_controls(std::move(controls))
@@ -72,6 +71,26 @@ QList<QRect> PersonRowDelegate::controlBoxes(const QRect &row) const
     return boxes;
 }
 
+QList<QRect> PersonRowDelegate::buttons(const QRect &row, const QModelIndex &) const
+{
+    return controlBoxes(row);
+}
+
+QString PersonRowDelegate::buttonToolTip(const QModelIndex &index, int button) const
+{
+    switch (m_controls.at(button)) {
+    case PersonControl::accept:
+        return FriendsText::accept;
+    case PersonControl::more:
+        return FriendsText::moreFor(index.data(PersonListModel::UsernameRole).toString());
+    case PersonControl::decline:
+        return FriendsText::decline;
+    case PersonControl::unblock:
+        return FriendsText::unblock;
+    }
+    return {};
+}
+
 QSize PersonRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     const int lines = QFontMetrics(m_nameFont).height() + 2 + QFontMetrics(m_detailFont).height();
@@ -95,11 +114,13 @@ void PersonRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     inner.setLeft(avatar.right() + 1 + kPersonGap);
 
     const QList<QRect> boxes = controlBoxes(option.rect);
-    const auto *view = qobject_cast<const PersonListView *>(option.widget);
+    const auto *view = qobject_cast<const ButtonRowList *>(option.widget);
+    const int pressed = view ? view->pressedButton(index) : -1;
+    const int focused = view ? view->focusedButton(index) : -1;
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         const PersonControl control = m_controls.at(i);
-        paintControl(*painter, control, boxes.at(i), view && view->pressedControl(index) == control);
-        if (view && view->focusedControl(index) == control) {
+        paintControl(*painter, control, boxes.at(i), pressed == i);
+        if (focused == i) {
             // The kit's keyboard ring, around the button's own shape.
             const QRectF around = QRectF(boxes.at(i)).adjusted(-2, -2, 2, 2);
             QPainterPath ring;

@@ -5,6 +5,7 @@
 #include "gates/gate_records.h"
 #include "gates/pause_gate.h"
 #include "gates/seat_requests.h"
+#include "kit/button_row_list.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "screens/beta/beta_admin_controller.h"
@@ -12,7 +13,6 @@
 #include "screens/beta/beta_admin_text.h"
 #include "screens/beta/beta_admin_view.h"
 #include "screens/beta/beta_paused_view.h"
-#include "screens/beta/beta_row_list.h"
 #include "screens/beta/lv_pause_gate.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
@@ -388,7 +388,7 @@ TEST_F(BetaScreensTest, TheKeyboardReachesAndPressesEveryRowButton)
 
     // Tab comes into a row at its first button; the arrows move between the
     // buttons and the rows; Return and Space press the focused one.
-    BetaRowList *owners = view.ownerRequestList();
+    ButtonRowList *owners = view.ownerRequestList();
     view.findChild<QAbstractButton *>(QStringLiteral("killSwitch"))->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), owners);
@@ -413,7 +413,7 @@ TEST_F(BetaScreensTest, TheKeyboardReachesAndPressesEveryRowButton)
     ASSERT_EQ(QApplication::focusWidget(), owners);
     QTest::keyClick(owners, Qt::Key_Right);
     QTest::keyClick(owners, Qt::Key_Tab);
-    BetaRowList *seatsList = view.seatRequestList();
+    ButtonRowList *seatsList = view.seatRequestList();
     ASSERT_EQ(QApplication::focusWidget(), seatsList);
     QTest::keyClick(seatsList, Qt::Key_Right);
     QTest::keyClick(seatsList, Qt::Key_Space);
@@ -427,13 +427,13 @@ TEST_F(BetaScreensTest, AButtonIsPressedOnlyByAPressAndAReleaseOnIt)
     view.resize(900, 1400);
     view.show();
     settle([&] { return loaded(view.controller()); });
-    BetaRowList *owners = view.ownerRequestList();
+    ButtonRowList *owners = view.ownerRequestList();
     const QModelIndex ann = owners->model()->index(0, 0);
     const QList<QRect> boxes =
         static_cast<BetaRowDelegate *>(owners->itemDelegate())->buttons(owners->visualRect(ann), ann);
     const QPoint approve = boxes.at(OwnerRequestDelegate::approveButton).center();
     const QPoint dismiss = boxes.at(OwnerRequestDelegate::dismissButton).center();
-    QSignalSpy pressed(owners, &BetaRowList::buttonPressed);
+    QSignalSpy pressed(owners, &ButtonRowList::buttonPressed);
 
     QTest::mousePress(owners->viewport(), Qt::LeftButton, {}, approve);
     QTest::mouseRelease(owners->viewport(), Qt::LeftButton, {}, dismiss);
@@ -445,7 +445,8 @@ TEST_F(BetaScreensTest, AButtonIsPressedOnlyByAPressAndAReleaseOnIt)
     QTest::mousePress(owners->viewport(), Qt::LeftButton, {}, dismiss);
     QTest::mouseRelease(owners->viewport(), Qt::LeftButton, {}, dismiss);
     ASSERT_EQ(pressed.size(), 1);
-    EXPECT_EQ(pressed.at(0), (QVariantList{QStringLiteral("ann@example.com"), int(OwnerRequestDelegate::dismissButton)}));
+    EXPECT_EQ(pressed.at(0).at(0).value<QModelIndex>(), ann);
+    EXPECT_EQ(pressed.at(0).at(1), int(OwnerRequestDelegate::dismissButton));
 }
 
 TEST_F(BetaScreensTest, PausingAsksFirstAndCancelWritesNothing)

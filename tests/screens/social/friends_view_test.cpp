@@ -6,6 +6,7 @@
 #include "account/username_service.h"
 #include "gates/lv_block_list.h"
 #include "gates/safety_calls.h"
+#include "kit/button_row_list.h"
 #include "kit/fill_button.h"
 #include "kit/text_share_sheet.h"
 #include "platform/app_config.h"
@@ -18,7 +19,6 @@
 #include "screens/social/friends_text.h"
 #include "screens/social/friends_view.h"
 #include "screens/social/person_list_model.h"
-#include "screens/social/person_list_view.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
 #include "support/manual_clock.h"
@@ -78,11 +78,17 @@ protected:
         runTask(view->controller().performSearch(typed));
     }
 
+    // The button of a list's rows that draws `control`.
+    static int buttonOf(const ButtonRowList *list, PersonControl control)
+    {
+        return static_cast<const PersonRowDelegate *>(list->itemDelegate())->buttonOf(control);
+    }
+
     // Clicks a button of a list's row where the row draws it.
     void clickControl(const char *list, int row, PersonControl control)
     {
-        PersonListView *listView = child<PersonListView>(list);
-        const QRect box = listView->controlRect(listView->model()->index(row, 0), control);
+        ButtonRowList *listView = child<ButtonRowList>(list);
+        const QRect box = listView->buttonRect(listView->model()->index(row, 0), buttonOf(listView, control));
         ASSERT_FALSE(box.isEmpty());
         QTest::mouseClick(listView->viewport(), Qt::LeftButton, {}, box.center());
     }
@@ -101,7 +107,7 @@ protected:
         for (const QLabel *label : view->findChildren<QLabel *>())
             if (label->isVisible())
                 texts.append(label->text());
-        for (const PersonListView *list : view->findChildren<PersonListView *>())
+        for (const ButtonRowList *list : view->findChildren<ButtonRowList *>())
             for (int row = 0; row < list->model()->rowCount(); ++row) {
                 const QModelIndex index = list->model()->index(row, 0);
                 texts << index.data().toString() << index.data(PersonListModel::DetailRole).toString();
@@ -240,7 +246,7 @@ TEST_F(FriendsViewTest, ReceivedRequestsAreAnsweredWithTheButtonsOnTheirRows)
         "uid-carl":{"friend_requests":{"outgoing":{"uid-alice":{"username":"alice","email":"alice@example.com"}}}},
         "uid-dana":{"friend_requests":{"outgoing":{"uid-alice":{"username":"alice","email":"alice@example.com"}}}}}})"));
     runTask(view->controller().refresh());
-    PersonListView *incoming = child<PersonListView>("incomingList");
+    ButtonRowList *incoming = child<ButtonRowList>("incomingList");
     ASSERT_EQ(incoming->model()->rowCount(), 2);
     EXPECT_EQ(child<QLabel>("requestCount")->text(), u"2");
     // People who asked to be friends show their address.
@@ -264,13 +270,13 @@ TEST_F(FriendsViewTest, ReceivedRequestsAreAnsweredWithTheButtonsOnTheirRows)
     QTest::keyClick(search, Qt::Key_Tab);
     ASSERT_TRUE(incoming->hasFocus());
     const QModelIndex dana = incoming->model()->index(0, 0);
-    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::accept);
+    EXPECT_EQ(incoming->focusedButton(dana), buttonOf(incoming, PersonControl::accept));
     QTest::keyClick(incoming, Qt::Key_Tab);
-    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::more);
+    EXPECT_EQ(incoming->focusedButton(dana), buttonOf(incoming, PersonControl::more));
     QTest::keyClick(incoming, Qt::Key_Right);
-    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::decline);
+    EXPECT_EQ(incoming->focusedButton(dana), buttonOf(incoming, PersonControl::decline));
     QTest::keyClick(incoming, Qt::Key_Right); // the last button stays
-    EXPECT_EQ(incoming->focusedControl(dana), PersonControl::decline);
+    EXPECT_EQ(incoming->focusedButton(dana), buttonOf(incoming, PersonControl::decline));
     QTest::keyClick(incoming, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return incoming->model()->rowCount() == 0; }, 10000));
     EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/uid-alice/friend_requests/incoming/uid-dana")).isNull());
@@ -279,17 +285,17 @@ TEST_F(FriendsViewTest, ReceivedRequestsAreAnsweredWithTheButtonsOnTheirRows)
 
 TEST_F(FriendsViewTest, TabLeavesAListAfterItsRowsLastButton)
 {
-    PersonListView *list = child<PersonListView>("friendsList");
+    ButtonRowList *list = child<ButtonRowList>("friendsList");
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     list->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(list->focusedControl(list->currentIndex()), PersonControl::more);
+    EXPECT_EQ(list->focusedButton(list->currentIndex()), buttonOf(list, PersonControl::more));
     QTest::keyClick(list, Qt::Key_Tab);
     EXPECT_FALSE(list->hasFocus());
     // Shift+Tab comes back to the row's last button; Return opens its menu.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_TRUE(list->hasFocus());
-    EXPECT_EQ(list->focusedControl(list->currentIndex()), PersonControl::more);
+    EXPECT_EQ(list->focusedButton(list->currentIndex()), buttonOf(list, PersonControl::more));
     QTest::keyClick(list, Qt::Key_Return);
     QMenu *menu = shownMenu();
     ASSERT_NE(menu, nullptr);
