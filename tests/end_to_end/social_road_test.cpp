@@ -6,23 +6,19 @@
 // before she opens the inbox, and she blocks Ada from the "…" menu of Ada's
 // row among her friends.
 #include "../app/root_fixture.h"
+#include "user_elsewhere.h"
 #include "window_steps.h"
 
-#include "account/notification_ledger.h"
 #include "app/mac_shell.h"
 #include "app/main_window.h"
 #include "app/menu_row_button.h"
-#include "gates/lv_block_list.h"
 #include "gates/terms_gate.h"
-#include "platform/database_client.h"
-#include "platform/http_client.h"
 #include "screens/event_editor/event_tag_rules.h"
 #include "screens/safety/block_confirmation.h"
 #include "screens/social/friends_view.h"
 #include "screens/social/notifications_view.h"
 #include "screens/social/person_list_model.h"
 #include "screens/social/person_row_delegate.h"
-#include "support/test_account_session.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,40 +52,21 @@ QJsonObject strangersDatabase()
     })").toObject();
 }
 
-// Ada's side once Bea holds the computer: her own session and inbox
-// service, sending over real HTTP what her event editor sends on a save.
-struct AdaElsewhere {
-    explicit AdaElsewhere(DevCloud &cloud, Clock &clock)
-        : database(http, cloud.databaseUrl())
-        , ledger(database, session, blocks, clock)
-    {
-        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
-            co_return (co_await session.validAccessToken()).value_or(QString());
-        });
-        session.signIn(kAda.uid, kAda.email, cloud.mintToken(kAda.uid, kAda.email));
-    }
-
-    // The notice Bea gets when Ada saves an event with her tagged.
-    NotificationEntry tagAtEvent(const QDateTime &now) const
-    {
-        ConcertShow show;
-        show.id = QUuid::fromString(QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D77"));
-        show.eventName = QStringLiteral("Park Show");
-        show.venue = QStringLiteral("Prospect Park");
-        show.date = QDateTime(QDate(2024, 6, 7), QTime(16, 0), Qt::UTC);
-        show.latitude = 40.6602;
-        show.longitude = -73.969;
-        show.radiusKm = 1;
-        const TaggedFriend tagged{kBea.uid, QStringLiteral("bea"), kBea.email};
-        return EventTagRules::tagNotice(tagged, show, 1, QString(), {kAda.uid, QStringLiteral("ada")}, now);
-    }
-
-    HttpClient http;
-    DatabaseClient database;
-    TestAccountSession session;
-    LVBlockList blocks;
-    NotificationLedger ledger;
-};
+// The notice Bea gets when Ada, on her own computer, saves an event with
+// her tagged.
+NotificationEntry tagAtEvent(const QDateTime &now)
+{
+    ConcertShow show;
+    show.id = QUuid::fromString(QStringLiteral("6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D77"));
+    show.eventName = QStringLiteral("Park Show");
+    show.venue = QStringLiteral("Prospect Park");
+    show.date = QDateTime(QDate(2024, 6, 7), QTime(16, 0), Qt::UTC);
+    show.latitude = 40.6602;
+    show.longitude = -73.969;
+    show.radiusKm = 1;
+    const TaggedFriend tagged{kBea.uid, QStringLiteral("bea"), kBea.email};
+    return EventTagRules::tagNotice(tagged, show, 1, QString(), {kAda.uid, QStringLiteral("ada")}, now);
+}
 
 // Clicks a button drawn on a list's row, where the row draws it.
 void clickRowControl(ButtonRowList &list, int row, PersonControl control)
@@ -213,9 +190,9 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
     quit();
 
     // Ada, on her own computer, saves an event with Bea tagged.
-    AdaElsewhere adaElsewhere(*cloud, clock);
-    const NotificationEntry tag = adaElsewhere.tagAtEvent(clock.now());
-    runTask(adaElsewhere.ledger.send(tag));
+    UserElsewhere ada(*cloud, clock, kAda.uid, kAda.email);
+    const NotificationEntry tag = tagAtEvent(clock.now());
+    runTask(ada.ledger.send(tag));
     ASSERT_EQ(cloud->databaseAt(QStringLiteral("notification_ledger/") + kBea.uid + u'/' + tag.id)[u"type"].toString(),
               u"friend_tagged");
 

@@ -4,6 +4,7 @@
 // folder and sends the matches into Ada's Drive folder. The user then blocks
 // Ada from her row's context menu, and the stand-in refuses her next notice.
 #include "../app/root_fixture.h"
+#include "user_elsewhere.h"
 #include "window_steps.h"
 
 #include "account/notification_ledger.h"
@@ -11,8 +12,6 @@
 #include "app/main_window.h"
 #include "gates/lv_block_list.h"
 #include "gates/terms_gate.h"
-#include "platform/database_client.h"
-#include "platform/http_client.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "screens/create/create_archive_controller.h"
@@ -22,7 +21,6 @@
 #include "screens/social/friends_view.h"
 #include "screens/social/notification_list_model.h"
 #include "screens/social/notifications_view.h"
-#include "support/test_account_session.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -62,45 +60,27 @@ QJsonObject taggingDatabase()
     })").toObject();
 }
 
-// Ada's side: her own session and inbox service, sending over real HTTP.
-struct Sender {
-    explicit Sender(DevCloud &cloud, Clock &clock)
-        : database(http, cloud.databaseUrl())
-        , ledger(database, session, blocks, clock)
-    {
-        database.setAccessTokenProvider([this]() -> QCoro::Task<QString> {
-            co_return (co_await session.validAccessToken()).value_or(QString());
-        });
-        session.signIn(kAdaUid, kAdaEmail, cloud.mintToken(kAdaUid, kAdaEmail));
-    }
-
-    // Tags the user at the park show, linking her archive.
-    NotificationEntry tag(const QString &id)
-    {
-        NotificationEntry notice;
-        notice.id = id;
-        notice.type = NotificationType::friendTagged;
-        notice.recipientUid = kUserUid;
-        notice.message = QStringLiteral("@ada tagged you at Park Show");
-        notice.metadata = QHash<QString, QString>{
-            {QStringLiteral("eventName"), QStringLiteral("Park Show @ Prospect Park")},
-            {QStringLiteral("eventVenue"), QStringLiteral("Prospect Park")},
-            {QStringLiteral("eventLat"), QStringLiteral("40.6602")},
-            {QStringLiteral("eventLon"), QStringLiteral("-73.969")},
-            {QStringLiteral("eventRadius"), QStringLiteral("1")},
-            {QStringLiteral("eventDate"), QStringLiteral("2024-06-07T16:00:00Z")},
-            {QStringLiteral("linkedArchiveCodes"), QStringLiteral("TAVR-GIGS-4242")},
-        };
-        notice.createdAt = QStringLiteral("2024-06-08T09:00:00Z");
-        return notice;
-    }
-
-    HttpClient http;
-    DatabaseClient database;
-    TestAccountSession session;
-    LVBlockList blocks;
-    NotificationLedger ledger;
-};
+// The notice Ada's program sends when she tags the user at the park show,
+// linking her archive.
+NotificationEntry tagFromAda(const QString &id)
+{
+    NotificationEntry notice;
+    notice.id = id;
+    notice.type = NotificationType::friendTagged;
+    notice.recipientUid = kUserUid;
+    notice.message = QStringLiteral("@ada tagged you at Park Show");
+    notice.metadata = QHash<QString, QString>{
+        {QStringLiteral("eventName"), QStringLiteral("Park Show @ Prospect Park")},
+        {QStringLiteral("eventVenue"), QStringLiteral("Prospect Park")},
+        {QStringLiteral("eventLat"), QStringLiteral("40.6602")},
+        {QStringLiteral("eventLon"), QStringLiteral("-73.969")},
+        {QStringLiteral("eventRadius"), QStringLiteral("1")},
+        {QStringLiteral("eventDate"), QStringLiteral("2024-06-07T16:00:00Z")},
+        {QStringLiteral("linkedArchiveCodes"), QStringLiteral("TAVR-GIGS-4242")},
+    };
+    notice.createdAt = QStringLiteral("2024-06-08T09:00:00Z");
+    return notice;
+}
 
 } // namespace
 
@@ -131,9 +111,9 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     ASSERT_TRUE(startSignedIn());
 
     // Ada tags the user at her show.
-    Sender ada(*cloud, clock);
+    UserElsewhere ada(*cloud, clock, kAdaUid, kAdaEmail);
     const QString tagId = QStringLiteral("8A1F2C3D-0000-4000-8000-00000000A001");
-    runTask(ada.ledger.send(ada.tag(tagId)));
+    runTask(ada.ledger.send(tagFromAda(tagId)));
     ASSERT_EQ(storedNotice(tagId)[u"type"].toString(), u"friend_tagged");
 
     // The notice shows in the inbox; a click opens its response.
@@ -225,7 +205,7 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
 
     // Her next notice is refused by the stand-in and never reaches the inbox.
     const QString laterId = QStringLiteral("8A1F2C3D-0000-4000-8000-00000000A002");
-    runTask(ada.ledger.send(ada.tag(laterId)));
+    runTask(ada.ledger.send(tagFromAda(laterId)));
     EXPECT_TRUE(storedNotice(laterId).isNull());
     // And her earlier notice is hidden from the inbox at once.
     runTask(r.ledger().check());
