@@ -14,7 +14,6 @@
 #include "app/menu_row_button.h"
 #include "gates/terms_gate.h"
 #include "screens/event_editor/event_tag_rules.h"
-#include "screens/safety/block_confirmation.h"
 #include "screens/social/friends_view.h"
 #include "screens/social/notifications_view.h"
 #include "screens/social/person_list_model.h"
@@ -23,7 +22,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,16 +213,9 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
         return friendList && friendList->model()->rowCount() == 1;
     }));
     clickRowControl(*friendList, 0, PersonControl::more);
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
-    QAction *block = menu->findChild<QAction *>(QStringLiteral("blockPerson"));
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->text(), u"Block @ada");
-    block->trigger();
-    menu->close();
-    BlockConfirmation *confirmation = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (confirmation = friends->findChild<BlockConfirmation *>()) != nullptr; }));
-    ASSERT_TRUE(WindowSteps::click(*confirmation, QStringLiteral("blockButton")));
+    const std::optional<QString> blockWords = WindowSteps::blockFromOpenMenu(*friends);
+    ASSERT_TRUE(blockWords);
+    EXPECT_EQ(*blockWords, u"Block @ada");
     ASSERT_TRUE(waitUntil([&] { return root->blocks().blocked().contains(kAda.uid); }));
     // The line comes once the lists were read again after the block.
     ASSERT_TRUE(waitUntil([&] {

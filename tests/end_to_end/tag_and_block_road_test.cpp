@@ -16,7 +16,6 @@
 #include "platform/user_defaults.h"
 #include "screens/create/create_archive_controller.h"
 #include "screens/create/create_archive_view.h"
-#include "screens/safety/block_confirmation.h"
 #include "screens/multi_race/tag_response_view.h"
 #include "screens/social/friends_view.h"
 #include "screens/social/notification_list_model.h"
@@ -26,7 +25,6 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QListView>
-#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -188,16 +186,9 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     const QPoint adaRow = friendList->visualRect(friendList->model()->index(0, 0)).center();
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, adaRow, friendList->viewport()->mapToGlobal(adaRow));
     QApplication::sendEvent(friendList->viewport(), &rightClick);
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
-    QAction *block = menu->findChild<QAction *>(QStringLiteral("blockPerson"));
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->text(), u"Block @ada");
-    block->trigger();
-    menu->close();
-    BlockConfirmation *confirmation = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (confirmation = friends->findChild<BlockConfirmation *>()) != nullptr; }));
-    ASSERT_TRUE(WindowSteps::click(*confirmation, QStringLiteral("blockButton")));
+    const std::optional<QString> blockWords = WindowSteps::blockFromOpenMenu(*friends);
+    ASSERT_TRUE(blockWords);
+    EXPECT_EQ(*blockWords, u"Block @ada");
     ASSERT_TRUE(waitUntil([&] { return r.blocks().blocked().contains(kAdaUid); }));
     // Her friend entry goes at once; the friendship ended on the backend too.
     ASSERT_TRUE(waitUntil([&] { return friendList->model()->rowCount() == 0; }));

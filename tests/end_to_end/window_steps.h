@@ -1,11 +1,16 @@
 #pragma once
 
+#include "screens/safety/block_confirmation.h"
 #include "support/media_fixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QMenu>
+#include <QTest>
 #include <QWidget>
+
+#include <optional>
 
 // Steps the sessions through the window take: finding and clicking what
 // shows, and the photos they search.
@@ -41,6 +46,27 @@ inline bool click(QWidget &in, const QString &name)
         return false;
     button->click();
     return true;
+}
+
+// With a person's menu open over `screen`: picks its "Block" entry and
+// confirms the block on the question that follows. The entry's words, or
+// nothing when the menu, the entry or the question didn't come.
+inline std::optional<QString> blockFromOpenMenu(QWidget &screen)
+{
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }))
+        return std::nullopt;
+    QAction *block = menu->findChild<QAction *>(QStringLiteral("blockPerson"));
+    if (!block)
+        return std::nullopt;
+    const QString words = block->text();
+    block->trigger();
+    menu->close();
+    BlockConfirmation *confirmation = nullptr;
+    if (!QTest::qWaitFor([&] { return (confirmation = screen.findChild<BlockConfirmation *>()) != nullptr; })
+        || !click(*confirmation, QStringLiteral("blockButton")))
+        return std::nullopt;
+    return words;
 }
 
 // A camera JPEG taken at `when` ("2024:06:07 20:15:00") at that place.
