@@ -641,22 +641,64 @@ qint64 peakMemoryKb(qint64 processId)
     return -1;
 }
 
-// A write's caller and path are judged from its head, and its body is held
-// to the largest a write may be, so a large body costs the server no memory.
-TEST(HostileLoadTest, AWriteNoRuleAllowsOrTooLargeIsNeverHeldInMemory)
+// The status a request sent as raw bytes is answered with, or 0 when the
+// connection closes without an answer. Large bodies go faster this way than
+// through an HTTP client library.
+int rawStatus(int port, const QByteArray &method, const QByteArray &target, const QByteArray &headers,
+              const QByteArray &body)
+{
+    RawConnection connection(port);
+    connection.send(method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers
+                    + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+    connection.send(body);
+    const QByteArray reply = connection.readAll(QDeadlineTimer(60000));
+    return reply.startsWith("HTTP/1.1 ") ? reply.mid(9, 3).toInt() : 0;
+}
+
+// A request's caller and path are judged from its head, and its body is held
+// to the largest its kind of path takes, so a large body the server refuses
+// costs it no memory, whichever service it is sent to.
+TEST(HostileLoadTest, ABodyTheServerRefusesIsNeverHeldInMemory)
 {
     DevCloud cloud; // its own, so its peak shows these requests alone
-    const QString token = cloud.mintToken(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test"));
+    const QByteArray signedIn =
+        "Authorization: Bearer "
+        + cloud.mintToken(QStringLiteral("m1"), QStringLiteral("mallory@loomvale.test")).toUtf8() + "\r\n";
+    const QByteArray multipart = "Content-Type: multipart/related; boundary=b\r\n";
     const QByteArray large = '"' + QByteArray(64 * 1024 * 1024, 'x') + '"';
+    const struct {
+        const char *why;
+        QByteArray method;
+        QByteArray target;
+        QByteArray headers;
+        int status;
+    } cases[] = {
+        {"a database write signed out", "PUT", "/users/m1/x.json", "", 401},
+        {"a database path no rule covers", "PUT", "/nowhere/x.json", signedIn, 401},
+        {"her own record, but too large", "PUT", "/users/m1/x.json", signedIn, 413},
+        {"a function's body beyond the functions' limit", "POST", "/functions/confirmUpload", "", 413},
+        {"a safety function's likewise", "POST", "/functions/setBlock", "", 413},
+        {"a Drive upload signed out", "POST", "/upload/drive/v3/files?uploadType=multipart", multipart, 401},
+        {"Drive metadata beyond a metadata's size", "POST", "/drive/v3/files", signedIn, 413},
+        {"a resumable start's metadata likewise", "POST", "/upload/drive/v3/files?uploadType=resumable", signedIn,
+         413},
+        {"a chunk for a session never opened", "PUT", "/upload/drive/v3/files?upload_id=forged", "", 404},
+    };
     const qint64 before = peakMemoryKb(cloud.processId());
     ASSERT_GT(before, 0);
-    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/m1/x.json"), large).status, 401) << "signed out";
-    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/nowhere/x.json"), large, bearer(token)).status, 401)
-        << "a path no rule covers";
-    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/m1/x.json"), large, bearer(token)).status, 413)
-        << "her own record, but too large";
+    for (const auto &c : cases)
+        EXPECT_EQ(rawStatus(cloud.port(), c.method, c.target, c.headers, large), c.status) << c.why;
+    // A GET's body would be read before routing: it is refused from the head,
+    // which may reach the sender only as a closed connection.
+    const int read = rawStatus(cloud.port(), "GET", "/functions/featuredSummary", "", large);
+    EXPECT_TRUE(read == 413 || read == 0) << read;
     EXPECT_LT(peakMemoryKb(cloud.processId()) - before, 32 * 1024);
-    EXPECT_EQ(sendHttp(cloud.port(), "PUT", QStringLiteral("/users/m1/x.json"), "1", bearer(token)).status, 200);
+
+    EXPECT_EQ(rawStatus(cloud.port(), "PUT", "/users/m1/x.json", signedIn, "1"), 200);
+    EXPECT_EQ(rawStatus(cloud.port(), "POST", "/upload/drive/v3/files?uploadType=multipart", signedIn + multipart,
+                        large),
+              400)
+        << "a signed-in upload of a file's size is read (and this one is badly framed)";
 }
 
 // One address holds a share of the server's connections; beyond it a

@@ -7,6 +7,7 @@
 #include "drive_service.h"
 #include "http_replies.h"
 #include "ledger_keys.h"
+#include "request_body.h"
 #include "upload_gates.h"
 
 #include <QDateTime>
@@ -19,8 +20,6 @@
 
 namespace {
 
-// Cloud functions take requests of up to 10 MB.
-constexpr size_t kLargestFunctionBody = 10 * 1024 * 1024;
 // How many following seconds a batch confirmed in an already-used second may move on to.
 constexpr int kLedgerKeyAttempts = 60;
 
@@ -461,21 +460,31 @@ void FunctionCall::getScanSetup()
 
 void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
 {
-    const auto route = [&state](std::function<void(FunctionCall &)> function) {
-        return [&state, function](const httplib::Request &request, httplib::Response &response) {
+    const auto call = [&state](const std::function<void(FunctionCall &)> &function,
+                               const httplib::Request &request, httplib::Response &response) {
+        const QJsonObject body = parseJson(request.body).value_or(QJsonValue()).toObject();
+        {
+            std::scoped_lock lock(state.mutex);
+            FunctionCall invocation(state, request, response, body);
+            function(invocation);
+        }
+        state.compactIfDue();
+    };
+    // The caller's token travels in the body, so a body is held to the
+    // functions' limit before it is read.
+    const auto route = [call](std::function<void(FunctionCall &)> function) {
+        return [call, function](const httplib::Request &request, httplib::Response &response,
+                                const httplib::ContentReader &content) {
             if (replies::answeredByFault(response))
-                return;
-            if (request.body.size() > kLargestFunctionBody) {
-                refuse(response, 413, QStringLiteral("payload_too_large"));
-                return;
-            }
-            const QJsonObject body = parseJson(request.body).value_or(QJsonValue()).toObject();
-            {
-                std::scoped_lock lock(state.mutex);
-                FunctionCall invocation(state, request, response, body);
-                function(invocation);
-            }
-            state.compactIfDue();
+                RequestBody::discard(request, content);
+            else if (RequestBody::readFunctionBody(request, response, content))
+                call(function, request, response);
+        };
+    };
+    const auto read = [call](std::function<void(FunctionCall &)> function) {
+        return [call, function](const httplib::Request &request, httplib::Response &response) {
+            if (!replies::answeredByFault(response))
+                call(function, request, response);
         };
     };
     server.Post("/functions/requestUploadPass", route(&FunctionCall::requestUploadPass));
@@ -483,8 +492,8 @@ void addCloudFunctionRoutes(httplib::Server &server, CloudState &state)
     server.Post("/functions/ownerScaffold", route(&FunctionCall::ownerScaffold));
     server.Post("/functions/setGallery", route(&FunctionCall::setGallery));
     server.Post("/functions/deleteAccount", route(&FunctionCall::deleteAccount));
-    server.Get("/functions/ownerStatus", route(&FunctionCall::ownerStatus));
-    server.Get("/functions/featuredSummary", route(&FunctionCall::featuredSummary));
+    server.Get("/functions/ownerStatus", read(&FunctionCall::ownerStatus));
+    server.Get("/functions/featuredSummary", read(&FunctionCall::featuredSummary));
     server.Post("/functions/saveScanSetup", route(&FunctionCall::saveScanSetup));
     server.Post("/functions/getScanSetup", route(&FunctionCall::getScanSetup));
     server.Post("/functions/connectOwnerDrive", route([](FunctionCall &call) {

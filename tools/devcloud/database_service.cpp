@@ -5,8 +5,8 @@
 #include "database_keys.h"
 #include "database_limits.h"
 #include "http_replies.h"
+#include "request_body.h"
 #include "request_head.h"
-#include "request_log.h"
 #include "social_rules.h"
 
 #include <QDateTime>
@@ -79,23 +79,6 @@ struct WriteRequest {
     QByteArray journalLine;
 };
 
-// Reads a refused request's body to its end, so that a client still sending
-// gets the answer rather than a reset connection. Only a body small enough
-// for the request log is kept, in the request where the log finds it.
-void discardBody(const httplib::Request &request, const httplib::ContentReader &content)
-{
-    std::string &kept = const_cast<httplib::Request &>(request).body;
-    bool keeping = true;
-    content([&kept, &keeping](const char *data, size_t length) {
-        keeping = keeping && kept.size() + length <= RequestLog::kLargestLoggedBody;
-        if (keeping)
-            kept.append(data, length);
-        else
-            kept.clear();
-        return true;
-    });
-}
-
 class DatabaseHandler {
 public:
     DatabaseHandler(CloudState &state, const httplib::Request &request, httplib::Response &response)
@@ -116,10 +99,10 @@ public:
     void handleWrite(const httplib::ContentReader &content)
     {
         if (!parsePath() || !mayWriteHere() || !bodyFits()) {
-            discardBody(m_request, content);
+            RequestBody::discard(m_request, content);
             return;
         }
-        if (readBody(content))
+        if (RequestBody::read(m_request, content))
             write();
     }
 
@@ -156,7 +139,7 @@ private:
 
     bool bodyFits()
     {
-        if (m_request.get_header_value<uint64_t>("Content-Length") > DatabaseLimits::kLargestWriteBytes) {
+        if (!RequestBody::announcedWithin(m_request, DatabaseLimits::kLargestWriteBytes)) {
             replyError(m_response, 413, QStringLiteral("Payload too large"));
             return false;
         }
@@ -165,18 +148,6 @@ private:
             return false;
         }
         return true;
-    }
-
-    // Into the request, where the server keeps a body it reads itself, so the
-    // request log finds it there.
-    bool readBody(const httplib::ContentReader &content)
-    {
-        std::string &body = const_cast<httplib::Request &>(m_request).body;
-        body.reserve(m_request.get_header_value<uint64_t>("Content-Length"));
-        return content([&body](const char *data, size_t length) {
-            body.append(data, length);
-            return true;
-        });
     }
 
     bool wantsEtag() const { return replies::header(m_request, "X-Firebase-ETag") == QStringLiteral("true"); }
@@ -367,7 +338,7 @@ void addDatabaseRoutes(httplib::Server &server, CloudState &state)
     const auto write = [&state](const httplib::Request &request, httplib::Response &response,
                                 const httplib::ContentReader &content) {
         if (replies::answeredByFault(response))
-            discardBody(request, content);
+            RequestBody::discard(request, content);
         else
             DatabaseHandler(state, request, response).handleWrite(content);
     };

@@ -11,6 +11,7 @@
 #include "map_tiles.h"
 #include "nominatim_service.h"
 #include "oauth_service.h"
+#include "request_body.h"
 #include "test_control.h"
 
 #include <QFile>
@@ -173,6 +174,12 @@ httplib::Server::HandlerResponse DevCloudServer::beforeRouting(const httplib::Re
     using Handled = httplib::Server::HandlerResponse;
     if (bodyWithoutLength(request)) {
         response.status = 411;
+        return Handled::Handled;
+    }
+    // A read asks its question in the address; the server reads the body of
+    // a GET before routing it, so only a small one is taken.
+    if (request.method == "GET" && !RequestBody::announcedWithin(request, RequestLog::kLargestLoggedBody)) {
+        response.status = 413;
         return Handled::Handled;
     }
     if (isTestControl(request)) {

@@ -1,11 +1,13 @@
 #include "drive_service.h"
 
 #include "cloud_state.h"
+#include "database_limits.h"
 #include "drive_page_token.h"
 #include "drive_query.h"
 #include "fault.h"
 #include "http_replies.h"
 #include "multipart_body.h"
+#include "request_body.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -94,28 +96,39 @@ DriveBody readBody(const httplib::Request &request)
     return body;
 }
 
+// The signed-in account's grant with Drive access; answers the refusal
+// otherwise. Under the state's lock.
+std::optional<Grant> driveGrant(CloudState &state, const httplib::Request &request, httplib::Response &response)
+{
+    auto grant = state.grantOf(request);
+    if (!grant) {
+        replies::googleError(response, 401, QStringLiteral("authError"), QStringLiteral("Invalid Credentials"));
+        return std::nullopt;
+    }
+    if (!grant->hasScopeContaining(QStringLiteral("/auth/drive"))) {
+        replies::googleError(response, 403, QStringLiteral("insufficientPermissions"),
+                             QStringLiteral("Request had insufficient authentication scopes."));
+        return std::nullopt;
+    }
+    return grant;
+}
+
+// A file's metadata, a copy's or a permission's request is a few kilobytes;
+// only a multipart upload carries a file's bytes.
+constexpr std::size_t kLargestMetadataBytes = 1024 * 1024;
+
+std::size_t largestBodyOf(const httplib::Request &request)
+{
+    return replies::param(request, "uploadType") == QStringLiteral("multipart") ? DatabaseLimits::kLargestBodyBytes
+                                                                                 : kLargestMetadataBytes;
+}
+
 class DriveHandler {
 public:
-    DriveHandler(CloudState &state, const httplib::Request &request, httplib::Response &response,
+    DriveHandler(CloudState &state, const httplib::Request &request, httplib::Response &response, Grant grant,
                  const DriveBody &body)
-        : m_state(state), m_request(request), m_response(response), m_body(body)
+        : m_state(state), m_request(request), m_response(response), m_body(body), m_grant(std::move(grant))
     {
-    }
-
-    // The signed-in account's grant with Drive access; answers the refusal otherwise.
-    bool authorize()
-    {
-        m_grant = m_state.grantOf(m_request);
-        if (!m_grant) {
-            replies::googleError(m_response, 401, QStringLiteral("authError"), QStringLiteral("Invalid Credentials"));
-            return false;
-        }
-        if (!m_grant->hasScopeContaining(QStringLiteral("/auth/drive"))) {
-            replies::googleError(m_response, 403, QStringLiteral("insufficientPermissions"),
-                                 QStringLiteral("Request had insufficient authentication scopes."));
-            return false;
-        }
-        return true;
     }
 
     void list()
@@ -127,7 +140,7 @@ public:
             invalidValue();
             return;
         }
-        const QString listing = m_grant->account.uid + u'\n' + replies::param(m_request, "q");
+        const QString listing = m_grant.account.uid + u'\n' + replies::param(m_request, "q");
         std::optional<qsizetype> offset = 0;
         if (m_request.has_param("pageToken"))
             offset = DrivePageToken::offsetOf(replies::param(m_request, "pageToken"), listing);
@@ -137,7 +150,7 @@ public:
         }
         const QList<const DriveFile *> found =
             m_state.drive.files([&](const DriveFile &f) {
-                return f.isVisibleTo(m_grant->account.uid) && query->matches(f, m_grant->account.uid);
+                return f.isVisibleTo(m_grant.account.uid) && query->matches(f, m_grant.account.uid);
             });
         const qsizetype size = sizeGiven ? pageSize : kDefaultPageSize;
 
@@ -237,7 +250,7 @@ public:
     }
 
 private:
-    bool ownFile(const DriveFile &file) const { return file.ownerUid == m_grant->account.uid; }
+    bool ownFile(const DriveFile &file) const { return file.ownerUid == m_grant.account.uid; }
     void invalidValue() { replies::googleError(m_response, 400, QStringLiteral("invalid"), QStringLiteral("Invalid Value")); }
 
     // The new file's metadata from the body's JSON object, with its parents
@@ -253,7 +266,7 @@ private:
         file.name = object.value(QStringLiteral("name")).toString();
         file.mimeType = object.value(QStringLiteral("mimeType")).toString();
         file.description = object.value(QStringLiteral("description")).toString();
-        file.ownerUid = m_grant->account.uid;
+        file.ownerUid = m_grant.account.uid;
         for (const QJsonValue &parent : object.value(QStringLiteral("parents")).toArray()) {
             const DriveFile *folder = m_state.drive.file(parent.toString());
             if (!folder || !ownFile(*folder) || !folder->isFolder()) {
@@ -321,7 +334,7 @@ private:
     const httplib::Request &m_request;
     httplib::Response &m_response;
     const DriveBody &m_body;
-    std::optional<Grant> m_grant;
+    Grant m_grant;
 };
 
 // "bytes a-b/T" or "bytes */T".
@@ -353,19 +366,27 @@ public:
     {
     }
 
-    void handle()
+    // Whether the request may go to an open session; answers the refusal otherwise.
+    bool admits()
     {
         // The session address is the credential: a bearer token has no business here.
         if (m_request.has_header("Authorization")) {
             replies::googleError(m_response, 401, QStringLiteral("authError"),
                                  QStringLiteral("Upload session requests carry no Authorization."));
-            return;
+            return false;
         }
         m_session = m_state.drive.session(replies::param(m_request, "upload_id"));
         if (!m_session) {
             replies::googleError(m_response, 404, QStringLiteral("notFound"), QStringLiteral("Upload session not found."));
-            return;
+            return false;
         }
+        return true;
+    }
+
+    void handle()
+    {
+        if (!admits())
+            return;
         const QByteArrayView body = m_body;
         if (!m_request.has_header("Content-Range")) {
             wholeBody(body);
@@ -503,22 +524,71 @@ void addDriveRoutes(httplib::Server &server, CloudState &state)
         return [&state, action](const httplib::Request &request, httplib::Response &response) {
             if (replies::answeredByFault(response))
                 return;
-            const DriveBody body = readBody(request);
             std::scoped_lock lock(state.mutex);
-            DriveHandler handler(state, request, response, body);
-            if (handler.authorize())
-                action(handler, request);
+            if (auto grant = driveGrant(state, request, response))
+                action(DriveHandler(state, request, response, std::move(*grant), DriveBody{}), request);
         };
     };
-    server.Get("/drive/v3/files", withGrant([](DriveHandler &h, const httplib::Request &) { h.list(); }));
-    server.Post("/drive/v3/files", withGrant([](DriveHandler &h, const httplib::Request &) { h.create(); }));
-    server.Post(R"(/drive/v3/files/([^/]+)/copy)",
-                withGrant([](DriveHandler &h, const httplib::Request &r) { h.copy(QString::fromStdString(r.matches[1])); }));
+    // The caller is judged and the body held to its kind's limit before the
+    // body is read, so a body the server would refuse costs it no memory.
+    const auto withGrantAndBody = [&state](auto action) {
+        return [&state, action](const httplib::Request &request, httplib::Response &response,
+                                const httplib::ContentReader &content) {
+            if (replies::answeredByFault(response)) {
+                RequestBody::discard(request, content);
+                return;
+            }
+            bool granted = false;
+            {
+                std::scoped_lock lock(state.mutex);
+                granted = driveGrant(state, request, response).has_value();
+            }
+            if (granted && !RequestBody::announcedWithin(request, largestBodyOf(request))) {
+                replies::googleError(response, 413, QStringLiteral("uploadTooLarge"),
+                                     QStringLiteral("The request body is too large."));
+                granted = false;
+            }
+            if (!granted) {
+                RequestBody::discard(request, content);
+                return;
+            }
+            if (!RequestBody::read(request, content))
+                return;
+            const DriveBody body = readBody(request);
+            std::scoped_lock lock(state.mutex);
+            if (auto grant = driveGrant(state, request, response))
+                action(DriveHandler(state, request, response, std::move(*grant), body), request);
+        };
+    };
+    server.Get("/drive/v3/files", withGrant([](DriveHandler &&h, const httplib::Request &) { h.list(); }));
+    server.Post("/drive/v3/files", withGrantAndBody([](DriveHandler &&h, const httplib::Request &) { h.create(); }));
+    server.Post(R"(/drive/v3/files/([^/]+)/copy)", withGrantAndBody([](DriveHandler &&h, const httplib::Request &r) {
+                    h.copy(QString::fromStdString(r.matches[1]));
+                }));
     server.Post(R"(/drive/v3/files/([^/]+)/permissions)",
-                withGrant([](DriveHandler &h, const httplib::Request &r) { h.share(QString::fromStdString(r.matches[1])); }));
-    server.Post("/upload/drive/v3/files", withGrant([](DriveHandler &h, const httplib::Request &) { h.upload(); }));
-    server.Put("/upload/drive/v3/files", [&state](const httplib::Request &request, httplib::Response &response) {
-        if (replies::answeredByFault(response))
+                withGrantAndBody([](DriveHandler &&h, const httplib::Request &r) {
+                    h.share(QString::fromStdString(r.matches[1]));
+                }));
+    server.Post("/upload/drive/v3/files",
+                withGrantAndBody([](DriveHandler &&h, const httplib::Request &) { h.upload(); }));
+    // The session's address is its credential: it is checked before the
+    // chunk is read.
+    server.Put("/upload/drive/v3/files", [&state](const httplib::Request &request, httplib::Response &response,
+                                                  const httplib::ContentReader &content) {
+        if (replies::answeredByFault(response)) {
+            RequestBody::discard(request, content);
+            return;
+        }
+        bool open = false;
+        {
+            std::scoped_lock lock(state.mutex);
+            open = SessionHandler(state, request, response).admits();
+        }
+        if (!open) {
+            RequestBody::discard(request, content);
+            return;
+        }
+        if (!RequestBody::read(request, content))
             return;
         std::scoped_lock lock(state.mutex);
         SessionHandler(state, request, response).handle();

@@ -4,6 +4,7 @@
 #include "credential_store.h"
 #include "database_keys.h"
 #include "http_replies.h"
+#include "request_body.h"
 #include "social_rules.h"
 #include "upload_gates.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr size_t kLargestBody = 10 * 1024 * 1024;
 // A report's reason is one of a short list, its note a few paragraphs, and
 // each target field an id or a name; nothing longer is kept.
 constexpr qsizetype kLongestReason = 200;
@@ -191,13 +191,16 @@ void acceptTerms(const SafetyCall &call)
 void addSafetyFunctionRoutes(httplib::Server &server, CloudState &state)
 {
     const auto route = [&state](std::function<void(const SafetyCall &)> function) {
-        return [&state, function](const httplib::Request &request, httplib::Response &response) {
-            if (replies::answeredByFault(response))
-                return;
-            if (request.body.size() > kLargestBody) {
-                refuse(response, 413, QStringLiteral("payload_too_large"));
+        // The caller's token travels in the body, so a body is held to the
+        // functions' limit before it is read.
+        return [&state, function](const httplib::Request &request, httplib::Response &response,
+                                  const httplib::ContentReader &content) {
+            if (replies::answeredByFault(response)) {
+                RequestBody::discard(request, content);
                 return;
             }
+            if (!RequestBody::readFunctionBody(request, response, content))
+                return;
             const QJsonObject body = parseJson(request.body).value_or(QJsonValue()).toObject();
             {
                 std::scoped_lock lock(state.mutex);
