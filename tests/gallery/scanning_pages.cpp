@@ -146,6 +146,12 @@ const GalleryPage previewPartial("scanning/preview_partial_no_place", QSize(900,
     return settled(new PhotoPreview(photos, 1, [](const QString &) {}, galleryLoader()), QSize(900, 620));
 });
 
+const GalleryPage previewUnreadable("scanning/preview_unreadable", QSize(900, 620), [] {
+    MatchedPhoto truncated = sample(1, 9, 19, 5, "");
+    truncated.asset->originalPath = QByteArrayLiteral("/nonexistent/truncated.heic");
+    return settled(new PhotoPreview({truncated}, 0, [](const QString &) {}, galleryLoader()), QSize(900, 620));
+});
+
 const GalleryPage previewVideo("scanning/preview_video", QSize(900, 620), [] {
     return new PhotoPreview({sample(3, 9, 20, 15, "too_far", true, true)}, 0, {}, galleryLoader());
 });

@@ -1,6 +1,7 @@
 #include "screens/scanning/photo_page.h"
 
 #include "kit/brand_color.h"
+#include "kit/brand_fonts.h"
 #include "screens/scanning/preview_zoom.h"
 #include "kit/spinner.h"
 
@@ -34,16 +35,24 @@ PhotoPage::~PhotoPage()
 
 void PhotoPage::load()
 {
-    if (m_ticket || !m_image.isNull() || size().isEmpty())
+    if (m_ticket || m_failed || !m_image.isNull() || size().isEmpty())
         return;
     const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
     m_spin.start();
-    m_ticket = m_loader.request(m_path, pixels, ThumbnailFit::fit, [this](const QImage &image) {
-        m_ticket = 0;
-        m_spin.stop();
-        m_image = image;
-        update();
-    });
+    m_ticket = m_loader.request(
+        m_path, pixels, ThumbnailFit::fit,
+        [this](const QImage &image) {
+            m_ticket = 0;
+            m_spin.stop();
+            m_image = image;
+            update();
+        },
+        [this] {
+            m_ticket = 0;
+            m_spin.stop();
+            m_failed = true;
+            update();
+        });
 }
 
 bool PhotoPage::event(QEvent *event)
@@ -76,6 +85,12 @@ void PhotoPage::paintEvent(QPaintEvent *)
     load();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    if (m_failed) {
+        painter.setPen(Qt::white);
+        painter.setFont(BrandFonts::body());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, tr("This photo can't be shown."));
+        return;
+    }
     if (m_image.isNull()) {
         paintSpinner(painter, QRectF(rect()).center(), 28, m_angle, BrandColor::brandBlue());
         return;

@@ -8,7 +8,8 @@
 #include <QWidget>
 
 // One photo of the preview on black: a spinner until the full picture (at the
-// page's size × device pixel ratio) arrives, then the picture fitted and
+// page's size × device pixel ratio) arrives, or a line saying it can't be
+// shown when the file gives none; then the picture fitted and
 // zoomed around its centre. A pinch zooms and settles between 1 and 5; a
 // double click toggles 1 and 3. A single click asks to toggle the selection.
 class PhotoPage : public QWidget {
@@ -19,6 +20,7 @@ public:
 
     qreal scale() const { return m_scale; }
     bool hasImage() const { return !m_image.isNull(); }
+    bool failed() const { return m_failed; }
 
 Q_SIGNALS:
     void clicked();
@@ -36,6 +38,7 @@ private:
     QByteArray m_path;
     ThumbnailLoader &m_loader;
     QImage m_image;
+    bool m_failed = false;
     ThumbnailLoader::Ticket m_ticket = 0;
     qreal m_scale = 1;
     qreal m_lastScale = 1;

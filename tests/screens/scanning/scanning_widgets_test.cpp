@@ -168,6 +168,22 @@ TEST(PhotoPage, DoubleClickTogglesZoomOnceThePictureIsIn)
     EXPECT_EQ(clicks.count(), 1);
 }
 
+// A file that gives no picture (a truncated HEIC) stops the spinner and says so.
+TEST(PhotoPage, APhotoThatGivesNoPictureSaysItCantBeShown)
+{
+    ThumbnailLoader loader(ThumbnailLoader::defaultCacheBytes, 1,
+                           [](const QByteArray &, QSize, ThumbnailFit) { return QImage(); });
+    PhotoPage page(item("a", 5, 15), loader);
+    page.resize(300, 200);
+    page.show();
+    page.repaint();
+    QDeadlineTimer deadline(20000);
+    while (!page.failed() && !deadline.hasExpired())
+        QTest::qWait(5);
+    EXPECT_TRUE(page.failed());
+    EXPECT_FALSE(page.hasImage());
+}
+
 TEST(PartialMatchesSection, ExpandsGroupsByDayTogglesAndAsksForPreview)
 {
     const DefaultLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
