@@ -15,6 +15,7 @@ declare -A layer=(
   [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3 [tour_import]=3
   [kit]=4
   [map]=4 # the map widget and its tiles, beside the kit whose colours and fonts it draws with
+  [preview]=4 # the picture and video preview several screens share, drawn with the kit
   [screens]=5 [archive_search]=5 [upload]=5 [multi_race]=5
   [app]=6
 )
@@ -28,9 +29,9 @@ declare -A same_layer=(
   ["google gates"]=1    # the ledgers are keyed by the gate's key rule, which the seat check reads back
   ["tour_import invites"]=1 # the tour import places its venues through the place search
   ["archive_search upload"]=1  # the send step opens the upload screen with the prepared items
-  ["archive_search screens"]=1 # the archive viewer plays through the scanning screens' video page
   ["screens upload"]=1      # the home screen's toolbar follows the upload manager
   ["map kit"]=1             # the map draws its overlays and credit in the brand's colours and fonts
+  ["preview kit"]=1         # the preview draws in the brand's colours, fonts, spinner and close button
   ["multi_race screens"]=1  # the several-races screens are built from the other screens' parts
   ["multi_race upload"]=1   # and hand their matches to the upload screen
 )

@@ -8,7 +8,7 @@
 //   scripts/bench.sh mac_archive_hostile_video_bench
 #include "screens/archive_search/viewer_media.h"
 #include "media/thumbnail_loader.h"
-#include "screens/scanning/video_page.h"
+#include "preview/video_page.h"
 #include "search/mac_match.h"
 #include "support/media_fixtures.h"
 

@@ -17,7 +17,7 @@
 #include "platform/http_client.h"
 #include "platform/keychain.h"
 #include "platform/user_defaults.h"
-#include "screens/scanning/video_page.h"
+#include "preview/video_page.h"
 #include "search/mac_photo_search.h"
 #include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"

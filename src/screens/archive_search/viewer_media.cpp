@@ -2,7 +2,7 @@
 
 #include "kit/brand_fonts.h"
 #include "kit/spinner.h"
-#include "screens/scanning/video_page.h"
+#include "preview/video_page.h"
 
 #include <QMediaPlayer>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/thumbnail_loader.h"
-#include "screens/scanning/video_page.h"
+#include "preview/video_page.h"
 #include "search/mac_match.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "screens/scanning/photo_page.h"
+#include "preview/photo_page.h"
 
 #include "kit/brand_color.h"
-#include "screens/scanning/preview_zoom.h"
+#include "preview/preview_zoom.h"
 #include "kit/spinner.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "screens/scanning/video_page.h"
+#include "preview/video_page.h"
 
 #include "kit/brand_button.h"
 #include "kit/brand_color.h"

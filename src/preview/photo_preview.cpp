@@ -1,12 +1,12 @@
-#include "screens/scanning/photo_preview.h"
+#include "preview/photo_preview.h"
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/round_close_button.h"
 #include "kit/symbols.h"
-#include "screens/scanning/photo_page.h"
-#include "screens/scanning/preview_text.h"
-#include "screens/scanning/video_page.h"
+#include "preview/photo_page.h"
+#include "preview/preview_text.h"
+#include "preview/video_page.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

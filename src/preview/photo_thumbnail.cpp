@@ -1,4 +1,4 @@
-#include "screens/scanning/photo_thumbnail.h"
+#include "preview/photo_thumbnail.h"
 
 #include "kit/brand_color.h"
 #include "kit/spinner.h"

@@ -1,4 +1,4 @@
-#include "screens/scanning/preview_text.h"
+#include "preview/preview_text.h"
 
 #include "model/app_calendar.h"
 
