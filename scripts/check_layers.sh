@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 declare -A layer=(
   [platform]=0
   [model]=1
+  [geo]=1 # map coordinates and the projection, pure maths the map widget and the screens' rules share
   [media]=2
   [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3 [tour_import]=3
   [kit]=4

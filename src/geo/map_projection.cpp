@@ -1,4 +1,4 @@
-#include "map/map_projection.h"
+#include "geo/map_projection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "map/map_overlays.h"
-#include "map/map_projection.h"
+#include "geo/map_overlays.h"
+#include "geo/map_projection.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "map/map_overlays.h"
+#include "geo/map_overlays.h"
 
 #include "platform/geo_distance.h"
 
