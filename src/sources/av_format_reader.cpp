@@ -8,14 +8,14 @@ extern "C" {
 }
 
 namespace {
-constexpr int64_t probeBytes = 1 << 20;
+constexpr int64_t metadataProbeBytes = 1 << 20;
 constexpr int64_t analyzeMicroseconds = 5 * int64_t(AV_TIME_BASE);
 // AVI alone, the one kind left to this reader that carries a creation date.
 // ISO media (QuickTime, MP4) goes to the box reader; what that reader turns
 // away does not begin like a camera's movie, and the QuickTime demuxer builds
 // its sample index without ever asking whether to stop (a 500-byte file that
 // claims ten million samples costs it seconds and hundreds of megabytes).
-constexpr const char *allowedDemuxers = "avi";
+constexpr const char *metadataDemuxers = "avi";
 // Probing a header without a duration needs packets, never pictures: no
 // decoder name matches this, so no decoder works on outside bytes here.
 constexpr const char *noDecoders = "-";
@@ -42,7 +42,7 @@ std::optional<QDateTime> containerDate(const char *value)
 std::optional<VideoMetadata> AvFormatReader::read(QIODevice &device, const Clock &clock, AvInputLimits bounds)
 {
     AvDeviceInput input(device, clock, bounds);
-    AVFormatContext *context = input.open(allowedDemuxers, probeBytes);
+    AVFormatContext *context = input.open(metadataDemuxers, metadataProbeBytes);
     if (!context)
         return std::nullopt;
 
