@@ -1,4 +1,4 @@
-#include "sources/av_format_reader.h"
+#include "media/av_format_reader.h"
 
 #include "media/av_device_input.h"
 

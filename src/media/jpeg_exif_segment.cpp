@@ -1,4 +1,4 @@
-#include "search/jpeg_exif_segment.h"
+#include "media/jpeg_exif_segment.h"
 
 #include <QtEndian>
 

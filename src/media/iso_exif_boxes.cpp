@@ -1,4 +1,4 @@
-#include "sources/iso_exif_boxes.h"
+#include "media/iso_exif_boxes.h"
 
 #include "media/byte_reads.h"
 #include "media/iso_boxes.h"

@@ -1,4 +1,4 @@
-#include "sources/piece_cached_file.h"
+#include "media/piece_cached_file.h"
 
 #include "platform/raw_path.h"
 

@@ -1,9 +1,9 @@
-#include "sources/exif_block_locator.h"
+#include "media/exif_block_locator.h"
 
 #include "media/byte_reads.h"
-#include "sources/iso_exif_boxes.h"
-#include "sources/png_exif_chunks.h"
-#include "sources/tiff_directory.h"
+#include "media/iso_exif_boxes.h"
+#include "media/png_exif_chunks.h"
+#include "media/tiff_directory.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "sources/png_exif_chunks.h"
+#include "media/png_exif_chunks.h"
 
 #include "media/byte_reads.h"
 

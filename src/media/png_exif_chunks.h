@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/exif_block_locator.h"
+#include "media/exif_block_locator.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
-#include "sources/exif_reader.h"
+#include "media/exif_reader.h"
 
-#include "sources/exif_block_locator.h"
-#include "sources/tiff_directory.h"
+#include "media/exif_block_locator.h"
+#include "media/tiff_directory.h"
 
 #include <exiv2/exiv2.hpp>
 

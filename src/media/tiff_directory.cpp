@@ -1,4 +1,4 @@
-#include "sources/tiff_directory.h"
+#include "media/tiff_directory.h"
 
 #include <QtEndian>
 

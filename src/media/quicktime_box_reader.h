@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/video_metadata.h"
+#include "media/video_metadata.h"
 
 #include <QIODevice>
 

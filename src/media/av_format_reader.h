@@ -2,7 +2,7 @@
 
 #include "media/av_device_input.h"
 #include "platform/clock.h"
-#include "sources/video_metadata.h"
+#include "media/video_metadata.h"
 
 #include <QIODevice>
 

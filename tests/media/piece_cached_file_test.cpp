@@ -1,5 +1,5 @@
 #include "media/byte_reads.h"
-#include "sources/piece_cached_file.h"
+#include "media/piece_cached_file.h"
 
 #include "support/test_paths.h"
 

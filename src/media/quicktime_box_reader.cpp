@@ -1,4 +1,4 @@
-#include "sources/quicktime_box_reader.h"
+#include "media/quicktime_box_reader.h"
 
 #include "media/byte_reads.h"
 #include "media/iso_boxes.h"
