@@ -1,4 +1,4 @@
-#include "sources/folder_picker.h"
+#include "kit/folder_picker.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
