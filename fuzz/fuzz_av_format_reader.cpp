@@ -1,5 +1,5 @@
 // Any bytes as a video container opened by libavformat.
-#include "sources/av_format_reader.h"
+#include "media/av_format_reader.h"
 
 #include <QBuffer>
 

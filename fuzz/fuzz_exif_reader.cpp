@@ -1,6 +1,6 @@
 // Any bytes as a still image: its EXIF blocks are located and handed to
 // exiv2, once to read the capture tags and once to carry them into a copy.
-#include "sources/exif_reader.h"
+#include "media/exif_reader.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
 // Any bytes as a QuickTime / MP4 file.
-#include "sources/quicktime_box_reader.h"
+#include "media/quicktime_box_reader.h"
 
 #include <QBuffer>
 

@@ -11,11 +11,13 @@ cd "$(dirname "$0")/.."
 declare -A layer=(
   [platform]=0
   [model]=1
+  [geo]=1 # map coordinates and the projection, pure maths the map widget and the screens' rules share
   [media]=2
   [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3 [tour_import]=3
   [kit]=4
   [map]=4 # the map widget and its tiles, beside the kit whose colours and fonts it draws with
-  [screens]=5 [mac_archive]=5 [upload]=5 [multi_race]=5
+  [preview]=4 # the picture and video preview several screens share, drawn with the kit
+  [screens]=5 [archive_search]=5 [upload]=5 [multi_race]=5
   [app]=6
 )
 # The only includes allowed between two folders of one layer, "from to".
@@ -27,24 +29,23 @@ declare -A same_layer=(
   ["google search"]=1   # uploads send the files that send preparation makes ready
   ["google gates"]=1    # the ledgers are keyed by the gate's key rule, which the seat check reads back
   ["tour_import invites"]=1 # the tour import places its venues through the place search
-  ["mac_archive upload"]=1  # the send step opens the upload screen with the prepared items
-  ["mac_archive screens"]=1 # the archive viewer plays through the scanning screens' video page
+  ["archive_search upload"]=1  # the send step opens the upload screen with the prepared items
   ["screens upload"]=1      # the home screen's toolbar follows the upload manager
   ["map kit"]=1             # the map draws its overlays and credit in the brand's colours and fonts
+  ["preview kit"]=1         # the preview draws in the brand's colours, fonts, spinner and close button
   ["multi_race screens"]=1  # the several-races screens are built from the other screens' parts
   ["multi_race upload"]=1   # and hand their matches to the upload screen
-  ["multi_race mac_archive"]=1 # their results reuse the archive screen's tile grid
 )
 
 # One line per include of another folder's header: "from to file".
-# screens/multi_race/ counts as a folder of its own: it sits beside the
-# archive screen, which itself uses the other screens' parts.
+# screens/multi_race/ and screens/archive_search/ count as folders of their
+# own: they sit beside the other screens, whose parts they use.
 edges=$(grep -rEo --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/([a-z_]+/)?' src |
   awk -F: '{
     n = split($1, path, "/"); if (n < 3) next   # src/main.cpp sits above every layer
-    from = path[2]; if (from == "screens" && path[3] == "multi_race") from = "multi_race"
+    from = path[2]; if (from == "screens" && (path[3] == "multi_race" || path[3] == "archive_search")) from = path[3]
     to = $2; sub(/^[^"]*"/, "", to); sub(/\/$/, "", to)
-    if (to == "screens/multi_race") to = "multi_race"; else sub(/\/.*$/, "", to)
+    if (to == "screens/multi_race" || to == "screens/archive_search") sub(/^screens\//, "", to); else sub(/\/.*$/, "", to)
     if (from != to) print from, to, $1
   }' | sort -u)
 

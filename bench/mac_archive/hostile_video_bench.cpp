@@ -6,9 +6,9 @@
 // process's peak resident memory ("peak_MB"), which must stay within about
 // 200 MB. Run with
 //   scripts/bench.sh mac_archive_hostile_video_bench
-#include "mac_archive/viewer_media.h"
+#include "screens/archive_search/viewer_media.h"
 #include "media/thumbnail_loader.h"
-#include "screens/scanning/video_page.h"
+#include "preview/video_page.h"
 #include "search/mac_match.h"
 #include "support/media_fixtures.h"
 

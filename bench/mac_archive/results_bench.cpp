@@ -2,8 +2,8 @@
 // 1000 × 900 points like the archive screen's: one tick with 200,000 matches
 // chosen, through the grid and up to the next paint (it must stay well under
 // one 16 ms frame), and building and first painting a grid of 100,000 tiles.
-#include "mac_archive/mac_tile_grid.h"
-#include "mac_archive/mac_tile_model.h"
+#include "screens/archive_search/mac_tile_grid.h"
+#include "screens/archive_search/mac_tile_model.h"
 #include "search/mac_photo_search.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/bearer_token.h"
 #include "app/leaving_page.h"
 #include "kit/lv_sheet_frame.h"
-#include "mac_archive/mac_scan_sheet.h"
+#include "screens/archive_search/mac_scan_sheet.h"
 #include "platform/app_config.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"

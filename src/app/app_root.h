@@ -25,7 +25,7 @@
 #include "invites/place_search.h"
 #include "invites/race_shelf.h"
 #include "invites/shared_invite_listing.h"
-#include "mac_archive/mac_archive_services.h"
+#include "screens/archive_search/mac_archive_services.h"
 #include "screens/create/create_archive_services.h"
 #include "screens/create/join_archive_services.h"
 #include "screens/event_editor/event_editor_services.h"

@@ -12,7 +12,7 @@
 #include "platform/user_defaults.h"
 #include "screens/beta/lv_pause_gate.h"
 #include "screens/safety/lv_terms_gate.h"
-#include "sources/folder_picker.h"
+#include "kit/folder_picker.h"
 
 #include <QCoroTask>
 

@@ -6,7 +6,7 @@
 #include "kit/page_text.h"
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
-#include "mac_archive/mac_archive_view.h"
+#include "screens/archive_search/mac_archive_view.h"
 #include "model/archive_manager.h"
 #include "search/mac_photo_search.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/keyed_rows.h"
-#include "mac_archive/mac_archive_services.h"
+#include "screens/archive_search/mac_archive_services.h"
 #include "model/archive.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/folder_picker.h"
+#include "kit/folder_picker.h"
 #include "sources/mac_folder_source.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/map_projection.h"
+#include "geo/map_projection.h"
 
 #include <QList>
 #include <QObject>

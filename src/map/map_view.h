@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map/map_overlays.h"
-#include "map/map_projection.h"
+#include "geo/map_overlays.h"
+#include "geo/map_projection.h"
 
 #include <QImage>
 #include <QLabel>

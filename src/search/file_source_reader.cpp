@@ -6,7 +6,7 @@
 #include "media/still_kind.h"
 #include "platform/raw_path.h"
 #include "platform/sha256.h"
-#include "sources/exif_reader.h"
+#include "media/exif_reader.h"
 
 #include <QFile>
 #include <QImageReader>

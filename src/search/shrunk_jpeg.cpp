@@ -4,9 +4,9 @@
 #include "media/turbo_jpeg_codec.h"
 #include "media/upright_image.h"
 #include "platform/raw_path.h"
-#include "search/jpeg_exif_segment.h"
+#include "media/jpeg_exif_segment.h"
 #include "search/send_prep_error.h"
-#include "sources/exif_reader.h"
+#include "media/exif_reader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,11 +2,11 @@
 
 #include "media/media_paths.h"
 #include "model/capture_calendar.h"
-#include "sources/av_format_reader.h"
+#include "media/av_format_reader.h"
 #include "media/byte_reads.h"
-#include "sources/exif_reader.h"
-#include "sources/piece_cached_file.h"
-#include "sources/quicktime_box_reader.h"
+#include "media/exif_reader.h"
+#include "media/piece_cached_file.h"
+#include "media/quicktime_box_reader.h"
 
 #include <QFile>
 

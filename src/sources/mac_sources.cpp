@@ -3,7 +3,6 @@
 #include "model/json_fields.h"
 #include "model/stored_json.h"
 #include "sources/folder_bookmark.h"
-#include "sources/folder_picker.h"
 #include "sources/mac_drive_memory.h"
 #include "sources/media_file_listing.h"
 
@@ -82,11 +81,6 @@ MacSources::~MacSources()
 void MacSources::waitForJobs()
 {
     m_jobs.waitForDone();
-}
-
-QStringList MacSources::pickFoldersToSearchDefault()
-{
-    return pickFoldersToSearch();
 }
 
 void MacSources::load()

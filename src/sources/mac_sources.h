@@ -46,7 +46,9 @@ public:
         UserDefaults &defaults;
         QString memoryBaseDir = MacDriveMemory::defaultBaseDir();
         Clock &clock = SystemClock::instance();
-        std::function<QStringList()> pickFolders = [] { return pickFoldersToSearchDefault(); };
+        // Asks the user for folders or drives to add: the window's dialog, given
+        // by the program's root; without one nothing is chosen.
+        std::function<QStringList()> pickFolders = [] { return QStringList(); };
         ScanSetup scan = {};
     };
 
@@ -105,7 +107,6 @@ private:
         bool folderRemoved = false;
     };
 
-    static QStringList pickFoldersToSearchDefault();
     void load();
     MacFolderSource *folder(const QString &id);
     void setPrepEntry(const QString &id, const Prep &state);

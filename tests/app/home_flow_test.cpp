@@ -5,7 +5,7 @@
 #include "app/single_instance.h"
 #include "gates/terms_gate.h"
 #include "kit/lv_sheet_frame.h"
-#include "mac_archive/mac_scan_sheet.h"
+#include "screens/archive_search/mac_scan_sheet.h"
 #include "screens/create/join_archive_view.h"
 #include "screens/home/home_banners.h"
 #include "screens/home/invite_prompt_view.h"

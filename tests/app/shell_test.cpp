@@ -9,7 +9,7 @@
 #include "kit/elided_label.h"
 #include "kit/folder_row.h"
 #include "kit/source_text.h"
-#include "mac_archive/mac_archive_view.h"
+#include "screens/archive_search/mac_archive_view.h"
 #include "platform/picture_library.h"
 #include "screens/beta/lv_pause_gate.h"
 #include "screens/safety/lv_terms_gate.h"

@@ -10,8 +10,8 @@
 
 #include "app/mac_shell.h"
 #include "app/main_window.h"
-#include "mac_archive/mac_archive_controller.h"
-#include "mac_archive/mac_archive_view.h"
+#include "screens/archive_search/mac_archive_controller.h"
+#include "screens/archive_search/mac_archive_view.h"
 #include "platform/geo_distance.h"
 #include "platform/picture_library.h"
 #include "search/mac_photo_search.h"

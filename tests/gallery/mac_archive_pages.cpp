@@ -8,9 +8,9 @@
 #include "google/session_storage.h"
 #include "kit/brand_color.h"
 #include "kit/year_grouped_list.h"
-#include "mac_archive/mac_archive_controller.h"
-#include "mac_archive/mac_archive_view.h"
-#include "mac_archive/search_progress_panel.h"
+#include "screens/archive_search/mac_archive_controller.h"
+#include "screens/archive_search/mac_archive_view.h"
+#include "screens/archive_search/search_progress_panel.h"
 #include "model/capture_calendar.h"
 #include "platform/app_config.h"
 #include "platform/keychain.h"
@@ -236,25 +236,25 @@ QString showFolder(int pictures)
     return folder;
 }
 
-const GalleryPage loading("mac_archive/loading", screenSize, [] {
+const GalleryPage loading("screens/archive_search/loading", screenSize, [] {
     // The contribute check never comes back.
     auto root = std::make_shared<PageRoot>(PageSetup{.reply = std::nullopt, .withServer = true});
     return screen(root, archive(summerShows(), false, QStringLiteral("TAVR-HARB-2025")), false);
 });
 
-const GalleryPage refused("mac_archive/refused", QSize(1100, 420), [] {
+const GalleryPage refused("screens/archive_search/refused", QSize(1100, 420), [] {
     auto root = std::make_shared<PageRoot>(
         PageSetup{.reply = QByteArray(R"({"ok": true, "allowed": false})"), .withServer = true});
     return screen(root, archive(summerShows(), false, QStringLiteral("TAVR-HARB-2025")));
 });
 
-const GalleryPage readFailed("mac_archive/schedule-read-failed", screenSize, [] {
+const GalleryPage readFailed("screens/archive_search/schedule-read-failed", screenSize, [] {
     // The record read answers something that is no record.
     auto root = std::make_shared<PageRoot>(PageSetup{.reply = QByteArray("null"), .withServer = true});
     return screen(root, archive(summerShows(), true, QStringLiteral("TAVR-HARB-2025")));
 });
 
-const GalleryPage pickingFlat("mac_archive/event-picking", QSize(1100, 1180), [] {
+const GalleryPage pickingFlat("screens/archive_search/event-picking", QSize(1100, 1180), [] {
     auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
     const MacArchive shown = archive(summerShows());
     MacArchiveView *view = screen(root, shown);
@@ -263,7 +263,7 @@ const GalleryPage pickingFlat("mac_archive/event-picking", QSize(1100, 1180), []
     return view;
 });
 
-const GalleryPage pickingYears("mac_archive/event-picking-years", QSize(1100, 1100), [] {
+const GalleryPage pickingYears("screens/archive_search/event-picking-years", QSize(1100, 1100), [] {
     auto root = std::make_shared<PageRoot>(PageSetup{});
     const MacArchive shown = archive(yearsOfShows());
     MacArchiveView *view = screen(root, shown);
@@ -274,7 +274,7 @@ const GalleryPage pickingYears("mac_archive/event-picking-years", QSize(1100, 11
     return view;
 });
 
-const GalleryPage whereToSearch("mac_archive/where-to-search", QSize(1100, 1080), [] {
+const GalleryPage whereToSearch("screens/archive_search/where-to-search", QSize(1100, 1080), [] {
     auto root = std::make_shared<PageRoot>(
         PageSetup{.libraryReadable = false, .folders = {showFolder(12), showFolder(40)}});
     MacSources &sources = root->root->sources();
@@ -288,7 +288,7 @@ const GalleryPage whereToSearch("mac_archive/where-to-search", QSize(1100, 1080)
 // An archive someone named with ten thousand letters, and an event named
 // with a right-to-left override: the header cuts the name, the override
 // stays inside the event's name.
-const GalleryPage longName("mac_archive/long-name", QSize(1100, 1080), [] {
+const GalleryPage longName("screens/archive_search/long-name", QSize(1100, 1080), [] {
     auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
     QList<MacEvent> events = summerShows().mid(0, 3);
     events[0].name = QStringLiteral("\u202Egnp.thgiN gninepO");
@@ -297,7 +297,7 @@ const GalleryPage longName("mac_archive/long-name", QSize(1100, 1080), [] {
     return screen(root, shown);
 });
 
-const GalleryPage searching("mac_archive/searching", QSize(1100, 420), [] {
+const GalleryPage searching("screens/archive_search/searching", QSize(1100, 420), [] {
     auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(400)}, .holdFileReads = true});
     root->root->sources().setPhotosOn(false);
     MacArchiveView *view = screen(root, archive(summerShows()));
@@ -309,7 +309,7 @@ const GalleryPage searching("mac_archive/searching", QSize(1100, 420), [] {
     return view;
 });
 
-const GalleryPage done("mac_archive/done", QSize(1100, 860), [] {
+const GalleryPage done("screens/archive_search/done", QSize(1100, 860), [] {
     auto root = std::make_shared<PageRoot>(PageSetup{.folders = {showFolder(12)}});
     root->root->sources().setPhotosOn(false);
     MacArchiveView *view = screen(root, archive(summerShows()));
@@ -320,7 +320,7 @@ const GalleryPage done("mac_archive/done", QSize(1100, 860), [] {
 
 // Listing a large drive is over too quickly here to be caught in a picture,
 // so the panel is drawn on its own, as wide as on the screen.
-const GalleryPage listing("mac_archive/listing", QSize(1100, 220), [] {
+const GalleryPage listing("screens/archive_search/listing", QSize(1100, 220), [] {
     static TickingClock clock;
     auto *page = new QWidget;
     page->setAutoFillBackground(true);

@@ -4,7 +4,7 @@
 #include "gallery_registry.h"
 
 #include "kit/brand_color.h"
-#include "mac_archive/mac_results_view.h"
+#include "screens/archive_search/mac_results_view.h"
 #include "model/capture_calendar.h"
 #include "model/mac_archive.h"
 #include "platform/user_defaults.h"
@@ -195,17 +195,17 @@ void untickSome(MacResultsView &, MacPhotoSearch &search)
         search.toggleSelection(matches[i].id);
 }
 
-const GalleryPage severalEvents("mac_archive/results_several_events", QSize(1000, 1040), [] {
+const GalleryPage severalEvents("screens/archive_search/results_several_events", QSize(1000, 1040), [] {
     return settled(resultsPage(QStringLiteral("nights"), nights(), writeNights, untickSome), QSize(1000, 1040));
 });
 
-const GalleryPage yearFilter("mac_archive/results_year_filter", QSize(1000, 640), [] {
+const GalleryPage yearFilter("screens/archive_search/results_year_filter", QSize(1000, 640), [] {
     return settled(resultsPage(QStringLiteral("nights"), nights(), writeNights,
                                [](MacResultsView &view, MacPhotoSearch &) { view.setYearFilter(QStringLiteral("2023")); }),
                    QSize(1000, 640));
 });
 
-const GalleryPage maybesOpen("mac_archive/results_partials_open", QSize(1000, 1400), [] {
+const GalleryPage maybesOpen("screens/archive_search/results_partials_open", QSize(1000, 1400), [] {
     return settled(resultsPage(QStringLiteral("nights"), nights(), writeNights,
                                [](MacResultsView &view, MacPhotoSearch &search) {
                                    untickSome(view, search);
@@ -215,13 +215,13 @@ const GalleryPage maybesOpen("mac_archive/results_partials_open", QSize(1000, 14
                    QSize(1000, 1400));
 });
 
-const GalleryPage nothingFound("mac_archive/results_empty", QSize(1000, 360), [] {
+const GalleryPage nothingFound("screens/archive_search/results_empty", QSize(1000, 360), [] {
     return settled(resultsPage(QStringLiteral("nights"), {event(QStringLiteral("WINTER"), QStringLiteral("Winter Fair"), 2022, 1, 8)},
                                writeNights),
                    QSize(1000, 360));
 });
 
-const GalleryPage partialsOnly("mac_archive/results_partials_only", QSize(1000, 420), [] {
+const GalleryPage partialsOnly("screens/archive_search/results_partials_only", QSize(1000, 420), [] {
     return settled(resultsPage(QStringLiteral("no-place"), {nights()[0]},
                                [](const QString &folder) {
                                    int variant = 40;
@@ -231,7 +231,7 @@ const GalleryPage partialsOnly("mac_archive/results_partials_only", QSize(1000, 
 });
 
 // A touring archive: one night a year for fourteen years; the chips wrap.
-const GalleryPage manyYears("mac_archive/results_many_years", QSize(820, 760), [] {
+const GalleryPage manyYears("screens/archive_search/results_many_years", QSize(820, 760), [] {
     QList<MacEvent> yearly;
     for (int year = 2011; year <= 2024; ++year)
         yearly.append(event(QStringLiteral("Y%1").arg(year), QStringLiteral("Summer Stage %1").arg(year), year, 6, 21));

@@ -8,16 +8,16 @@
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/page_text.h"
-#include "mac_archive/mac_send_bar.h"
-#include "mac_archive/mac_viewer.h"
-#include "mac_archive/viewer_media.h"
+#include "screens/archive_search/mac_send_bar.h"
+#include "screens/archive_search/mac_viewer.h"
+#include "screens/archive_search/viewer_media.h"
 #include "model/capture_calendar.h"
 #include "platform/app_config.h"
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "platform/keychain.h"
 #include "platform/user_defaults.h"
-#include "screens/scanning/video_page.h"
+#include "preview/video_page.h"
 #include "search/mac_photo_search.h"
 #include "search/mac_send_prep.h"
 #include "sources/mac_sources.h"
@@ -224,16 +224,16 @@ void waitFor(const std::function<bool()> &done)
     }
 }
 
-const GalleryPage barIdle("mac_archive/send_bar_idle", QSize(1100, 120), [] { return new BarPage; });
+const GalleryPage barIdle("screens/archive_search/send_bar_idle", QSize(1100, 120), [] { return new BarPage; });
 
 // An archive someone named with ten thousand letters: the button cuts the name.
-const GalleryPage barLongName("mac_archive/send_bar_long_name", QSize(1100, 120), [] {
+const GalleryPage barLongName("screens/archive_search/send_bar_long_name", QSize(1100, 120), [] {
     MacArchive archive = harbourArchive();
     archive.name = QStringLiteral("Harbour Lights ") + QString(10'000, u'W');
     return new BarPage(BarPage::Reads::real, archive);
 });
 
-const GalleryPage barPreparing("mac_archive/send_bar_preparing", QSize(1100, 120), [] {
+const GalleryPage barPreparing("screens/archive_search/send_bar_preparing", QSize(1100, 120), [] {
     auto *page = new BarPage(BarPage::Reads::secondHeld);
     QCoro::connect(page->bar->sendSelection(), page, [] {});
     // One file read, the other held back until the page closes.
@@ -241,7 +241,7 @@ const GalleryPage barPreparing("mac_archive/send_bar_preparing", QSize(1100, 120
     return page;
 });
 
-const GalleryPage barNothingReadable("mac_archive/send_bar_nothing_readable", QSize(1100, 120), [] {
+const GalleryPage barNothingReadable("screens/archive_search/send_bar_nothing_readable", QSize(1100, 120), [] {
     auto *page = new BarPage(BarPage::Reads::noneReadable);
     QCoro::waitFor(page->bar->sendSelection());
     return page;
@@ -271,7 +271,7 @@ QWidget *viewerOver(MacViewerState state, bool waitForPicture)
     return screen;
 }
 
-const GalleryPage viewerPhoto("mac_archive/viewer_photo", QSize(1200, 800), [] {
+const GalleryPage viewerPhoto("screens/archive_search/viewer_photo", QSize(1200, 800), [] {
     MacViewerState state;
     state.items = {matchOf(galleryFile(QStringLiteral("before.jpg")), 2, false), matchOf(stagePicture(), 5, false),
                    matchOf(galleryFile(QStringLiteral("after.jpg")), 9, false)};
@@ -279,7 +279,7 @@ const GalleryPage viewerPhoto("mac_archive/viewer_photo", QSize(1200, 800), [] {
     return viewerOver(state, true);
 });
 
-const GalleryPage viewerVideo("mac_archive/viewer_video", QSize(1200, 800), [] {
+const GalleryPage viewerVideo("screens/archive_search/viewer_video", QSize(1200, 800), [] {
     const QString clip = galleryFile(QStringLiteral("clip.avi"));
     MediaFixtures::writeFile(clip, MediaFixtures::avi({}));
     MacViewerState state;
@@ -287,7 +287,7 @@ const GalleryPage viewerVideo("mac_archive/viewer_video", QSize(1200, 800), [] {
     return viewerOver(state, true);
 });
 
-const GalleryPage viewerPhotoUnreadable("mac_archive/viewer_photo_unreadable", QSize(1200, 800), [] {
+const GalleryPage viewerPhotoUnreadable("screens/archive_search/viewer_photo_unreadable", QSize(1200, 800), [] {
     const QString cut = galleryFile(QStringLiteral("cut.heic"));
     MediaFixtures::writeFile(cut, QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0heicmif1", 24));
     MacViewerState state;
@@ -295,7 +295,7 @@ const GalleryPage viewerPhotoUnreadable("mac_archive/viewer_photo_unreadable", Q
     return viewerOver(state, true);
 });
 
-const GalleryPage viewerVideoUnplayable("mac_archive/viewer_video_unplayable", QSize(1200, 800), [] {
+const GalleryPage viewerVideoUnplayable("screens/archive_search/viewer_video_unplayable", QSize(1200, 800), [] {
     const QString clip = galleryFile(QStringLiteral("claims.mp4"));
     MediaFixtures::writeFile(clip, MediaFixtures::claimingMovie(50'000'000));
     MacViewerState state;

@@ -6,7 +6,7 @@
 #include "media/thumbnail_loader.h"
 #include "scanning/photo_scanner.h"
 #include "screens/scanning/partial_matches_section.h"
-#include "screens/scanning/photo_preview.h"
+#include "preview/photo_preview.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 #include "search/send_prep_error.h"
 #include "search/shrunk_jpeg.h"
 #include "search/still_fixtures.h"
-#include "sources/exif_reader.h"
+#include "media/exif_reader.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 

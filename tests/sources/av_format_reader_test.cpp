@@ -1,4 +1,4 @@
-#include "sources/av_format_reader.h"
+#include "media/av_format_reader.h"
 #include "sources/mac_file_info.h"
 #include "support/manual_clock.h"
 #include "support/media_fixtures.h"

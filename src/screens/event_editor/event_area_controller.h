@@ -1,7 +1,7 @@
 #pragma once
 
 #include "invites/place_search.h"
-#include "map/map_projection.h"
+#include "geo/map_projection.h"
 #include "model/area_payload.h"
 #include "screens/event_editor/event_area_rules.h"
 #include "screens/event_editor/event_course_shelf.h"

@@ -2,8 +2,8 @@
 
 #include "invites/gpx_course_file.h"
 #include "invites/place_search.h"
-#include "map/map_overlays.h"
-#include "map/map_projection.h"
+#include "geo/map_overlays.h"
+#include "geo/map_projection.h"
 #include "model/archive.h"
 #include "model/area_payload.h"
 #include "screens/event_editor/event_course_text.h"

@@ -3,7 +3,7 @@
 #include "kit/brand_color.h"
 #include "kit/symbols.h"
 #include "screens/scanning/partial_section_text.h"
-#include "screens/scanning/photo_thumbnail.h"
+#include "preview/photo_thumbnail.h"
 
 #include <QMouseEvent>
 #include <QPainter>

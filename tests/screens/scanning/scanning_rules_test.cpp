@@ -1,8 +1,8 @@
 #include "model/capture_calendar.h"
 #include "screens/scanning/partial_days.h"
 #include "screens/scanning/partial_section_text.h"
-#include "screens/scanning/preview_text.h"
-#include "screens/scanning/preview_zoom.h"
+#include "preview/preview_text.h"
+#include "preview/preview_zoom.h"
 
 #include <gtest/gtest.h>
 

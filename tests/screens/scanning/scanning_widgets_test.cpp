@@ -2,10 +2,10 @@
 #include "scanning/photo_scanner.h"
 #include "screens/scanning/partial_match_tile.h"
 #include "screens/scanning/partial_matches_section.h"
-#include "screens/scanning/photo_page.h"
-#include "screens/scanning/photo_preview.h"
-#include "screens/scanning/photo_thumbnail.h"
-#include "screens/scanning/video_page.h"
+#include "preview/photo_page.h"
+#include "preview/photo_preview.h"
+#include "preview/photo_thumbnail.h"
+#include "preview/video_page.h"
 
 #include <gtest/gtest.h>
 
