@@ -1,7 +1,7 @@
 #include "upload/upload_refusals.h"
 
-#include "kit/others_text.h"
 #include "platform/counted_text.h"
+#include "platform/shown_name.h"
 
 namespace UploadRefusals {
 
