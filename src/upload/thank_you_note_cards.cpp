@@ -48,7 +48,7 @@ ThankYouNoteCards::ThankYouNoteCards(const QList<UploadManager::ThankYouNote> &n
 
         QFont headingFont = caption2(QFont::Bold);
         headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-        lines->addWidget(pageText(UploadSheetText::noteHeading(note.heading), headingFont, BrandColor::muted()));
+        lines->addWidget(pageText(UploadSheetText::noteHeading(thankYouHeading(note.category)), headingFont, BrandColor::muted()));
         QLabel *message = pageText(isolatedText(note.message), BrandFonts::subheadline(), BrandColor::ink());
         message->setObjectName(QStringLiteral("noteMessage"));
         message->setWordWrap(true);

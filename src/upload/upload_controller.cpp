@@ -300,7 +300,8 @@ UploadCompletionPanel::Model UploadController::completionModel() const
     const int sent = CompletionText::sentCount(found, keys, m_services.history.uploadedSet());
     UploadCompletionPanel::Model model;
     model.heading = UploadSheetText::completeTitle(uploads.contributedArchiveName(), uploads.ownArchiveName());
-    model.uploadedLine = UploadSheetText::uploadedLine(uploads.uploadedSummary());
+    model.uploadedLine = UploadSheetText::uploadedLine(
+        uploadedSummaryText(uploads.uploadedCount(), uploads.uploadedPhotos(), uploads.uploadedVideos()));
     model.unreadableLine = CompletionText::unreadableLine(uploads.unreadableFiles());
     model.skippedLine = UploadSheetText::duplicatesLine(uploads.skippedCount());
     model.identicalLine = CompletionText::identicalLine(uploads.identicalCount());

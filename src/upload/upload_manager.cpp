@@ -5,7 +5,6 @@
 #include "upload/upload_log.h"
 #include "upload/upload_plan.h"
 #include "upload/upload_run.h"
-#include "upload/upload_sheet_text.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -149,15 +148,10 @@ QCoro::Task<> UploadManager::loadThankYouNotes(quint64 runId, QList<Destination>
         if (!self)
             co_return;
         if (message)
-            notes.append({QUuid::createUuid(), destination.label, thankYouHeading(destination.category), *message});
+            notes.append({QUuid::createUuid(), destination.label, destination.category, *message});
     }
     if (isCurrentRun(runId) && m_phase.kind == Phase::Kind::complete)
         setThankYouNotes(notes);
-}
-
-QString UploadManager::uploadedSummary() const
-{
-    return uploadedSummaryText(m_uploadedCount, m_uploadedPhotos, m_uploadedVideos);
 }
 
 std::optional<QString> UploadManager::archiveNames(bool owned) const

@@ -72,7 +72,7 @@ public:
     struct ThankYouNote {
         QUuid id;
         QString archiveLabel;
-        QString heading; // "ARTIST", "HOST", "TEAM" or "ORGANIZER"
+        std::optional<QString> category; // the archive's, which says who wrote the note
         QString message;
         friend bool operator==(const ThankYouNote &, const ThankYouNote &) = default;
     };
@@ -126,8 +126,6 @@ public:
     // The files of the finished run passed over because they can't be read, by name.
     QStringList unreadableFiles() const { return m_unreadableFiles; }
 
-    // "3 photos and 1 video", or "<n> files" when neither was counted.
-    QString uploadedSummary() const;
     // The name (or, multi-race, names) of the archives the user doesn't own,
     // to thank for; none without such a destination.
     std::optional<QString> contributedArchiveName() const;

@@ -17,7 +17,7 @@ UploadSheetState UploadSheetState::of(const UploadManager &manager)
     state.skippedCount = manager.skippedCount();
     state.destinations = manager.destinations();
     state.notes = manager.thankYouNotes();
-    state.uploadedSummary = manager.uploadedSummary();
+    state.uploadedSummary = uploadedSummaryText(manager.uploadedCount(), manager.uploadedPhotos(), manager.uploadedVideos());
     state.contributedArchiveName = manager.contributedArchiveName();
     state.ownArchiveName = manager.ownArchiveName();
     return state;
