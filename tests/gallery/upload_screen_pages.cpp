@@ -13,13 +13,13 @@
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "scanning/photo_scanner.h"
-#include "upload/credit_profile_card.h"
-#include "upload/trust_sheet.h"
-#include "upload/upload_completion_panel.h"
-#include "upload/upload_footer.h"
-#include "upload/upload_form.h"
-#include "upload/upload_progress_panel.h"
-#include "upload/upload_view.h"
+#include "screens/upload/credit_profile_card.h"
+#include "screens/upload/trust_sheet.h"
+#include "screens/upload/upload_completion_panel.h"
+#include "screens/upload/upload_footer.h"
+#include "screens/upload/upload_form.h"
+#include "screens/upload/upload_progress_panel.h"
+#include "screens/upload/upload_view.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "upload_screen_fixture.h"
 
 #include "account/credit_store.h"
-#include "upload/upload_form_text.h"
+#include "screens/upload/upload_form_text.h"
 
 #include <QSignalSpy>
 
