@@ -214,10 +214,10 @@ const GalleryPage done("upload/screen-done", QSize(660, 490), [] {
 QWidget *failedForm(const QString &failure)
 {
     auto *form = new UploadForm;
-    UploadForm::Model model;
+    UploadFormModel model;
     model.selectedCount = 12;
     model.signedInAs = QStringLiteral("Signed in as demo@loomvale.test");
-    model.kind = UploadForm::DestinationsKind::locked;
+    model.kind = UploadFormModel::DestinationsKind::locked;
     model.destinations = {{QUuid::createUuid(), QStringLiteral("Harbour Lights Weekend"), QStringLiteral("Shared archive"), true}};
     model.skipDetail = QStringLiteral("Will upload 12 new items");
     model.startButton = {QStringLiteral("Upload 12 Items"), true, true};

@@ -102,7 +102,7 @@ UploadCompletionPanel::UploadCompletionPanel(QWidget *parent)
                               "recapNote"));
 }
 
-void UploadCompletionPanel::display(const Model &model)
+void UploadCompletionPanel::display(const UploadCompletionModel &model)
 {
     if (m_shown == model)
         return;

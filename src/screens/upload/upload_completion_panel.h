@@ -2,6 +2,7 @@
 
 #include "kit/keyed_rows.h"
 #include "screens/upload/completion_text.h"
+#include "screens/upload/upload_screen_models.h"
 #include "send/upload_manager.h"
 
 #include <QHash>
@@ -21,21 +22,9 @@ class QVBoxLayout;
 class UploadCompletionPanel : public QWidget {
     Q_OBJECT
 public:
-    struct Model {
-        QString heading;
-        QString uploadedLine; // "3 photos and 2 videos uploaded"
-        std::optional<QString> unreadableLine; // "1 couldn't be read: cut.heic"
-        std::optional<QString> skippedLine;
-        std::optional<QString> identicalLine; // "2 files left out as identical"
-        std::optional<QString> stillWaiting;
-        QStringList destinationLabels;
-        QList<CompletionText::DriveLink> links;
-        friend bool operator==(const Model &, const Model &) = default;
-    };
-
     explicit UploadCompletionPanel(QWidget *parent = nullptr);
 
-    void display(const Model &model);
+    void display(const UploadCompletionModel &model);
     // The owners' notes arrive after the panel is shown; they go below the counts.
     void setNotes(const QList<UploadManager::ThankYouNote> &notes);
 
@@ -58,5 +47,5 @@ private:
     QVBoxLayout *m_linkColumn;
     QHash<QString, CompletionText::DriveLink> m_linksById;
     KeyedRows m_links;
-    std::optional<Model> m_shown;
+    std::optional<UploadCompletionModel> m_shown;
 };

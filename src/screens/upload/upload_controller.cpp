@@ -228,27 +228,27 @@ QList<MatchedPhoto> UploadController::itemsToSend() const
     return items;
 }
 
-UploadForm::Model UploadController::formModel() const
+UploadFormModel UploadController::formModel() const
 {
-    UploadForm::Model model;
+    UploadFormModel model;
     model.selectedCount = int(m_items.size());
     model.signedInAs = QStringLiteral("Signed in as ") + m_services.auth.userEmail().value_or(QString());
 
     const auto lockedArchive = [&](const Archive &archive) {
-        return UploadForm::Destination{archive.id, archive.name, QStringLiteral("Shared archive"), true};
+        return UploadFormModel::Destination{archive.id, archive.name, QStringLiteral("Shared archive"), true};
     };
     const QList<Archive> locked =
         m_lockedArchiveId ? UploadSelection::resolveArchives({*m_lockedArchiveId}, m_allArchives) : QList<Archive>();
     if (m_lockedPersonal) {
-        model.kind = UploadForm::DestinationsKind::locked;
+        model.kind = UploadFormModel::DestinationsKind::locked;
         model.destinations = {{QUuid(), QStringLiteral("My Drive"), QStringLiteral("Your personal Google Drive"), true}};
     } else if (m_plan) {
-        model.kind = UploadForm::DestinationsKind::locked;
+        model.kind = UploadFormModel::DestinationsKind::locked;
         model.multiRace = true;
         for (const Archive &archive : UploadSelection::multiRaceArchives(m_items, m_plan, m_allArchives))
             model.destinations.append(lockedArchive(archive));
     } else if (!locked.isEmpty()) {
-        model.kind = UploadForm::DestinationsKind::locked;
+        model.kind = UploadFormModel::DestinationsKind::locked;
         model.destinations = {lockedArchive(locked.first())};
     } else {
         model.destinations = {{QUuid(), QStringLiteral("My Drive"), QStringLiteral("Your personal Google Drive"), m_toPersonal}};
@@ -290,7 +290,7 @@ QString UploadController::creditGalleryWords() const
     return UploadFormText::galleryWords(chosenArchives());
 }
 
-UploadCompletionPanel::Model UploadController::completionModel() const
+UploadCompletionModel UploadController::completionModel() const
 {
     const UploadManager &uploads = m_services.uploads;
     QStringList keys;
@@ -298,7 +298,7 @@ UploadCompletionPanel::Model UploadController::completionModel() const
         keys.append(destination.key);
     const QList<MatchedPhoto> found = m_scanner.matchedPhotos();
     const int sent = CompletionText::sentCount(found, keys, m_services.history.uploadedSet());
-    UploadCompletionPanel::Model model;
+    UploadCompletionModel model;
     model.heading = UploadSheetText::completeTitle(uploads.contributedArchiveName(), uploads.ownArchiveName());
     model.uploadedLine = UploadSheetText::uploadedLine(
         uploadedSummaryText(uploads.uploadedCount(), uploads.uploadedPhotos(), uploads.uploadedVideos()));

@@ -3,10 +3,8 @@
 #include "google/upload_records.h"
 #include "model/archive.h"
 #include "model/multi_race_plan.h"
-#include "screens/upload/completion_text.h"
 #include "screens/upload/trust_statement.h"
-#include "screens/upload/upload_completion_panel.h"
-#include "screens/upload/upload_form.h"
+#include "screens/upload/upload_screen_models.h"
 #include "send/upload_selection.h"
 
 #include <QList>
@@ -67,8 +65,8 @@ public:
     Panel panel() const;
     // "Cancel", "Hide" while uploading, "Done" once complete.
     QString closeLabel() const;
-    UploadForm::Model formModel() const;
-    UploadCompletionPanel::Model completionModel() const;
+    UploadFormModel formModel() const;
+    UploadCompletionModel completionModel() const;
     bool uploadToPersonal() const { return m_toPersonal; }
     QSet<QUuid> selectedArchiveIds() const { return m_selected; }
     UploadQuality quality() const { return m_quality; }

@@ -148,11 +148,11 @@ QWidget *UploadForm::destinationsCard()
                                "destinationsNote");
     column->addWidget(m_destinationsNote);
     m_destinationRows = new KeyedRowList({.create = [this](const QString &key) -> QWidget * {
-                                              const Destination destination = m_destinationsById.value(key);
+                                              const UploadFormModel::Destination destination = m_destinationsById.value(key);
                                               const bool personal = destination.id.isNull();
+                                              const bool locked = m_shownKind == UploadFormModel::DestinationsKind::locked;
                                               auto *row = new DestinationRow(
-                                                  m_shownKind == DestinationsKind::locked ? DestinationRow::Kind::locked
-                                                                                          : DestinationRow::Kind::choice,
+                                                  locked ? DestinationRow::Kind::locked : DestinationRow::Kind::choice,
                                                   personal ? DestinationRow::Place::personal : DestinationRow::Place::archive,
                                                   destination.title, destination.subtitle);
                                               row->setObjectName(personal ? QStringLiteral("destination-personal")
@@ -167,7 +167,7 @@ QWidget *UploadForm::destinationsCard()
                                               return row;
                                           },
                                           .update = [this](QWidget *widget, const QString &key) {
-                                              const Destination destination = m_destinationsById.value(key);
+                                              const UploadFormModel::Destination destination = m_destinationsById.value(key);
                                               auto *row = static_cast<DestinationRow *>(widget);
                                               row->setTexts(destination.title, destination.subtitle);
                                               if (row->isCheckable())
@@ -246,9 +246,9 @@ void UploadForm::setCreditCard(QWidget *card)
         m_creditSlot->addWidget(card);
 }
 
-void UploadForm::showDestinations(const Model &model)
+void UploadForm::showDestinations(const UploadFormModel &model)
 {
-    const bool locked = model.kind == DestinationsKind::locked;
+    const bool locked = model.kind == UploadFormModel::DestinationsKind::locked;
     m_destinationsTitle->setText(locked ? QStringLiteral("Uploading to") : QStringLiteral("Upload Destinations"));
     if (model.multiRace)
         m_destinationsNote->setText(QStringLiteral("Each photo goes to the race it was taken at."));
@@ -265,7 +265,7 @@ void UploadForm::showDestinations(const Model &model)
     m_shownKind = model.kind;
     m_destinationsById.clear();
     QStringList keys;
-    for (const Destination &destination : model.destinations) {
+    for (const UploadFormModel::Destination &destination : model.destinations) {
         const QString key = (locked ? QStringLiteral("locked:") : QStringLiteral("choice:"))
             + (destination.id.isNull() ? QStringLiteral("personal") : destination.id.toString());
         m_destinationsById.insert(key, destination);
@@ -275,7 +275,7 @@ void UploadForm::showDestinations(const Model &model)
     m_shownDestinations = model.destinations;
 }
 
-void UploadForm::display(const Model &model)
+void UploadForm::display(const UploadFormModel &model)
 {
     m_selected->setText(UploadFormText::selectedHeader(model.selectedCount));
     m_signedInAs->setText(model.signedInAs);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "google/upload_records.h"
-#include "screens/upload/upload_form_text.h"
+#include "screens/upload/upload_screen_models.h"
 
 #include <QHash>
 #include <QList>
@@ -26,39 +25,9 @@ class QVBoxLayout;
 class UploadForm : public QWidget {
     Q_OBJECT
 public:
-    struct Destination {
-        QUuid id; // null for the own Drive
-        QString title;
-        QString subtitle;
-        bool on = false;
-        friend bool operator==(const Destination &, const Destination &) = default;
-    };
-    enum class DestinationsKind {
-        choices, // the own Drive and every archive, each tickable
-        locked,  // the destinations the screen was opened for, shown, not tickable
-    };
-    struct Model {
-        int selectedCount = 0;
-        QString signedInAs;
-        DestinationsKind kind = DestinationsKind::choices;
-        bool multiRace = false;
-        QList<Destination> destinations; // choices: the own Drive first
-        bool noArchives = false;
-        std::optional<QString> alreadyUploadedLine;
-        bool skipDuplicates = true;
-        QString skipDetail;
-        UploadQuality quality = UploadQuality::high;
-        bool canUseOriginal = false;
-        // The rest is shown in the screen's footer.
-        UploadFormText::StartButton startButton;
-        std::optional<UploadFormText::StatusLine> status;
-        std::optional<QString> error;
-        std::optional<QString> failure;
-    };
-
     explicit UploadForm(QWidget *parent = nullptr);
 
-    void display(const Model &model);
+    void display(const UploadFormModel &model);
     // Puts the credit card in its place (none hides the place); the form owns it.
     void setCreditCard(QWidget *card);
     QWidget *creditCard() const { return m_creditCard; }
@@ -74,7 +43,7 @@ private:
     QWidget *destinationsCard();
     QWidget *skipCard();
     QWidget *qualityCard();
-    void showDestinations(const Model &model);
+    void showDestinations(const UploadFormModel &model);
 
     QLabel *m_selected = nullptr;
     QLabel *m_signedInAs = nullptr;
@@ -82,9 +51,9 @@ private:
     QLabel *m_destinationsNote = nullptr;
     KeyedRowList *m_destinationRows = nullptr;
     QLabel *m_noArchives = nullptr;
-    QList<Destination> m_shownDestinations;
-    std::optional<DestinationsKind> m_shownKind;
-    QHash<QString, Destination> m_destinationsById;
+    QList<UploadFormModel::Destination> m_shownDestinations;
+    std::optional<UploadFormModel::DestinationsKind> m_shownKind;
+    QHash<QString, UploadFormModel::Destination> m_destinationsById;
     QWidget *m_skipCard = nullptr;
     QLabel *m_alreadyUploaded = nullptr;
     QAbstractButton *m_skip = nullptr;

@@ -175,7 +175,7 @@ void UploadView::refresh()
         const UploadManager &uploads = m_controller->services().uploads;
         m_progress->display(uploads.status(), uploads.progress());
     } else if (panel == Panel::form) {
-        const UploadForm::Model form = m_controller->formModel();
+        const UploadFormModel form = m_controller->formModel();
         m_form->display(form);
         footer.start = form.startButton;
         footer.status = form.status;
