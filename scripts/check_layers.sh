@@ -13,11 +13,11 @@ declare -A layer=(
   [model]=1
   [geo]=1 # map coordinates and the projection, pure maths the map widget and the screens' rules share
   [media]=2
-  [google]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3 [tour_import]=3
+  [google]=3 [send]=3 [invites]=3 [sources]=3 [search]=3 [scanning]=3 [account]=3 [gates]=3 [tour_import]=3
   [kit]=4
   [map]=4 # the map widget and its tiles, beside the kit whose colours and fonts it draws with
   [preview]=4 # the picture and video preview several screens share, drawn with the kit
-  [screens]=5 [archive_search]=5 [upload]=5 [multi_race]=5
+  [screens]=5 [archive_search]=5 [multi_race]=5
   [app]=6
 )
 # The only includes allowed between two folders of one layer, "from to".
@@ -26,15 +26,18 @@ declare -A same_layer=(
   ["account gates"]=1   # friend requests and notices are filtered by the block list
   ["scanning search"]=1 # the scanner tests library items with the show matcher
   ["scanning sources"]=1 # and reads the library through its index
-  ["google search"]=1   # uploads send the files that send preparation makes ready
-  ["google gates"]=1    # the ledgers are keyed by the gate's key rule, which the seat check reads back
+  ["send google"]=1     # the send pipeline reaches Drive through its facade, passes and names
+  ["send gates"]=1      # bans and seats decide before a send; the ledgers are keyed by the gate's key rule
+  ["send invites"]=1    # a run reads the destinations' current folders and the owners' notes
+  ["send account"]=1    # a run records telemetry and the account's upload counts
+  ["send search"]=1     # the chosen matches come from the search; the 2048 px copy is made beside it
+  ["send sources"]=1    # the chosen files are read through the folders and drives they lie in
   ["tour_import invites"]=1 # the tour import places its venues through the place search
-  ["archive_search upload"]=1  # the send step opens the upload screen with the prepared items
-  ["screens upload"]=1      # the home screen's toolbar follows the upload manager
+  ["archive_search screens"]=1 # the send step opens the upload screen with the prepared items
   ["map kit"]=1             # the map draws its overlays and credit in the brand's colours and fonts
   ["preview kit"]=1         # the preview draws in the brand's colours, fonts, spinner and close button
   ["multi_race screens"]=1  # the several-races screens are built from the other screens' parts
-  ["multi_race upload"]=1   # and hand their matches to the upload screen
+  ["multi_race archive_search"]=1 # their results reuse the archive screen's tile grid
 )
 
 # One line per include of another folder's header: "from to file".

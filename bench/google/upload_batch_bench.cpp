@@ -6,8 +6,6 @@
 // Run: scripts/bench.sh upload_batch_bench [--count N] [--kb N]
 
 #include "google/google_drive_service.h"
-#include "google/arrival_journal.h"
-#include "google/upload_batch.h"
 #include "platform/app_config.h"
 #include "platform/clock.h"
 #include "platform/database_client.h"
@@ -15,6 +13,8 @@
 #include "platform/http_client.h"
 #include "platform/private_temp_folder.h"
 #include "platform/ui_application.h"
+#include "send/arrival_journal.h"
+#include "send/upload_batch.h"
 #include "support/dev_cloud.h"
 #include "support/run_task.h"
 

@@ -14,8 +14,8 @@
 #include "fixtures/photo_like.h"
 #include "media/turbo_jpeg_codec.h"
 #include "platform/sha256.h"
-#include "search/file_source_reader.h"
 #include "search/shrunk_jpeg.h"
+#include "send/file_source_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // one frame (16 ms), since the screen works them out again whenever a
 // destination is ticked. Also the same with a multi-race plan, where each
 // item has the one key of its event's archive.
-#include "upload/upload_selection.h"
+#include "send/upload_selection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -25,9 +25,9 @@
 #include "screens/social/notifications_view.h"
 #include "screens/social/set_username_view.h"
 #include "screens/tour_import/tour_import_view.h"
+#include "screens/upload/upload_status_sheet.h"
+#include "screens/upload/upload_view.h"
 #include "search/mac_photo_search.h"
-#include "upload/upload_status_sheet.h"
-#include "upload/upload_view.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

@@ -16,10 +16,8 @@
 #include "account/phone_setup.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
-#include "google/arrival_journal.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
-#include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/mac_archive_store.h"
 #include "invites/place_search.h"
@@ -40,9 +38,11 @@
 #include "platform/function_client.h"
 #include "platform/http_client.h"
 #include "platform/private_temp_folder.h"
+#include "send/arrival_journal.h"
+#include "send/upload_batch.h"
+#include "send/upload_manager.h"
 #include "sources/mac_sources.h"
 #include "tour_import/venue_resolver.h"
-#include "upload/upload_manager.h"
 
 #include <memory>
 

@@ -18,9 +18,9 @@
 #include "platform/outside_links.h"
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
+#include "screens/upload/credit_profile_card.h"
 #include "search/mac_photo_search.h"
 #include "sources/mac_sources.h"
-#include "upload/credit_profile_card.h"
 
 #include <QFrame>
 #include <QGuiApplication>

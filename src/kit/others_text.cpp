@@ -2,29 +2,9 @@
 
 #include <QTextLayout>
 
-namespace {
-constexpr char16_t firstStrongIsolate = u'\u2068';
-constexpr char16_t popDirectionalIsolate = u'\u2069';
-} // namespace
-
-QString isolatedText(const QString &text)
-{
-    return firstStrongIsolate + text + popDirectionalIsolate;
-}
-
 QString elidedIsolatedText(const QString &text, const QFontMetrics &metrics, int width, Qt::TextElideMode mode)
 {
     return isolatedText(metrics.elidedText(text, mode, width));
-}
-
-QString shownName(const QString &name)
-{
-    if (!shownNameCuts(name))
-        return isolatedText(name);
-    qsizetype cut = longestShownName - 1;
-    if (name.at(cut).isLowSurrogate())
-        --cut; // never half a character
-    return isolatedText(name.left(cut) + u'\u2026');
 }
 
 QString wrappedIsolatedText(const QString &text, const QFont &font, int width, int maxLines)
@@ -50,11 +30,6 @@ QString wrappedIsolatedText(const QString &text, const QFont &font, int width, i
 QString plainToolTip(const QString &text)
 {
     return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
-bool shownNameCuts(const QString &name)
-{
-    return name.size() > longestShownName;
 }
 
 QString shownNameToolTip(const QString &name)

@@ -1,8 +1,8 @@
 #include "root_fixture.h"
 
-#include "google/arrival_journal.h"
 #include "platform/private_temp_folder.h"
 #include "platform/user_defaults.h"
+#include "send/arrival_journal.h"
 
 #include <QDir>
 #include <QFile>

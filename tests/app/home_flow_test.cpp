@@ -12,9 +12,9 @@
 #include "screens/home/home_text.h"
 #include "screens/home/home_view.h"
 #include "screens/home/side_menu.h"
-#include "upload/upload_status_sheet.h"
 #include "platform/user_defaults.h"
 #include "screens/home/home_controller.h"
+#include "screens/upload/upload_status_sheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -25,7 +25,7 @@
 #include "screens/multi_race/tag_response_view.h"
 #include "screens/social/notifications_view.h"
 #include "search/mac_photo_search.h"
-#include "upload/upload_manager.h"
+#include "send/upload_manager.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include "platform/user_defaults.h"
 #include "screens/multi_race/multi_contribute_view.h"
 #include "screens/multi_race/multi_race_join_view.h"
+#include "send/upload_manager.h"
 #include "support/media_fixtures.h"
-#include "upload/upload_manager.h"
 #include "window_steps.h"
 
 #include <QAbstractButton>

@@ -17,8 +17,8 @@
 #include "platform/picture_library.h"
 #include "platform/user_defaults.h"
 #include "search/mac_photo_search.h"
-#include "upload/upload_manager.h"
-#include "upload/upload_selection.h"
+#include "send/upload_manager.h"
+#include "send/upload_selection.h"
 #include "support/media_fixtures.h"
 #include "window_steps.h"
 

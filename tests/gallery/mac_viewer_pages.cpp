@@ -19,7 +19,7 @@
 #include "platform/user_defaults.h"
 #include "preview/video_page.h"
 #include "search/mac_photo_search.h"
-#include "search/mac_send_prep.h"
+#include "send/mac_send_prep.h"
 #include "sources/mac_sources.h"
 #include "support/media_fixtures.h"
 

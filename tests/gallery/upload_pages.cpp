@@ -4,8 +4,8 @@
 
 #include "kit/brand_color.h"
 #include "kit/lv_sheet_frame.h"
-#include "upload/thank_you_note_cards.h"
-#include "upload/upload_status_view.h"
+#include "screens/upload/thank_you_note_cards.h"
+#include "screens/upload/upload_status_view.h"
 
 #include <QVBoxLayout>
 

@@ -13,13 +13,13 @@
 #include "platform/database_client.h"
 #include "platform/http_client.h"
 #include "scanning/photo_scanner.h"
-#include "upload/credit_profile_card.h"
-#include "upload/trust_sheet.h"
-#include "upload/upload_completion_panel.h"
-#include "upload/upload_footer.h"
-#include "upload/upload_form.h"
-#include "upload/upload_progress_panel.h"
-#include "upload/upload_view.h"
+#include "screens/upload/credit_profile_card.h"
+#include "screens/upload/trust_sheet.h"
+#include "screens/upload/upload_completion_panel.h"
+#include "screens/upload/upload_footer.h"
+#include "screens/upload/upload_form.h"
+#include "screens/upload/upload_progress_panel.h"
+#include "screens/upload/upload_view.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -214,10 +214,10 @@ const GalleryPage done("upload/screen-done", QSize(660, 490), [] {
 QWidget *failedForm(const QString &failure)
 {
     auto *form = new UploadForm;
-    UploadForm::Model model;
+    UploadFormModel model;
     model.selectedCount = 12;
     model.signedInAs = QStringLiteral("Signed in as demo@loomvale.test");
-    model.kind = UploadForm::DestinationsKind::locked;
+    model.kind = UploadFormModel::DestinationsKind::locked;
     model.destinations = {{QUuid::createUuid(), QStringLiteral("Harbour Lights Weekend"), QStringLiteral("Shared archive"), true}};
     model.skipDetail = QStringLiteral("Will upload 12 new items");
     model.startButton = {QStringLiteral("Upload 12 Items"), true, true};

@@ -1,7 +1,7 @@
 // The uploader's ledger entry and the seat check that reads it back name a
 // contributor alike, whatever characters the address holds.
 #include "gates/contributor_seats.h"
-#include "google/upload_manifest.h"
+#include "send/upload_manifest.h"
 
 #include <gtest/gtest.h>
 

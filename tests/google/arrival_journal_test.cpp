@@ -1,6 +1,6 @@
 // The journal of files that arrived before their batch told the owner: what
 // it keeps across a kill, whose it is, and what a damaged file becomes.
-#include "google/arrival_journal.h"
+#include "send/arrival_journal.h"
 #include "support/test_paths.h"
 
 #include <QDir>

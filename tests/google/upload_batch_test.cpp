@@ -1,11 +1,11 @@
 #include "drive_fixture.h"
 
-#include "google/arrival_journal.h"
-#include "google/upload_batch.h"
-#include "google/upload_manifest.h"
 #include "platform/database_client.h"
 #include "platform/private_temp_folder.h"
 #include "search/send_prep_error.h"
+#include "send/arrival_journal.h"
+#include "send/upload_batch.h"
+#include "send/upload_manifest.h"
 #include "support/manual_clock.h"
 #include "support/media_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "google/upload_manifest.h"
+#include "send/upload_manifest.h"
 #include "support/json_text.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "google/upload_window.h"
+#include "send/upload_window.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/sha256.h"
-#include "search/file_source_reader.h"
 #include "search/still_fixtures.h"
+#include "send/file_source_reader.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 

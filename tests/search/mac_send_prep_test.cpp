@@ -1,4 +1,4 @@
-#include "search/mac_send_prep.h"
+#include "send/mac_send_prep.h"
 #include "support/media_fixtures.h"
 #include "support/run_task.h"
 #include "support/test_paths.h"

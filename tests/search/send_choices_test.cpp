@@ -1,4 +1,4 @@
-#include "search/send_choices.h"
+#include "send/send_choices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/send_shows.h"
+#include "send/send_shows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "platform/private_temp_folder.h"
 #include "platform/sha256.h"
-#include "search/file_source_reader.h"
 #include "search/send_prep_error.h"
-#include "search/sendable_file.h"
-#include "search/sent_asset_details.h"
+#include "send/file_source_reader.h"
+#include "send/sendable_file.h"
+#include "send/sent_asset_details.h"
 #include "support/media_fixtures.h"
 #include "support/test_paths.h"
 

@@ -5,7 +5,7 @@
 #include "upload_screen_fixture.h"
 
 #include "account/credit_store.h"
-#include "upload/upload_form_text.h"
+#include "screens/upload/upload_form_text.h"
 
 #include <QSignalSpy>
 
@@ -159,7 +159,7 @@ TEST_F(UploadControllerTest, TheCreditIsSavedFirstAndTheUploadStartsOnlyForTheSa
 TEST_F(UploadControllerTest, ArchivesThatNoLongerResolveGiveAnErrorInsteadOfNothing)
 {
     UploadController &screen = open(QUuid::createUuid());
-    EXPECT_EQ(screen.formModel().kind, UploadForm::DestinationsKind::choices) << "nothing to lock to";
+    EXPECT_EQ(screen.formModel().kind, UploadFormModel::DestinationsKind::choices) << "nothing to lock to";
     EXPECT_TRUE(screen.formModel().startButton.enabled) << "the locked archive is still chosen";
     screen.pressUpload();
     EXPECT_EQ(screen.errorMessage(), UploadFormText::archivesGoneError);
@@ -185,9 +185,9 @@ TEST_F(UploadControllerTest, TheFormWaitsForTheArchiveListsToLoad)
     EXPECT_EQ(controller->panel(), Panel::loading);
     ASSERT_TRUE(waitUntil([&] { return loading.isLoaded(); }));
     EXPECT_EQ(controller->panel(), Panel::form);
-    const UploadForm::Model form = controller->formModel();
-    EXPECT_EQ(form.kind, UploadForm::DestinationsKind::locked);
-    EXPECT_EQ(form.destinations, (QList<UploadForm::Destination>{
+    const UploadFormModel form = controller->formModel();
+    EXPECT_EQ(form.kind, UploadFormModel::DestinationsKind::locked);
+    EXPECT_EQ(form.destinations, (QList<UploadFormModel::Destination>{
                                      {kMarketId, QStringLiteral("Night Market"), QStringLiteral("Shared archive"), true}}))
         << "locked to the archive the lists now hold";
     EXPECT_EQ(form.startButton.text, u"Upload 2 Items");
@@ -236,7 +236,7 @@ TEST_F(UploadControllerTest, TheStatesFollowTheUploadThroughItsPhases)
     UploadController &screen = open(kOpenAirId);
     EXPECT_EQ(screen.panel(), Panel::form);
     EXPECT_EQ(screen.closeLabel(), u"Cancel");
-    UploadForm::Model form = screen.formModel();
+    UploadFormModel form = screen.formModel();
     EXPECT_EQ(form.selectedCount, 2);
     EXPECT_EQ(form.signedInAs, u"Signed in as alice@example.com");
     EXPECT_FALSE(form.alreadyUploadedLine);
@@ -248,7 +248,7 @@ TEST_F(UploadControllerTest, TheStatesFollowTheUploadThroughItsPhases)
     ASSERT_EQ(manager->phase().kind, Phase::Kind::complete) << manager->phase().failureText.toStdString();
     EXPECT_EQ(screen.panel(), Panel::completion);
     EXPECT_EQ(screen.closeLabel(), u"Done");
-    const UploadCompletionPanel::Model done = screen.completionModel();
+    const UploadCompletionModel done = screen.completionModel();
     EXPECT_EQ(done.uploadedLine, u"2 photos uploaded");
     EXPECT_FALSE(done.skippedLine);
     EXPECT_EQ(done.stillWaiting, u"That's 2 of the 2 photos and videos we found on this computer. Nothing left waiting.");
@@ -286,7 +286,7 @@ TEST_F(UploadControllerTest, TheOwnDriveAloneAsksNoStatementAndNoCreditAndLinksT
     EXPECT_FALSE(screen.trustRequest());
     ASSERT_TRUE(waitForEnd());
     ASSERT_EQ(manager->phase().kind, Phase::Kind::complete) << manager->phase().failureText.toStdString();
-    const UploadCompletionPanel::Model done = screen.completionModel();
+    const UploadCompletionModel done = screen.completionModel();
     EXPECT_EQ(done.heading, u"Upload Complete!");
     EXPECT_EQ(done.links, (QList<CompletionText::DriveLink>{{QStringLiteral("Open My Drive Folder"), std::nullopt}}));
 }

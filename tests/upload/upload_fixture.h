@@ -6,13 +6,13 @@
 #include "account/user_account_service.h"
 #include "gates/contributor_seats.h"
 #include "gates/gate_records.h"
-#include "google/arrival_journal.h"
-#include "google/upload_batch.h"
 #include "invites/firebase_invite_service.h"
 #include "model/upload_history.h"
 #include "platform/database_client.h"
 #include "platform/private_temp_folder.h"
-#include "upload/upload_manager.h"
+#include "send/arrival_journal.h"
+#include "send/upload_batch.h"
+#include "send/upload_manager.h"
 
 #include <QFile>
 #include <QTest>

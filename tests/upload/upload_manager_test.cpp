@@ -52,5 +52,6 @@ TEST_F(UploadManagerTest, AFailedManagerStartsAgainWithoutAResetAndAResetClearsE
     EXPECT_EQ(manager->uploadedCount(), 0);
     EXPECT_EQ(manager->skippedCount(), 0);
     EXPECT_TRUE(manager->destinations().isEmpty());
-    EXPECT_EQ(manager->uploadedSummary(), u"0 files");
+    EXPECT_EQ(manager->uploadedPhotos(), 0);
+    EXPECT_EQ(manager->uploadedVideos(), 0);
 }

@@ -2,10 +2,10 @@
 // call plan and status lines, and what a failure tells telemetry.
 #include "google/drive_error.h"
 #include "platform/http_transport_error.h"
+#include "screens/upload/upload_sheet_text.h"
 #include "search/send_prep_error.h"
-#include "upload/upload_failure.h"
-#include "upload/upload_plan.h"
-#include "upload/upload_sheet_text.h"
+#include "send/upload_failure.h"
+#include "send/upload_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -130,7 +130,8 @@ TEST_F(UploadRunTest, TwoEventsToTwoDestinationsMakeFourCallsInQuarters)
 
     ASSERT_EQ(manager->phase(), Phase{Phase::Kind::complete});
     EXPECT_EQ(manager->status(), u"Complete");
-    EXPECT_EQ(manager->uploadedSummary(), u"1 photo and 1 video");
+    EXPECT_EQ(manager->uploadedPhotos(), 1);
+    EXPECT_EQ(manager->uploadedVideos(), 1);
     EXPECT_EQ(manager->uploadedCount(), 2) << "each item counts once";
     EXPECT_EQ(manager->contributedArchiveName(), QStringLiteral("Open Air"));
     // Each event leaves this computer once, to My Drive; the archive gets it through a pass.
@@ -162,7 +163,7 @@ TEST_F(UploadRunTest, TwoEventsToTwoDestinationsMakeFourCallsInQuarters)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->thankYouNotes().isEmpty(); }, 10000));
     const UploadManager::ThankYouNote note = manager->thankYouNotes().constFirst();
     EXPECT_EQ(note.archiveLabel, u"Open Air");
-    EXPECT_EQ(note.heading, u"ARTIST");
+    EXPECT_EQ(note.category, QStringLiteral("music")) << "the archive's category, as the cloud has it";
     EXPECT_EQ(note.message, u"Thanks for coming!");
 }
 

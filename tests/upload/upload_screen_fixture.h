@@ -5,8 +5,8 @@
 #include "gates/beta_gate.h"
 #include "model/archive_manager.h"
 #include "scanning/photo_scanner.h"
+#include "screens/upload/upload_controller.h"
 #include "support/media_fixtures.h"
-#include "upload/upload_controller.h"
 
 #include <QFile>
 

@@ -2,12 +2,12 @@
 // sent, the start button and its status line, the trust statement and the
 // completion panel's words.
 #include "kit/others_text.h"
-#include "upload/completion_text.h"
-#include "upload/upload_destinations.h"
-#include "upload/upload_form_text.h"
-#include "upload/upload_sheet_text.h"
-#include "upload/trust_statement.h"
-#include "upload/upload_selection.h"
+#include "screens/upload/completion_text.h"
+#include "screens/upload/trust_statement.h"
+#include "screens/upload/upload_form_text.h"
+#include "screens/upload/upload_sheet_text.h"
+#include "send/upload_destinations.h"
+#include "send/upload_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "upload_fixture.h"
 
 #include "kit/others_text.h"
-#include "upload/thank_you_note_cards.h"
-#include "upload/upload_sheet_text.h"
-#include "upload/upload_status_sheet.h"
-#include "upload/upload_status_view.h"
+#include "screens/upload/thank_you_note_cards.h"
+#include "screens/upload/upload_sheet_text.h"
+#include "screens/upload/upload_status_sheet.h"
+#include "screens/upload/upload_status_view.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,14 +3,14 @@
 // panels an upload passes through. The flows behind them are tested through
 // the controller (upload_controller_test.cpp).
 #include "kit/others_text.h"
-#include "upload/upload_view.h"
+#include "screens/upload/upload_view.h"
 
 #include "account/credit_store.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/round_close_button.h"
-#include "upload/destination_row.h"
-#include "upload/trust_sheet.h"
-#include "upload/upload_form_text.h"
+#include "screens/upload/destination_row.h"
+#include "screens/upload/trust_sheet.h"
+#include "screens/upload/upload_form_text.h"
 #include "upload_screen_fixture.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "screens/archive_search/event_picks.h"
 #include "platform/pick_set.h"
 #include "search/mac_photo_search.h"
-#include "search/mac_send_prep.h"
+#include "send/mac_send_prep.h"
 #include "sources/mac_sources.h"
 
 #include <QPointer>

@@ -10,10 +10,10 @@
 #include "screens/archive_search/faded_control.h"
 #include "screens/archive_search/send_bar_rules.h"
 #include "model/archive_manager.h"
+#include "screens/upload/upload_view.h"
 #include "search/mac_photo_search.h"
-#include "search/mac_send_prep.h"
+#include "send/mac_send_prep.h"
 #include "sources/mac_sources.h"
-#include "upload/upload_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

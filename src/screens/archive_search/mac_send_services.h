@@ -1,6 +1,6 @@
 #pragma once
 
-#include "upload/upload_controller.h"
+#include "screens/upload/upload_controller.h"
 
 class MacSources;
 

@@ -15,7 +15,7 @@
 #include "screens/create/join_archive_text.h"
 #include "screens/social/field_card.h"
 #include "screens/social/social_sheet_parts.h"
-#include "upload/credit_profile_card.h"
+#include "screens/upload/credit_profile_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -15,7 +15,7 @@
 #include "model/upload_history.h"
 #include "platform/user_defaults.h"
 #include "screens/home/home_text.h"
-#include "upload/upload_manager.h"
+#include "send/upload_manager.h"
 
 #include <QPointer>
 #include <QTimer>

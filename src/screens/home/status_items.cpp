@@ -4,7 +4,7 @@
 #include "kit/brand_color.h"
 #include "kit/symbols.h"
 #include "screens/home/home_text.h"
-#include "upload/upload_manager.h"
+#include "send/upload_manager.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

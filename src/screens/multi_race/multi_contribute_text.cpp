@@ -2,7 +2,7 @@
 
 #include "model/stable_uuid.h"
 #include "model/upload_history.h"
-#include "upload/upload_manager.h"
+#include "send/upload_manager.h"
 
 #include <algorithm>
 

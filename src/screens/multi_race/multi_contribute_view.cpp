@@ -20,7 +20,7 @@
 #include "screens/scanning/partial_matches_section.h"
 #include "preview/photo_preview.h"
 #include "screens/social/social_sheet_parts.h"
-#include "upload/upload_view.h"
+#include "screens/upload/upload_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "model/archive_manager.h"
 #include "model/invite_record_store.h"
 #include "platform/clock.h"
-#include "upload/completion_text.h"
-#include "upload/upload_destinations.h"
-#include "upload/upload_manager.h"
+#include "screens/upload/completion_text.h"
+#include "send/upload_destinations.h"
+#include "send/upload_manager.h"
 
 #include <QPointer>
 

@@ -11,7 +11,7 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "screens/social/social_sheet_parts.h"
-#include "upload/upload_manager.h"
+#include "send/upload_manager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,11 +8,11 @@
 #include "model/archive_manager.h"
 #include "model/capture_calendar.h"
 #include "scanning/photo_scanner.h"
+#include "screens/upload/upload_view.h"
 #include "search/mac_photo_search.h"
 #include "screen_probes.h"
-#include "search/mac_send_prep.h"
+#include "send/mac_send_prep.h"
 #include "sources/mac_sources.h"
-#include "upload/upload_view.h"
 
 #include "support/media_fixtures.h"
 #include "support/run_task.h"

@@ -11,7 +11,7 @@
 #include "screens/home/home_archive_cards.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_text.h"
-#include "upload/upload_manager.h"
+#include "send/upload_manager.h"
 
 #include <QFile>
 #include <QTest>
