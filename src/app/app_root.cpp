@@ -340,8 +340,9 @@ QCoro::Task<> LVAppRoot::launchWork()
         Q_EMIT launchRefreshed();
 }
 
-// Files a killed run put into Drive are in the upload history already; their
-// owners are told now, as the run's batches would have at their end.
+// Files a killed run put into Drive go into the upload history (a kill may
+// have come before the run recorded them) and their owners are told now, as
+// the run's batches would have at their end.
 QCoro::Task<> LVAppRoot::confirmArrivals()
 {
     QPointer<LVAppRoot> self(this);
@@ -349,7 +350,12 @@ QCoro::Task<> LVAppRoot::confirmArrivals()
     if (!uid)
         co_return;
     const quint64 session = m_auth.sessionNumber();
-    co_await m_batch.confirmArrivals(*uid, [&] { return self && m_auth.sessionNumber() == session; });
+    const auto stillCurrent = [&] { return self && m_auth.sessionNumber() == session; };
+    const auto recordArrived = [this](const BatchDelivery &delivery) {
+        if (!delivery.destinationKey.isEmpty())
+            m_history.markUploaded(delivery.itemIds(), delivery.event, delivery.destinationKey);
+    };
+    co_await m_batch.confirmArrivals(*uid, stillCurrent, recordArrived);
 }
 
 // The local stores still hold the previous account's archives, upload

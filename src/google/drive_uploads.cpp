@@ -76,7 +76,7 @@ QCoro::Task<QString> DriveUploads::uploadMultipart(QString filePath, QString mim
 }
 
 QCoro::Task<QString> DriveUploads::uploadResumable(QString filePath, QString mimeType, QString folderId, QString fileName,
-                                                   QString description, std::stop_token stop)
+                                                   QString description, std::stop_token stop, SessionOpened opened)
 {
     const QFileInfo file(filePath);
     const qint64 size = file.exists() ? file.size() : 0;
@@ -93,6 +93,8 @@ QCoro::Task<QString> DriveUploads::uploadResumable(QString filePath, QString mim
     // The bytes go only to a session on the upload host, never where a reply points elsewhere.
     if (!m_transfer.isUploadSession(session))
         throw DriveError(DriveError::Code::missingId);
+    if (opened)
+        opened(session, folderId);
     co_return co_await m_transfer.putBytes(session, filePath, size, stop);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "google/session_transfer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,7 +10,6 @@
 #include <stop_token>
 
 class DriveRestClient;
-class SessionTransfer;
 
 // The bytes around a file's bytes in a multipart upload: the metadata part
 // and the media part's header before them, the closing boundary after.
@@ -32,7 +33,7 @@ public:
     QCoro::Task<QString> uploadMultipart(QString filePath, QString mimeType, QString folderId, QString fileName,
                                          QString description, std::stop_token stop = {});
     QCoro::Task<QString> uploadResumable(QString filePath, QString mimeType, QString folderId, QString fileName,
-                                         QString description, std::stop_token stop = {});
+                                         QString description, std::stop_token stop = {}, SessionOpened opened = {});
     QCoro::Task<> uploadJSONFile(QByteArray document, QString fileName, QString folderId);
 
     // Fresh for every request: an upper-case UUID text.

@@ -85,6 +85,7 @@ public:
 
     DriveUploads &uploads() { return m_uploads; }
     UploadPass &uploadPass() { return m_pass; }
+    SessionTransfer &transfer() { return m_transfer; }
 
 Q_SIGNALS:
     void isSignedInChanged();

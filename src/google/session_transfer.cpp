@@ -28,19 +28,9 @@ QCoro::Task<HttpResponse> sendLogged(HttpClient &http, HttpRequest request)
 const QString kUploadFailed = QStringLiteral("byte_upload_failed");
 const QString kIncomplete = QStringLiteral("pass_put_incomplete");
 
-// The "id" of a finished session's reply, when it is one.
-std::optional<QString> fileIdOf(const HttpResponse &response)
-{
-    const auto body = response.json();
-    const QJsonValue id = body && body->isObject() ? body->toObject().value(QStringLiteral("id")) : QJsonValue();
-    if (!response.isSuccess() || !id.isString())
-        return std::nullopt;
-    return id.toString();
-}
-
 QString finishedFileId(const HttpResponse &response)
 {
-    const std::optional<QString> id = fileIdOf(response);
+    const std::optional<QString> id = SessionTransfer::fileIdOf(response);
     if (!id)
         throw DriveError::passRefused(kUploadFailed);
     return *id;
@@ -107,6 +97,15 @@ bool SessionTransfer::isUploadSession(const QUrl &session) const
     return secure && session.scheme() == m_uploadOrigin.scheme()
            && session.host().compare(m_uploadOrigin.host(), Qt::CaseInsensitive) == 0
            && session.port(443) == m_uploadOrigin.port(443) && session.userInfo().isEmpty();
+}
+
+std::optional<QString> SessionTransfer::fileIdOf(const HttpResponse &response)
+{
+    const auto body = response.json();
+    const QJsonValue id = body && body->isObject() ? body->toObject().value(QStringLiteral("id")) : QJsonValue();
+    if (!response.isSuccess() || !id.isString())
+        return std::nullopt;
+    return id.toString();
 }
 
 std::optional<qint64> SessionTransfer::rangeEnd(const QByteArray &value)
@@ -240,6 +239,7 @@ QCoro::Task<UploadSessionStatus> SessionTransfer::queryUploadedRange(QUrl sessio
     request.header("Content-Range", "bytes */" + QByteArray::number(total));
     HttpResponse response = co_await sendLogged(m_http, std::move(request));
     UploadSessionStatus status;
+    status.answered = response.status != 0;
     if (response.isSuccess())
         status.completion = std::move(response);
     else if (response.status == 308)

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -16,7 +17,12 @@
 struct UploadSessionStatus {
     std::optional<qint64> resumeOffset;
     std::optional<HttpResponse> completion;
+    bool answered = false; // an HTTP answer came, whatever its status
 };
+
+// Told a file's upload session and the folder the file will be in, once the
+// session is open and before any of its bytes go.
+using SessionOpened = std::function<void(const QUrl &session, const QString &folderId)>;
 
 // Sends a file's bytes to a resumable upload session: a file of up to 8 MiB in
 // one PUT, a larger one in 16 MiB chunks that follow the offsets the session
@@ -55,6 +61,8 @@ public:
     // Never fails.
     QCoro::Task<UploadSessionStatus> queryUploadedRange(QUrl session, qint64 total, std::stop_token stop = {});
 
+    // The "id" of a finished session's reply, when it is one.
+    static std::optional<QString> fileIdOf(const HttpResponse &response);
     // The number after the last "-" of a "Range" value such as bytes=0-524287.
     static std::optional<qint64> rangeEnd(const QByteArray &value);
 

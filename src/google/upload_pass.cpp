@@ -38,7 +38,8 @@ QCoro::Task<QJsonObject> UploadPass::postJSON(QString function, QJsonObject body
 }
 
 QCoro::Task<PassUploadResult> UploadPass::send(QString filePath, QString fileName, QString mimeType, ConcertShow event,
-                                              PassUploadContext context, std::stop_token stop)
+                                              PassUploadContext context, std::stop_token stop,
+                                              SessionOpened opened)
 {
     const QFileInfo file(filePath);
     const qint64 size = file.exists() ? file.size() : 0;
@@ -58,6 +59,8 @@ QCoro::Task<PassUploadResult> UploadPass::send(QString filePath, QString fileNam
     // The bytes go only to a session on the upload host, whatever the reply names.
     if (!sessionUri.isString() || !subfolderId.isString() || !m_transfer.isUploadSession(session))
         throw DriveError::passRefused(kBadPassResponse);
+    if (opened)
+        opened(session, subfolderId.toString());
     PassUploadResult result;
     result.driveFileId = co_await m_transfer.putBytes(session, filePath, size, stop);
     result.subfolderId = subfolderId.toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "google/session_transfer.h"
 #include "google/upload_records.h"
 
 #include <QJsonObject>
@@ -10,7 +11,6 @@
 #include <stop_token>
 
 class FunctionClient;
-class SessionTransfer;
 struct ConcertShow;
 
 // A file's Drive identifier and the archive subfolder it landed in.
@@ -29,9 +29,11 @@ public:
 
     // Fails with `DriveError::passRefused` (the backend's code, "pass_http_<status>",
     // "bad_pass_response" or a transfer code), `DriveError::fileUnreadable` or
-    // the HTTP layer's `HttpTransportError`.
+    // the HTTP layer's `HttpTransportError`. `opened` is told the session and
+    // the archive subfolder before the bytes go.
     QCoro::Task<PassUploadResult> send(QString filePath, QString fileName, QString mimeType, ConcertShow event,
-                                       PassUploadContext context, std::stop_token stop = {});
+                                       PassUploadContext context, std::stop_token stop = {},
+                                       SessionOpened opened = {});
 
     // Posts the object to the cloud function (the signed-in user's token goes
     // with it) and gives the reply's object; a refusal is

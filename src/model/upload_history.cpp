@@ -102,16 +102,37 @@ int UploadHistory::countAlreadyUploaded(const QList<MatchedPhoto> &items, const 
 
 void UploadHistory::markUploaded(const QList<MatchedPhoto> &items, const QString &destination)
 {
+    QStringList uploads;
+    QStringList years;
+    for (const MatchedPhoto &item : items) {
+        uploads.append(uploadEntry(item, destination));
+        years.append(uploadYearEntry(eventYear(item.show), destination));
+    }
+    addEntries(uploads, years);
+}
+
+void UploadHistory::markUploaded(const QStringList &itemIds, const ConcertShow &show, const QString &destination)
+{
+    QStringList uploads;
+    for (const QString &id : itemIds)
+        uploads.append(id + kSeparator + destination);
+    addEntries(uploads, {uploadYearEntry(eventYear(show), destination)});
+}
+
+void UploadHistory::addEntries(const QStringList &uploads, const QStringList &years)
+{
     QStringList newUploads;
     QStringList newYears;
-    for (const MatchedPhoto &item : items) {
-        if (QString entry = uploadEntry(item, destination); !m_uploadedSet.contains(entry)) {
+    for (const QString &entry : uploads) {
+        if (!m_uploadedSet.contains(entry)) {
             m_uploadedSet.insert(entry);
-            newUploads.append(std::move(entry));
+            newUploads.append(entry);
         }
-        if (QString year = uploadYearEntry(eventYear(item.show), destination); !m_yearSet.contains(year)) {
+    }
+    for (const QString &year : years) {
+        if (!m_yearSet.contains(year)) {
             m_yearSet.insert(year);
-            newYears.append(std::move(year));
+            newYears.append(year);
         }
     }
     if (!newUploads.isEmpty())

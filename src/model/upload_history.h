@@ -39,6 +39,8 @@ public:
     // Records each item and its event's year for the destination, then saves
     // what is new.
     void markUploaded(const QList<MatchedPhoto> &items, const QString &destination);
+    // The same for items known only by their ids (`itemId`), all of one event.
+    void markUploaded(const QStringList &itemIds, const ConcertShow &show, const QString &destination);
     // Records the years as searched for the key, then saves; no years, no save.
     void recordScan(const QSet<QString> &years, const QString &key);
     bool wasScanned(const QString &year, const QString &key) const;
@@ -66,6 +68,8 @@ private:
     // Stores the set by appending what was added to its last saved array;
     // encodes it whole when nothing was saved since it was last replaced.
     void saveGrowth(const QString &key, const QSet<QString> &entries, QByteArray &saved, const QStringList &added);
+    // Adds the entries not yet held, then tells and saves what is new.
+    void addEntries(const QStringList &uploads, const QStringList &years);
 
     UserDefaults &m_defaults;
     QSet<QString> m_uploadedSet;

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 const QString kFolder = QStringLiteral("Loomvale/UploadJournal");
 // The keys of the file's lines.
@@ -18,6 +20,13 @@ const QLatin1String kArrived("arrived");
 const QLatin1String kRecord("record");
 const QLatin1String kConfirming("confirming");
 const QLatin1String kTold("told");
+const QLatin1String kIntent("intent");
+const QLatin1String kSend("send");
+const QLatin1String kUnsent("unsent");
+const QLatin1String kFileName("fileName");
+const QLatin1String kSession("session");
+
+using Intents = QList<std::pair<QUuid, SendIntent>>;
 
 QByteArray line(const QJsonObject &object)
 {
@@ -35,6 +44,21 @@ QByteArray recordLine(const QUuid &batchId, const QJsonObject &record)
     return line(QJsonObject{{kArrived, batchId.toString(QUuid::WithoutBraces)}, {kRecord, record}});
 }
 
+QByteArray intentLine(const QUuid &batchId, const SendIntent &intent)
+{
+    return line(QJsonObject{{kIntent, batchId.toString(QUuid::WithoutBraces)}, {kSend, intent.toJson()}});
+}
+
+// The file's intents go once it arrived; one session's once it is known gone
+// (a file sent again after a refused token had two).
+void closeIntent(Intents &intents, const QUuid &batchId, const QString &fileName, const QUrl &session = {})
+{
+    intents.removeIf([&](const std::pair<QUuid, SendIntent> &open) {
+        return open.first == batchId && open.second.fileName() == fileName
+               && (session.isEmpty() || open.second.session == session);
+    });
+}
+
 BatchDelivery *entryOf(QList<BatchDelivery> &entries, const QUuid &batchId)
 {
     for (BatchDelivery &entry : entries) {
@@ -46,6 +70,7 @@ BatchDelivery *entryOf(QList<BatchDelivery> &entries, const QUuid &batchId)
 
 struct Replayed {
     QList<BatchDelivery> entries;
+    Intents intents;
     bool damaged = false; // a line that could not be read, or one of another user
 };
 
@@ -70,10 +95,22 @@ Replayed replay(const QByteArray &bytes, const QString &uid)
         } else if (object.contains(kArrived)) {
             BatchDelivery *entry = entryOf(replayed.entries, QUuid::fromString(object.value(kArrived).toString()));
             const QJsonValue record = object.value(kRecord);
-            if (entry && record.isObject())
+            if (entry && record.isObject()) {
                 entry->records.append(record);
+                closeIntent(replayed.intents, entry->batchId, record[kFileName].toString());
+            } else {
+                replayed.damaged = true;
+            }
+        } else if (object.contains(kIntent)) {
+            const BatchDelivery *entry = entryOf(replayed.entries, QUuid::fromString(object.value(kIntent).toString()));
+            const std::optional<SendIntent> intent = SendIntent::fromJson(object.value(kSend).toObject());
+            if (entry && intent)
+                replayed.intents.append({entry->batchId, *intent});
             else
                 replayed.damaged = true;
+        } else if (object.contains(kUnsent)) {
+            closeIntent(replayed.intents, QUuid::fromString(object.value(kUnsent).toString()),
+                        object.value(kFileName).toString(), QUrl(object.value(kSession).toString()));
         } else if (object.contains(kConfirming)) {
             const std::optional<BatchDelivery> batch = BatchDelivery::fromJson(object.value(kConfirming).toObject());
             if (!batch || batch->uploaderUid != uid) {
@@ -86,6 +123,7 @@ Replayed replay(const QByteArray &bytes, const QString &uid)
         } else if (object.contains(kTold)) {
             const QUuid told = QUuid::fromString(object.value(kTold).toString());
             replayed.entries.removeIf([&](const BatchDelivery &entry) { return entry.batchId == told; });
+            replayed.intents.removeIf([&](const std::pair<QUuid, SendIntent> &open) { return open.first == told; });
         } else {
             replayed.damaged = true;
         }
@@ -104,20 +142,51 @@ QString ArrivalJournal::filePath(const QString &uid) const
     return m_baseDir + u'/' + kFolder + u'/' + QString::fromLatin1(Sha256::hex(uid.toUtf8())) + QStringLiteral(".jsonl");
 }
 
+QByteArray ArrivalJournal::startEntry(const BatchDelivery &batch)
+{
+    if (entryOf(m_entries, batch.batchId))
+        return {};
+    m_entries.append(batch);
+    m_entries.last().records = {};
+    return headerLine(batch);
+}
+
+bool ArrivalJournal::noteIntent(const BatchDelivery &batch, const SendIntent &intent)
+{
+    load(batch.uploaderUid);
+    QByteArray lines = startEntry(batch);
+    m_intents.append({batch.batchId, intent});
+    lines += intentLine(batch.batchId, intent);
+    return append(lines);
+}
+
 bool ArrivalJournal::noteArrival(const BatchDelivery &batch, const QJsonObject &record)
 {
     load(batch.uploaderUid);
-    QByteArray lines;
-    BatchDelivery *entry = entryOf(m_entries, batch.batchId);
-    if (!entry) {
-        lines += headerLine(batch);
-        m_entries.append(batch);
-        entry = &m_entries.last();
-        entry->records = {};
-    }
-    entry->records.append(record);
+    QByteArray lines = startEntry(batch);
+    entryOf(m_entries, batch.batchId)->records.append(record);
+    closeIntent(m_intents, batch.batchId, record.value(kFileName).toString());
     lines += recordLine(batch.batchId, record);
     return append(lines);
+}
+
+void ArrivalJournal::dropIntent(const QString &uid, const QUuid &batchId, const SendIntent &intent)
+{
+    load(uid);
+    const BatchDelivery *entry = entryOf(m_entries, batchId);
+    if (!entry)
+        return;
+    closeIntent(m_intents, batchId, intent.fileName(), intent.session);
+    const bool intentsLeft = std::any_of(m_intents.cbegin(), m_intents.cend(),
+                                         [&](const std::pair<QUuid, SendIntent> &open) { return open.first == batchId; });
+    if (entry->records.isEmpty() && !intentsLeft) {
+        if (const QByteArray told = forget(batchId); !told.isEmpty())
+            append(told);
+        return;
+    }
+    append(line(QJsonObject{{kUnsent, batchId.toString(QUuid::WithoutBraces)},
+                            {kFileName, intent.fileName()},
+                            {kSession, intent.session.toString()}}));
 }
 
 bool ArrivalJournal::noteConfirming(const BatchDelivery &batch)
@@ -130,23 +199,64 @@ bool ArrivalJournal::noteConfirming(const BatchDelivery &batch)
     return append(line(QJsonObject{{kConfirming, batch.toJson()}}));
 }
 
+QByteArray ArrivalJournal::forget(const QUuid &batchId)
+{
+    m_entries.removeIf([&](const BatchDelivery &entry) { return entry.batchId == batchId; });
+    m_intents.removeIf([&](const std::pair<QUuid, SendIntent> &open) { return open.first == batchId; });
+    if (m_entries.isEmpty()) {
+        QFile::remove(filePath(*m_uid));
+        return {};
+    }
+    return line(QJsonObject{{kTold, batchId.toString(QUuid::WithoutBraces)}});
+}
+
 void ArrivalJournal::drop(const QString &uid, const QUuid &batchId)
 {
     load(uid);
-    if (!entryOf(m_entries, batchId))
+    const BatchDelivery *entry = entryOf(m_entries, batchId);
+    if (!entry)
         return;
-    m_entries.removeIf([&](const BatchDelivery &entry) { return entry.batchId == batchId; });
-    if (m_entries.isEmpty()) {
-        QFile::remove(filePath(uid));
+    BatchDelivery carried = *entry;
+    carried.batchId = QUuid::createUuid();
+    carried.records = {};
+    carried.confirmedAt.reset();
+    Intents open;
+    for (const auto &[batch, intent] : std::as_const(m_intents)) {
+        if (batch == batchId)
+            open.append({carried.batchId, intent});
+    }
+    QByteArray lines = forget(batchId);
+    if (open.isEmpty()) {
+        if (!lines.isEmpty())
+            append(lines);
         return;
     }
-    append(line(QJsonObject{{kTold, batchId.toString(QUuid::WithoutBraces)}}));
+    lines += startEntry(carried);
+    for (const auto &[batch, intent] : std::as_const(open)) {
+        m_intents.append({batch, intent});
+        lines += intentLine(batch, intent);
+    }
+    append(lines);
 }
 
 QList<BatchDelivery> ArrivalJournal::pending(const QString &uid)
 {
     load(uid);
-    return m_entries;
+    QList<BatchDelivery> arrived;
+    for (const BatchDelivery &entry : std::as_const(m_entries)) {
+        if (!entry.records.isEmpty())
+            arrived.append(entry);
+    }
+    return arrived;
+}
+
+QList<ArrivalJournal::OpenIntent> ArrivalJournal::openIntents(const QString &uid)
+{
+    load(uid);
+    QList<OpenIntent> open;
+    for (const auto &[batchId, intent] : std::as_const(m_intents))
+        open.append({*entryOf(m_entries, batchId), intent});
+    return open;
 }
 
 void ArrivalJournal::load(const QString &uid)
@@ -155,6 +265,7 @@ void ArrivalJournal::load(const QString &uid)
         return;
     m_uid = uid;
     m_entries.clear();
+    m_intents.clear();
     const QString path = filePath(uid);
     QFile file(path);
     if (!file.exists())
@@ -166,6 +277,7 @@ void ArrivalJournal::load(const QString &uid)
     Replayed replayed = replay(file.readAll(), uid);
     file.close();
     m_entries = std::move(replayed.entries);
+    m_intents = std::move(replayed.intents);
     if (!replayed.damaged)
         return;
     qCWarning(lcGoogle) << "upload journal damaged:" << m_entries.size() << "batches read, file set aside";
@@ -204,11 +316,15 @@ bool ArrivalJournal::rewrite()
     for (const BatchDelivery &entry : std::as_const(m_entries)) {
         if (entry.confirmedAt) {
             lines += line(QJsonObject{{kConfirming, entry.toJson()}});
-            continue;
+        } else {
+            lines += headerLine(entry);
+            for (const QJsonValue &record : entry.records)
+                lines += recordLine(entry.batchId, record.toObject());
         }
-        lines += headerLine(entry);
-        for (const QJsonValue &record : entry.records)
-            lines += recordLine(entry.batchId, record.toObject());
+        for (const auto &[batchId, intent] : std::as_const(m_intents)) {
+            if (batchId == entry.batchId)
+                lines += intentLine(batchId, intent);
+        }
     }
     QSaveFile file(filePath(*m_uid));
     if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) || file.write(lines) != lines.size()

@@ -13,7 +13,20 @@ const QLatin1String kInviteCode("inviteCode");
 const QLatin1String kFolderId("folderId");
 const QLatin1String kRecords("records");
 const QLatin1String kConfirmedAt("confirmedAt");
+const QLatin1String kDestinationKey("destinationKey");
+const QLatin1String kSendSession("session");
+const QLatin1String kSendSize("size");
+const QLatin1String kSendRecord("record");
+const QLatin1String kSendFileName("fileName");
 } // namespace
+
+QStringList BatchDelivery::itemIds() const
+{
+    QStringList ids;
+    for (const QJsonValue &record : records)
+        ids.append(record[QLatin1String("assetId")].toString());
+    return ids;
+}
 
 std::optional<BatchDelivery> BatchDelivery::fromJson(const QJsonObject &object)
 {
@@ -29,6 +42,7 @@ std::optional<BatchDelivery> BatchDelivery::fromJson(const QJsonObject &object)
         || !JsonFields::readOptionalRecord(object, kEvent, event) || !event)
         return std::nullopt;
     delivery.event = *event;
+    delivery.destinationKey = object.value(kDestinationKey).toString();
     // Written in milliseconds, so the manifest's upload time comes back to the digit.
     const QJsonValue confirmedAt = object.value(kConfirmedAt);
     if (!confirmedAt.isUndefined()) {
@@ -62,7 +76,35 @@ QJsonObject BatchDelivery::toJson() const
     };
     JsonFields::writeOptional(object, kArchiveFolder, archiveFolder);
     JsonFields::writeOptional(object, kInviteCode, inviteCode);
+    if (!destinationKey.isEmpty())
+        object.insert(kDestinationKey, destinationKey);
     if (confirmedAt)
         object.insert(kConfirmedAt, confirmedAt->toUTC().toString(Qt::ISODateWithMs));
     return object;
+}
+
+QString SendIntent::fileName() const
+{
+    return record.value(kSendFileName).toString();
+}
+
+std::optional<SendIntent> SendIntent::fromJson(const QJsonObject &object)
+{
+    SendIntent intent;
+    intent.session = QUrl(object.value(kSendSession).toString(), QUrl::StrictMode);
+    const QJsonValue size = object.value(kSendSize);
+    const QJsonValue record = object.value(kSendRecord);
+    if (!intent.session.isValid() || intent.session.isEmpty() || !size.isDouble() || size.toDouble() < 0
+        || !record.isObject())
+        return std::nullopt;
+    intent.size = qint64(size.toDouble());
+    intent.record = record.toObject();
+    if (intent.fileName().isEmpty())
+        return std::nullopt;
+    return intent;
+}
+
+QJsonObject SendIntent::toJson() const
+{
+    return QJsonObject{{kSendSession, session.toString()}, {kSendSize, double(size)}, {kSendRecord, record}};
 }

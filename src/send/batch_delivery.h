@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <optional>
@@ -22,6 +24,9 @@ struct BatchDelivery {
     bool original = false;
     std::optional<QString> archiveFolder; // none for the user's own Drive
     std::optional<QString> inviteCode;    // present: confirmed through the backend
+    // The upload history's key of the destination, so what the next start
+    // confirms is recorded there too; empty in entries of earlier versions.
+    QString destinationKey;
     // The folder the files went into: the event folder of a direct batch, the
     // pass's subfolder otherwise.
     QString folderId;
@@ -32,6 +37,22 @@ struct BatchDelivery {
     // the backend recognises it. None until the first try.
     std::optional<QDateTime> confirmedAt;
 
+    // The records' item ids, as the upload history names the items.
+    QStringList itemIds() const;
+
     static std::optional<BatchDelivery> fromJson(const QJsonObject &object);
+    QJsonObject toJson() const;
+};
+
+// A file whose bytes are about to go: the upload session that will name it in
+// Drive and the record it gets once there (its Drive identifier still empty).
+// Its record's "fileName" tells it apart within its batch.
+struct SendIntent {
+    QUrl session;
+    qint64 size = 0;
+    QJsonObject record;
+
+    QString fileName() const;
+    static std::optional<SendIntent> fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
 };

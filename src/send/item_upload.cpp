@@ -2,6 +2,7 @@
 
 #include "google/drive_error.h"
 #include "google/google_drive_service.h"
+#include "google/upload_manifest.h"
 #include "google/upload_names.h"
 #include "platform/raw_path.h"
 #include "search/send_prep_error.h"
@@ -115,10 +116,21 @@ QCoro::Task<UploadedItem> ItemUpload::send(int position, MatchedPhoto item, Item
     uploaded.photo = item;
     uploaded.fileName = fileName;
     uploaded.details = prepared.details;
+    const qint64 size = QFileInfo(path).size();
+    const SessionOpened opened = [&target, &uploaded, size](const QUrl &session, const QString &folderId) {
+        if (!target.sending)
+            return;
+        SendIntent intent;
+        intent.session = session;
+        intent.size = size;
+        intent.record = UploadManifest::record(uploaded.photo, QString(), uploaded.fileName, folderId, target.original,
+                                               uploaded.details);
+        target.sending(intent);
+    };
     if (target.pass) {
         const PassUploadContext context = *target.pass;
         const PassUploadResult pass =
-            co_await m_drive.uploadPass().send(path, fileName, mimeType, target.event, context, stop);
+            co_await m_drive.uploadPass().send(path, fileName, mimeType, target.event, context, stop, opened);
         target.box->offer(pass.subfolderId);
         uploaded.driveFileId = pass.driveFileId;
         co_return uploaded;
@@ -127,7 +139,7 @@ QCoro::Task<UploadedItem> ItemUpload::send(int position, MatchedPhoto item, Item
     for (;;) {
         try {
             uploaded.driveFileId = co_await m_drive.uploads().uploadResumable(
-                path, mimeType, target.folderId, fileName, target.description, stop);
+                path, mimeType, target.folderId, fileName, target.description, stop, opened);
             break;
         } catch (const DriveError &error) {
             if (retried || !refusedToken(error))

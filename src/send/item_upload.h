@@ -1,11 +1,13 @@
 #pragma once
 
+#include "google/batch_delivery.h"
 #include "google/upload_records.h"
 
 #include <QString>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <utility>
@@ -33,6 +35,9 @@ struct ItemTarget {
     SubfolderBox *box = nullptr;
     QString folderId;    // the event folder of a direct batch
     QString description; // the Drive description of a direct upload
+    // Told each file's session before its bytes go, so a kill after they
+    // arrived can't lose the file.
+    std::function<void(const SendIntent &)> sending;
 };
 
 using PlacedItem = std::pair<int, UploadedItem>;

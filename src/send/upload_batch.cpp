@@ -56,6 +56,7 @@ BatchDelivery UploadBatch::deliveryOf(const BatchRequest &request)
     delivery.uploaderUid = request.contributorUid;
     delivery.original = request.quality == UploadQuality::original;
     delivery.archiveFolder = request.archiveFolder;
+    delivery.destinationKey = request.destinationKey;
     if (request.pass)
         delivery.inviteCode = request.pass->inviteCode;
     return delivery;
@@ -79,9 +80,45 @@ void UploadBatch::noteConfirming(BatchDelivery &delivery)
         m_journal.noteConfirming(delivery);
 }
 
-QCoro::Task<int> UploadBatch::confirmArrivals(QString uid, std::function<bool()> stillCurrent)
+QCoro::Task<QSet<QUuid>> UploadBatch::resolveIntents(QString uid, std::function<bool()> stillCurrent)
+{
+    QSet<QUuid> unresolved;
+    const QList<ArrivalJournal::OpenIntent> open = m_journal.openIntents(uid);
+    for (const ArrivalJournal::OpenIntent &entry : open) {
+        const QUuid batchId = entry.batch.batchId;
+        if (!stillCurrent()) {
+            unresolved.insert(batchId);
+            continue;
+        }
+        if (m_underWay.contains(batchId))
+            continue;
+        SessionTransfer &transfer = m_drive.transfer();
+        // The session address is a credential: one that isn't the upload host's is never asked.
+        if (!transfer.isUploadSession(entry.intent.session)) {
+            m_journal.dropIntent(uid, batchId, entry.intent);
+            continue;
+        }
+        const UploadSessionStatus status = co_await transfer.queryUploadedRange(entry.intent.session, entry.intent.size);
+        const std::optional<QString> fileId =
+            status.completion ? SessionTransfer::fileIdOf(*status.completion) : std::nullopt;
+        if (fileId) {
+            QJsonObject record = entry.intent.record;
+            record.insert(QStringLiteral("driveFileId"), *fileId);
+            m_journal.noteArrival(entry.batch, record);
+        } else if (status.answered && !status.completion) {
+            m_journal.dropIntent(uid, batchId, entry.intent);
+        } else {
+            unresolved.insert(batchId);
+        }
+    }
+    co_return unresolved;
+}
+
+QCoro::Task<int> UploadBatch::confirmArrivals(QString uid, std::function<bool()> stillCurrent,
+                                              std::function<void(const BatchDelivery &)> arrived)
 {
     int told = 0;
+    const QSet<QUuid> unresolved = co_await resolveIntents(uid, stillCurrent);
     const QList<BatchDelivery> pending = m_journal.pending(uid);
     if (pending.isEmpty())
         co_return told;
@@ -90,6 +127,10 @@ QCoro::Task<int> UploadBatch::confirmArrivals(QString uid, std::function<bool()>
             co_return told;
         // A batch still under way in this process tells its owner itself.
         if (m_underWay.contains(delivery.batchId))
+            continue;
+        if (arrived)
+            arrived(delivery);
+        if (unresolved.contains(delivery.batchId))
             continue;
         // An entry of an earlier version, or one killed before it was told, has no instant yet.
         const ManifestDelivery::Attempt attempt =
@@ -167,6 +208,14 @@ QCoro::Task<BatchResult> UploadBatch::send(QList<MatchedPhoto> items, BatchReque
     };
     BatchDelivery delivery = deliveryOf(request);
     m_underWay.insert(delivery.batchId);
+    // The journal is the user's; without a uid there is no file to keep it in.
+    if (!delivery.uploaderUid.isEmpty()) {
+        target.sending = [this, &delivery](const SendIntent &intent) {
+            if (delivery.folderId.isEmpty())
+                delivery.folderId = intent.record.value(QStringLiteral("driveFolderId")).toString();
+            m_journal.noteIntent(delivery, intent);
+        };
+    }
     const UploadWindow<ItemEnd>::Finished finished = [this, &request, &delivery, &target, &box,
                                                       total](const ItemEnd &end, int count) {
         if (end.arrived) {
@@ -211,8 +260,9 @@ QCoro::Task<> UploadBatch::deliverManifest(BatchResult &outcome, BatchDelivery d
         if (!outcome.failure)
             outcome.failure = std::current_exception();
     }
-    // A failed delivery is the batch's error, which the user sees; the next start doesn't try it again.
-    if (!delivery.records.isEmpty() && !delivery.uploaderUid.isEmpty())
+    // A failed delivery is the batch's error, which the user sees; the next
+    // start doesn't try it again, but asks about the files whose end the batch never learned.
+    if (!delivery.uploaderUid.isEmpty())
         m_journal.drop(delivery.uploaderUid, delivery.batchId);
     m_underWay.remove(delivery.batchId);
 }

@@ -30,6 +30,7 @@ struct BatchRequest {
     UploadQuality quality = UploadQuality::high;
     std::optional<QString> archiveFolder;   // none for the user's own Drive
     std::optional<PassUploadContext> pass;  // present: the archive takes uploads through the backend
+    QString destinationKey;                 // the upload history's key of the destination
     std::function<void(const QString &status, double fraction)> progress;
     // Where the batch's items stand in the whole send, so its status counts
     // on across batches ("Uploading 6 of 9..."): the items earlier batches
@@ -95,9 +96,15 @@ public:
     // Tells the owners of what the user's killed runs left in the journal,
     // the way a batch's end does, and clears each entry once told; a failure
     // is logged and the entry cleared too, as a batch's end would have.
+    // First asks Drive about every file whose bytes went without word of
+    // their arrival: one that arrived joins its batch, one whose session
+    // never finished stays unsent, and a batch with a file Drive gave no
+    // answer about waits for the next start. `arrived` is given each batch
+    // with what reached its destination before the owner is told.
     // Asks `stillCurrent` before each entry and starts no more once it says
     // no (the account changed). Gives the number of entries told.
-    QCoro::Task<int> confirmArrivals(QString uid, std::function<bool()> stillCurrent);
+    QCoro::Task<int> confirmArrivals(QString uid, std::function<bool()> stillCurrent,
+                                     std::function<void(const BatchDelivery &)> arrived = {});
 
 private:
     QCoro::Task<BatchResult> send(QList<MatchedPhoto> items, BatchRequest request);
@@ -105,6 +112,9 @@ private:
     static void report(const BatchRequest &request, const QString &status, double fraction);
     // What the batch will tell the owner, still without records or folder.
     static BatchDelivery deliveryOf(const BatchRequest &request);
+    // Asks Drive about the user's open intents (see `confirmArrivals`);
+    // gives the batches whose files are not all accounted for.
+    QCoro::Task<QSet<QUuid>> resolveIntents(QString uid, std::function<bool()> stillCurrent);
     // Journals the item that arrived, then tells the caller.
     void noteArrival(const BatchDelivery &delivery, const BatchRequest &request, const UploadedItem &item);
     // Gives the delivery the instant of its first try, unless an earlier try

@@ -202,6 +202,7 @@ QCoro::Task<bool> UploadRun::send(const UploadPlan &plan)
             AccountSession &accounts = m_deps.session;
             UploadHistory &history = m_deps.history;
             const QString key = destination.key;
+            request.destinationKey = key;
             request.arrived = [&accounts, &history, session, key](const UploadedItem &item) {
                 if (accounts.sessionNumber() == session)
                     history.markUploaded({item.photo}, key);

@@ -199,8 +199,11 @@ TEST_F(AppRootTest, FilesAKilledRunLeftUnconfirmedAreToldToTheOwnerAtTheNextStar
     batch.uploaderEmail = demo["email"].toString();
     batch.uploaderUid = uid;
     batch.folderId = eventFolder;
+    batch.destinationKey = QStringLiteral("own-drive");
+    // Killed before the run recorded them in the upload history, too.
     for (const QString &name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")})
-        ASSERT_TRUE(killed.noteArrival(batch, QJsonObject{{QStringLiteral("fileName"), name}}));
+        ASSERT_TRUE(killed.noteArrival(batch, QJsonObject{{QStringLiteral("fileName"), name},
+                                                          {QStringLiteral("assetId"), QStringLiteral("file:") + name}}));
     BatchDelivery bobs = batch;
     bobs.uploaderUid = QStringLiteral("uid-bob");
     ASSERT_TRUE(killed.noteArrival(bobs, QJsonObject{{QStringLiteral("fileName"), QStringLiteral("c.jpg")}}));
@@ -232,6 +235,9 @@ TEST_F(AppRootTest, FilesAKilledRunLeftUnconfirmedAreToldToTheOwnerAtTheNextStar
     EXPECT_EQ(manifestFiles(), 1);
     EXPECT_FALSE(QFileInfo::exists(killed.filePath(uid)));
     EXPECT_EQ(contentOf(killed.filePath(QStringLiteral("uid-bob"))), bobsJournal);
+    const QSet<QString> history = makeRoot().uploadHistory().uploadedSet();
+    root.reset();
+    EXPECT_EQ(history, (QSet<QString>{"file:a.jpg::own-drive", "file:b.jpg::own-drive"}));
 
     // A second start finds nothing left to tell.
     clock.advance(60);

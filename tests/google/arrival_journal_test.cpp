@@ -167,3 +167,94 @@ TEST(ArrivalJournalTest, ADeliveryAboutToBeToldIsKeptWholeWithTheInstantOfItsFir
     expectWhole(ArrivalJournal(data.path()).pending(kUid));
     expectWhole(ArrivalJournal(data.path()).pending(kUid));
 }
+
+namespace {
+SendIntent intentFor(const QString &name, const QString &session = QStringLiteral("http://127.0.0.1:1/upload?id=1"))
+{
+    SendIntent intent;
+    intent.session = QUrl(session);
+    intent.size = 1234;
+    intent.record = record(name);
+    return intent;
+}
+
+QStringList intentNames(const QList<ArrivalJournal::OpenIntent> &open)
+{
+    QStringList names;
+    for (const ArrivalJournal::OpenIntent &entry : open)
+        names.append(entry.intent.fileName());
+    return names;
+}
+} // namespace
+
+// A file whose bytes went stays open across a restart until it arrives or its
+// session is known unfinished; a batch made only of such files is no delivery.
+TEST(ArrivalJournalTest, AnOpenIntentOutlivesTheProcessUntilItsFileArrivesOrIsKnownUnsent)
+{
+    TempDir data;
+    const BatchDelivery batch = batchOf(kUid);
+    {
+        ArrivalJournal journal(data.path());
+        ASSERT_TRUE(journal.noteIntent(batch, intentFor(QStringLiteral("a.jpg"))));
+        ASSERT_TRUE(journal.noteIntent(batch, intentFor(QStringLiteral("b.jpg"))));
+        ASSERT_TRUE(journal.noteArrival(batch, record(QStringLiteral("a.jpg"))));
+    }
+    {
+        ArrivalJournal reopened(data.path());
+        const QList<ArrivalJournal::OpenIntent> open = reopened.openIntents(kUid);
+        ASSERT_EQ(intentNames(open), QStringList{"b.jpg"});
+        EXPECT_EQ(open.first().batch.batchId, batch.batchId);
+        EXPECT_EQ(open.first().batch.folderId, batch.folderId);
+        EXPECT_EQ(open.first().intent.session, QUrl(QStringLiteral("http://127.0.0.1:1/upload?id=1")));
+        EXPECT_EQ(open.first().intent.size, 1234);
+        EXPECT_EQ(fileNames(reopened.pending(kUid).value(0)), QStringList{"a.jpg"});
+        reopened.dropIntent(kUid, batch.batchId, open.first().intent);
+    }
+    ArrivalJournal last(data.path());
+    EXPECT_TRUE(last.openIntents(kUid).isEmpty());
+    EXPECT_EQ(fileNames(last.pending(kUid).value(0)), QStringList{"a.jpg"});
+
+    // Known unsent, the only file of its batch: nothing is left to tell.
+    const BatchDelivery lone = batchOf(kUid);
+    ASSERT_TRUE(last.noteIntent(lone, intentFor(QStringLiteral("c.jpg"))));
+    last.dropIntent(kUid, lone.batchId, intentFor(QStringLiteral("c.jpg")));
+    last.drop(kUid, batch.batchId);
+    EXPECT_FALSE(QFileInfo::exists(last.filePath(kUid)));
+}
+
+// The batch is told, but one file's end it never learned (the answer to its
+// last bytes was lost): that file waits for the next start under a fresh
+// batch, which is told on its own, without the first one's instant.
+TEST(ArrivalJournalTest, ABatchToldKeepsTheFilesItNeverHeardOfForTheNextStart)
+{
+    TempDir data;
+    BatchDelivery batch = batchOf(kUid);
+    {
+        ArrivalJournal journal(data.path());
+        ASSERT_TRUE(journal.noteIntent(batch, intentFor(QStringLiteral("a.jpg"))));
+        ASSERT_TRUE(journal.noteIntent(batch, intentFor(QStringLiteral("b.jpg"), QStringLiteral("http://h/b1"))));
+        // b.jpg was sent again after a refused token, on a second session.
+        ASSERT_TRUE(journal.noteIntent(batch, intentFor(QStringLiteral("b.jpg"), QStringLiteral("http://h/b2"))));
+        ASSERT_TRUE(journal.noteArrival(batch, record(QStringLiteral("a.jpg"))));
+        batch.records = QJsonArray{record(QStringLiteral("a.jpg"))};
+        batch.confirmedAt = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+        ASSERT_TRUE(journal.noteConfirming(batch));
+        journal.drop(kUid, batch.batchId);
+    }
+    ArrivalJournal reopened(data.path());
+    EXPECT_TRUE(reopened.pending(kUid).isEmpty());
+    const QList<ArrivalJournal::OpenIntent> open = reopened.openIntents(kUid);
+    ASSERT_EQ(intentNames(open), (QStringList{"b.jpg", "b.jpg"}));
+    EXPECT_NE(open.first().batch.batchId, batch.batchId);
+    EXPECT_FALSE(open.first().batch.confirmedAt);
+    EXPECT_EQ(open.first().batch.inviteCode, batch.inviteCode);
+
+    // The first session never finished; the second one's file arrived.
+    reopened.dropIntent(kUid, open.first().batch.batchId, open.at(0).intent);
+    EXPECT_EQ(reopened.openIntents(kUid).size(), 1);
+    ASSERT_TRUE(reopened.noteArrival(open.first().batch, record(QStringLiteral("b.jpg"))));
+    ArrivalJournal last(data.path());
+    EXPECT_TRUE(last.openIntents(kUid).isEmpty());
+    ASSERT_EQ(last.pending(kUid).size(), 1);
+    EXPECT_EQ(fileNames(last.pending(kUid).first()), QStringList{"b.jpg"});
+}

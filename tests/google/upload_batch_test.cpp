@@ -10,6 +10,7 @@
 #include "support/media_fixtures.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -510,6 +511,73 @@ TEST_F(UploadBatchTest, AManifestThatFindsNoFreeLedgerEntryIsReportedOnTheBatch)
     EXPECT_EQ(ledger(QStringLiteral("manifest_ledger/personal_alice_example_com")).size(), 61);
     EXPECT_EQ(driveNames().filter(QStringLiteral("_loomvale_manifest_")).size(), manifestsBefore);
     EXPECT_FALSE(statuses.contains(std::make_pair(QStringLiteral("Upload complete!"), 1.0)));
+}
+
+// A file's bytes reach Drive but no word of it comes back (the answer is lost
+// and so is the query after it): the batch ends failed, as it would have
+// ended killed. The file's session was journalled before its bytes went, so
+// the next start asks Drive, finds it there, records it and tells the owner.
+TEST_F(UploadBatchTest, AFileThatReachedDriveUnheardOfIsRecordedAndToldAtTheNextStartOnce)
+{
+    usePass();
+    request.destinationKey = QStringLiteral("archive-open-air");
+    fileItem(QStringLiteral("lost.mp4"), 321);
+    const QStringList filesBefore = driveNames();
+    Fault lostAnswer;
+    lostAnswer.pathPattern = QStringLiteral("/upload/drive/v3/files");
+    lostAnswer.method = QStringLiteral("PUT");
+    lostAnswer.action = Fault::Action::DropReply;
+    cloud->injectFault(lostAnswer);
+    Fault noWord = lostAnswer; // a resend or a query after it
+    noWord.action = Fault::Action::Drop;
+    noWord.remaining = 5;
+    cloud->injectFault(noWord);
+    EXPECT_TRUE(runTask(run()).failure);
+    ASSERT_EQ(driveNames().size(), filesBefore.size() + 1) << "the bytes arrived";
+    EXPECT_TRUE(ledger(QStringLiteral("manifest_ledger/folderOpen1")).isEmpty());
+    cloud->clearFaults();
+
+    ArrivalJournal nextStartJournal(dataDir.path());
+    UploadBatch nextStart(*drive, database, clock, *temp, nextStartJournal);
+    QStringList recorded;
+    const auto arrived = [&](const BatchDelivery &delivery) {
+        EXPECT_EQ(delivery.destinationKey, request.destinationKey);
+        recorded += delivery.itemIds();
+    };
+    EXPECT_EQ(runTask(nextStart.confirmArrivals(request.contributorUid, [] { return true; }, arrived)), 1);
+    EXPECT_EQ(recorded, QStringList{"file:lost.mp4"});
+    const QJsonObject entries = ledger(QStringLiteral("manifest_ledger/folderOpen1"));
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonArray files = entries.begin().value()[u"files"].toArray();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(cloud->driveContent(files.first()[u"driveFileId"].toString()).size(), 321);
+    EXPECT_TRUE(ArrivalJournal(dataDir.path()).openIntents(request.contributorUid).isEmpty());
+    EXPECT_TRUE(ArrivalJournal(dataDir.path()).pending(request.contributorUid).isEmpty());
+    EXPECT_EQ(driveNames().size(), filesBefore.size() + 1);
+}
+
+// The bytes were refused: the next start finds the session unfinished, tells
+// nobody, and leaves the file unsent for the next send.
+TEST_F(UploadBatchTest, AFileWhoseBytesNeverArrivedStaysUnsentAtTheNextStart)
+{
+    fileItem(QStringLiteral("refused.mov"), 123);
+    Fault refused = Fault::reply(QStringLiteral("/upload/drive/v3/files"), 503);
+    refused.method = QStringLiteral("PUT");
+    refused.remaining = 3;
+    cloud->injectFault(refused);
+    EXPECT_TRUE(runTask(run()).failure);
+    cloud->clearFaults();
+    ASSERT_EQ(ArrivalJournal(dataDir.path()).openIntents(request.contributorUid).size(), 1);
+
+    ArrivalJournal nextStartJournal(dataDir.path());
+    UploadBatch nextStart(*drive, database, clock, *temp, nextStartJournal);
+    QStringList recorded;
+    EXPECT_EQ(runTask(nextStart.confirmArrivals(request.contributorUid, [] { return true; },
+                                                [&](const BatchDelivery &delivery) { recorded += delivery.itemIds(); })),
+              0);
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_TRUE(ledger(QStringLiteral("manifest_ledger/personal_alice_example_com")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(nextStartJournal.filePath(request.contributorUid)));
 }
 
 // Last in the suite: the stand-in still sleeps on the two delayed requests when it ends.
