@@ -24,6 +24,7 @@ declare -A layer=(
 declare -A same_layer=(
   ["search sources"]=1 # the search lists and reads folders through the sources
   ["account gates"]=1   # friend requests and notices are filtered by the block list
+  ["account invites"]=1 # the account's cloud refresh restores owned archives from the shared invite listing
   ["scanning search"]=1 # the scanner tests library items with the show matcher
   ["scanning sources"]=1 # and reads the library through its index
   ["send google"]=1     # the send pipeline reaches Drive through its facade, passes and names

@@ -134,7 +134,7 @@ int main(int argc, char **argv)
             session.userId = kUid;
             QCoro::waitFor(storage.save(session, SessionStorage::AbsentValues::remove));
             defaults.setString(QStringLiteral("LV_TermsAccepted_") + kUid, config.termsVersion);
-            defaults.setString(LVAppRoot::lastUidKey, kUid);
+            defaults.setString(SessionLifecycle::lastUidKey, kUid);
             LargeArchives::OfflineInviteRecords offline;
             ArchiveManager archives(defaults, offline);
             waitUntil([&] { return archives.isLoaded(); });

@@ -152,6 +152,15 @@ void FriendsService::loadCache()
         setOutgoing(*outgoing);
 }
 
+void FriendsService::removeOthersCache()
+{
+    const std::optional<QString> owner = m_defaults.string(cacheOwnerKey);
+    if (owner && owner == m_session.userId())
+        return;
+    for (const QString &key : {cacheOwnerKey, friendsKey, incomingKey, outgoingKey})
+        m_defaults.remove(key);
+}
+
 void FriendsService::saveCache()
 {
     const std::optional<QString> uid = m_session.userId();

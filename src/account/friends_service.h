@@ -59,6 +59,9 @@ public:
     // shows the signed-in user's cached copy. The root calls it whenever the
     // session changes; every operation first.
     void followSession();
+    // Removes the cached copy of anyone's lists but the signed-in user's from
+    // this computer (any at all while nobody is signed in).
+    void removeOthersCache();
 
     QCoro::Task<> refresh();
     // True when the request is stored on both sides.

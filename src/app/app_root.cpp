@@ -86,6 +86,16 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_usernames(m_database, m_auth, m_platform.defaults, m_platform.clock)
     , m_ledger(m_database, m_auth, m_blocks, m_platform.clock)
     , m_friends(m_database, m_auth, m_usernames, m_ledger, m_blocks, m_platform.defaults, m_platform.clock)
+    , m_lifecycle(SessionLifecycle::Dependencies{
+          .session = m_auth,
+          .defaults = m_platform.defaults,
+          .archives = m_archives,
+          .history = m_history,
+          .account = m_account,
+          .friends = m_friends,
+          .ledger = m_ledger,
+          .invites = m_inviteListing,
+      })
     , m_telemetry(m_database, m_platform.config.buildNumber, m_platform.config.version, m_platform.clock)
     , m_gateRecords(m_database)
     , m_betaGate(m_gateRecords, m_platform.config.adminEmails, m_platform.config.buildNumber, m_platform.clock)
@@ -114,7 +124,10 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     m_database.setAccessTokenProvider(bearer);
     m_functions.setAccessTokenProvider(bearer);
     m_drive.setAuthService(&m_auth);
+    // A sign-in over another account's session leaves the signed-in state as
+    // it was: only the session number tells of it.
     connect(&m_auth, &GoogleAuthService::isSignedInChanged, this, &LVAppRoot::handleSignInChange);
+    connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, &LVAppRoot::handleSignInChange);
     connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, &LVAppRoot::followSession);
     connect(&m_commands, &MenuCommands::command, &m_home, &HomeController::handleCommand);
     // Every sign-in, sign-out and account switch (the restore's too) checks
@@ -230,7 +243,7 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
     const GroupArchiveSheet groupArchive = [this](QWidget *parent, CreateArchiveInputs inputs) {
         return presentCreateArchive(parent, std::move(inputs));
     };
-    return {m_home.events(), archives,         m_places,          m_telemetry,
+    return {m_lifecycle.events(), archives,         m_places,          m_telemetry,
             m_platform.defaults, m_auth, m_platform.config,
             EventTagServices{.friends = m_friends,
                              .ledger = m_ledger,
@@ -264,7 +277,7 @@ QUrl LVAppRoot::faqPage() const
 
 TourImportServices LVAppRoot::tourImportServices()
 {
-    return {m_home.events(), m_places, m_venues, m_telemetry, m_platform.defaults, m_auth};
+    return {m_lifecycle.events(), m_places, m_venues, m_telemetry, m_platform.defaults, m_auth};
 }
 
 MacShell::Services LVAppRoot::shellServices()
@@ -307,14 +320,15 @@ QCoro::Task<> LVAppRoot::start()
     if (!self)
         co_return;
     m_restored = true;
-    m_wasSignedIn = m_auth.isSignedIn();
+    if (m_auth.isSignedIn())
+        m_sessionUser = m_auth.userId().value_or(QString());
     m_pause.followSession();
     m_home.sessionRestored();
     co_await launchWork();
 }
 
-// Start-up work for the user whose sign-in was restored. A sign-in made
-// during the run is the home screen's to handle.
+// Start-up work for the user whose sign-in was restored; a sign-in made
+// during the run is `handleSignInChange`'s.
 QCoro::Task<> LVAppRoot::launchWork()
 {
     QPointer<LVAppRoot> self(this);
@@ -323,19 +337,13 @@ QCoro::Task<> LVAppRoot::launchWork()
     if (!m_auth.isSignedIn() || !uid || !email)
         co_return;
 
-    UserDefaults &defaults = m_platform.defaults;
-    const std::optional<QString> lastUid = defaults.string(lastUidKey);
-    if (lastUid && *lastUid != *uid)
-        forgetPreviousUser();
-    if (lastUid != uid)
-        defaults.setString(lastUidKey, *uid);
-
+    m_lifecycle.beginSession();
     m_telemetry.updateProfilePresence(*uid);
     m_telemetry.logEvent(QStringLiteral("launch"), email);
     co_await confirmArrivals();
     if (!self)
         co_return;
-    co_await launchRefresh(*email);
+    co_await launchRefresh();
     if (self)
         Q_EMIT launchRefreshed();
 }
@@ -358,21 +366,10 @@ QCoro::Task<> LVAppRoot::confirmArrivals()
     co_await m_batch.confirmArrivals(*uid, stillCurrent, recordArrived);
 }
 
-// The local stores still hold the previous account's archives, upload
-// history and queued record edits: merging or pushing them now would put one
-// user's data into another's cloud record.
-void LVAppRoot::forgetPreviousUser()
-{
-    m_archives.clearAll();
-    m_history.setUploadedSet({});
-    m_history.setYearSet({});
-    m_history.save();
-    followSession();
-}
-
-// Each step waits on the network; whoever is signed in may change meanwhile,
-// so after every wait the refresh goes on only for the session it began in.
-QCoro::Task<> LVAppRoot::launchRefresh(QString email)
+// The own username, the cloud record, then friends and notices. Whoever is
+// signed in may change during any wait: each step goes on only for the
+// session it began in.
+QCoro::Task<> LVAppRoot::launchRefresh()
 {
     QPointer<LVAppRoot> self(this);
     const quint64 session = m_auth.sessionNumber();
@@ -381,22 +378,9 @@ QCoro::Task<> LVAppRoot::launchRefresh(QString email)
     co_await m_usernames.loadOwnUsername();
     if (!stillCurrent())
         co_return;
-    const std::optional<CloudUserData> record = co_await m_account.sync();
+    co_await m_lifecycle.refresh();
     if (!stillCurrent())
         co_return;
-    if (record) {
-        m_account.mergeCloudData(*record, m_archives, m_history);
-        // Kept for the session, so the claim check doesn't list every record again.
-        const std::optional<QList<ArchiveInvite>> invites = co_await m_inviteListing.list();
-        if (!stillCurrent())
-            co_return;
-        if (invites)
-            m_archives.restoreOwnedArchives(*invites, email);
-        CloudUserData snapshot = m_account.buildCloudData(m_archives, m_history);
-        co_await m_account.pushCloudData(std::move(snapshot));
-        if (!stillCurrent())
-            co_return;
-    }
     co_await readFriendsAndNotices();
 }
 
@@ -430,18 +414,24 @@ void LVAppRoot::followSession()
     m_ledger.followSession();
 }
 
+// A sign-in, a sign-out or a switch of account during the run; the
+// restore's own change is the start-up's to handle.
 void LVAppRoot::handleSignInChange()
 {
-    // The restore's own change is the start-up's to handle.
-    const bool signedIn = m_auth.isSignedIn();
-    if (!m_restored || signedIn == m_wasSignedIn)
+    std::optional<QString> user;
+    if (m_auth.isSignedIn())
+        user = m_auth.userId().value_or(QString());
+    if (!m_restored || user == m_sessionUser)
         return;
-    m_wasSignedIn = signedIn;
+    m_sessionUser = user;
     followSession();
-    if (!signedIn)
+    if (user)
+        m_lifecycle.beginSession();
+    else
         m_account.reset();
     m_home.signInChanged();
-    if (signedIn) {
+    if (user) {
+        QCoro::connect(m_lifecycle.refresh(), this, [] {});
         QCoro::connect(confirmArrivals(), this, [] {});
         QCoro::connect(readFriendsAndNotices(), this, [] {});
     }
@@ -454,7 +444,7 @@ CreateArchiveServices LVAppRoot::createArchiveServices()
         .drive = m_drive,
         .invites = m_invites,
         .archives = m_archives,
-        .events = m_home.events(),
+        .events = m_lifecycle.events(),
         .account = m_account,
         .friends = m_friends,
         .ledger = m_ledger,
@@ -686,6 +676,7 @@ HomeServices LVAppRoot::homeServices()
         .archives = m_archives,
         .history = m_history,
         .account = m_account,
+        .lifecycle = m_lifecycle,
         .usernames = m_usernames,
         .friends = m_friends,
         .ledger = m_ledger,

@@ -14,6 +14,7 @@
 #include "gates/seat_requests.h"
 #include "gates/lv_block_list.h"
 #include "account/phone_setup.h"
+#include "account/session_lifecycle.h"
 #include "gates/safety_calls.h"
 #include "gates/terms_gate.h"
 #include "google/google_auth_service.h"
@@ -81,9 +82,6 @@ struct RootPlatform {
 class LVAppRoot : public QObject {
     Q_OBJECT
 public:
-    // The identifier of the last signed-in user, to notice a change of account.
-    static inline const QString lastUidKey = HomeController::lastUidKey;
-
     explicit LVAppRoot(RootPlatform platform, QObject *parent = nullptr);
     ~LVAppRoot() override;
 
@@ -101,6 +99,7 @@ public:
     SafetyCalls &safety() { return m_safety; }
     PhoneSetup &phoneSetup() { return m_phoneSetup; }
     LVBlockList &blocks() { return m_blocks; }
+    SessionLifecycle &lifecycle() { return m_lifecycle; }
     // Requests no one awaits (a notice, its counters, telemetry) may still be
     // under way after the flow that sent them ended.
     int requestsUnderWay() const { return m_http.requestsUnderWay(); }
@@ -139,7 +138,8 @@ public:
     SafetyServices safetyServices() { return {m_safety, m_blocks}; }
 
     // Restores the saved sign-in and, for a signed-in user, runs the start-up
-    // work; `launchRefreshed` tells when its refresh has ended.
+    // work; `launchRefreshed` tells when its refresh, friends and notices have
+    // been read.
     QCoro::Task<> start();
     // A link the program was opened with, or a second start passed on: the
     // home screen opens it once the window is free for it.
@@ -155,7 +155,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> launchWork();
     QCoro::Task<> confirmArrivals();
-    QCoro::Task<> launchRefresh(QString email);
+    QCoro::Task<> launchRefresh();
     QCoro::Task<> readFriendsAndNotices();
     void handleSignInChange();
     HomeServices homeServices();
@@ -170,7 +170,6 @@ private:
     // The site's questions page the create-archive form links to.
     QUrl faqPage() const;
     TourImportServices tourImportServices();
-    void forgetPreviousUser();
     void followSession();
 
     RootPlatform m_platform;
@@ -194,6 +193,7 @@ private:
     UsernameService m_usernames;
     NotificationLedger m_ledger;
     FriendsService m_friends;
+    SessionLifecycle m_lifecycle;
     Telemetry m_telemetry;
     GateRecords m_gateRecords;
     BetaGate m_betaGate;
@@ -210,7 +210,9 @@ private:
     HomeController m_home; // after every service it is given
     QList<QPointer<MacPhotoSearch>> m_searches; // those the screens still hold
     bool m_restored = false;
-    bool m_wasSignedIn = false;
+    // Whom the sign-in wiring was last run for: nobody while signed out, an
+    // empty text for a session without an identifier.
+    std::optional<QString> m_sessionUser;
     bool m_ownedPushDue = false;
     // When the friend requests and notices were last read, and for whom.
     struct SocialRead {

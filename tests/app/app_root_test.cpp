@@ -32,6 +32,16 @@ Archive localArchive(const QString &name)
     return archive;
 }
 
+ConcertShow eventNamed(const QString &name)
+{
+    ConcertShow show;
+    show.id = QUuid::createUuid();
+    show.eventName = name;
+    show.venue = QStringLiteral("Hall");
+    show.date = QDateTime(QDate(2024, 6, 7), QTime(16, 0), Qt::UTC);
+    return show;
+}
+
 // The tree with the value put at the path ("a/b/c").
 QJsonObject withValueAt(QJsonObject tree, QStringList keys, const QJsonValue &value)
 {
@@ -58,7 +68,7 @@ TEST_F(AppRootTest, StartWithoutSavedSignInOnlyAsksTheKillSwitch)
     cloud->clearRequests();
     runTask(r.start());
     EXPECT_FALSE(r.auth().isSignedIn());
-    EXPECT_FALSE(defaults.defaults().contains(LVAppRoot::lastUidKey));
+    EXPECT_FALSE(defaults.defaults().contains(SessionLifecycle::lastUidKey));
     EXPECT_TRUE(r.archives().allArchives().isEmpty());
     ASSERT_TRUE(waitUntil([] { return !cloud->requests().isEmpty(); }));
     const QJsonArray requests = cloud->requests();
@@ -90,7 +100,7 @@ TEST_F(AppRootTest, SigningInRestoresTheUsersArchivesAndRecordsTheUser)
     LVAppRoot &r = makeRoot();
     ASSERT_TRUE(startSignedIn());
     EXPECT_EQ(names(r.archives().myArchives()), QStringList{"Demo Summer Series"});
-    EXPECT_EQ(defaults.defaults().string(LVAppRoot::lastUidKey), demo["uid"].toString());
+    EXPECT_EQ(defaults.defaults().string(SessionLifecycle::lastUidKey), demo["uid"].toString());
     // The snapshot pushed back names the restored archive.
     EXPECT_TRUE(cloud->databaseAt("users/100000000000000000001/ownedArchives").isArray());
 }
@@ -110,7 +120,7 @@ TEST_F(AppRootTest, ARestoredUserOtherThanTheLastOneStartsFromEmptyLocalState)
     before.archives().save();
     before.uploadHistory().setUploadedSet({QStringLiteral("file:abc|other")});
     before.uploadHistory().save();
-    defaults.defaults().setString(LVAppRoot::lastUidKey, QStringLiteral("uid-someone-else"));
+    defaults.defaults().setString(SessionLifecycle::lastUidKey, QStringLiteral("uid-someone-else"));
     root.reset();
 
     LVAppRoot &r = makeRoot();
@@ -120,10 +130,34 @@ TEST_F(AppRootTest, ARestoredUserOtherThanTheLastOneStartsFromEmptyLocalState)
     ASSERT_FALSE(refreshed.isEmpty());
     EXPECT_EQ(names(r.archives().myArchives()), QStringList{"Demo Summer Series"});
     EXPECT_TRUE(r.uploadHistory().uploadedSet().isEmpty());
-    EXPECT_EQ(defaults.defaults().string(LVAppRoot::lastUidKey), demo["uid"].toString());
+    EXPECT_EQ(defaults.defaults().string(SessionLifecycle::lastUidKey), demo["uid"].toString());
     const QString pushed = QString::fromUtf8(QJsonDocument(cloud->databaseAt("users/100000000000000000001").toObject()).toJson());
     EXPECT_FALSE(pushed.contains("Someone Else")) << pushed.toStdString();
     EXPECT_FALSE(pushed.contains("file:abc")) << pushed.toStdString();
+}
+
+// The start's refresh is the sign-in's: saved events come from the cloud
+// record and go back into it with the rest.
+TEST_F(AppRootTest, TheStartsRefreshMergesTheSavedEventsAndWritesThemBack)
+{
+    const QString uid = demo["uid"].toString();
+    cloud->seed(withValueAt(json(R"({"users": {"100000000000000000001": {"profile": {"email": "demo@loomvale.test"}}}})").toObject(),
+                            {"users", uid, "events"}, QJsonArray{eventNamed(QStringLiteral("Cloud Night")).toJson()}));
+    makeRoot();
+    ASSERT_TRUE(startSignedIn());
+    EventStore &kept = root->lifecycle().events();
+    kept.setShows(kept.shows() << eventNamed(QStringLiteral("Saved Here")));
+    kept.save();
+    root.reset();
+
+    LVAppRoot &r = makeRoot();
+    runTask(r.start());
+    QStringList shown;
+    for (const ConcertShow &show : r.lifecycle().events().shows())
+        shown << show.eventName;
+    EXPECT_EQ(shown, (QStringList{"Cloud Night", "Saved Here"}));
+    const QString pushed = QString::fromUtf8(QJsonDocument(cloud->databaseAt("users/" + uid + "/events").toArray()).toJson());
+    EXPECT_TRUE(pushed.contains("Saved Here")) << pushed.toStdString();
 }
 
 TEST_F(AppRootTest, ARefreshStartedForOneAccountNeverWritesIntoTheNext)
@@ -131,7 +165,7 @@ TEST_F(AppRootTest, ARefreshStartedForOneAccountNeverWritesIntoTheNext)
     seedDemoArchive();
     LVAppRoot &r = makeRoot();
     runTask(r.start());
-    QSignalSpy refreshed(&r.home(), &HomeController::signInRefreshed);
+    QSignalSpy refreshed(&r.lifecycle(), &SessionLifecycle::refreshEnded);
     ASSERT_TRUE(signIn());
     // The demo user's refresh waits for its first answer while the user
     // switches to another account.
@@ -154,7 +188,7 @@ TEST_F(AppRootTest, SignOutCommandClearsTheUsersLocalState)
     r.commands().post(QStringLiteral("signout"));
     ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
     EXPECT_TRUE(r.archives().allArchives().isEmpty());
-    EXPECT_FALSE(defaults.defaults().contains(LVAppRoot::lastUidKey));
+    EXPECT_FALSE(defaults.defaults().contains(SessionLifecycle::lastUidKey));
     EXPECT_FALSE(r.account().uid());
 }
 

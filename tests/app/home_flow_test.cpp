@@ -72,6 +72,7 @@ protected:
             .archives = r.archives(),
             .history = r.uploadHistory(),
             .account = r.account(),
+            .lifecycle = r.lifecycle(),
             .usernames = r.usernames(),
             .friends = r.friends(),
             .ledger = r.ledger(),
@@ -212,10 +213,10 @@ TEST_F(HomeFlowTest, ASignInDuringTheRunClearsTheLastAccountsDataBeforeItsOwnRef
     r.uploadHistory().save();
     r.home().events().setShows({savedShow(QStringLiteral("Their Show"))});
     r.home().events().save();
-    defaults.defaults().setString(HomeController::lastUidKey, QStringLiteral("uid-someone-else"));
+    defaults.defaults().setString(SessionLifecycle::lastUidKey, QStringLiteral("uid-someone-else"));
     cloud->clearRequests();
 
-    QSignalSpy refreshed(&r.home(), &HomeController::signInRefreshed);
+    QSignalSpy refreshed(&r.lifecycle(), &SessionLifecycle::refreshEnded);
     QSignalSpy launched(&r, &LVAppRoot::launchRefreshed);
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(waitFor(refreshed));
@@ -226,7 +227,7 @@ TEST_F(HomeFlowTest, ASignInDuringTheRunClearsTheLastAccountsDataBeforeItsOwnRef
     EXPECT_EQ(names, QStringList{"Demo Summer Series"});
     EXPECT_TRUE(r.uploadHistory().uploadedSet().isEmpty());
     EXPECT_TRUE(r.home().events().shows().isEmpty());
-    EXPECT_EQ(defaults.defaults().string(HomeController::lastUidKey), demo["uid"].toString());
+    EXPECT_EQ(defaults.defaults().string(SessionLifecycle::lastUidKey), demo["uid"].toString());
     const QString pushed = QString::fromUtf8(QJsonDocument(cloud->databaseAt("users/100000000000000000001").toObject()).toJson());
     EXPECT_FALSE(pushed.contains("Someone Else")) << pushed.toStdString();
     EXPECT_FALSE(pushed.contains("file:abc")) << pushed.toStdString();
@@ -257,7 +258,7 @@ TEST_F(HomeFlowTest, SignOutLeavesNothingOfTheUserButTheSettings)
     EXPECT_TRUE(r.home().events().shows().isEmpty());
     EXPECT_TRUE(r.uploadHistory().uploadedSet().isEmpty());
     EXPECT_FALSE(r.drive().isSignedIn());
-    EXPECT_FALSE(defaults.defaults().contains(HomeController::lastUidKey));
+    EXPECT_FALSE(defaults.defaults().contains(SessionLifecycle::lastUidKey));
     EXPECT_FALSE(defaults.defaults().contains(QStringLiteral("MyArchives")));
 }
 

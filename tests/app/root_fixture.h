@@ -118,7 +118,7 @@ protected:
     bool startSignedIn()
     {
         runTask(root->start());
-        QSignalSpy refreshed(&root->home(), &HomeController::signInRefreshed);
+        QSignalSpy refreshed(&root->lifecycle(), &SessionLifecycle::refreshEnded);
         return signIn() && waitFor(refreshed);
     }
 

@@ -114,7 +114,7 @@ TEST_F(ShellTest, TheSidebarFollowsSignInAndSignOutReturnsHome)
     EXPECT_FALSE(shell.sidebarShown());
     EXPECT_EQ(currentPane(shell), u"homeView");
 
-    QSignalSpy refreshed(&r.home(), &HomeController::signInRefreshed);
+    QSignalSpy refreshed(&r.lifecycle(), &SessionLifecycle::refreshEnded);
     click(shell, QStringLiteral("signInButton"));
     ASSERT_TRUE(waitFor(refreshed));
     EXPECT_TRUE(shell.sidebarShown());

@@ -157,7 +157,7 @@ TEST_F(SocialRoad, AdaAddsBeaBeaAcceptsAdaTagsHerTheBadgeCountsItAndBeaBlocksAda
 
     // Bea signs in and accepts with the button on the request's row.
     signInAs(demo);
-    QSignalSpy refreshed(&root->home(), &HomeController::signInRefreshed);
+    QSignalSpy refreshed(&root->lifecycle(), &SessionLifecycle::refreshEnded);
     ASSERT_TRUE(signIn() && waitFor(refreshed));
     friends = openFriends();
     ASSERT_NE(friends, nullptr);

@@ -112,8 +112,8 @@ const GalleryPage signedInClaim("home/signed-in-claim", QSize(1380, 900), [] {
         sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
     auto *home = new HomeController(HomeServices{
         .auth = r.auth(), .drive = r.drive(), .archives = r.archives(), .history = r.uploadHistory(),
-        .account = r.account(), .usernames = r.usernames(), .friends = r.friends(), .ledger = r.ledger(),
-        .uploads = r.uploads(), .telemetry = r.telemetry(), .invites = r.inviteListing(),
+        .account = r.account(), .lifecycle = r.lifecycle(), .usernames = r.usernames(), .friends = r.friends(),
+        .ledger = r.ledger(), .uploads = r.uploads(), .telemetry = r.telemetry(), .invites = r.inviteListing(),
         .inviteRecords = r.invites(), .betaGate = r.betaGate(), .terms = r.termsGate(),
         .defaults = root->defaults, .adminEmails = {}, .sheets = std::move(sheets)});
     QCoro::connect(home->checkClaimableInvite(), home, [] {});
@@ -181,8 +181,8 @@ const GalleryPage sideMenuEveryScreen("home/side-menu-with-every-screen", QSize(
     for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
         sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
     HomeServices services{.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
-                          .history = r.uploadHistory(), .account = r.account(), .usernames = r.usernames(),
-                          .friends = r.friends(), .ledger = r.ledger(), .uploads = r.uploads(),
+                          .history = r.uploadHistory(), .account = r.account(), .lifecycle = r.lifecycle(),
+                          .usernames = r.usernames(), .friends = r.friends(), .ledger = r.ledger(), .uploads = r.uploads(),
                           .telemetry = r.telemetry(), .invites = r.inviteListing(),
                           .inviteRecords = r.invites(), .betaGate = r.betaGate(),
                           .terms = r.termsGate(), .defaults = root->defaults,

@@ -1,8 +1,7 @@
 #include "screens/home/home_controller.h"
 
-#include "account/notification_ledger.h"
+#include "account/session_lifecycle.h"
 #include "account/telemetry.h"
-#include "account/user_account_service.h"
 #include "account/username_service.h"
 #include "gates/beta_gate.h"
 #include "gates/terms_gate.h"
@@ -12,7 +11,6 @@
 #include "invites/shared_invite_listing.h"
 #include "model/admin_emails.h"
 #include "model/archive_manager.h"
-#include "model/upload_history.h"
 #include "platform/user_defaults.h"
 #include "screens/home/home_text.h"
 #include "send/upload_manager.h"
@@ -34,15 +32,18 @@ constexpr auto kInvitePromptDelay = 2500ms;
 HomeController::HomeController(HomeServices services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_events(m_services.defaults)
     , m_fileCounts(m_services.drive, m_services.auth)
 {
-    m_events.load();
     connect(&m_services.auth, &GoogleAuthService::userEmailChanged, this,
             [this] { QCoro::connect(checkClaimableInvite(), this, [] {}); });
     connect(&m_services.terms, &TermsGate::consentShownChanged, this, &HomeController::deliverWaiting);
     connect(&m_services.terms, &TermsGate::checkingChanged, this, &HomeController::deliverWaiting);
     connect(&m_services.uploads, &UploadManager::phaseChanged, this, &HomeController::recountSentArchives);
+}
+
+EventStore &HomeController::events()
+{
+    return m_services.lifecycle.events();
 }
 
 bool HomeController::hasScreen(HomeSheet sheet) const
@@ -79,9 +80,10 @@ bool HomeController::reaches(const QString &word) const
 void HomeController::sessionRestored()
 {
     m_restored = true;
-    m_wasSignedIn = m_services.auth.isSignedIn();
-    if (m_wasSignedIn)
+    if (m_services.auth.isSignedIn()) {
+        m_signedInUser = m_services.auth.userId().value_or(QString());
         QCoro::connect(fetchPhoneOffer(), this, [] {});
+    }
     deliverWaiting();
 }
 
@@ -273,34 +275,25 @@ bool HomeController::isAdmin() const
 // Only a change made during the run: the restore's own is the launch's.
 void HomeController::signInChanged()
 {
-    const bool signedIn = m_services.auth.isSignedIn();
-    if (!m_restored || signedIn == m_wasSignedIn)
+    GoogleAuthService &auth = m_services.auth;
+    std::optional<QString> user;
+    if (auth.isSignedIn())
+        user = auth.userId().value_or(QString());
+    if (!m_restored || user == m_signedInUser)
         return;
-    m_wasSignedIn = signedIn;
-    QCoro::connect(countPendingRequests(), this, [] {});
-    if (!signedIn) {
-        // What a sign-in raised was for that account.
+    // What a sign-in raised was for that account.
+    if (std::exchange(m_signedInUser, user)) {
         m_dueSheets.clear();
         closeArchive();
         m_waitingRaces.reset();
         dismissPhoneOffer();
+    }
+    QCoro::connect(countPendingRequests(), this, [] {});
+    if (!user)
         return;
-    }
 
-    GoogleAuthService &auth = m_services.auth;
     const std::optional<QString> uid = auth.userId();
-    if (uid) {
-        // Cleared before any of the work below starts, so the refresh merges
-        // the new account's record into empty stores.
-        if (m_services.defaults.string(lastUidKey) != uid)
-            forgetPreviousAccount();
-        m_services.defaults.setString(lastUidKey, *uid);
-    }
     const std::optional<QString> email = auth.userEmail();
-    if (uid && email)
-        QCoro::connect(cloudRefreshAfterSignIn(*uid, *email), this, [] {});
-    else
-        Q_EMIT signInRefreshed();
     if (!m_services.usernames.currentUsername() && uid)
         QCoro::connect(checkUsernameAfterSignIn(), this, [] {});
     if (uid)
@@ -328,55 +321,6 @@ void HomeController::offerInvitePrompt()
         return;
     defaults.setBoolean(invitePromptSeenKey, true);
     raiseWhenFree(HomeSheet::InvitePrompt);
-}
-
-// What the computer keeps of one account must not be merged into another's
-// record: archives, saved events, upload history and notices go first, at a
-// switch of account as at a sign-out.
-void HomeController::forgetPreviousAccount()
-{
-    m_services.archives.clearAll();
-    m_events.setShows({});
-    m_events.save();
-    m_services.history.setUploadedSet({});
-    m_services.history.setYearSet({});
-    m_services.history.save();
-    m_services.ledger.followSession();
-}
-
-// Every step waits on the network, and whoever is signed in may change
-// meanwhile: after each wait the refresh goes on only for the session it
-// began in, and a sign-out ends it.
-QCoro::Task<> HomeController::cloudRefreshAfterSignIn(QString uid, QString email)
-{
-    QPointer<HomeController> self(this);
-    const quint64 session = m_services.auth.sessionNumber();
-    const auto stillCurrent = [&] {
-        return self && m_services.auth.isSignedIn() && m_services.auth.sessionNumber() == session;
-    };
-    const auto finish = [&] {
-        if (self)
-            Q_EMIT signInRefreshed();
-    };
-
-    UserAccountService &account = m_services.account;
-    const std::optional<CloudUserData> record = co_await account.sync();
-    if (!stillCurrent() || !record)
-        co_return finish();
-    account.mergeCloudData(*record, m_services.archives, m_services.history, &m_events);
-    m_events.linkShowsToArchives(m_services.archives.allArchives());
-
-    const std::optional<QList<ArchiveInvite>> invites = co_await m_services.invites.list();
-    if (!stillCurrent())
-        co_return finish();
-    if (invites)
-        m_services.archives.restoreOwnedArchives(*invites, email);
-
-    CloudUserData snapshot = account.buildCloudData(m_services.archives, m_services.history, &m_events);
-    if (snapshot.uid != uid)
-        co_return finish();
-    co_await account.pushCloudData(std::move(snapshot));
-    finish();
 }
 
 QCoro::Task<> HomeController::fetchPhoneOffer()
@@ -460,11 +404,9 @@ QCoro::Task<> HomeController::checkUsernameAfterSignIn()
 // the local stores are emptied.
 QCoro::Task<> HomeController::signOut()
 {
-    QPointer<HomeController> self(this);
     QCoro::Task<> ending = m_services.auth.signOut();
     m_services.drive.markSignedOut();
-    forgetPreviousAccount();
-    m_services.defaults.remove(lastUidKey);
+    m_services.lifecycle.endSession();
     co_await std::move(ending);
 }
 
@@ -495,7 +437,7 @@ void HomeController::firstShown()
 QCoro::Task<> HomeController::runStartupChain()
 {
     QPointer<HomeController> self(this);
-    m_events.linkShowsToArchives(m_services.archives.allArchives());
+    events().linkShowsToArchives(m_services.archives.allArchives());
     // The kill switch is the pause gate's; an administrator's start counts
     // the waiting owners.
     co_await countPendingRequests();

@@ -3,7 +3,6 @@
 #include "account/phone_setup.h"
 
 #include "model/archive_invite.h"
-#include "model/event_store.h"
 #include "screens/home/drive_file_counts.h"
 #include "screens/home/home_services.h"
 #include "screens/home/join_link.h"
@@ -18,14 +17,14 @@
 #include <optional>
 
 // The home screen's flows, the one place where command words, join links and
-// sign-ins become actions. It owns the saved events, asks its view to open
-// sheets (only those whose screen exists), and keeps the pending invitation.
+// sign-ins become actions. It asks its view to open sheets (only those whose
+// screen exists) and keeps the pending invitation.
 //
-// A sign-in made while the program runs is handled here: the previous
-// account's local data is cleared when another account signs in, then the
-// presence stamp, "sign_in", and a cloud refresh of this screen's own that
-// goes on after each wait only while the session is the one it began in.
-// A sign-in restored at launch is the root's launch work.
+// What a sign-in made while the program runs raises on this screen is
+// handled here: the presence stamp, "sign_in", the username check, the phone
+// offer and the sheets it opens. The account's stores and its cloud refresh
+// are the session lifecycle's; a sign-in restored at launch is the root's
+// launch work.
 //
 // Join links, and the sheets a sign-in raises by itself, wait until the
 // stored session is restored, the terms check has settled without the
@@ -40,15 +39,14 @@ class HomeController : public QObject {
     Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
 
 public:
-    // The identifier of the last account signed in on this computer.
-    static inline const QString lastUidKey = QStringLiteral("Loomvale_LastUid");
     // The invite prompt has been offered on this computer, to whichever account.
     static inline const QString invitePromptSeenKey = QStringLiteral("Tavrin_HasSeenInvitePrompt");
 
     explicit HomeController(HomeServices services, QObject *parent = nullptr);
 
     const HomeServices &services() const { return m_services; }
-    EventStore &events() { return m_events; }
+    // The saved events, the session lifecycle's.
+    EventStore &events();
 
     std::optional<QString> pendingInviteCode() const { return m_pendingCode; }
     QStringList pendingAlsoCodes() const { return m_alsoCodes; }
@@ -87,8 +85,9 @@ public:
     // Runs the word: opens its sheet, or signs out; an unknown word, or one
     // whose screen doesn't exist, does nothing.
     void handleCommand(const QString &word);
-    // The signed-in state changed; the host calls it once the services follow
-    // the new session. Acts on a sign-in made during the run.
+    // The signed-in user changed (a sign-in, a sign-out or a switch of
+    // account); the host calls it once the services and the session
+    // lifecycle follow the new session. Acts on changes made during the run.
     void signInChanged();
     // A link handed to the program; refused unless it is a join link.
     void openLink(const QString &text);
@@ -145,12 +144,8 @@ Q_SIGNALS:
     void menuOpenChanged();
     void shownArchiveChanged();
     void archivesExpandedChanged();
-    // The refresh a sign-in started has ended (also when it stopped early).
-    void signInRefreshed();
 
 private:
-    void forgetPreviousAccount();
-    QCoro::Task<> cloudRefreshAfterSignIn(QString uid, QString email);
     QCoro::Task<> checkUsernameAfterSignIn();
     QCoro::Task<> signOut();
     bool requestSheet(HomeSheetRequest request);
@@ -167,11 +162,12 @@ private:
     void recountSentArchives();
 
     HomeServices m_services;
-    EventStore m_events;
     bool m_restored = false;
     bool m_startedUp = false;
     bool m_menuOpen = false;
-    bool m_wasSignedIn = false;
+    // Whom this screen's sign-in work was last done for: nobody while signed
+    // out, an empty text for a session without an identifier.
+    std::optional<QString> m_signedInUser;
     std::optional<HomeSheet> m_openSheet;
     std::optional<Archive> m_shownArchive;
     std::optional<JoinLink> m_waitingLink;

@@ -17,6 +17,7 @@ class GoogleAuthService;
 class GoogleDriveService;
 class NotificationLedger;
 class PhoneSetup;
+class SessionLifecycle;
 class SharedInviteListing;
 class Telemetry;
 class TermsGate;
@@ -33,6 +34,7 @@ struct HomeServices {
     ArchiveManager &archives;
     UploadHistory &history;
     UserAccountService &account;
+    SessionLifecycle &lifecycle; // the saved events, and forgetting the account at sign-out
     UsernameService &usernames;
     FriendsService &friends;
     NotificationLedger &ledger;

@@ -184,7 +184,7 @@ TEST_F(ProfileTest, ADeletionTheBackendDidNotConfirmClearsNothing)
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_TRUE(r.auth().isSignedIn());
         EXPECT_EQ(r.archives().myArchives().size(), 1);
-        EXPECT_EQ(r.defaults().string(HomeController::lastUidKey), kDemoUid);
+        EXPECT_EQ(r.defaults().string(SessionLifecycle::lastUidKey), kDemoUid);
         EXPECT_EQ(r.defaults().string(ProfileText::phoneNumberKey(kDemoUid)), QStringLiteral("+1 555 0100"));
         EXPECT_FALSE(cloud->databaseAt(QStringLiteral("users/") + kDemoUid).isNull());
     }
@@ -222,7 +222,7 @@ TEST_F(ProfileTest, AConfirmedDeletionClosesTheSheetAndSignsOut)
     ASSERT_TRUE(waitUntil([&] { return !sheet; }));
     ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
     EXPECT_TRUE(r.archives().myArchives().isEmpty());
-    EXPECT_FALSE(r.defaults().string(HomeController::lastUidKey).has_value());
+    EXPECT_FALSE(r.defaults().string(SessionLifecycle::lastUidKey).has_value());
     EXPECT_FALSE(r.defaults().string(ProfileText::phoneNumberKey(kDemoUid)).has_value());
 
     EXPECT_TRUE(cloud->databaseAt(QStringLiteral("users/") + kDemoUid).isNull());
