@@ -41,10 +41,6 @@
 namespace {
 // How long quitting waits for a stopped upload to confirm what arrived.
 constexpr std::chrono::seconds kWindDownBound(20);
-// The join sheet closes before the search opens for the archive just joined.
-constexpr std::chrono::milliseconds kScanHandOffDelay(600);
-// The profile sheet closes before the sign-out that follows a deleted account.
-constexpr std::chrono::milliseconds kSignOutAfterDeletionDelay(400);
 // A flurry of focus changes reads the friend requests and notices once.
 constexpr std::chrono::seconds kSocialRereadGap(60);
 
@@ -119,6 +115,17 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     , m_sources(m_platform.sources)
     , m_archiveStore(m_http, m_database, m_platform.config)
     , m_home(homeServices())
+    , m_router(
+          SheetRouter::Services{
+              .auth = m_auth,
+              .terms = m_terms,
+              .usernames = m_usernames,
+              .archives = m_archives,
+              .home = m_home,
+              .createArchive = [this](QWidget *parent,
+                                      CreateArchiveInputs inputs) { return presentCreateArchive(parent, std::move(inputs)); },
+          },
+          sheetFactories())
 {
     const AccessTokenProvider bearer = bearerTokenProvider(m_auth);
     m_database.setAccessTokenProvider(bearer);
@@ -129,7 +136,7 @@ LVAppRoot::LVAppRoot(RootPlatform platform, QObject *parent)
     connect(&m_auth, &GoogleAuthService::isSignedInChanged, this, &LVAppRoot::handleSignInChange);
     connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, &LVAppRoot::handleSignInChange);
     connect(&m_auth, &GoogleAuthService::sessionNumberChanged, this, &LVAppRoot::followSession);
-    connect(&m_commands, &MenuCommands::command, &m_home, &HomeController::handleCommand);
+    connect(&m_commands, &MenuCommands::command, &m_router, &SheetRouter::run);
     // Every sign-in, sign-out and account switch (the restore's too) checks
     // the terms again and refreshes or empties the block list.
     connect(&m_auth, &GoogleAuthService::sessionNumberChanged, &m_terms, &TermsGate::followSession);
@@ -241,7 +248,7 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
     // the editor's event and friends; without an event (no venue yet) its
     // events card offers the tour import and the editor like any other.
     const GroupArchiveSheet groupArchive = [this](QWidget *parent, CreateArchiveInputs inputs) {
-        return presentCreateArchive(parent, std::move(inputs));
+        return m_router.createArchiveOver(parent, std::move(inputs));
     };
     return {m_lifecycle.events(), archives,         m_places,          m_telemetry,
             m_platform.defaults, m_auth, m_platform.config,
@@ -285,7 +292,7 @@ MacShell::Services LVAppRoot::shellServices()
     const auto newSearch = [this] { return newPhotoSearch(); };
     return {
         .menu = {m_auth, m_archives, m_friends, m_usernames, m_ledger, m_platform.config.adminEmails,
-                 [this](const QString &word) { return m_home.reaches(word); }},
+                 [this](const QString &word) { return m_router.reaches(word); }},
         .hub = {.archives = m_archives, .newPhotoSearch = newSearch, .archiveScreen = archiveScreenServices()},
         .settings = {.newPhotoSearch = newSearch,
                      .sources = m_sources,
@@ -296,6 +303,7 @@ MacShell::Services LVAppRoot::shellServices()
                      .clock = m_platform.clock},
         .auth = m_auth,
         .home = m_home,
+        .sheets = m_router,
         .archiveStore = m_archiveStore,
         .commands = m_commands,
         .application = m_platform.application,
@@ -493,7 +501,7 @@ LVSheetFrame *LVAppRoot::presentCreateArchive(QWidget *parent, CreateArchiveInpu
         std::move(inputs));
 }
 
-HomeServices LVAppRoot::homeServices()
+HomeSheetFactories LVAppRoot::sheetFactories()
 {
     HomeSheetFactories sheets;
     sheets[HomeSheet::UploadStatus] = [this](QWidget *parent, const HomeSheetRequest &) {
@@ -526,8 +534,8 @@ HomeServices LVAppRoot::homeServices()
                         .clock = m_platform.clock,
                         .createArchive =
                             [this](QWidget *over, std::optional<ArchiveEvent> event, QString name) {
-                                presentCreateArchive(over, {.prefillEvent = std::move(event),
-                                                            .prefillName = std::move(name)});
+                                m_router.createArchiveOver(
+                                    over, {.prefillEvent = std::move(event), .prefillName = std::move(name)});
                             },
                     };
                     TagResponseView::present(sheet, services, entry,
@@ -542,24 +550,23 @@ HomeServices LVAppRoot::homeServices()
             parent, {m_friends, m_blocks, m_safety, m_usernames, m_platform.config, m_platform.application});
     };
     // The invitation's code fills the field and is looked up; "Scan My Photos
-    // Now" hands the joined archive back, and once the sheet has gone the home
-    // screen opens the search for it.
+    // Now" hands the joined archive back, and once the sheet has gone its
+    // search opens.
     sheets[HomeSheet::JoinArchive] = [this](QWidget *parent, const HomeSheetRequest &request) {
         std::optional<QString> prefill;
         if (request.invitation)
             prefill = request.invitation->code;
-        return JoinArchiveView::present(parent, joinArchiveServices(), prefill, [this](const Archive &archive) {
-            QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archive] { m_home.contribute(archive); });
-        });
+        return JoinArchiveView::present(parent, joinArchiveServices(), prefill,
+                                        [this](const Archive &archive) { m_router.scanJoined(archive); });
     };
     sheets[HomeSheet::CreateArchive] = [this](QWidget *parent, const HomeSheetRequest &) {
-        return presentCreateArchive(parent, {});
+        return m_router.createArchiveOver(parent, {});
     };
     // "Enter Invite Code" closes the prompt, then opens the join sheet.
     sheets[HomeSheet::InvitePrompt] = [this](QWidget *parent, const HomeSheetRequest &) {
         LVSheetFrame *sheet = InvitePromptView::present(parent);
-        connect(qobject_cast<InvitePromptView *>(sheet->content()), &InvitePromptView::enterCodeChosen, &m_home,
-                [this] { m_home.handleCommand(QStringLiteral("join")); });
+        connect(qobject_cast<InvitePromptView *>(sheet->content()), &InvitePromptView::enterCodeChosen, &m_router,
+                [this] { m_router.runOnceClosed(QStringLiteral("join")); });
         return sheet;
     };
     // The link's codes are looked up one by one and the races that take
@@ -580,9 +587,7 @@ HomeServices LVAppRoot::homeServices()
         return MultiRaceJoinView::present(
             parent, services, MultiRaceText::joinCodes(request.invitation->code, request.invitation->alsoCodes),
             [this](const QList<QUuid> &archiveIds, int skippedCount) {
-                QTimer::singleShot(kScanHandOffDelay, &m_home, [this, archiveIds, skippedCount] {
-                    m_home.contributeToRaces(archiveIds, skippedCount);
-                });
+                m_router.scanJoinedRaces(archiveIds, skippedCount);
             });
     };
     sheets[HomeSheet::MultiContribute] = [this](QWidget *parent, const HomeSheetRequest &request) -> LVSheetFrame * {
@@ -609,14 +614,11 @@ HomeServices LVAppRoot::homeServices()
     sheets[HomeSheet::BetaAdmin] = [this](QWidget *parent, const HomeSheetRequest &) {
         return BetaAdminView::present(parent, {.gate = m_betaGate, .seatRequests = m_seatRequests, .session = m_auth});
     };
-    // The sign-out after a deletion is the root's, so it still follows when
-    // the sheet was closed while the backend answered.
+    // The sign-out after a deletion is the router's, so it still follows
+    // when the sheet was closed while the backend answered.
     sheets[HomeSheet::Profile] = [this, usernameSheet = sheets.at(HomeSheet::UsernameSetup)](
                                      QWidget *parent, const HomeSheetRequest &) {
-        const auto signOut = [this] {
-            QTimer::singleShot(kSignOutAfterDeletionDelay, &m_commands,
-                               [this] { m_commands.post(QStringLiteral("signout")); });
-        };
+        const auto signOut = [this] { m_router.runOnceClosed(QStringLiteral("signout")); };
         return ProfileView::present(parent, {.controller = {.auth = m_auth,
                                                             .usernames = m_usernames,
                                                             .functions = m_functions,
@@ -657,7 +659,7 @@ HomeServices LVAppRoot::homeServices()
         connect(&qobject_cast<ArchivesListView *>(sheet->content())->controller(),
                 &ArchivesListController::archiveChosen, sheet, [this, sheet](const Archive &archive) {
                     sheet->accept();
-                    m_home.showArchive(archive);
+                    m_router.showArchiveOnceClosed(archive);
                 });
         return sheet;
     };
@@ -667,9 +669,14 @@ HomeServices LVAppRoot::homeServices()
                                                    .archives = m_archives,
                                                    .sheets = entrySheets,
                                                    .showArchive = [this](const Archive &archive) {
-                                                       m_home.showArchive(archive);
+                                                       m_router.showArchiveOnceClosed(archive);
                                                    }});
     };
+    return sheets;
+}
+
+HomeServices LVAppRoot::homeServices()
+{
     return HomeServices{
         .auth = m_auth,
         .drive = m_drive,
@@ -685,11 +692,11 @@ HomeServices LVAppRoot::homeServices()
         .invites = m_inviteListing,
         .inviteRecords = m_invites,
         .betaGate = m_betaGate,
-        .terms = m_terms,
         .defaults = m_platform.defaults,
         .adminEmails = m_platform.config.adminEmails,
         .betaPage = m_platform.config.betaInviteUrl,
-        .sheets = std::move(sheets),
+        .sheets = {.exists = [this](HomeSheet sheet) { return m_router.offers(sheet); },
+                   .reaches = [this](const QString &word) { return m_router.reaches(word); }},
         .detail = archiveDetailServices(),
         .phone = &m_phoneSetup,
     };

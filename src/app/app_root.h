@@ -7,6 +7,7 @@
 #include "account/username_service.h"
 #include "app/mac_shell.h"
 #include "app/menu_commands.h"
+#include "app/sheet_router.h"
 #include "gates/contributor_seats.h"
 #include "gates/gate_records.h"
 #include "gates/beta_gate.h"
@@ -110,6 +111,8 @@ public:
     PauseGate &pauseGate() { return m_pause; }
     MenuCommands &commands() { return m_commands; }
     HomeController &home() { return m_home; }
+    // The window's sheets, the command words and the links waiting for the window.
+    SheetRouter &sheets() { return m_router; }
     SharedInviteListing &inviteListing() { return m_inviteListing; }
     FirebaseInviteService &invites() { return m_invites; }
     FunctionClient &functions() { return m_functions; }
@@ -134,6 +137,8 @@ public:
     MacShell::Services shellServices();
     // What the consent screen over the window's content takes.
     ConsentServices consentServices();
+    // What opens each sheet of the window, as the sheet router is given them.
+    HomeSheetFactories sheetFactories();
     // What the report sheet and the block confirmation take.
     SafetyServices safetyServices() { return {m_safety, m_blocks}; }
 
@@ -141,9 +146,9 @@ public:
     // work; `launchRefreshed` tells when its refresh, friends and notices have
     // been read.
     QCoro::Task<> start();
-    // A link the program was opened with, or a second start passed on: the
-    // home screen opens it once the window is free for it.
-    void openLink(const QString &text) { m_home.openLink(text); }
+    // A link the program was opened with, or a second start passed on: it
+    // opens once the window is free for it.
+    void openLink(const QString &text) { m_router.openLink(text); }
     // The window became active again, as a phone app comes back to the
     // front: the friend requests and notices that came meanwhile are read,
     // at most once a minute within one session.
@@ -208,6 +213,7 @@ private:
     MacArchiveStore m_archiveStore;
     MenuCommands m_commands;
     HomeController m_home; // after every service it is given
+    SheetRouter m_router;  // after the home page, whose sheets it opens
     QList<QPointer<MacPhotoSearch>> m_searches; // those the screens still hold
     bool m_restored = false;
     // Whom the sign-in wiring was last run for: nobody while signed out, an

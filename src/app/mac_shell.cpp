@@ -2,6 +2,7 @@
 
 #include "app/leaving_page.h"
 #include "app/menu_commands.h"
+#include "app/sheet_router.h"
 #include "google/google_auth_service.h"
 #include "invites/mac_archive_store.h"
 #include "kit/brand_color.h"
@@ -42,6 +43,7 @@ MacShell::MacShell(Services services, QWidget *parent)
     m_detail = new QStackedWidget;
     m_detail->setObjectName(QStringLiteral("shellDetail"));
     m_home = new HomeView(m_services.home);
+    m_services.sheets.setHost(m_home);
     connect(m_home, &HomeView::leaving, this, &MacShell::openOutside);
     m_detail->addWidget(m_home);
     m_split->addWidget(m_detail);

@@ -13,6 +13,7 @@
 class GoogleAuthService;
 class HomeController;
 class HomeView;
+class SheetRouter;
 class MacArchiveStore;
 class MenuCommands;
 class QAction;
@@ -36,6 +37,7 @@ public:
         MacSettingsView::Services settings;
         GoogleAuthService &auth;
         HomeController &home;          // the home pane's flows, which outlive the window
+        SheetRouter &sheets;           // opens the sheets over the home pane
         MacArchiveStore &archiveStore; // the featured pages, read once at start
         MenuCommands &commands;        // where sidebar and settings commands go
         UIApplication &application;    // opens the outside pages

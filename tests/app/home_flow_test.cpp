@@ -56,16 +56,14 @@ QString idText(const Archive &archive)
 
 } // namespace
 
-// A home controller over the root's services that has a screen behind every
-// sheet, so each request it makes can be seen.
+// A home controller over the root's services, and a sheet router with a
+// screen behind every sheet but no window to open them in, so each request
+// can be seen and stays open until the test closes it.
 class HomeFlowTest : public RootFixture {
 protected:
     HomeController &makeHome()
     {
         LVAppRoot &r = *root;
-        HomeSheetFactories sheets;
-        for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
-            sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
         home = std::make_unique<HomeController>(HomeServices{
             .auth = r.auth(),
             .drive = r.drive(),
@@ -81,27 +79,41 @@ protected:
             .invites = r.inviteListing(),
             .inviteRecords = r.invites(),
             .betaGate = r.betaGate(),
-            .terms = r.termsGate(),
             .defaults = defaults.defaults(),
             .adminEmails = {},
-            .sheets = std::move(sheets),
+            .sheets = {.exists = [this](HomeSheet sheet) { return router->offers(sheet); },
+                       .reaches = [this](const QString &word) { return router->reaches(word); }},
             .detail = r.archiveDetailServices(),
             .phone = &r.phoneSetup(),
         });
-        requests = std::make_unique<QSignalSpy>(home.get(), &HomeController::sheetRequested);
+        HomeSheetFactories sheets;
+        for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
+            sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
+        router = std::make_unique<SheetRouter>(
+            SheetRouter::Services{.auth = r.auth(),
+                                  .terms = r.termsGate(),
+                                  .usernames = r.usernames(),
+                                  .archives = r.archives(),
+                                  .home = *home},
+            std::move(sheets));
+        requests = std::make_unique<QSignalSpy>(router.get(), &SheetRouter::sheetRequested);
         return *home;
     }
+
+    SheetRouter &sheets() { return *router; }
 
     HomeSheetRequest lastRequest() const { return requests->last().first().value<HomeSheetRequest>(); }
 
     void TearDown() override
     {
         requests.reset();
+        router.reset();
         home.reset();
         RootFixture::TearDown();
     }
 
     std::unique_ptr<HomeController> home;
+    std::unique_ptr<SheetRouter> router;
     std::unique_ptr<QSignalSpy> requests;
 };
 
@@ -142,7 +154,7 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word.toStdString());
         requests->clear();
-        h.handleCommand(c.word);
+        sheets().run(c.word);
         if (!c.sheet) {
             EXPECT_TRUE(requests->isEmpty());
             continue;
@@ -152,9 +164,9 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
         EXPECT_EQ(request.sheet, *c.sheet);
         EXPECT_EQ(request.archive ? std::optional(request.archive->name) : std::nullopt, c.archiveName);
         // A second sheet never opens over the first.
-        h.handleCommand(QStringLiteral("about"));
+        sheets().run(QStringLiteral("about"));
         EXPECT_EQ(requests->size(), 1);
-        h.sheetClosed(request.sheet);
+        sheets().closed(request.sheet);
     }
 
     // An archive's word shows its detail page in the pane, not a sheet.
@@ -171,7 +183,7 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
     for (const PageCase &c : pages) {
         SCOPED_TRACE(c.word.toStdString());
         requests->clear();
-        h.handleCommand(c.word);
+        sheets().run(c.word);
         EXPECT_TRUE(requests->isEmpty());
         const std::optional<Archive> shown = h.shownArchive();
         EXPECT_EQ(shown ? std::optional(shown->name) : std::nullopt, c.archiveName);
@@ -181,7 +193,7 @@ TEST_F(HomeFlowTest, EveryCommandWordOpensItsSheetAndNothingElseDoes)
     // Signed out, "create" leads to the Drive sheet and its sign-in first.
     runTask(r.auth().signOut());
     requests->clear();
-    h.handleCommand(QStringLiteral("create"));
+    sheets().run(QStringLiteral("create"));
     ASSERT_EQ(requests->size(), 1);
     EXPECT_EQ(lastRequest().sheet, HomeSheet::Drive);
 }
@@ -196,8 +208,8 @@ TEST_F(HomeFlowTest, OnlyWordsWithAScreenReachAnywhere)
     // leads nowhere.
     for (const char *word : {"uploads", "signout", "beta", "join", "profile", "about", "drive", "create", "manage",
                              "friends", "notifications", "archive:6F1C3A52-8B0E-4D4B-9C27-1F2A3B4C5D01"})
-        EXPECT_TRUE(r.home().reaches(QString::fromLatin1(word))) << word;
-    EXPECT_FALSE(r.home().reaches(QStringLiteral("nonsense")));
+        EXPECT_TRUE(r.sheets().reaches(QString::fromLatin1(word))) << word;
+    EXPECT_FALSE(r.sheets().reaches(QStringLiteral("nonsense")));
 }
 
 TEST_F(HomeFlowTest, ASignInDuringTheRunClearsTheLastAccountsDataBeforeItsOwnRefresh)
@@ -252,7 +264,7 @@ TEST_F(HomeFlowTest, SignOutLeavesNothingOfTheUserButTheSettings)
     ASSERT_TRUE(startSignedIn());
     r.home().events().setShows({savedShow(QStringLiteral("My Show"))});
     r.home().events().save();
-    r.home().handleCommand(QStringLiteral("signout"));
+    r.sheets().run(QStringLiteral("signout"));
     ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
     EXPECT_TRUE(r.archives().allArchives().isEmpty());
     EXPECT_TRUE(r.home().events().shows().isEmpty());
@@ -266,13 +278,13 @@ TEST_F(HomeFlowTest, ALinkBeforeSignInWaitsForTheRestoreThenForTheSignIn)
 {
     makeRoot();
     HomeController &h = makeHome();
-    h.openLink(QStringLiteral("loomvale://join/tavr-demo-2024?also=TAVR-EFGH-5678"));
+    sheets().openLink(QStringLiteral("loomvale://join/tavr-demo-2024?also=TAVR-EFGH-5678"));
     // Nothing opens before the stored session is restored.
-    EXPECT_TRUE(h.linkWaiting());
+    EXPECT_TRUE(sheets().linkWaiting());
     EXPECT_FALSE(h.pendingInviteCode());
     runTask(root->start());
     h.sessionRestored();
-    EXPECT_FALSE(h.linkWaiting());
+    EXPECT_FALSE(sheets().linkWaiting());
     EXPECT_EQ(h.pendingInviteCode(), u"TAVR-DEMO-2024");
     EXPECT_EQ(h.pendingAlsoCodes(), QStringList{"TAVR-EFGH-5678"});
     EXPECT_TRUE(requests->isEmpty());
@@ -288,13 +300,13 @@ TEST_F(HomeFlowTest, ALinkBeforeSignInWaitsForTheRestoreThenForTheSignIn)
     ASSERT_TRUE(waitFor(*requests));
     if (lastRequest().sheet == HomeSheet::UsernameSetup) {
         requests->clear();
-        h.sheetClosed(HomeSheet::UsernameSetup);
+        sheets().closed(HomeSheet::UsernameSetup);
         ASSERT_TRUE(waitFor(*requests));
     }
     EXPECT_EQ(lastRequest().sheet, HomeSheet::MultiJoin);
     EXPECT_EQ(lastRequest().invitation, (JoinLink{"TAVR-DEMO-2024", {"TAVR-EFGH-5678"}}));
     // Closing the join step consumes the codes.
-    h.sheetClosed(HomeSheet::MultiJoin);
+    sheets().closed(HomeSheet::MultiJoin);
     EXPECT_FALSE(h.pendingInviteCode());
     EXPECT_TRUE(h.pendingAlsoCodes().isEmpty());
 }
@@ -309,22 +321,22 @@ TEST_F(HomeFlowTest, ALinkWaitsBehindTheTermsAndBehindAnOpenSheet)
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(waitUntil([&] { return r.termsGate().consentShown(); }));
 
-    h.openLink(QStringLiteral("tavrin://join/TAVR-DEMO-2024"));
-    EXPECT_TRUE(h.linkWaiting());
+    sheets().openLink(QStringLiteral("tavrin://join/TAVR-DEMO-2024"));
+    EXPECT_TRUE(sheets().linkWaiting());
     EXPECT_TRUE(requests->isEmpty());
     runTask(r.termsGate().acceptTerms());
     ASSERT_EQ(requests->size(), 1);
     EXPECT_EQ(lastRequest().sheet, HomeSheet::JoinArchive);
     EXPECT_EQ(lastRequest().invitation->code, u"TAVR-DEMO-2024");
-    h.sheetClosed(HomeSheet::JoinArchive);
+    sheets().closed(HomeSheet::JoinArchive);
     EXPECT_FALSE(h.pendingInviteCode());
 
     // A sheet is up: the next link waits until it closes.
-    h.handleCommand(QStringLiteral("uploads"));
-    h.openLink(QStringLiteral("loomvale://join/TAVR-ABCD-1234"));
-    EXPECT_TRUE(h.linkWaiting());
+    sheets().run(QStringLiteral("uploads"));
+    sheets().openLink(QStringLiteral("loomvale://join/TAVR-ABCD-1234"));
+    EXPECT_TRUE(sheets().linkWaiting());
     EXPECT_EQ(requests->size(), 2);
-    h.sheetClosed(HomeSheet::UploadStatus);
+    sheets().closed(HomeSheet::UploadStatus);
     ASSERT_EQ(requests->size(), 3);
     EXPECT_EQ(lastRequest().invitation->code, u"TAVR-ABCD-1234");
 }
@@ -380,17 +392,18 @@ TEST_F(HomeViewTest, TheSheetsBuiltSoFarOpenFromTheHomePaneAndCloseAgain)
     const Archive joined = archiveNamed(QStringLiteral("Night Market"), false);
     r.archives().setJoinedArchives({joined});
     HomeView view(r.home());
+    r.sheets().setHost(&view); // the sheets open over the pane, as the window has them
     view.resize(1200, 800);
     view.show();
     // Nothing is uploading: the toolbar shows no upload item.
     EXPECT_FALSE(shown(view, QStringLiteral("statusUpload")));
     ASSERT_NE(shown(view, QStringLiteral("statusCloud")), nullptr);
 
-    r.home().handleCommand(QStringLiteral("uploads"));
+    r.sheets().run(QStringLiteral("uploads"));
     ASSERT_TRUE(waitUntil([] { return openSheet(); }));
     EXPECT_NE(qobject_cast<UploadStatusSheet *>(openSheet()->content()), nullptr);
     openSheet()->reject();
-    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.sheets().openSheet(); }));
 
     QWidget *row = shown<QWidget>(view, QStringLiteral("homeArchive_") + idText(joined));
     ASSERT_NE(row, nullptr);
@@ -400,9 +413,9 @@ TEST_F(HomeViewTest, TheSheetsBuiltSoFarOpenFromTheHomePaneAndCloseAgain)
     contribute->click();
     ASSERT_TRUE(waitUntil([] { return openSheet(); }));
     EXPECT_NE(qobject_cast<MacScanSheet *>(openSheet()->content()), nullptr);
-    EXPECT_EQ(r.home().openSheet(), HomeSheet::Contribute);
+    EXPECT_EQ(r.sheets().openSheet(), HomeSheet::Contribute);
     openSheet()->reject();
-    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.sheets().openSheet(); }));
 }
 
 TEST_F(HomeViewTest, TheSideMenuOffersOnlyWhatLeadsSomewhereAndClosesOnEveryWord)
@@ -456,6 +469,7 @@ TEST_F(HomeViewTest, TheInvitePromptLeadsToTheJoinSheetOrJustCloses)
     ASSERT_TRUE(startSignedIn());
     r.archives().clearAll();
     HomeView view(r.home());
+    r.sheets().setHost(&view);
     view.resize(1200, 800);
     view.show();
     for (const char *choice : {"invitePromptBuilding", "invitePromptEnterCode"}) {
@@ -471,9 +485,9 @@ TEST_F(HomeViewTest, TheInvitePromptLeadsToTheJoinSheetOrJustCloses)
     // "Enter Invite Code" opens the join sheet.
     ASSERT_TRUE(waitUntil([] { return openSheet(); }));
     EXPECT_NE(qobject_cast<JoinArchiveView *>(openSheet()->content()), nullptr);
-    EXPECT_EQ(r.home().openSheet(), HomeSheet::JoinArchive);
+    EXPECT_EQ(r.sheets().openSheet(), HomeSheet::JoinArchive);
     openSheet()->reject();
-    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.home().openSheet(); }));
+    ASSERT_TRUE(waitUntil([&] { return !openSheet() && !r.sheets().openSheet(); }));
 }
 
 TEST_F(HomeFlowTest, TheStartUpChecksAskTheKillSwitchOfEveryoneButAnAdministrator)
@@ -585,17 +599,17 @@ TEST_F(HomeFlowTest, TheInvitePromptIsOfferedOnceToAUserWithNothingYet)
     defaults.defaults().setString(TermsGate::termsKey(demo[u"uid"].toString()), config.termsVersion);
     LVAppRoot &r = makeRoot();
     runTask(r.start());
-    QSignalSpy raised(&r.home(), &HomeController::sheetRequested);
+    QSignalSpy raised(&r.sheets(), &SheetRouter::sheetRequested);
     const auto lastRaised = [&] { return raised.last().first().value<HomeSheetRequest>().sheet; };
     ASSERT_TRUE(signIn());
     // A while after the sign-in, behind the new user's username sheet.
     ASSERT_TRUE(waitUntil([&] {
-        if (!raised.isEmpty() && lastRaised() == HomeSheet::UsernameSetup && r.home().openSheet())
-            r.home().sheetClosed(HomeSheet::UsernameSetup);
+        if (!raised.isEmpty() && lastRaised() == HomeSheet::UsernameSetup && r.sheets().openSheet())
+            r.sheets().closed(HomeSheet::UsernameSetup);
         return !raised.isEmpty() && lastRaised() == HomeSheet::InvitePrompt;
     }));
     EXPECT_EQ(defaults.defaults().boolean(HomeController::invitePromptSeenKey), true);
-    r.home().sheetClosed(HomeSheet::InvitePrompt);
+    r.sheets().closed(HomeSheet::InvitePrompt);
 
     HomeController &h = makeHome();
     h.sessionRestored();
@@ -620,11 +634,11 @@ TEST_F(HomeFlowTest, TheInvitePromptIsOfferedOnceToAUserWithNothingYet)
         r.archives().setJoinedArchives(c.archive ? QList{archiveNamed(QStringLiteral("Night Market"), false)}
                                                  : QList<Archive>());
         if (c.code)
-            h.openLink(QStringLiteral("loomvale://join/TAVR-ABCD-1234"));
+            sheets().openLink(QStringLiteral("loomvale://join/TAVR-ABCD-1234"));
         h.offerInvitePrompt();
         EXPECT_EQ(!requests->isEmpty() && lastRequest().sheet == HomeSheet::InvitePrompt, c.offered);
-        if (h.openSheet())
-            h.sheetClosed(*h.openSheet());
+        if (sheets().openSheet())
+            sheets().closed(*sheets().openSheet());
     }
 
     // Offered behind an open sheet, it is dropped when an archive came meanwhile.
@@ -632,10 +646,10 @@ TEST_F(HomeFlowTest, TheInvitePromptIsOfferedOnceToAUserWithNothingYet)
     defaults.defaults().setBoolean(HomeController::invitePromptSeenKey, false);
     r.archives().setJoinedArchives({});
     ASSERT_FALSE(h.pendingInviteCode());
-    h.handleCommand(QStringLiteral("uploads"));
+    sheets().run(QStringLiteral("uploads"));
     h.offerInvitePrompt();
     r.archives().setJoinedArchives({archiveNamed(QStringLiteral("Night Market"), false)});
-    h.sheetClosed(HomeSheet::UploadStatus);
+    sheets().closed(HomeSheet::UploadStatus);
     ASSERT_EQ(requests->size(), 1);
     EXPECT_EQ(lastRequest().sheet, HomeSheet::UploadStatus);
 }
@@ -660,12 +674,12 @@ TEST_F(HomeFlowTest, AnOfferMadeOnTheWebJoinsItsRacesLikeALinkOrSearchesAnArchiv
     ASSERT_TRUE(waitFor(*requests));
     if (lastRequest().sheet == HomeSheet::UsernameSetup) {
         requests->clear();
-        h.sheetClosed(HomeSheet::UsernameSetup);
+        sheets().closed(HomeSheet::UsernameSetup);
         ASSERT_TRUE(waitFor(*requests));
     }
     EXPECT_EQ(lastRequest().sheet, HomeSheet::MultiJoin);
     EXPECT_EQ(lastRequest().invitation, (JoinLink{"TAVR-DEMO-2024", {"TAVR-EFGH-5678"}}));
-    h.sheetClosed(HomeSheet::MultiJoin);
+    sheets().closed(HomeSheet::MultiJoin);
 
     // A single code is compared with the joined archives' codes in any case.
     Archive joined = archiveNamed(QStringLiteral("Night Market"), false);
@@ -693,6 +707,6 @@ TEST_F(HomeFlowTest, AnOfferMadeOnTheWebJoinsItsRacesLikeALinkOrSearchesAnArchiv
         EXPECT_EQ(request.sheet, c.sheet);
         EXPECT_EQ(request.archive ? std::optional(request.archive->id) : std::nullopt, c.archive);
         EXPECT_EQ(h.pendingInviteCode(), c.archive ? std::nullopt : std::optional(c.code));
-        h.sheetClosed(c.sheet);
+        sheets().closed(c.sheet);
     }
 }

@@ -117,7 +117,7 @@ TEST_F(ArchiveDetailRoad, TheFanJoinsSeesTheDetailSearchesFromItAndLeaves)
     shownAnywhere<QAbstractButton>(QStringLiteral("joinButton"))->click();
     ASSERT_TRUE(waitUntil([] { return shownAnywhere<QAbstractButton>(QStringLiteral("joinMaybeLater")); }));
     shownAnywhere<QAbstractButton>(QStringLiteral("joinMaybeLater"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !r.home().openSheet(); }));
+    ASSERT_TRUE(waitUntil([&] { return !r.sheets().openSheet(); }));
     ASSERT_EQ(r.archives().joinedArchives().size(), 1);
     const Archive joined = r.archives().joinedArchives().first();
 
@@ -137,10 +137,10 @@ TEST_F(ArchiveDetailRoad, TheFanJoinsSeesTheDetailSearchesFromItAndLeaves)
 
     // Its search opens over the page, and closing it comes back to the page.
     ASSERT_TRUE(WindowSteps::click(*detail, QStringLiteral("archiveDetailScan")));
-    ASSERT_TRUE(waitUntil([&] { return r.home().openSheet() == HomeSheet::Contribute; }));
+    ASSERT_TRUE(waitUntil([&] { return r.sheets().openSheet() == HomeSheet::Contribute; }));
     ASSERT_TRUE(waitUntil([] { return shownAnywhere(QStringLiteral("macScanSheet")); }));
     qobject_cast<LVSheetFrame *>(shownAnywhere(QStringLiteral("macScanSheet"))->window())->reject();
-    ASSERT_TRUE(waitUntil([&] { return !r.home().openSheet(); }));
+    ASSERT_TRUE(waitUntil([&] { return !r.sheets().openSheet(); }));
     EXPECT_TRUE(find<QWidget>(*window, QStringLiteral("archiveDetail")));
 
     // Leaving drops it here and from the cloud record, and goes back to the list.
@@ -180,7 +180,7 @@ TEST_F(ArchiveDetailRoad, TheOwnerSeesTheOwnersActionsAndRetiresTheArchive)
     ASSERT_TRUE(waitUntil([&] { return shownAnywhere<QAbstractButton>(driveRow); }));
     shownAnywhere<QAbstractButton>(driveRow)->click();
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*window, QStringLiteral("archiveDetail")); }));
-    EXPECT_TRUE(waitUntil([&] { return !r.home().openSheet(); }));
+    EXPECT_TRUE(waitUntil([&] { return !r.sheets().openSheet(); }));
     detail = find<QWidget>(*window, QStringLiteral("archiveDetail"));
     ASSERT_TRUE(detail);
 

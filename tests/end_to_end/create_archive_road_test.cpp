@@ -338,7 +338,7 @@ TEST_F(CreateArchiveRoad, ATagNoticeOpensTheFormWithItsEventAndAName)
     std::unique_ptr<MainWindow> window = openWindow();
     ASSERT_TRUE(startSignedIn());
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>(*window, QStringLiteral("homePage")); }));
-    root->home().handleCommand(QStringLiteral("notifications"));
+    root->sheets().run(QStringLiteral("notifications"));
     ASSERT_TRUE(waitUntil([] { return shownSheet<NotificationsView>(); }));
 
     NotificationEntry tag;

@@ -131,7 +131,7 @@ TEST_F(JoinCodeRoad, ScanningRightAfterJoiningOpensTheSearchForTheArchive)
     }));
     ASSERT_TRUE(WindowSteps::click(*joinSheet(), QStringLiteral("joinScanNow")));
     ASSERT_TRUE(waitUntil([&] { return !joinSheet(); }));
-    ASSERT_TRUE(waitUntil([&] { return r.home().openSheet() == HomeSheet::Contribute; }));
+    ASSERT_TRUE(waitUntil([&] { return r.sheets().openSheet() == HomeSheet::Contribute; }));
     EXPECT_TRUE(waitUntil([&] {
         for (QWidget *top : QApplication::topLevelWidgets())
             if (QWidget *search = top->findChild<QWidget *>(QStringLiteral("macScanSheet"));

@@ -58,6 +58,6 @@ TEST_F(JoinLinkRoad, ALinkBeforeSignInWaitsForTheSignInAndTheTerms)
               isolatedText(QStringLiteral("Demo Summer Series")));
     EXPECT_FALSE(find<QWidget>(window, QStringLiteral("homeLanding")));
     ASSERT_TRUE(WindowSteps::click(*sheet, QStringLiteral("joinClose")));
-    ASSERT_TRUE(waitUntil([&] { return !r.home().openSheet(); }));
+    ASSERT_TRUE(waitUntil([&] { return !r.sheets().openSheet(); }));
     EXPECT_FALSE(r.home().pendingInviteCode());
 }

@@ -115,7 +115,7 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     ASSERT_EQ(storedNotice(tagId)[u"type"].toString(), u"friend_tagged");
 
     // The notice shows in the inbox; a click opens its response.
-    r.home().handleCommand(QStringLiteral("notifications"));
+    r.sheets().run(QStringLiteral("notifications"));
     NotificationsView *inbox = nullptr;
     QListView *notices = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -175,7 +175,7 @@ TEST_F(TagAndBlockRoad, AFriendsTagIsAnsweredWithPhotosInHerDriveAndAfterABlockH
     ASSERT_TRUE(waitUntil([&] { return WindowSteps::shownView<NotificationsView>() == nullptr; }));
 
     // The user blocks Ada from her row's context menu, opened by a right click.
-    r.home().handleCommand(QStringLiteral("friends"));
+    r.sheets().run(QStringLiteral("friends"));
     FriendsView *friends = nullptr;
     QListView *friendList = nullptr;
     ASSERT_TRUE(waitUntil([&] {

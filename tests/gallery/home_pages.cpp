@@ -75,6 +75,13 @@ std::shared_ptr<GalleryRoot> answeredRoot(bool signedIn, const QByteArray &reply
 }
 
 // The start-up checks find build 42 published while this is build 41.
+// A window that has every sheet: each is offered, and every word that names
+// one leads there.
+HomeSheetOffers everySheet()
+{
+    return {.exists = [](HomeSheet) { return true; }, .reaches = [](const QString &) { return true; }};
+}
+
 QWidget *withUpdateBanner(bool signedIn)
 {
     QWidget *keeper = nullptr;
@@ -107,15 +114,12 @@ const GalleryPage signedInClaim("home/signed-in-claim", QSize(1380, 900), [] {
         "archiveName": "Harbour Lights Weekend", "ownerEmail": "demo@loomvale.test", "provisioned": true,
         "driveFolderId": "", "contributorPermission": "Upload Only", "createdAt": "2026-12-01T12:00:00Z"}})", keeper);
     LVAppRoot &r = *root->root;
-    HomeSheetFactories sheets;
-    for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
-        sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
     auto *home = new HomeController(HomeServices{
         .auth = r.auth(), .drive = r.drive(), .archives = r.archives(), .history = r.uploadHistory(),
         .account = r.account(), .lifecycle = r.lifecycle(), .usernames = r.usernames(), .friends = r.friends(),
         .ledger = r.ledger(), .uploads = r.uploads(), .telemetry = r.telemetry(), .invites = r.inviteListing(),
-        .inviteRecords = r.invites(), .betaGate = r.betaGate(), .terms = r.termsGate(),
-        .defaults = root->defaults, .adminEmails = {}, .sheets = std::move(sheets)});
+        .inviteRecords = r.invites(), .betaGate = r.betaGate(),
+        .defaults = root->defaults, .adminEmails = {}, .sheets = everySheet()});
     QCoro::connect(home->checkClaimableInvite(), home, [] {});
     settle([&] { return home->claimableInvite().has_value(); });
     auto *view = new HomeView(*home);
@@ -177,16 +181,13 @@ const GalleryPage sideMenuOpen("home/side-menu-open", QSize(1380, 900), [] {
 const GalleryPage sideMenuEveryScreen("home/side-menu-with-every-screen", QSize(1100, 900), [] {
     auto root = restoredRoot(true);
     LVAppRoot &r = *root->root;
-    HomeSheetFactories sheets;
-    for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
-        sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
     HomeServices services{.auth = r.auth(), .drive = r.drive(), .archives = r.archives(),
                           .history = r.uploadHistory(), .account = r.account(), .lifecycle = r.lifecycle(),
                           .usernames = r.usernames(), .friends = r.friends(), .ledger = r.ledger(), .uploads = r.uploads(),
                           .telemetry = r.telemetry(), .invites = r.inviteListing(),
                           .inviteRecords = r.invites(), .betaGate = r.betaGate(),
-                          .terms = r.termsGate(), .defaults = root->defaults,
-                          .adminEmails = {QStringLiteral("demo@loomvale.test")}, .sheets = std::move(sheets)};
+                          .defaults = root->defaults,
+                          .adminEmails = {QStringLiteral("demo@loomvale.test")}, .sheets = everySheet()};
     auto *home = new HomeController(std::move(services));
     auto *view = new HomeView(*home);
     home->setParent(view);

@@ -63,7 +63,7 @@ HomeArchiveList::HomeArchiveList(HomeController &controller, QWidget *parent)
              auto *row = new HomeArchiveRow(m_shown.value(id), m_controller.fileCounts());
              row->setObjectName(QStringLiteral("homeArchive_") + id);
              connect(row, &HomeArchiveRow::detailChosen, this, [this](const Archive &archive) {
-                 m_controller.handleCommand(QStringLiteral("archive:") + HomeText::archiveIdText(archive));
+                 m_controller.choose(QStringLiteral("archive:") + HomeText::archiveIdText(archive));
              });
              connect(row, &HomeArchiveRow::contributeChosen, this,
                      [this](const Archive &archive) { m_controller.contribute(archive); });
@@ -136,7 +136,7 @@ HomeArchivesCard::HomeArchivesCard(HomeController &controller, QWidget *parent)
     m_seeAll = new BrandButton(BrandButton::Style::Link, QString());
     m_seeAll->setObjectName(QStringLiteral("homeSeeAllArchives"));
     m_seeAll->setFont(BrandFonts::caption());
-    connect(m_seeAll, &QPushButton::clicked, this, [this] { m_controller.handleCommand(QStringLiteral("manage")); });
+    connect(m_seeAll, &QPushButton::clicked, this, [this] { m_controller.choose(QStringLiteral("manage")); });
     body->addWidget(m_seeAll, 0, Qt::AlignLeft);
     m_empty = wrappedPageText(QStringLiteral("No shared archives yet. Create one to start collaborating."),
                               BrandFonts::caption(), quiet);
@@ -144,11 +144,11 @@ HomeArchivesCard::HomeArchivesCard(HomeController &controller, QWidget *parent)
     body->addWidget(m_empty);
     FillButton *create = archiveCardButton(QStringLiteral("plus.circle.fill"), QStringLiteral("Create Archive"), true);
     create->setObjectName(QStringLiteral("homeCreateArchive"));
-    connect(create, &QPushButton::clicked, this, [this] { m_controller.handleCommand(QStringLiteral("create")); });
+    connect(create, &QPushButton::clicked, this, [this] { m_controller.choose(QStringLiteral("create")); });
     body->addWidget(create);
     FillButton *join = archiveCardButton(QStringLiteral("ticket.fill"), QStringLiteral("Join with Invite Code"), false);
     join->setObjectName(QStringLiteral("homeJoinArchive"));
-    connect(join, &QPushButton::clicked, this, [this] { m_controller.handleCommand(QStringLiteral("join")); });
+    connect(join, &QPushButton::clicked, this, [this] { m_controller.choose(QStringLiteral("join")); });
     body->addWidget(join);
     column->addWidget(m_body);
 
@@ -212,7 +212,7 @@ ContributorCard::ContributorCard(HomeController &controller, QWidget *parent)
     column->addWidget(m_list);
     FillButton *join = archiveCardButton(QStringLiteral("ticket.fill"), QStringLiteral("Join Another Archive"), false);
     join->setObjectName(QStringLiteral("homeJoinAnother"));
-    connect(join, &QPushButton::clicked, this, [this] { m_controller.handleCommand(QStringLiteral("join")); });
+    connect(join, &QPushButton::clicked, this, [this] { m_controller.choose(QStringLiteral("join")); });
     column->addWidget(join);
     outer->addWidget(card);
 
@@ -224,7 +224,7 @@ ContributorCard::ContributorCard(HomeController &controller, QWidget *parent)
     QPalette palette = create->palette();
     palette.setColor(QPalette::ButtonText, BrandColor::withOpacity(BrandColor::muted(), 0.5));
     create->setPalette(palette);
-    connect(create, &QPushButton::clicked, this, [this] { m_controller.handleCommand(QStringLiteral("create")); });
+    connect(create, &QPushButton::clicked, this, [this] { m_controller.choose(QStringLiteral("create")); });
     outer->addWidget(create, 0, Qt::AlignHCenter);
 
     const ArchiveManager &archives = m_controller.services().archives;

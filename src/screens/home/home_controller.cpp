@@ -4,7 +4,6 @@
 #include "account/telemetry.h"
 #include "account/username_service.h"
 #include "gates/beta_gate.h"
-#include "gates/terms_gate.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
@@ -36,8 +35,6 @@ HomeController::HomeController(HomeServices services, QObject *parent)
 {
     connect(&m_services.auth, &GoogleAuthService::userEmailChanged, this,
             [this] { QCoro::connect(checkClaimableInvite(), this, [] {}); });
-    connect(&m_services.terms, &TermsGate::consentShownChanged, this, &HomeController::deliverWaiting);
-    connect(&m_services.terms, &TermsGate::checkingChanged, this, &HomeController::deliverWaiting);
     connect(&m_services.uploads, &UploadManager::phaseChanged, this, &HomeController::recountSentArchives);
 }
 
@@ -50,12 +47,12 @@ bool HomeController::hasScreen(HomeSheet sheet) const
 {
     if (sheet == HomeSheet::ArchiveDetail)
         return m_services.detail.has_value();
-    return m_services.sheets.contains(sheet);
+    return m_services.sheets.exists(sheet);
 }
 
 void HomeController::showArchive(const Archive &archive)
 {
-    if (!hasScreen(HomeSheet::ArchiveDetail) || m_openSheet)
+    if (!hasScreen(HomeSheet::ArchiveDetail))
         return;
     m_shownArchive = archive;
     Q_EMIT shownArchiveChanged();
@@ -69,14 +66,6 @@ void HomeController::closeArchive()
     Q_EMIT shownArchiveChanged();
 }
 
-bool HomeController::reaches(const QString &word) const
-{
-    if (word == u"signout")
-        return true;
-    const std::optional<HomeSheet> sheet = HomeText::sheetForCommand(word, m_services.auth.isSignedIn());
-    return sheet && hasScreen(*sheet);
-}
-
 void HomeController::sessionRestored()
 {
     m_restored = true;
@@ -84,7 +73,7 @@ void HomeController::sessionRestored()
         m_signedInUser = m_services.auth.userId().value_or(QString());
         QCoro::connect(fetchPhoneOffer(), this, [] {});
     }
-    deliverWaiting();
+    Q_EMIT restored();
 }
 
 void HomeController::setMenuOpen(bool open)
@@ -95,53 +84,15 @@ void HomeController::setMenuOpen(bool open)
     Q_EMIT menuOpenChanged();
 }
 
-void HomeController::handleCommand(const QString &word)
-{
-    setMenuOpen(false);
-    if (word == u"signout") {
-        QCoro::connect(signOut(), this, [] {});
-        return;
-    }
-    const std::optional<HomeSheet> sheet = HomeText::sheetForCommand(word, m_services.auth.isSignedIn());
-    if (!sheet)
-        return;
-    HomeSheetRequest request{.sheet = *sheet};
-    if (const std::optional<QString> id = HomeText::archiveIdOfCommand(word)) {
-        // Owned archives come first, so an owned copy wins over a joined one.
-        const QList<Archive> all = m_services.archives.allArchives();
-        const auto found = std::find_if(all.cbegin(), all.cend(),
-                                        [&](const Archive &archive) { return HomeText::archiveIdText(archive) == *id; });
-        if (found == all.cend())
-            return;
-        // The detail is a page of this pane, not a sheet over it.
-        if (*sheet == HomeSheet::ArchiveDetail)
-            return showArchive(*found);
-        request.archive = *found;
-    }
-    if (*sheet == HomeSheet::JoinArchive && m_pendingCode)
-        request.invitation = JoinLink{*m_pendingCode, m_alsoCodes};
-    requestSheet(std::move(request));
-}
-
-void HomeController::openLink(const QString &text)
-{
-    std::optional<JoinLink> link = JoinLinks::parse(text);
-    if (!link)
-        return;
-    // A newer link replaces one still waiting, as it would replace the invitation.
-    m_waitingLink = std::move(link);
-    deliverWaiting();
-}
-
 void HomeController::contribute(const Archive &archive)
 {
-    requestSheet(HomeSheetRequest{.sheet = HomeSheet::Contribute, .archive = archive});
+    Q_EMIT sheetRequested(HomeSheetRequest{.sheet = HomeSheet::Contribute, .archive = archive});
 }
 
 void HomeController::claim()
 {
     if (m_claimable)
-        requestSheet(HomeSheetRequest{.sheet = HomeSheet::Claim});
+        Q_EMIT sheetRequested(HomeSheetRequest{.sheet = HomeSheet::Claim});
 }
 
 void HomeController::continueWithCode(const QString &typed)
@@ -180,83 +131,6 @@ QCoro::Task<bool> HomeController::identityOnlySignIn(std::optional<QString> code
     co_return identityOnly && self;
 }
 
-void HomeController::contributeToRaces(const QList<QUuid> &archiveIds, int skippedCount)
-{
-    // The races are joined already: a sheet that came up meanwhile (the
-    // username's) delays the search, never drops it.
-    m_waitingRaces = MultiContributeRequest{QUuid::createUuid(), archiveIds, skippedCount};
-    deliverWaiting();
-}
-
-void HomeController::sheetClosed(HomeSheet sheet)
-{
-    if (m_openSheet != sheet)
-        return;
-    m_openSheet.reset();
-    // The join sheets consume the code they opened with, joined or not.
-    if (sheet == HomeSheet::JoinArchive)
-        setPendingInvitation(std::nullopt, m_alsoCodes);
-    else if (sheet == HomeSheet::MultiJoin)
-        setPendingInvitation(std::nullopt, {});
-    // Approving or dismissing owners there changes the sidebar's count.
-    else if (sheet == HomeSheet::BetaAdmin)
-        QCoro::connect(countPendingRequests(), this, [] {});
-    deliverWaiting();
-}
-
-bool HomeController::requestSheet(HomeSheetRequest request)
-{
-    // One sheet at a time: the window-modal sheet already up keeps the window.
-    if (!hasScreen(request.sheet) || m_openSheet)
-        return false;
-    m_openSheet = request.sheet;
-    Q_EMIT sheetRequested(request);
-    return true;
-}
-
-bool HomeController::covered() const
-{
-    const TermsGate &terms = m_services.terms;
-    return !m_restored || terms.checking() || terms.consentShown() || m_openSheet.has_value();
-}
-
-void HomeController::raiseWhenFree(HomeSheet sheet)
-{
-    if (!m_dueSheets.contains(sheet))
-        m_dueSheets.append(sheet);
-    deliverWaiting();
-}
-
-void HomeController::deliverWaiting()
-{
-    if (covered())
-        return;
-    if (m_waitingLink) {
-        const JoinLink link = *std::exchange(m_waitingLink, std::nullopt);
-        setPendingInvitation(link.code, link.alsoCodes);
-        // Signed out, the landing shows the invitation until the sign-in.
-        if (m_services.auth.isSignedIn() && !m_dueSheets.contains(HomeSheet::JoinArchive))
-            m_dueSheets.append(HomeSheet::JoinArchive);
-    }
-    if (m_waitingRaces && !m_openSheet)
-        requestSheet(HomeSheetRequest{.sheet = HomeSheet::MultiContribute,
-                                      .races = std::exchange(m_waitingRaces, std::nullopt)});
-    while (!m_dueSheets.isEmpty() && !m_openSheet) {
-        const HomeSheet due = m_dueSheets.takeFirst();
-        const std::optional<QString> uid = m_services.auth.userId();
-        if (due == HomeSheet::UsernameSetup && uid && !m_services.usernames.currentUsername())
-            requestSheet(HomeSheetRequest{.sheet = due, .userId = *uid});
-        // Offered behind another sheet, it is moot once an archive or a code came meanwhile.
-        if (due == HomeSheet::InvitePrompt && m_services.auth.isSignedIn() && !m_pendingCode
-            && m_services.archives.allArchives().isEmpty())
-            requestSheet(HomeSheetRequest{.sheet = due});
-        // The codes are read now: a newer link or a closed join sheet changed them.
-        if (due == HomeSheet::JoinArchive && m_pendingCode && m_services.auth.isSignedIn())
-            requestSheet(HomeSheetRequest{.sheet = m_alsoCodes.isEmpty() ? HomeSheet::JoinArchive : HomeSheet::MultiJoin,
-                                          .invitation = JoinLink{*m_pendingCode, m_alsoCodes}});
-    }
-}
-
 void HomeController::setPendingInvitation(std::optional<QString> code, QStringList alsoCodes)
 {
     if (code == m_pendingCode && alsoCodes == m_alsoCodes)
@@ -283,9 +157,7 @@ void HomeController::signInChanged()
         return;
     // What a sign-in raised was for that account.
     if (std::exchange(m_signedInUser, user)) {
-        m_dueSheets.clear();
         closeArchive();
-        m_waitingRaces.reset();
         dismissPhoneOffer();
     }
     QCoro::connect(countPendingRequests(), this, [] {});
@@ -304,7 +176,7 @@ void HomeController::signInChanged()
     if (m_pendingCode) {
         QTimer::singleShot(kJoinSheetDelay, this, [this, session] {
             if (m_services.auth.sessionNumber() == session)
-                raiseWhenFree(HomeSheet::JoinArchive);
+                Q_EMIT sheetDue(HomeSheet::JoinArchive);
         });
     }
     QTimer::singleShot(kInvitePromptDelay, this, [this, session] {
@@ -320,7 +192,7 @@ void HomeController::offerInvitePrompt()
         || !m_services.archives.allArchives().isEmpty() || defaults.boolean(invitePromptSeenKey).value_or(false))
         return;
     defaults.setBoolean(invitePromptSeenKey, true);
-    raiseWhenFree(HomeSheet::InvitePrompt);
+    Q_EMIT sheetDue(HomeSheet::InvitePrompt);
 }
 
 QCoro::Task<> HomeController::fetchPhoneOffer()
@@ -383,7 +255,7 @@ void HomeController::scanPhoneOffer()
     }
     // The join sheets check every code's form before anything is looked up.
     setPendingInvitation(codes.first(), codes.mid(1));
-    raiseWhenFree(HomeSheet::JoinArchive);
+    Q_EMIT sheetDue(HomeSheet::JoinArchive);
 }
 
 QCoro::Task<> HomeController::checkUsernameAfterSignIn()
@@ -395,7 +267,7 @@ QCoro::Task<> HomeController::checkUsernameAfterSignIn()
         co_return;
     QTimer::singleShot(kUsernameSheetDelay, this, [this, session] {
         if (m_services.auth.sessionNumber() == session)
-            raiseWhenFree(HomeSheet::UsernameSetup);
+            Q_EMIT sheetDue(HomeSheet::UsernameSetup);
     });
 }
 
@@ -408,6 +280,11 @@ QCoro::Task<> HomeController::signOut()
     m_services.drive.markSignedOut();
     m_services.lifecycle.endSession();
     co_await std::move(ending);
+}
+
+void HomeController::recountPendingRequests()
+{
+    QCoro::connect(countPendingRequests(), this, [] {});
 }
 
 QCoro::Task<> HomeController::countPendingRequests()

@@ -16,20 +16,16 @@
 
 #include <optional>
 
-// The home screen's flows, the one place where command words, join links and
-// sign-ins become actions. It asks its view to open sheets (only those whose
-// screen exists) and keeps the pending invitation.
+// The home screen's flows: the page's state, the pending invitation, and
+// sign-ins during the run. The sheets its page asks for, and those a sign-in
+// raises, go to the window's sheet router through its signals (only those
+// whose screen exists are offered).
 //
 // What a sign-in made while the program runs raises on this screen is
 // handled here: the presence stamp, "sign_in", the username check, the phone
-// offer and the sheets it opens. The account's stores and its cloud refresh
-// are the session lifecycle's; a sign-in restored at launch is the root's
-// launch work.
-//
-// Join links, and the sheets a sign-in raises by itself, wait until the
-// stored session is restored, the terms check has settled without the
-// consent screen, and no sheet of this screen is open; then a signed-in user
-// is asked to join, a signed-out one sees the invitation.
+// offer and the sheets it asks for. The account's stores and its cloud
+// refresh are the session lifecycle's; a sign-in restored at launch is the
+// root's launch work.
 class HomeController : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<QString> pendingInviteCode READ pendingInviteCode NOTIFY pendingInvitationChanged)
@@ -55,7 +51,6 @@ public:
     std::optional<ArchiveInvite> claimableInvite() const { return m_claimable; }
     // A waiting offer to scan for the races searched on another device.
     const std::optional<PhoneSetup::Offer> &phoneOffer() const { return m_phoneOffer; }
-    std::optional<HomeSheet> openSheet() const { return m_openSheet; }
     // The home list's archives section is open; every new home screen starts open.
     bool archivesExpanded() const { return m_archivesExpanded; }
     void toggleArchivesExpanded();
@@ -64,35 +59,31 @@ public:
     // The side menu shows; every command word closes it.
     bool menuOpen() const { return m_menuOpen; }
     void setMenuOpen(bool open);
-    // A join link waits for the window to be free.
-    bool linkWaiting() const { return m_waitingLink.has_value(); }
-
     bool hasScreen(HomeSheet sheet) const;
     // The archive whose detail page the pane shows instead of its list.
     std::optional<Archive> shownArchive() const { return m_shownArchive; }
     // Shows the archive's detail page, afresh even for the archive shown;
-    // nothing while a sheet is open or without the page.
+    // nothing without the page.
     void showArchive(const Archive &archive);
     // Back to the list.
     void closeArchive();
     // Whether the word leads anywhere now: "signout" always, any other word
     // only when the screen it opens exists.
-    bool reaches(const QString &word) const;
+    bool reaches(const QString &word) const { return m_services.sheets.reaches(word); }
 
     // The session restore at start has ended: from now on sign-ins are this
     // screen's, and links may open.
     void sessionRestored();
-    // Runs the word: opens its sheet, or signs out; an unknown word, or one
-    // whose screen doesn't exist, does nothing.
-    void handleCommand(const QString &word);
+    bool isRestored() const { return m_restored; }
+    // A command word chosen on the page, for the sheet router to run.
+    void choose(const QString &word) { Q_EMIT commandChosen(word); }
     // The signed-in user changed (a sign-in, a sign-out or a switch of
     // account); the host calls it once the services and the session
     // lifecycle follow the new session. Acts on changes made during the run.
     void signInChanged();
-    // A link handed to the program; refused unless it is a join link.
-    void openLink(const QString &text);
-    // The view closed the sheet it opened for `sheetRequested`.
-    void sheetClosed(HomeSheet sheet);
+    // The invitation the page shows and a sign-in joins; a link's codes once
+    // the window is free for them, gone when a join sheet closes.
+    void setPendingInvitation(std::optional<QString> code, QStringList alsoCodes);
     // An archive row's "Scan" or "Contribute".
     void contribute(const Archive &archive);
     // The claim banner's "Claim my archive": opens the claim sheet while an
@@ -114,8 +105,6 @@ public:
     // when the user has no archive and no code waits (read now, not at the
     // sign-in).
     void offerInvitePrompt();
-    // The races just joined from one link: one search for all of them.
-    void contributeToRaces(const QList<QUuid> &archiveIds, int skippedCount);
     // The screen shows for the first time: runs the start-up chain, once.
     void firstShown();
     // Saved events linked to archives, the service's kill switch (the
@@ -133,9 +122,18 @@ public:
     // The card's scan: the first code as the invitation's, the others as its
     // further codes, joined like a link's.
     void scanPhoneOffer();
+    // The sidebar's count of owners waiting for approval, asked again.
+    void recountPendingRequests();
+    // Ends the session, then empties the local stores.
+    QCoro::Task<> signOut();
 
 Q_SIGNALS:
+    // The page asks for a sheet now (refused while another is open).
     void sheetRequested(const HomeSheetRequest &request);
+    // A sheet raised by itself, to open once the window is free.
+    void sheetDue(HomeSheet sheet);
+    void commandChosen(const QString &word);
+    void restored();
     void pendingInvitationChanged();
     void updateAvailableChanged();
     void pendingRequestCountChanged();
@@ -147,13 +145,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> checkUsernameAfterSignIn();
-    QCoro::Task<> signOut();
-    bool requestSheet(HomeSheetRequest request);
-    // True while a link or a join request must wait.
-    bool covered() const;
-    void deliverWaiting();
-    void raiseWhenFree(HomeSheet sheet);
-    void setPendingInvitation(std::optional<QString> code, QStringList alsoCodes);
     bool isAdmin() const;
     // The sidebar's count of owners waiting for approval, for an administrator
     // (none for anyone else); the count belongs to the session it was asked in.
@@ -168,12 +159,7 @@ private:
     // Whom this screen's sign-in work was last done for: nobody while signed
     // out, an empty text for a session without an identifier.
     std::optional<QString> m_signedInUser;
-    std::optional<HomeSheet> m_openSheet;
     std::optional<Archive> m_shownArchive;
-    std::optional<JoinLink> m_waitingLink;
-    // Sheets the program raises by itself (the username, the join step), due
-    // once nothing covers the window, in the order they were raised.
-    QList<HomeSheet> m_dueSheets;
     std::optional<QString> m_pendingCode;
     QStringList m_alsoCodes;
     bool m_updateAvailable = false;
@@ -185,5 +171,4 @@ private:
     // still shows them as waiting.
     QSet<QString> m_claimedCodes;
     std::optional<PhoneSetup::Offer> m_phoneOffer;
-    std::optional<MultiContributeRequest> m_waitingRaces; // joined, waiting for the window to be free
 };

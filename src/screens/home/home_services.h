@@ -20,7 +20,6 @@ class PhoneSetup;
 class SessionLifecycle;
 class SharedInviteListing;
 class Telemetry;
-class TermsGate;
 class UploadHistory;
 class UploadManager;
 class UserAccountService;
@@ -43,11 +42,10 @@ struct HomeServices {
     SharedInviteListing &invites;
     FirebaseInviteService &inviteRecords; // the landing's private-uploads checks
     BetaGate &betaGate;
-    TermsGate &terms; // links wait while its consent screen is up or its check runs
     UserDefaults &defaults;
     QSet<QString> adminEmails;
     QUrl betaPage; // the build's setting the update banner opens
-    HomeSheetFactories sheets;
+    HomeSheetOffers sheets;
     // The archive detail page, shown in the pane itself; without it no
     // archive's detail is offered.
     std::optional<ArchiveDetailServices> detail = std::nullopt;

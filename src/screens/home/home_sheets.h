@@ -8,12 +8,15 @@
 #include <map>
 #include <optional>
 
+#include <QString>
+
 class LVSheetFrame;
 class QWidget;
 
 // The sheets the home screen opens over the window. The screens behind them
 // belong to other folders; the composition root says which exist by giving
-// each a factory, and an entry whose screen doesn't exist is not offered.
+// the app's sheet router a factory for each, and an entry whose screen
+// doesn't exist is not offered.
 enum class HomeSheet {
     Profile,
     Drive,
@@ -49,3 +52,11 @@ struct HomeSheetRequest {
 // itself when it closes.
 using HomeSheetFactory = std::function<LVSheetFrame *(QWidget *parent, const HomeSheetRequest &request)>;
 using HomeSheetFactories = std::map<HomeSheet, HomeSheetFactory>;
+
+// What the home pane asks of the window's sheets, which the app's sheet
+// router answers: whether a sheet's screen exists, and whether a command
+// word leads anywhere now.
+struct HomeSheetOffers {
+    std::function<bool(HomeSheet sheet)> exists;
+    std::function<bool(const QString &word)> reaches;
+};

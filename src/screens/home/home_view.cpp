@@ -7,7 +7,6 @@
 #include "kit/brand_fonts.h"
 #include "kit/fill_button.h"
 #include "kit/loomvale_mark.h"
-#include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "model/archive_manager.h"
 #include "screens/archive/archive_detail_view.h"
@@ -56,9 +55,9 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     bar->addStretch();
     auto *status = new HomeStatusItems(s.uploads, s.ledger, m_controller.hasScreen(HomeSheet::Notifications));
     connect(status, &HomeStatusItems::uploadsChosen, this,
-            [this] { m_controller.handleCommand(QStringLiteral("uploads")); });
+            [this] { m_controller.choose(QStringLiteral("uploads")); });
     connect(status, &HomeStatusItems::notificationsChosen, this,
-            [this] { m_controller.handleCommand(QStringLiteral("notifications")); });
+            [this] { m_controller.choose(QStringLiteral("notifications")); });
     bar->addWidget(status);
     outer->addWidget(m_toolbar);
 
@@ -73,7 +72,6 @@ HomeView::HomeView(HomeController &controller, QWidget *parent)
     connect(&m_controller, &HomeController::menuOpenChanged, this, &HomeView::refreshMenu);
     connect(&m_controller, &HomeController::pendingRequestCountChanged, this, &HomeView::refreshMenu);
 
-    connect(&m_controller, &HomeController::sheetRequested, this, &HomeView::present);
     connect(&m_controller, &HomeController::shownArchiveChanged, this, &HomeView::showArchivePage);
     connect(&m_controller, &HomeController::pendingInvitationChanged, this, &HomeView::refreshInvitation);
     connect(&m_controller, &HomeController::updateAvailableChanged, this, &HomeView::refreshBanners);
@@ -152,7 +150,7 @@ QWidget *HomeView::buildPage()
 
     m_pageInvitation = new InvitationCard(InvitationCard::Ground::light);
     connect(m_pageInvitation, &InvitationCard::joinChosen, this,
-            [this] { m_controller.handleCommand(QStringLiteral("join")); });
+            [this] { m_controller.choose(QStringLiteral("join")); });
     column->addWidget(m_pageInvitation);
 
     m_claim = new ClaimBanner;
@@ -246,17 +244,4 @@ void HomeView::showArchivePage()
         m_detail = detail;
     }
     refresh();
-}
-
-void HomeView::present(const HomeSheetRequest &request)
-{
-    const auto &factories = m_controller.services().sheets;
-    const auto factory = factories.find(request.sheet);
-    LVSheetFrame *frame = factory == factories.end() ? nullptr : factory->second(this, request);
-    if (!frame) {
-        m_controller.sheetClosed(request.sheet);
-        return;
-    }
-    const HomeSheet sheet = request.sheet;
-    connect(frame, &QDialog::finished, this, [this, sheet] { m_controller.sheetClosed(sheet); });
 }

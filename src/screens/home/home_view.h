@@ -23,8 +23,8 @@ class UpdateBanner;
 // toolbar's status items over the page with the welcome, a pending
 // invitation, the archive waiting to be claimed and the archives, in a
 // centred column, or in its place one archive's detail page. The update
-// banner leads either page. It opens the sheets its controller asks for
-// through their factories and tells the controller when each closes.
+// banner leads either page. The sheets it asks for open over it through the
+// window's sheet router.
 class HomeView : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +47,6 @@ private:
     void refreshArchives();
     void refreshMenu();
     void showArchivePage();
-    void present(const HomeSheetRequest &request);
 
     HomeController &m_controller;
     QWidget *m_toolbar = nullptr;

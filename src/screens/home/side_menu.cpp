@@ -272,7 +272,7 @@ void HomeSideMenu::setOpen(bool open)
 void HomeSideMenu::choose(const QString &word)
 {
     m_choosing = true;
-    m_controller.handleCommand(word);
+    m_controller.choose(word);
     m_choosing = false;
 }
 

@@ -180,7 +180,7 @@ TEST_F(ArchivesListTest, TheEntriesFollowTheSignIn)
     QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("archivesListJoin")), Qt::LeftButton);
     EXPECT_EQ(opened, (QList<HomeSheet>{HomeSheet::CreateArchive, HomeSheet::JoinArchive}));
 
-    r.home().handleCommand(QStringLiteral("signout"));
+    r.sheets().run(QStringLiteral("signout"));
     ASSERT_TRUE(waitUntil([&] { return !r.auth().isSignedIn(); }));
     EXPECT_FALSE(sheetShows(*view, QStringLiteral("archivesListCreate")));
     EXPECT_TRUE(sheetShows(*view, QStringLiteral("archivesListSignInHint")));
@@ -195,12 +195,12 @@ TEST_F(ArchivesListTest, ARowClosesTheListAndShowsTheArchivesPage)
     ASSERT_TRUE(startSignedIn());
     const Archive mine = sheetArchive(QStringLiteral("Harbour Lights"), true, 2);
     r.archives().setMyArchives({mine});
-    EXPECT_TRUE(r.home().reaches(QStringLiteral("manage")));
+    EXPECT_TRUE(r.sheets().reaches(QStringLiteral("manage")));
 
     QWidget window;
     window.resize(1380, 900);
     window.show();
-    LVSheetFrame *sheet = r.home().services().sheets.at(HomeSheet::ArchivesList)(&window, {.sheet = HomeSheet::ArchivesList});
+    LVSheetFrame *sheet = r.sheetFactories().at(HomeSheet::ArchivesList)(&window, {.sheet = HomeSheet::ArchivesList});
     ASSERT_NE(sheet, nullptr);
     QSignalSpy finished(sheet, &QDialog::finished);
     auto *row = sheet->findChild<QPushButton *>(sheetRowName(mine));

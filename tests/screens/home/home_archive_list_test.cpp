@@ -165,6 +165,6 @@ TEST_F(HomeArchiveListTest, ARowShowsItsRoleAndEventsAndOpensTheSearch)
         const auto request = opened.first().first().value<HomeSheetRequest>();
         EXPECT_EQ(request.sheet, HomeSheet::Contribute);
         EXPECT_EQ(request.archive->id, archive.id);
-        home().sheetClosed(HomeSheet::Contribute);
+        root->sheets().closed(HomeSheet::Contribute);
     }
 }

@@ -69,7 +69,7 @@ protected:
     ProfileView &openSheet()
     {
         delete sheet;
-        sheet = root->home().services().sheets.at(HomeSheet::Profile)(&window, {});
+        sheet = root->sheetFactories().at(HomeSheet::Profile)(&window, {});
         return *sheet->findChild<ProfileView *>();
     }
 
