@@ -2,7 +2,7 @@
 
 #include "google/drive_error.h"
 #include "google/google_drive_service.h"
-#include "google/upload_manifest.h"
+#include "send/upload_manifest.h"
 #include "google/upload_names.h"
 #include "platform/raw_path.h"
 #include "search/send_prep_error.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "google/batch_delivery.h"
+#include "send/batch_delivery.h"
 #include "google/upload_records.h"
 
 #include <QString>

@@ -12,7 +12,7 @@
 #include "google/arrival_journal.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
-#include "google/upload_batch.h"
+#include "send/upload_batch.h"
 #include "model/upload_history.h"
 #include "platform/app_config.h"
 #include "platform/clock.h"
