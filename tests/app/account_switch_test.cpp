@@ -116,7 +116,7 @@ public:
     void adaSignsOutThenBeaSignsIn()
     {
         adaSignsInDuringTheRun();
-        root->home().handleCommand(QStringLiteral("signout"));
+        root->sheets().run(QStringLiteral("signout"));
         ASSERT_TRUE(waitUntil([&] { return !root->auth().isSignedIn(); }));
         signInAsPerson(bea);
     }

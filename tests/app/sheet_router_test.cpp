@@ -40,6 +40,7 @@ protected:
             .archives = r.archives(),
             .history = r.uploadHistory(),
             .account = r.account(),
+            .lifecycle = r.lifecycle(),
             .usernames = r.usernames(),
             .friends = r.friends(),
             .ledger = r.ledger(),

@@ -9,7 +9,7 @@
 // owner of what the journal kept (recording those files in the history),
 // then sends every file the history doesn't hold, through the archive's
 // upload pass, recording each in the history as it arrives.
-#include "google/arrival_journal.h"
+#include "send/arrival_journal.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "send/upload_batch.h"
