@@ -1,5 +1,12 @@
 #include "gallery_registry.h"
 
+#include "preview/video_page.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 namespace {
 std::vector<const GalleryPage *> &registry()
 {
@@ -19,4 +26,18 @@ GalleryPage::GalleryPage(QString name, QSize size, Build build)
 const std::vector<const GalleryPage *> &GalleryPage::all()
 {
     return registry();
+}
+
+void settleVideoPages(QWidget *root)
+{
+    const auto checked = [root] {
+        const QList<VideoPage *> pages = root->findChildren<VideoPage *>();
+        return std::all_of(pages.begin(), pages.end(),
+                           [](const VideoPage *page) { return page->isReady() || page->isUnplayable(); });
+    };
+    QDeadlineTimer deadline(20000);
+    while (!checked() && !deadline.hasExpired()) {
+        root->grab(); // a page checks its file once it is drawn
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 }

@@ -28,3 +28,8 @@ struct GalleryPage {
 
     static const std::vector<const GalleryPage *> &all();
 };
+
+// Waits until every video page under `root` has checked its file (playable
+// or not), so the drawing shows the outcome rather than the check's spinner,
+// whichever pages ran before and kept the thread pool busy.
+void settleVideoPages(QWidget *root);

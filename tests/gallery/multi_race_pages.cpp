@@ -172,6 +172,9 @@ QWidget *contributePage(Contribute state)
     if (state == Contribute::preview) {
         view->resize(raceSheetSize);
         view->openPreview(controller.scanner().matchedPhotos(), 2);
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+        settleVideoPages(view);
     }
     return view;
 }

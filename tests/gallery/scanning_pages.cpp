@@ -153,7 +153,10 @@ const GalleryPage previewUnreadable("scanning/preview_unreadable", QSize(900, 62
 });
 
 const GalleryPage previewVideo("scanning/preview_video", QSize(900, 620), [] {
-    return new PhotoPreview({sample(3, 9, 20, 15, "too_far", true, true)}, 0, {}, galleryLoader());
+    QWidget *preview = settled(new PhotoPreview({sample(3, 9, 20, 15, "too_far", true, true)}, 0, {}, galleryLoader()),
+                               QSize(900, 620));
+    settleVideoPages(preview);
+    return preview;
 });
 
 } // namespace

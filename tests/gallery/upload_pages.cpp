@@ -29,9 +29,9 @@ Destination archive(const QString &label, bool owned)
 QList<UploadManager::ThankYouNote> notes(int count)
 {
     const QList<UploadManager::ThankYouNote> all{
-        {QUuid::createUuid(), QStringLiteral("Harbour Lights Tour"), QStringLiteral("ARTIST"),
+        {QUuid::createUuid(), QStringLiteral("Harbour Lights Tour"), QStringLiteral("music"),
          QStringLiteral("Every photo you send helps us remember the night the whole pier sang along. Thank you!")},
-        {QUuid::createUuid(), QStringLiteral("Pier 40 Night Run"), QStringLiteral("ORGANIZER"),
+        {QUuid::createUuid(), QStringLiteral("Pier 40 Night Run"), QStringLiteral("generic"),
          QStringLiteral("Runners will find themselves in your pictures for years. See you at the next start line.")},
     };
     return all.first(count);

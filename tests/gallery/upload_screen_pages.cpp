@@ -204,7 +204,7 @@ const GalleryPage done("upload/screen-done", QSize(660, 490), [] {
                                    "come back any time, anything you've already uploaded stays marked."),
                     {QStringLiteral("My Drive"), QStringLiteral("Harbour Lights Weekend")},
                     {{QStringLiteral("Open My Drive Folder"), std::nullopt, {}}}});
-    panel->setNotes({{QUuid::createUuid(), QStringLiteral("Harbour Lights Weekend"), QStringLiteral("HOST"),
+    panel->setNotes({{QUuid::createUuid(), QStringLiteral("Harbour Lights Weekend"), QStringLiteral("wedding"),
                       QStringLiteral("Thank you for being part of the weekend — every photo helps us remember it.")}});
     return onPaper(panel);
 });

@@ -29,7 +29,7 @@ Destination sheetDestination(const QString &label, bool owned)
 
 UploadManager::ThankYouNote note(const QString &archiveLabel, const QString &message)
 {
-    return {QUuid::createUuid(), archiveLabel, QStringLiteral("ARTIST"), message};
+    return {QUuid::createUuid(), archiveLabel, QStringLiteral("music"), message};
 }
 
 template <typename W>
