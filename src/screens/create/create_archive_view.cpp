@@ -14,8 +14,8 @@
 #include "model/event_store.h"
 #include "google/google_drive_service.h"
 #include "platform/ui_application.h"
-#include "screens/social/field_card.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/field_card.h"
+#include "kit/sheet_parts.h"
 
 #include <QCheckBox>
 #include <QClipboard>

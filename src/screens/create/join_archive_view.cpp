@@ -13,8 +13,8 @@
 #include "kit/year_grouped_list.h"
 #include "platform/account_session.h"
 #include "screens/create/join_archive_text.h"
-#include "screens/social/field_card.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/field_card.h"
+#include "kit/sheet_parts.h"
 #include "upload/credit_profile_card.h"
 
 #include <QHBoxLayout>

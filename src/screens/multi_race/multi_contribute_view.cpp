@@ -19,7 +19,7 @@
 #include "screens/multi_race/multi_race_text.h"
 #include "screens/scanning/partial_matches_section.h"
 #include "screens/scanning/photo_preview.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 #include "upload/upload_view.h"
 
 #include <QHBoxLayout>

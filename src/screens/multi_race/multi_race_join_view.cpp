@@ -11,7 +11,7 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "screens/multi_race/multi_race_text.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

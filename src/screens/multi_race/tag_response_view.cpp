@@ -10,7 +10,7 @@
 #include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 #include "upload/upload_manager.h"
 
 #include <QHBoxLayout>

@@ -9,13 +9,13 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "kit/text_share_sheet.h"
-#include "screens/social/field_card.h"
+#include "kit/field_card.h"
 #include "screens/social/friend_filter_model.h"
 #include "screens/social/friend_list_model.h"
 #include "screens/social/friend_picker_controller.h"
 #include "screens/social/friend_picker_text.h"
 #include "screens/social/friend_row_delegate.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -16,11 +16,11 @@
 #include "screens/safety/block_confirmation_controller.h"
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/social/count_badge.h"
-#include "screens/social/field_card.h"
+#include "kit/field_card.h"
 #include "screens/social/friends_controller.h"
 #include "screens/social/friends_text.h"
 #include "screens/social/person_list_model.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QCoroTask>
 

@@ -8,7 +8,7 @@
 #include "screens/social/notification_list_model.h"
 #include "screens/social/notification_row_delegate.h"
 #include "screens/social/notifications_text.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -8,8 +8,8 @@
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
-#include "screens/social/field_card.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/field_card.h"
+#include "kit/sheet_parts.h"
 #include "screens/social/username_screen_text.h"
 
 #include <QGridLayout>

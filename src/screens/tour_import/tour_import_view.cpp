@@ -10,7 +10,7 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "model/archive_manager.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 #include "screens/tour_import/tour_preview_list.h"
 
 #include <QComboBox>

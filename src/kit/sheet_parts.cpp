@@ -1,4 +1,4 @@
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
