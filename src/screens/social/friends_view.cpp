@@ -60,7 +60,7 @@ FillButton *smallButton(const QString &text, const QColor &fill, const QString &
     button->setFont(BrandFonts::archivo(BrandFonts::caption().pixelSize(), QFont::Bold));
     button->setColors(fill, Qt::black);
     button->setCornerRadius(8);
-    SocialSheetParts::fitText(button);
+    SheetParts::fitText(button);
     return button;
 }
 
@@ -84,7 +84,7 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     setObjectName(QStringLiteral("friendsView"));
     BrandColor::paintPaper(this);
 
-    auto *done = SocialSheetParts::barButton(FriendsText::done, QStringLiteral("friendsDone"));
+    auto *done = SheetParts::barButton(FriendsText::done, QStringLiteral("friendsDone"));
     done->setColors(Qt::transparent, BrandColor::ink());
     connect(done, &FillButton::clicked, this, &FriendsView::closeRequested);
     auto *close = new QAction(this);
@@ -139,7 +139,7 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(20, 0, 20, 20);
     page->setSpacing(16);
-    page->addLayout(SocialSheetParts::topBar(nullptr, FriendsText::title, done));
+    page->addLayout(SheetParts::topBar(nullptr, FriendsText::title, done));
     page->addLayout(columns, 1);
     // Once everything is on the page, Tab follows it: the search, the left
     // column's lists, the friends, the invitation, then "Done".
@@ -180,7 +180,7 @@ QWidget *FriendsView::buildSearchCard()
     column->addWidget(plainLabel(FriendsText::findFriends, BrandFonts::headline(), BrandColor::ink(),
                                  QStringLiteral("findFriendsTitle")));
 
-    m_search = SocialSheetParts::plainField(FriendsText::searchPlaceholder, QStringLiteral("friendSearch"));
+    m_search = SheetParts::plainField(FriendsText::searchPlaceholder, QStringLiteral("friendSearch"));
     m_searchButton = smallButton(QStringLiteral("→"), BrandColor::brandBlue(), QStringLiteral("searchButton"));
     m_searchButton->setColors(BrandColor::brandBlue(), Qt::white);
     m_searchButton->setAccessibleName(QStringLiteral("Search"));
