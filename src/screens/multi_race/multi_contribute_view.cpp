@@ -440,7 +440,7 @@ QWidget *MultiContributeView::eventCard(const QString &eventId)
     connect(bulk, &BulkBar::selectAllClicked, grid, [setAll] { setAll(true); });
     connect(bulk, &BulkBar::clearClicked, grid, [setAll] { setAll(false); });
     connect(grid, &MatchTileGrid::previewRequested, this,
-            [this, grid](int row) { openPreview(grid->tileModel()->photos(), row); });
+            [this, grid](int row) { openPreview(grid->tileModel()->items(), row); });
     return card;
 }
 

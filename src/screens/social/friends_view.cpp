@@ -416,18 +416,18 @@ void FriendsView::confirmBlock(const QString &uid, const QString &username)
 void FriendsView::showLists()
 {
     const FriendsService &friends = m_controller->friends();
-    QList<PersonListModel::Person> incoming;
+    QList<PersonRow> incoming;
     for (const FriendRequest &request : friends.incomingRequests())
         incoming.append({request.uid, request.username, FriendsText::requestName(request.username, request.email),
                          FriendsText::wantsToBeFriends});
-    QList<PersonListModel::Person> outgoing;
+    QList<PersonRow> outgoing;
     for (const FriendRequest &request : friends.outgoingRequests())
         outgoing.append({request.uid, request.username, FriendsText::sentRequestName(request.username),
                          FriendsText::waiting});
-    QList<PersonListModel::Person> friendRows;
+    QList<PersonRow> friendRows;
     for (const FriendRecord &record : friends.friends())
         friendRows.append({record.uid, record.username, u'@' + record.username, record.email});
-    QList<PersonListModel::Person> blocked;
+    QList<PersonRow> blocked;
     for (const FriendsText::BlockedPerson &person : FriendsText::sortedBlocked(m_controller->blocks().blocked()))
         blocked.append({person.uid, person.username, FriendsText::blockedName(person.username), QString()});
 

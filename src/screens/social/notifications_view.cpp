@@ -157,7 +157,7 @@ void NotificationsView::showEntries()
 void NotificationsView::activate(const QModelIndex &index)
 {
     if (index.isValid())
-        startNoticeFlow(this, m_controller->handleTap(m_model->entryAt(index.row())));
+        startNoticeFlow(this, m_controller->handleTap(m_model->item(index.row())));
 }
 
 void NotificationsView::showPrompts()
