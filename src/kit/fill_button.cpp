@@ -130,3 +130,15 @@ void FillButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(left + symbolRoom(), content.top(), labelWidth - symbolRoom(), content.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
+
+FillButton *wideButton(const QString &text, const QString &symbol, const QString &objectName, const QColor &fill,
+                       const QColor &label)
+{
+    auto *button = new FillButton(text);
+    button->setObjectName(objectName);
+    button->setLeadingSymbol(symbol);
+    button->setColors(fill, label);
+    button->setCornerRadius(12);
+    button->setMinimumHeight(44);
+    return button;
+}

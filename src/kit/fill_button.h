@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/brand_color.h"
+
 #include <QBasicTimer>
 #include <QColor>
 #include <QPushButton>
@@ -52,3 +54,9 @@ private:
     int m_spinnerStep = 0;
     QBasicTimer m_spinnerTimer;
 };
+
+// A sheet's full-width action: the design's symbol (none when empty) before
+// the text, corner radius 12, at least 44 points tall, white with blue
+// letters unless the sheet gives other colours.
+FillButton *wideButton(const QString &text, const QString &symbol, const QString &objectName,
+                       const QColor &fill = BrandColor::card(), const QColor &label = BrandColor::brandBlue());

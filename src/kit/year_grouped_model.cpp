@@ -10,17 +10,30 @@ YearGroupedModel::YearGroupedModel(QObject *parent)
 
 void YearGroupedModel::setRows(QList<YearListRow> rows)
 {
+    if (rows == m_rows)
+        return;
+    QList<QDateTime> dates;
+    dates.reserve(rows.size());
+    for (const YearListRow &row : std::as_const(rows))
+        dates.append(row.date);
+    YearGrouping::Grouping grouping = YearGrouping::group(dates);
+    // The same entries in the same places change in place, so the view keeps
+    // its current row, scroll position and the accessories it shows.
+    const bool sameEntries = rows.size() == m_rows.size()
+        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
+                      [](const YearListRow &a, const YearListRow &b) { return a.id == b.id; });
+    if (sameEntries && grouping == m_grouping) {
+        m_rows = std::move(rows);
+        emitChangedEverywhere({});
+        return;
+    }
     beginResetModel();
     m_rows = std::move(rows);
-    QList<QDateTime> dates;
-    dates.reserve(m_rows.size());
     m_positionById.clear();
     m_positionById.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i) {
-        dates.append(m_rows[i].date);
+    for (int i = 0; i < m_rows.size(); ++i)
         m_positionById.insert(m_rows[i].id, i);
-    }
-    m_grouping = YearGrouping::group(dates);
+    m_grouping = std::move(grouping);
     endResetModel();
 }
 
@@ -57,15 +70,18 @@ void YearGroupedModel::setSelected(const QStringList &ids, bool selected)
         m_rows[*found].selected = selected;
         changed = true;
     }
-    if (!changed)
-        return;
+    if (changed)
+        emitChangedEverywhere({Qt::CheckStateRole});
+}
+
+void YearGroupedModel::emitChangedEverywhere(const QList<int> &roles)
+{
     // One notice per level: the view repaints only what it shows.
-    const QList<int> roles{Qt::CheckStateRole};
-    if (!m_grouping.sectioned) {
-        if (!m_grouping.order.isEmpty())
-            emit dataChanged(index(0, 0), index(int(m_grouping.order.size()) - 1, 0), roles);
+    if (rowCount() == 0)
         return;
-    }
+    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), roles);
+    if (!m_grouping.sectioned)
+        return;
     for (int s = 0; s < m_grouping.sections.size(); ++s) {
         const QModelIndex header = index(s, 0);
         emit dataChanged(index(0, 0, header), index(rowCount(header) - 1, 0, header), roles);

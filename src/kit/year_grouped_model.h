@@ -13,7 +13,8 @@
 // top level holds one header per section and each header's children are an
 // optional accessory slot followed by the section's entries; when flat, the
 // top level holds the entries. Order and sections are computed once per
-// setRows, never while painting.
+// setRows, never while painting; new rows with the same entries in the same
+// places change in place, other new rows make a new list.
 class YearGroupedModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -60,6 +61,9 @@ private:
     // The caller's position of the entry at the index, or -1.
     int position(const QModelIndex &index) const;
     int accessoryRows() const { return m_hasAccessory ? 1 : 0; }
+    // Tells the view that these roles (all when empty) changed on every row
+    // of both levels.
+    void emitChangedEverywhere(const QList<int> &roles);
 
     QList<YearListRow> m_rows;
     YearGrouping::Grouping m_grouping;

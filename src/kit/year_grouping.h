@@ -23,6 +23,7 @@ struct Grouping {
     QList<int> order;       // positions in the caller's list, in display order
     QList<Section> sections;
     bool sectioned = false; // shown as collapsible sections rather than flat
+    friend bool operator==(const Grouping &, const Grouping &) = default;
 };
 
 // Newest first; equal dates and undated entries (an invalid date) keep the

@@ -103,6 +103,33 @@ TEST_F(ListFixture, HeadersToggleAndOpenYearsSurviveNewRows)
     EXPECT_EQ(list.openSections(), QSet<QString>{"2022"});
 }
 
+// Rows with the same entries in the same places (a renamed or picked event)
+// change in place: the current entry and the open years stay as they are.
+TEST_F(ListFixture, ARenamedOrPickedEntryChangesInPlace)
+{
+    list.setRows(sampleRows(4));
+    const QModelIndex header = list.yearModel()->headerIndex(QStringLiteral("2023"));
+    click(list, header);
+    const QModelIndex entry = list.yearModel()->index(1, 0, header);
+    list.setCurrentIndex(entry);
+    const QString id = entry.data(YearGroupedModel::IdRole).toString();
+    QSignalSpy resets(list.yearModel(), &QAbstractItemModel::modelReset);
+
+    QList<YearListRow> renamed = sampleRows(4);
+    for (YearListRow &row : renamed) {
+        if (row.id == id) {
+            row.title = QStringLiteral("Encore");
+            row.selected = true;
+        }
+    }
+    list.setRows(renamed);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(list.currentIndex().data(YearGroupedModel::IdRole).toString(), id);
+    EXPECT_EQ(list.currentIndex().data().toString(), u"Encore");
+    EXPECT_EQ(list.currentIndex().data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(list.isExpanded(list.yearModel()->headerIndex(QStringLiteral("2023"))));
+}
+
 TEST_F(ListFixture, OpenSectionShowsItsAccessoryAboveItsEntries)
 {
     QStringList selectedFromBar;

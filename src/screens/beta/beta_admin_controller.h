@@ -3,7 +3,7 @@
 #include "gates/beta_gate.h"
 #include "gates/seat_requests.h"
 #include "screens/beta/beta_admin_services.h"
-#include "screens/beta/keyed_item_model.h"
+#include "kit/keyed_item_model.h"
 
 #include <QObject>
 #include <QString>

@@ -3,33 +3,16 @@
 #include "gates/pause_gate.h"
 #include "screens/beta/beta_paused_view.h"
 
-#include <QStackedLayout>
-
 LVPauseGate::LVPauseGate(PauseGate &gate, QWidget *content, QWidget *parent)
-    : QWidget(parent)
+    : CoverGate(content, new BetaPausedView, parent)
     , m_gate(gate)
-    , m_content(content)
-    , m_paused(new BetaPausedView(this))
-    , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("pauseGate"));
-    m_stack->setStackingMode(QStackedLayout::StackAll);
-    m_stack->addWidget(m_content);
-    m_stack->addWidget(m_paused);
-    connect(&m_gate, &PauseGate::pausedShownChanged, this, &LVPauseGate::showGate);
-    showGate();
+    connect(&m_gate, &PauseGate::pausedShownChanged, this, [this] { setShut(m_gate.pausedShown()); });
+    setShut(m_gate.pausedShown());
 }
 
-void LVPauseGate::showGate()
+BetaPausedView *LVPauseGate::pausedView() const
 {
-    const bool shown = m_gate.pausedShown();
-    m_content->setEnabled(!shown);
-    m_paused->setVisible(shown);
-    if (shown) {
-        m_stack->setCurrentWidget(m_paused);
-        m_paused->raise();
-        m_paused->setFocus();
-    } else {
-        m_stack->setCurrentWidget(m_content);
-    }
+    return static_cast<BetaPausedView *>(cover());
 }

@@ -14,8 +14,8 @@
 #include "model/event_store.h"
 #include "google/google_drive_service.h"
 #include "platform/ui_application.h"
-#include "screens/social/field_card.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/field_card.h"
+#include "kit/sheet_parts.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -94,14 +94,12 @@ QWidget *createSegmentRow(const QList<FillButton *> &segments)
     return row;
 }
 
+// The sheet's wide buttons are a little lower than the kit's, some with
+// tighter corners.
 FillButton *createWideButton(const QString &text, const QString &symbol, const QString &objectName,
                              const QColor &fill, const QColor &label, int radius)
 {
-    auto *button = new FillButton(text);
-    button->setObjectName(objectName);
-    if (!symbol.isEmpty())
-        button->setLeadingSymbol(symbol);
-    button->setColors(fill, label);
+    FillButton *button = wideButton(text, symbol, objectName, fill, label);
     button->setCornerRadius(radius);
     button->setMinimumHeight(40);
     return button;
@@ -159,13 +157,13 @@ CreateArchiveView::CreateArchiveView(CreateArchiveSheetServices services, Create
     setObjectName(QStringLiteral("createArchive"));
     BrandColor::paintPaper(this);
 
-    m_close = SocialSheetParts::barButton(T::cancel, QStringLiteral("createClose"));
+    m_close = SheetParts::barButton(T::cancel, QStringLiteral("createClose"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(12);
-    page->addLayout(SocialSheetParts::topBar(m_close, T::title, nullptr));
+    page->addLayout(SheetParts::topBar(m_close, T::title, nullptr));
 
-    QVBoxLayout *column = SocialSheetParts::scrollingColumn(page, QStringLiteral("createScroll"), kCreateColumnWidth);
+    QVBoxLayout *column = SheetParts::scrollingColumn(page, QStringLiteral("createScroll"), kCreateColumnWidth);
     m_scroll = findChild<QScrollArea *>(QStringLiteral("createScroll"));
     column->addWidget(buildForm());
     column->addWidget(buildCreated());
@@ -229,7 +227,7 @@ QWidget *CreateArchiveView::buildNameCard()
     QVBoxLayout *column = createCardColumn(card, 8);
     column->addWidget(createCardTitle(QStringLiteral("folder.fill"), T::nameLabel));
     auto *field = new FieldCard(12, 10);
-    m_name = SocialSheetParts::plainField(T::namePlaceholder(ArchiveCategory::music), QStringLiteral("createNameField"));
+    m_name = SheetParts::plainField(T::namePlaceholder(ArchiveCategory::music), QStringLiteral("createNameField"));
     field->layout()->addWidget(m_name);
     column->addWidget(field);
     connect(m_name, &QLineEdit::textEdited, m_controller, &CreateArchiveController::setArchiveName);
@@ -288,7 +286,7 @@ QWidget *CreateArchiveView::buildGalleryCard()
     m_connectPhotos->setFont(underlined);
     m_connectPhotos->setColors(Qt::transparent, BrandColor::brandBlue());
     m_connectPhotos->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SocialSheetParts::fitText(m_connectPhotos);
+    SheetParts::fitText(m_connectPhotos);
     connect(m_connectPhotos, &QPushButton::clicked, m_controller, &CreateArchiveController::startPhotosConnection);
     column->addWidget(m_connectPhotos);
     return m_galleryCard;
@@ -324,7 +322,7 @@ QWidget *CreateArchiveView::buildSeriesCard()
     switchRow->addWidget(m_series);
     column->addLayout(switchRow);
     auto *field = new FieldCard(12, 10);
-    m_festival = SocialSheetParts::plainField(T::festivalPlaceholder, QStringLiteral("createFestivalField"));
+    m_festival = SheetParts::plainField(T::festivalPlaceholder, QStringLiteral("createFestivalField"));
     field->layout()->addWidget(m_festival);
     field->setObjectName(QStringLiteral("createFestivalCard"));
     column->addWidget(field);
@@ -460,7 +458,7 @@ QWidget *CreateArchiveView::buildTagCard(bool onCreatedScreen)
     add->setFont(BrandFonts::archivo(10, QFont::Bold));
     add->setColors(Qt::transparent, BrandColor::brandBlue());
     add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SocialSheetParts::fitText(add);
+    SheetParts::fitText(add);
     connect(add, &QPushButton::clicked, this, &CreateArchiveView::openFriendPicker);
     header->addWidget(add);
     column->addLayout(header);
@@ -575,7 +573,7 @@ QWidget *CreateArchiveView::buildCreated()
     copy->setFont(BrandFonts::subheadline());
     copy->setOutline(BrandColor::hairline());
     copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SocialSheetParts::fitText(copy);
+    SheetParts::fitText(copy);
     connect(copy, &QPushButton::clicked, this, [this] {
         if (const auto &code = m_controller->state().createdInviteCode)
             QGuiApplication::clipboard()->setText(*code);
@@ -627,7 +625,7 @@ void CreateArchiveView::showState()
     m_form->setVisible(!created);
     m_created->setVisible(created);
     m_close->setText(created ? T::done : T::cancel);
-    SocialSheetParts::fitText(m_close);
+    SheetParts::fitText(m_close);
 
     if (m_name->text() != s.archiveName)
         m_name->setText(s.archiveName);

@@ -13,8 +13,8 @@
 #include "kit/year_grouped_list.h"
 #include "platform/account_session.h"
 #include "screens/create/join_archive_text.h"
-#include "screens/social/field_card.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/field_card.h"
+#include "kit/sheet_parts.h"
 #include "screens/upload/credit_profile_card.h"
 
 #include <QHBoxLayout>
@@ -47,17 +47,6 @@ QLabel *joinTitle(const QString &text, const QString &objectName)
     return title;
 }
 
-// A full-width button of the sheet, corner radius 12.
-FillButton *joinWideButton(const QString &text, const QString &symbol, const QString &objectName)
-{
-    auto *button = new FillButton(text);
-    button->setObjectName(objectName);
-    button->setLeadingSymbol(symbol);
-    button->setCornerRadius(12);
-    button->setMinimumHeight(44);
-    return button;
-}
-
 // A small, muted text button.
 FillButton *joinQuietButton(const QString &text, const QString &objectName)
 {
@@ -67,7 +56,7 @@ FillButton *joinQuietButton(const QString &text, const QString &objectName)
     button->setColors(Qt::transparent, BrandColor::muted());
     button->setCornerRadius(8);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SocialSheetParts::fitText(button);
+    SheetParts::fitText(button);
     return button;
 }
 
@@ -106,13 +95,13 @@ JoinArchiveView::JoinArchiveView(JoinArchiveServices services, QWidget *parent)
     setObjectName(QStringLiteral("joinArchive"));
     BrandColor::paintPaper(this);
 
-    m_close = SocialSheetParts::barButton(JoinArchiveText::cancel, QStringLiteral("joinClose"));
+    m_close = SheetParts::barButton(JoinArchiveText::cancel, QStringLiteral("joinClose"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(12);
-    page->addLayout(SocialSheetParts::topBar(m_close, JoinArchiveText::title, nullptr));
+    page->addLayout(SheetParts::topBar(m_close, JoinArchiveText::title, nullptr));
 
-    QVBoxLayout *column = SocialSheetParts::scrollingColumn(page, QStringLiteral("joinScroll"), kJoinColumnWidth);
+    QVBoxLayout *column = SheetParts::scrollingColumn(page, QStringLiteral("joinScroll"), kJoinColumnWidth);
     column->addWidget(buildEntry());
     column->addWidget(buildPreview());
     column->addWidget(buildJoined());
@@ -152,7 +141,7 @@ QWidget *JoinArchiveView::buildEntry()
     auto *fieldCard = new FieldCard(12, 10);
     // A white field on the white card: its outline shows where to type.
     fieldCard->setOutline(joinFaded(BrandColor::muted(), 0.45));
-    m_field = SocialSheetParts::plainField(JoinArchiveText::placeholder, QStringLiteral("joinCodeField"));
+    m_field = SheetParts::plainField(JoinArchiveText::placeholder, QStringLiteral("joinCodeField"));
     m_field->setFont(BrandFonts::spaceMono(20, QFont::Bold));
     m_field->setAlignment(Qt::AlignCenter);
     // Codes are typed as printed, not as a spelling checker would have them.
@@ -160,7 +149,7 @@ QWidget *JoinArchiveView::buildEntry()
     fieldCard->layout()->addWidget(m_field);
     column->addWidget(fieldCard);
 
-    m_lookUp = joinWideButton(JoinArchiveText::lookUp, QStringLiteral("magnifyingglass"), QStringLiteral("joinLookUp"));
+    m_lookUp = wideButton(JoinArchiveText::lookUp, QStringLiteral("magnifyingglass"), QStringLiteral("joinLookUp"));
     // While looking, the label is the spinner beside "Looking up...".
     m_lookingUp = new QWidget(m_lookUp);
     m_lookingUp->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -233,7 +222,7 @@ QWidget *JoinArchiveView::buildPreview()
     events->addWidget(m_events);
     column->addWidget(m_eventsCard);
 
-    m_join = joinWideButton(JoinArchiveText::join, QStringLiteral("person.badge.plus"), QStringLiteral("joinButton"));
+    m_join = wideButton(JoinArchiveText::join, QStringLiteral("person.badge.plus"), QStringLiteral("joinButton"));
     m_join->setColors(BrandColor::card(), BrandColor::brandBlue());
     column->addWidget(m_join);
     m_back = joinQuietButton(JoinArchiveText::back, QStringLiteral("joinBack"));
@@ -253,7 +242,7 @@ QWidget *JoinArchiveView::buildJoined()
     m_joinedText->setObjectName(QStringLiteral("joinDoneText"));
     m_joinedColumn->addWidget(m_joinedText);
     m_scan =
-        joinWideButton(JoinArchiveText::scanNow, QStringLiteral("camera.viewfinder"), QStringLiteral("joinScanNow"));
+        wideButton(JoinArchiveText::scanNow, QStringLiteral("camera.viewfinder"), QStringLiteral("joinScanNow"));
     m_scan->setColors(BrandColor::brandBlue(), BrandColor::card());
     m_joinedColumn->addWidget(m_scan);
     m_maybeLater = joinQuietButton(JoinArchiveText::maybeLater, QStringLiteral("joinMaybeLater"));
@@ -272,7 +261,7 @@ void JoinArchiveView::showState()
     using JoinArchiveText::Phase;
     const Phase phase = m_controller->phase();
     m_close->setText(phase == Phase::joined ? JoinArchiveText::done : JoinArchiveText::cancel);
-    SocialSheetParts::fitText(m_close);
+    SheetParts::fitText(m_close);
     m_entry->setVisible(phase == Phase::entry);
     m_preview->setVisible(phase == Phase::preview);
     m_joined->setVisible(phase == Phase::joined);

@@ -4,6 +4,7 @@
 #include "kit/brand_fonts.h"
 #include "kit/card_frame.h"
 #include "kit/fill_button.h"
+#include "kit/filled_panel.h"
 #include "kit/keyed_row_list.h"
 #include "kit/lv_sheet_frame.h"
 #include "kit/symbols.h"
@@ -21,8 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -75,26 +74,10 @@ QDateTime atTime(const QDateTime &instant, QTime time)
 // The note under "Add Event" while signed out: blue words on a pale yellow
 // tag, a warning that doesn't stop the save. The yellow tints white rather
 // than the blue page, where blue words would not read.
-class SignInNoteTag : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        QPainterPath tag;
-        tag.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(tag, BrandColor::card());
-        painter.fillPath(tag, BrandColor::withOpacity(BrandColor::systemYellow(), 0.1));
-    }
-};
-
 QWidget *buildSignInNote(QWidget *parent)
 {
-    auto *note = new SignInNoteTag(parent);
+    auto *note = new FilledPanel(BrandColor::withOpacity(BrandColor::systemYellow(), 0.1), 8, parent);
+    note->setBase(BrandColor::card());
     note->setObjectName(QStringLiteral("signInNote"));
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(12, 8, 12, 8);

@@ -6,10 +6,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 EventInfoNote::EventInfoNote(const QString &text, QWidget *parent)
-    : QWidget(parent)
+    : FilledPanel(BrandColor::paper(), 10, parent)
     , m_text(new QLabel(text, this))
 {
     auto *row = new QHBoxLayout(this);
@@ -33,13 +32,4 @@ QString EventInfoNote::text() const
 void EventInfoNote::setText(const QString &text)
 {
     m_text->setText(text);
-}
-
-void EventInfoNote::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(BrandColor::paper());
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }

@@ -44,7 +44,7 @@ public:
             painter->restore();
         } else {
             painter->fillPath(clip, BrandColor::withOpacity(BrandColor::muted(), 0.15));
-            m_grid.requestThumbnail(index.row(), index.data(MatchTileModel::PathRole).toByteArray());
+            m_grid.requestThumbnail(index.data().toString(), index.data(MatchTileModel::PathRole).toByteArray());
         }
         if (index.data(MatchTileModel::VideoRole).toBool()) {
             // The duration on a dark pill in the top right corner.
@@ -122,8 +122,10 @@ MatchTileGrid::MatchTileGrid(PhotoScanner &scanner, QUuid eventId, ThumbnailLoad
         for (ThumbnailLoader::Ticket ticket : std::as_const(m_loads))
             m_loader.cancel(ticket);
         m_loads.clear();
-        updateGeometry();
+        fitHeight();
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &MatchTileGrid::fitHeight);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &MatchTileGrid::fitHeight);
 }
 
 MatchTileGrid::~MatchTileGrid()
@@ -158,6 +160,11 @@ QSize MatchTileGrid::minimumSizeHint() const
 void MatchTileGrid::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
+    fitHeight();
+}
+
+void MatchTileGrid::fitHeight()
+{
     setFixedHeight(heightForWidth(width()));
 }
 
@@ -175,17 +182,17 @@ void MatchTileGrid::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
-void MatchTileGrid::requestThumbnail(int row, const QByteArray &path)
+void MatchTileGrid::requestThumbnail(const QString &id, const QByteArray &path)
 {
-    if (path.isEmpty() || m_loads.contains(row))
+    if (path.isEmpty() || m_loads.contains(id))
         return;
     const QSize pixels = QSize(side, side) * devicePixelRatioF();
     if (const std::optional<QImage> cached = m_loader.cached(path, pixels, ThumbnailFit::fill)) {
-        m_model->setThumbnail(row, *cached);
+        m_model->setThumbnail(id, *cached);
         return;
     }
-    m_loads.insert(row, m_loader.request(path, pixels, ThumbnailFit::fill, [this, row](const QImage &image) {
-        m_loads.remove(row);
-        m_model->setThumbnail(row, image);
+    m_loads.insert(id, m_loader.request(path, pixels, ThumbnailFit::fill, [this, id](const QImage &image) {
+        m_loads.remove(id);
+        m_model->setThumbnail(id, image);
     }));
 }

@@ -43,12 +43,14 @@ protected:
 
 private:
     friend class MatchTileDelegate;
-    // Asks for the row's thumbnail once, while it is drawn.
-    void requestThumbnail(int row, const QByteArray &path);
+    // Asks for an item's thumbnail once, while it is drawn.
+    void requestThumbnail(const QString &id, const QByteArray &path);
+    // As tall as the tiles, which the page around scrolls.
+    void fitHeight();
 
     MatchTileModel *m_model;
     ThumbnailLoader &m_loader;
-    QHash<int, ThumbnailLoader::Ticket> m_loads;
+    QHash<QString, ThumbnailLoader::Ticket> m_loads; // by item id
     QTimer m_click;
     int m_clickedRow = -1;
 };

@@ -2,25 +2,24 @@
 
 #include "scanning/photo_scanner.h"
 
+#include <QSet>
+
 MatchTileModel::MatchTileModel(PhotoScanner &scanner, QUuid eventId, QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedItemModel(
+          [](const MatchedPhoto &photo) { return photo.id; }, [](const MatchedPhoto &photo) { return photo.id; },
+          parent)
     , m_scanner(scanner)
     , m_eventId(eventId)
-    , m_photos(scanner.showMatches().value(eventId))
 {
+    setItems(scanner.showMatches().value(eventId));
     connect(&m_scanner, &PhotoScanner::showMatchesChanged, this, &MatchTileModel::refresh);
-}
-
-int MatchTileModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_photos.size());
 }
 
 QVariant MatchTileModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_photos.size())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const MatchedPhoto &photo = m_photos[index.row()];
+    const MatchedPhoto &photo = item(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return photo.id;
@@ -44,54 +43,42 @@ QVariant MatchTileModel::data(const QModelIndex &index, int role) const
 QStringList MatchTileModel::ids() const
 {
     QStringList out;
-    out.reserve(m_photos.size());
-    for (const MatchedPhoto &photo : m_photos)
+    out.reserve(items().size());
+    for (const MatchedPhoto &photo : items())
         out.append(photo.id);
     return out;
 }
 
 void MatchTileModel::toggle(int row)
 {
-    if (row >= 0 && row < m_photos.size())
-        m_scanner.toggleSelection(m_photos[row].id);
+    if (row >= 0 && row < rowCount())
+        m_scanner.toggleSelection(item(row).id);
 }
 
-void MatchTileModel::setThumbnail(int row, const QImage &image)
+void MatchTileModel::setThumbnail(const QString &id, const QImage &image)
 {
-    if (row < 0 || row >= m_photos.size())
+    const int row = rowOf(id);
+    if (row < 0)
         return;
     if (image.isNull())
-        m_thumbnails.remove(row);
+        m_thumbnails.remove(id);
     else
-        m_thumbnails.insert(row, image);
+        m_thumbnails.insert(id, image);
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole});
 }
 
 const QImage *MatchTileModel::thumbnail(int row) const
 {
-    const auto found = m_thumbnails.constFind(row);
+    const auto found = m_thumbnails.constFind(item(row).id);
     return found == m_thumbnails.cend() ? nullptr : &*found;
 }
 
 void MatchTileModel::refresh()
 {
-    const QList<MatchedPhoto> photos = m_scanner.showMatches().value(m_eventId);
-    const bool sameItems = photos.size() == m_photos.size()
-        && std::equal(photos.cbegin(), photos.cend(), m_photos.cbegin(),
-                      [](const MatchedPhoto &a, const MatchedPhoto &b) { return a.id == b.id; });
-    if (!sameItems) {
-        beginResetModel();
-        m_photos = photos;
-        m_thumbnails.clear();
-        endResetModel();
-        return;
-    }
-    QList<int> changed;
-    for (int row = 0; row < photos.size(); ++row)
-        if (photos[row].isSelected != m_photos[row].isSelected)
-            changed.append(row);
-    m_photos = photos;
-    for (int row : std::as_const(changed))
-        Q_EMIT dataChanged(index(row), index(row), {SelectedRole});
+    setItems(m_scanner.showMatches().value(m_eventId));
+    const QStringList shown = ids();
+    const QSet<QString> kept(shown.cbegin(), shown.cend());
+    m_thumbnails.removeIf(
+        [&kept](QHash<QString, QImage>::iterator thumbnail) { return !kept.contains(thumbnail.key()); });
 }

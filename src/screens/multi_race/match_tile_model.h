@@ -1,20 +1,19 @@
 #pragma once
 
+#include "kit/keyed_item_model.h"
 #include "model/matched_photo.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QImage>
 #include <QUuid>
 
 class PhotoScanner;
 
-// One event's full matches as a list model, one row per item, following the
-// scanner: a change of selection updates only the rows whose mark changed;
-// other changes of the event's items reset the list. Thumbnails are kept
-// only for the rows that were drawn.
-class MatchTileModel : public QAbstractListModel {
-    Q_OBJECT
+// One event's full matches as a list model, one row per item keyed by its
+// id, following the scanner: a change of the event's items or their marks
+// changes only the rows that came, went or changed, so the grid keeps its
+// current tile. Thumbnails are kept only for the items that were drawn.
+class MatchTileModel : public KeyedItemModel<MatchedPhoto> {
 public:
     enum Role {
         SelectedRole = Qt::UserRole + 1, // bool
@@ -25,13 +24,12 @@ public:
 
     MatchTileModel(PhotoScanner &scanner, QUuid eventId, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    const QList<MatchedPhoto> &photos() const { return m_photos; }
     QStringList ids() const;
     void toggle(int row);
-    void setThumbnail(int row, const QImage &image);
+    // The thumbnail of the item with that id; a null image forgets it.
+    void setThumbnail(const QString &id, const QImage &image);
     const QImage *thumbnail(int row) const;
 
 private:
@@ -39,6 +37,5 @@ private:
 
     PhotoScanner &m_scanner;
     QUuid m_eventId;
-    QList<MatchedPhoto> m_photos;
-    QHash<int, QImage> m_thumbnails;
+    QHash<QString, QImage> m_thumbnails;
 };

@@ -19,7 +19,7 @@
 #include "screens/multi_race/multi_race_text.h"
 #include "screens/scanning/partial_matches_section.h"
 #include "preview/photo_preview.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 #include "screens/upload/upload_view.h"
 
 #include <QHBoxLayout>
@@ -55,17 +55,7 @@ FillButton *contributeLink(const QString &text, const QColor &color, const QStri
     button->setFont(font);
     button->setColors(Qt::transparent, color);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SocialSheetParts::fitText(button);
-    return button;
-}
-
-FillButton *contributeWideButton(const QString &symbol, const QString &objectName)
-{
-    auto *button = new FillButton(QString());
-    button->setObjectName(objectName);
-    button->setLeadingSymbol(symbol);
-    button->setCornerRadius(12);
-    button->setMinimumHeight(44);
+    SheetParts::fitText(button);
     return button;
 }
 
@@ -79,7 +69,7 @@ QVBoxLayout *scrollingColumn(QScrollArea *scroll, const QString &objectName)
     auto *inner = new QWidget;
     BrandColor::paintPaper(inner);
     new QVBoxLayout(inner);
-    QWidget *body = SocialSheetParts::centredColumn(inner, kContributeColumnWidth);
+    QWidget *body = SheetParts::centredColumn(inner, kContributeColumnWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 8, 0, 24);
     scroll->setWidget(inner);
@@ -107,11 +97,11 @@ MultiContributeView::MultiContributeView(MultiContributeServices services, Uploa
 {
     setObjectName(QStringLiteral("multiContribute"));
     BrandColor::paintPaper(this);
-    FillButton *close = SocialSheetParts::barButton(MultiRaceText::close, QStringLiteral("contributeClose"));
+    FillButton *close = SheetParts::barButton(MultiRaceText::close, QStringLiteral("contributeClose"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(12);
-    page->addLayout(SocialSheetParts::topBar(close, MultiContributeText::screenTitle(m_controller->archives()), nullptr));
+    page->addLayout(SheetParts::topBar(close, MultiContributeText::screenTitle(m_controller->archives()), nullptr));
     m_phases = new QStackedWidget;
     m_phases->addWidget(buildPicking());
     m_phases->addWidget(buildScanning());
@@ -177,7 +167,7 @@ QWidget *MultiContributeView::buildPicking()
     connect(m_selectAll, &BulkBar::selectAllClicked, m_controller, &MultiContributeController::selectAllOffered);
     connect(m_selectAll, &BulkBar::clearClicked, m_controller, &MultiContributeController::clearSelection);
 
-    m_scan = contributeWideButton(QStringLiteral("magnifyingglass"), QStringLiteral("contributeScan"));
+    m_scan = wideButton(QString(), QStringLiteral("magnifyingglass"), QStringLiteral("contributeScan"));
     auto *scanRow = new QHBoxLayout;
     scanRow->setContentsMargins(28, 0, 28, 0);
     scanRow->addWidget(m_scan);
@@ -343,7 +333,7 @@ QWidget *MultiContributeView::buildResults()
     m_noMatchHint = contributeText(BrandFonts::subheadline(), BrandColor::ink(), QStringLiteral("contributeNoMatchHint"));
     m_noMatchHint->setText(MultiContributeText::partialsHint);
     noMatch->addWidget(m_noMatchHint);
-    FillButton *scanNow = contributeWideButton(QStringLiteral("arrow.clockwise"), QStringLiteral("contributeRescan"));
+    FillButton *scanNow = wideButton(QString(), QStringLiteral("arrow.clockwise"), QStringLiteral("contributeRescan"));
     scanNow->setText(MultiContributeText::scanAgain);
     scanNow->setColors(BrandColor::brandBlue(), Qt::white);
     noMatch->addWidget(scanNow);
@@ -366,7 +356,7 @@ QWidget *MultiContributeView::buildResults()
     connect(choose, &QPushButton::clicked, m_controller, &MultiContributeController::resetToPickEvents);
     page->addWidget(scroll, 1);
 
-    m_uploadBar = contributeWideButton(QStringLiteral("icloud.and.arrow.up.fill"), QStringLiteral("contributeUpload"));
+    m_uploadBar = wideButton(QString(), QStringLiteral("icloud.and.arrow.up.fill"), QStringLiteral("contributeUpload"));
     m_uploadBar->setCornerRadius(16);
     m_uploadBar->setColors(BrandColor::card(), BrandColor::brandBlue());
     auto *barRow = new QHBoxLayout;
@@ -450,7 +440,7 @@ QWidget *MultiContributeView::eventCard(const QString &eventId)
     connect(bulk, &BulkBar::selectAllClicked, grid, [setAll] { setAll(true); });
     connect(bulk, &BulkBar::clearClicked, grid, [setAll] { setAll(false); });
     connect(grid, &MatchTileGrid::previewRequested, this,
-            [this, grid](int row) { openPreview(grid->tileModel()->photos(), row); });
+            [this, grid](int row) { openPreview(grid->tileModel()->items(), row); });
     return card;
 }
 

@@ -11,7 +11,7 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "screens/multi_race/multi_race_text.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,18 +22,6 @@ namespace {
 constexpr int kRaceJoinColumnWidth = 460;
 constexpr int kRaceJoinCardInset = 16;
 constexpr int kRaceJoinCardRadius = 16;
-
-FillButton *raceJoinWideButton(const QString &text, const QString &symbol, const QString &objectName)
-{
-    auto *button = new FillButton(text);
-    button->setObjectName(objectName);
-    if (!symbol.isEmpty())
-        button->setLeadingSymbol(symbol);
-    button->setCornerRadius(12);
-    button->setMinimumHeight(44);
-    button->setColors(BrandColor::brandBlue(), Qt::white);
-    return button;
-}
 
 // The codes left out and why, one line each; the names are their owners'.
 QString leftOutText(const QList<LeftOutRace> &leftOut)
@@ -60,11 +48,11 @@ MultiRaceJoinView::MultiRaceJoinView(MultiRaceJoinServices services, QStringList
     setObjectName(QStringLiteral("multiRaceJoin"));
     BrandColor::paintPaper(this);
 
-    m_cancel = SocialSheetParts::barButton(MultiRaceText::cancel, QStringLiteral("multiJoinCancel"));
+    m_cancel = SheetParts::barButton(MultiRaceText::cancel, QStringLiteral("multiJoinCancel"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(12);
-    page->addLayout(SocialSheetParts::topBar(m_cancel, MultiRaceText::joinTitle, nullptr));
+    page->addLayout(SheetParts::topBar(m_cancel, MultiRaceText::joinTitle, nullptr));
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -73,7 +61,7 @@ MultiRaceJoinView::MultiRaceJoinView(MultiRaceJoinServices services, QStringList
     auto *inner = new QWidget;
     BrandColor::paintPaper(inner);
     new QVBoxLayout(inner);
-    QWidget *body = SocialSheetParts::centredColumn(inner, kRaceJoinColumnWidth);
+    QWidget *body = SheetParts::centredColumn(inner, kRaceJoinColumnWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 8, 0, 24);
     column->setSpacing(20);
@@ -134,8 +122,8 @@ QWidget *MultiRaceJoinView::buildFound()
     column->addWidget(m_skipped);
     m_foundLeftOut = raceJoinCaption(QStringLiteral("multiJoinFoundLeftOut"));
     column->addWidget(m_foundLeftOut);
-    m_join = raceJoinWideButton(MultiRaceText::joinAndScan, QStringLiteral("camera.viewfinder"),
-                                QStringLiteral("multiJoinButton"));
+    m_join = wideButton(MultiRaceText::joinAndScan, QStringLiteral("camera.viewfinder"),
+                                QStringLiteral("multiJoinButton"), BrandColor::brandBlue(), Qt::white);
     column->addWidget(m_join);
     return m_found;
 }
@@ -153,7 +141,7 @@ QWidget *MultiRaceJoinView::buildNothing()
         wrappedPageText(MultiRaceText::nothingTaking, BrandFonts::headline(), BrandColor::ink(), Qt::AlignCenter));
     m_nothingLeftOut = raceJoinCaption(QStringLiteral("multiJoinNothingLeftOut"));
     column->addWidget(m_nothingLeftOut);
-    m_close = raceJoinWideButton(MultiRaceText::close, QString(), QStringLiteral("multiJoinClose"));
+    m_close = wideButton(MultiRaceText::close, QString(), QStringLiteral("multiJoinClose"), BrandColor::brandBlue(), Qt::white);
     column->addWidget(m_close);
     return m_nothing;
 }

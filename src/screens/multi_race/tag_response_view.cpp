@@ -10,7 +10,7 @@
 #include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 #include "send/upload_manager.h"
 
 #include <QHBoxLayout>
@@ -35,15 +35,10 @@ QLabel *tagText(const QFont &font, const QColor &color, const QString &objectNam
 // The white, blue-lettered main action of a phase.
 FillButton *tagMainButton(const QString &symbol, const QString &text, const QString &objectName)
 {
-    auto *button = new FillButton(text);
-    button->setObjectName(objectName);
-    button->setLeadingSymbol(symbol);
-    button->setCornerRadius(12);
-    button->setMinimumHeight(44);
+    FillButton *button = wideButton(text, symbol, objectName);
     QFont font = BrandFonts::body();
     font.setWeight(QFont::DemiBold);
     button->setFont(font);
-    button->setColors(BrandColor::card(), BrandColor::brandBlue());
     return button;
 }
 
@@ -54,7 +49,7 @@ FillButton *tagLink(const QString &text, const QColor &color, const QString &obj
     button->setFont(BrandFonts::subheadline());
     button->setColors(Qt::transparent, color);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SocialSheetParts::fitText(button);
+    SheetParts::fitText(button);
     return button;
 }
 
@@ -119,11 +114,11 @@ TagResponseView::TagResponseView(TagResponseServices services, NotificationEntry
 {
     setObjectName(QStringLiteral("tagResponse"));
     BrandColor::paintPaper(this);
-    FillButton *close = SocialSheetParts::barButton(TagResponseText::close, QStringLiteral("tagClose"));
+    FillButton *close = SheetParts::barButton(TagResponseText::close, QStringLiteral("tagClose"));
     close->setColors(Qt::transparent, BrandColor::ink());
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addLayout(SocialSheetParts::topBar(nullptr, TagResponseText::title, close));
+    page->addLayout(SheetParts::topBar(nullptr, TagResponseText::title, close));
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("tagScroll"));
@@ -133,7 +128,7 @@ TagResponseView::TagResponseView(TagResponseServices services, NotificationEntry
     auto *inner = new QWidget;
     BrandColor::paintPaper(inner);
     new QVBoxLayout(inner);
-    QWidget *body = SocialSheetParts::centredColumn(inner, kTagColumnWidth);
+    QWidget *body = SheetParts::centredColumn(inner, kTagColumnWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(20, 8, 20, 20);
     column->setSpacing(20);

@@ -9,13 +9,13 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "kit/text_share_sheet.h"
-#include "screens/social/field_card.h"
+#include "kit/field_card.h"
 #include "screens/social/friend_filter_model.h"
 #include "screens/social/friend_list_model.h"
 #include "screens/social/friend_picker_controller.h"
 #include "screens/social/friend_picker_text.h"
 #include "screens/social/friend_row_delegate.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -68,23 +68,23 @@ FriendPickerSheet::FriendPickerSheet(Services services, const QList<FriendRecord
     setObjectName(QStringLiteral("friendPicker"));
     BrandColor::paintPaper(this);
 
-    auto *cancel = SocialSheetParts::barButton(FriendPickerText::cancel, QStringLiteral("pickerCancel"));
-    m_done = SocialSheetParts::barButton(FriendPickerText::done, QStringLiteral("pickerDone"));
+    auto *cancel = SheetParts::barButton(FriendPickerText::cancel, QStringLiteral("pickerCancel"));
+    m_done = SheetParts::barButton(FriendPickerText::done, QStringLiteral("pickerDone"));
     m_done->setFont(BrandFonts::archivo(14, QFont::DemiBold));
-    SocialSheetParts::fitText(m_done);
+    SheetParts::fitText(m_done);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 20);
     page->setSpacing(0);
-    page->addLayout(SocialSheetParts::topBar(cancel, FriendPickerText::title, m_done));
+    page->addLayout(SheetParts::topBar(cancel, FriendPickerText::title, m_done));
     page->addSpacing(16);
-    QWidget *body = SocialSheetParts::centredColumn(this, kPickerWidth);
+    QWidget *body = SheetParts::centredColumn(this, kPickerWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins({});
     column->setSpacing(kPickerItemGap);
 
     m_searchCard = new FieldCard(10, 10);
-    m_search = SocialSheetParts::plainField(FriendPickerText::searchPlaceholder, QStringLiteral("pickerSearch"));
+    m_search = SheetParts::plainField(FriendPickerText::searchPlaceholder, QStringLiteral("pickerSearch"));
     m_search->setFont(BrandFonts::body());
     m_search->addAction(searchIcon(), QLineEdit::LeadingPosition);
     m_searchCard->layout()->addWidget(m_search);

@@ -16,11 +16,11 @@
 #include "screens/safety/block_confirmation_controller.h"
 #include "screens/safety/lv_report_sheet.h"
 #include "screens/social/count_badge.h"
-#include "screens/social/field_card.h"
+#include "kit/field_card.h"
 #include "screens/social/friends_controller.h"
 #include "screens/social/friends_text.h"
 #include "screens/social/person_list_model.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QCoroTask>
 
@@ -60,7 +60,7 @@ FillButton *smallButton(const QString &text, const QColor &fill, const QString &
     button->setFont(BrandFonts::archivo(BrandFonts::caption().pixelSize(), QFont::Bold));
     button->setColors(fill, Qt::black);
     button->setCornerRadius(8);
-    SocialSheetParts::fitText(button);
+    SheetParts::fitText(button);
     return button;
 }
 
@@ -84,7 +84,7 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     setObjectName(QStringLiteral("friendsView"));
     BrandColor::paintPaper(this);
 
-    auto *done = SocialSheetParts::barButton(FriendsText::done, QStringLiteral("friendsDone"));
+    auto *done = SheetParts::barButton(FriendsText::done, QStringLiteral("friendsDone"));
     done->setColors(Qt::transparent, BrandColor::ink());
     connect(done, &FillButton::clicked, this, &FriendsView::closeRequested);
     auto *close = new QAction(this);
@@ -139,7 +139,7 @@ FriendsView::FriendsView(Services services, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(20, 0, 20, 20);
     page->setSpacing(16);
-    page->addLayout(SocialSheetParts::topBar(nullptr, FriendsText::title, done));
+    page->addLayout(SheetParts::topBar(nullptr, FriendsText::title, done));
     page->addLayout(columns, 1);
     // Once everything is on the page, Tab follows it: the search, the left
     // column's lists, the friends, the invitation, then "Done".
@@ -180,7 +180,7 @@ QWidget *FriendsView::buildSearchCard()
     column->addWidget(plainLabel(FriendsText::findFriends, BrandFonts::headline(), BrandColor::ink(),
                                  QStringLiteral("findFriendsTitle")));
 
-    m_search = SocialSheetParts::plainField(FriendsText::searchPlaceholder, QStringLiteral("friendSearch"));
+    m_search = SheetParts::plainField(FriendsText::searchPlaceholder, QStringLiteral("friendSearch"));
     m_searchButton = smallButton(QStringLiteral("→"), BrandColor::brandBlue(), QStringLiteral("searchButton"));
     m_searchButton->setColors(BrandColor::brandBlue(), Qt::white);
     m_searchButton->setAccessibleName(QStringLiteral("Search"));
@@ -416,18 +416,18 @@ void FriendsView::confirmBlock(const QString &uid, const QString &username)
 void FriendsView::showLists()
 {
     const FriendsService &friends = m_controller->friends();
-    QList<PersonListModel::Person> incoming;
+    QList<PersonRow> incoming;
     for (const FriendRequest &request : friends.incomingRequests())
         incoming.append({request.uid, request.username, FriendsText::requestName(request.username, request.email),
                          FriendsText::wantsToBeFriends});
-    QList<PersonListModel::Person> outgoing;
+    QList<PersonRow> outgoing;
     for (const FriendRequest &request : friends.outgoingRequests())
         outgoing.append({request.uid, request.username, FriendsText::sentRequestName(request.username),
                          FriendsText::waiting});
-    QList<PersonListModel::Person> friendRows;
+    QList<PersonRow> friendRows;
     for (const FriendRecord &record : friends.friends())
         friendRows.append({record.uid, record.username, u'@' + record.username, record.email});
-    QList<PersonListModel::Person> blocked;
+    QList<PersonRow> blocked;
     for (const FriendsText::BlockedPerson &person : FriendsText::sortedBlocked(m_controller->blocks().blocked()))
         blocked.append({person.uid, person.username, FriendsText::blockedName(person.username), QString()});
 

@@ -3,21 +3,18 @@
 #include "screens/social/notifications_text.h"
 
 NotificationListModel::NotificationListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedItemModel(
+          [](const NotificationEntry &entry) { return entry.id; },
+          [](const NotificationEntry &entry) { return entry.message; }, parent)
 {
-}
-
-int NotificationListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
 }
 
 QVariant NotificationListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_entries.size())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int row = index.row();
-    const NotificationEntry &entry = m_entries.at(row);
+    const NotificationEntry &entry = item(row);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -48,27 +45,10 @@ void NotificationListModel::setEntries(const QList<NotificationEntry> &recent)
     for (const NotificationEntry &entry : recent)
         if (!entry.isActionable())
             ordered.append(entry);
-    if (ordered == m_entries)
+    if (ordered == items())
         return;
-    // The same notices in the same places (a status changed): the rows change in place.
-    const bool sameRows = actionable == m_actionable && ordered.size() == m_entries.size()
-        && std::equal(ordered.cbegin(), ordered.cend(), m_entries.cbegin(),
-                      [](const NotificationEntry &a, const NotificationEntry &b) { return a.id == b.id; });
-    if (sameRows) {
-        for (int row = 0; row < ordered.size(); ++row) {
-            if (ordered.at(row) == m_entries.at(row))
-                continue;
-            m_entries[row] = ordered.at(row);
-            const QModelIndex changed = index(row);
-            Q_EMIT dataChanged(changed, changed);
-        }
-        return;
-    }
-    beginResetModel();
-    m_entries = std::move(ordered);
+    // The headers follow the new split; `setItems` ends by refreshing every
+    // row, so a row that gains or loses its header is drawn again.
     m_actionable = actionable;
-    m_rowOfId.clear();
-    for (int row = 0; row < m_entries.size(); ++row)
-        m_rowOfId.insert(m_entries.at(row).id, row);
-    endResetModel();
+    setItems(std::move(ordered));
 }

@@ -52,7 +52,7 @@ QSize NotificationRowDelegate::sizeHint(const QStyleOptionViewItem &, const QMod
 void NotificationRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
-    const NotificationEntry &entry = m_model.entryAt(index.row());
+    const NotificationEntry &entry = m_model.item(index.row());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QRect rect = option.rect;

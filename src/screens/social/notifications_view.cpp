@@ -8,7 +8,7 @@
 #include "screens/social/notification_list_model.h"
 #include "screens/social/notification_row_delegate.h"
 #include "screens/social/notifications_text.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -64,9 +64,9 @@ NotificationsView::NotificationsView(NotificationsController::Services services,
     setObjectName(QStringLiteral("notificationsView"));
     BrandColor::paintPaper(this);
 
-    m_markRead = SocialSheetParts::barButton(NotificationsText::markRead, QStringLiteral("markRead"));
+    m_markRead = SheetParts::barButton(NotificationsText::markRead, QStringLiteral("markRead"));
     m_markRead->setColors(Qt::transparent, BrandColor::brandBlue());
-    auto *done = SocialSheetParts::barButton(NotificationsText::done, QStringLiteral("notificationsDone"));
+    auto *done = SheetParts::barButton(NotificationsText::done, QStringLiteral("notificationsDone"));
     done->setColors(Qt::transparent, BrandColor::ink());
     connect(done, &FillButton::clicked, this, &NotificationsView::closeRequested);
     connect(m_markRead, &FillButton::clicked, this,
@@ -81,7 +81,7 @@ NotificationsView::NotificationsView(NotificationsController::Services services,
     m_loading = noticePage(QStringLiteral("noticesLoading"), NotificationsText::loading, QString());
     m_failed = noticePage(QStringLiteral("noticesFailed"), NotificationsText::readFailedHeadline,
                           NotificationsText::readFailedCaption);
-    auto *again = SocialSheetParts::barButton(NotificationsText::tryAgain, QStringLiteral("noticesTryAgain"));
+    auto *again = SheetParts::barButton(NotificationsText::tryAgain, QStringLiteral("noticesTryAgain"));
     again->setColors(Qt::transparent, BrandColor::brandBlue());
     static_cast<QVBoxLayout *>(m_failed->layout())->insertWidget(3, again, 0, Qt::AlignHCenter);
     connect(again, &FillButton::clicked, this, [this] { startNoticeFlow(this, m_controller->refresh()); });
@@ -116,7 +116,7 @@ NotificationsView::NotificationsView(NotificationsController::Services services,
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(20, 0, 20, 20);
     page->setSpacing(12);
-    page->addLayout(SocialSheetParts::topBar(m_markRead, NotificationsText::title, done));
+    page->addLayout(SheetParts::topBar(m_markRead, NotificationsText::title, done));
     page->addWidget(m_stale);
     page->addWidget(m_pages, 1);
 
@@ -157,7 +157,7 @@ void NotificationsView::showEntries()
 void NotificationsView::activate(const QModelIndex &index)
 {
     if (index.isValid())
-        startNoticeFlow(this, m_controller->handleTap(m_model->entryAt(index.row())));
+        startNoticeFlow(this, m_controller->handleTap(m_model->item(index.row())));
 }
 
 void NotificationsView::showPrompts()

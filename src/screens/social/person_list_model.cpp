@@ -1,20 +1,17 @@
 #include "screens/social/person_list_model.h"
 
 PersonListModel::PersonListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedItemModel(
+          [](const PersonRow &person) { return person.uid; }, [](const PersonRow &person) { return person.name; },
+          parent)
 {
-}
-
-int PersonListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_people.size());
 }
 
 QVariant PersonListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_people.size())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const Person &person = m_people.at(index.row());
+    const PersonRow &person = item(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -30,14 +27,8 @@ QVariant PersonListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void PersonListModel::setPeople(const QList<Person> &people)
+void PersonListModel::setPeople(const QList<PersonRow> &people)
 {
-    if (people == m_people)
-        return;
-    beginResetModel();
-    m_people = people;
-    m_rowOfUid.clear();
-    for (int row = 0; row < m_people.size(); ++row)
-        m_rowOfUid.insert(m_people.at(row).uid, row);
-    endResetModel();
+    if (people != items())
+        setItems(people);
 }

@@ -1,24 +1,23 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QHash>
-#include <QList>
+#include "kit/keyed_item_model.h"
+
 #include <QString>
 
-// One of the friends screen's lists of people (friends, requests received
-// or sent, blocked people) as a list model keyed by user identifier, in the
-// order given. A new list replaces the rows whole.
-class PersonListModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    struct Person {
-        QString uid;
-        QString username; // as stored; may be empty
-        QString name;     // the line shown: "@name", an e-mail or "Someone"
-        QString detail;   // the quiet line under it
-        friend bool operator==(const Person &, const Person &) = default;
-    };
+// A person as one of the friends screen's lists shows them.
+struct PersonRow {
+    QString uid;
+    QString username; // as stored; may be empty
+    QString name;     // the line shown: "@name", an e-mail or "Someone"
+    QString detail;   // the quiet line under it
+    friend bool operator==(const PersonRow &, const PersonRow &) = default;
+};
 
+// One of the friends screen's lists of people (friends, requests received
+// or sent, blocked people) keyed by user identifier, in the order given; a
+// new list changes only the rows that came, went or changed.
+class PersonListModel : public KeyedItemModel<PersonRow> {
+public:
     enum Role {
         UidRole = Qt::UserRole + 1, // QString
         UsernameRole,               // QString
@@ -27,15 +26,7 @@ public:
 
     explicit PersonListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    void setPeople(const QList<Person> &people);
-    const QList<Person> &people() const { return m_people; }
-    // The row of the person with that id; -1 when none.
-    int rowOf(const QString &uid) const { return m_rowOfUid.value(uid, -1); }
-
-private:
-    QList<Person> m_people;
-    QHash<QString, int> m_rowOfUid;
+    void setPeople(const QList<PersonRow> &people);
 };

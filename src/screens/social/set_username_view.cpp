@@ -8,8 +8,8 @@
 #include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
 #include "kit/symbols.h"
-#include "screens/social/field_card.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/field_card.h"
+#include "kit/sheet_parts.h"
 #include "screens/social/username_screen_text.h"
 
 #include <QGridLayout>
@@ -44,7 +44,7 @@ SetUsernameView::SetUsernameView(Services services, std::chrono::milliseconds ch
     setObjectName(QStringLiteral("setUsername"));
     BrandColor::paintPaper(this);
 
-    m_cancel = SocialSheetParts::barButton(UsernameScreenText::cancel, QStringLiteral("usernameCancel"));
+    m_cancel = SheetParts::barButton(UsernameScreenText::cancel, QStringLiteral("usernameCancel"));
     QSizePolicy keepsPlace = m_cancel->sizePolicy();
     keepsPlace.setRetainSizeWhenHidden(true);
     m_cancel->setSizePolicy(keepsPlace);
@@ -52,8 +52,8 @@ SetUsernameView::SetUsernameView(Services services, std::chrono::milliseconds ch
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 30);
     page->setSpacing(0);
-    page->addLayout(SocialSheetParts::topBar(m_cancel, QString(), nullptr));
-    QWidget *body = SocialSheetParts::centredColumn(this, kUsernameWidth);
+    page->addLayout(SheetParts::topBar(m_cancel, QString(), nullptr));
+    QWidget *body = SheetParts::centredColumn(this, kUsernameWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins({});
     column->setSpacing(24);
@@ -110,7 +110,7 @@ QWidget *SetUsernameView::buildField()
     auto *card = new FieldCard(16, 12);
     const QFont title3 = BrandFonts::archivo(15, QFont::Bold);
     card->layout()->addWidget(pageText(QStringLiteral("@"), title3, faded(BrandColor::muted(), 0.5)));
-    m_field = SocialSheetParts::plainField(UsernameScreenText::placeholder, QStringLiteral("usernameField"));
+    m_field = SheetParts::plainField(UsernameScreenText::placeholder, QStringLiteral("usernameField"));
     m_field->setFont(title3);
     m_field->setTextMargins(2, 0, 0, 0);
     // Names are checked as typed, not as a spelling checker would have them.
@@ -164,7 +164,7 @@ QWidget *SetUsernameView::buildButtons()
     m_skip->setColors(Qt::transparent, faded(BrandColor::muted(), 0.6));
     m_skip->setCornerRadius(8);
     m_skip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SocialSheetParts::fitText(m_skip);
+    SheetParts::fitText(m_skip);
     column->addWidget(m_skip, 0, Qt::AlignHCenter);
     return buttons;
 }

@@ -10,7 +10,7 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "model/archive_manager.h"
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 #include "screens/tour_import/tour_preview_list.h"
 
 #include <QComboBox>
@@ -31,18 +31,6 @@
 
 namespace {
 constexpr int kTourColumnWidth = 520;
-
-FillButton *tourWideButton(const QString &text, const QString &symbol, const QString &objectName)
-{
-    auto *button = new FillButton(text);
-    button->setObjectName(objectName);
-    if (!symbol.isEmpty())
-        button->setLeadingSymbol(symbol);
-    button->setCornerRadius(12);
-    button->setMinimumHeight(44);
-    button->setColors(BrandColor::brandBlue(), Qt::white);
-    return button;
-}
 
 // A symbol beside its line of text, as the file choice lists the two kinds.
 QWidget *tourKindLine(const QString &symbol, const QString &text)
@@ -93,11 +81,11 @@ TourImportView::TourImportView(TourImportServices services, TourImportSetup setu
     BrandColor::paintPaper(this);
     setAcceptDrops(true);
 
-    m_close = SocialSheetParts::barButton(TourImportText::cancel, QStringLiteral("tourClose"));
+    m_close = SheetParts::barButton(TourImportText::cancel, QStringLiteral("tourClose"));
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(8);
-    page->addLayout(SocialSheetParts::topBar(m_close, TourImportText::title, nullptr));
+    page->addLayout(SheetParts::topBar(m_close, TourImportText::title, nullptr));
     m_pages = new QStackedWidget;
     m_pages->addWidget(buildPickFile());
     m_pages->addWidget(buildPreview());
@@ -158,7 +146,7 @@ QWidget *TourImportView::buildPickFile()
     m_error = wrappedPageText(QString(), BrandFonts::caption(), BrandColor::brandBlue(), Qt::AlignCenter);
     m_error->setObjectName(QStringLiteral("tourError"));
     column->addWidget(m_error);
-    m_choose = tourWideButton(TourImportText::chooseFile, QStringLiteral("doc.badge.plus"), QStringLiteral("tourChoose"));
+    m_choose = wideButton(TourImportText::chooseFile, QStringLiteral("doc.badge.plus"), QStringLiteral("tourChoose"), BrandColor::brandBlue(), Qt::white);
     column->addWidget(m_choose);
     column->addWidget(wrappedPageText(TourImportText::dropHint, BrandFonts::caption(), BrandColor::muted(),
                                       Qt::AlignCenter));
@@ -217,7 +205,7 @@ QWidget *TourImportView::buildPreview()
 
     m_list = new TourPreviewList;
     column->addWidget(m_list, 1);
-    m_import = tourWideButton(QString(), QString(), QStringLiteral("tourImportButton"));
+    m_import = wideButton(QString(), QString(), QStringLiteral("tourImportButton"), BrandColor::brandBlue(), Qt::white);
     column->addWidget(m_import);
     return tourCentred(content, Qt::AlignTop);
 }
@@ -266,7 +254,7 @@ QWidget *TourImportView::buildSummary()
     m_summaryColumn = new QVBoxLayout(content);
     m_summaryColumn->setContentsMargins({});
     m_summaryColumn->setSpacing(18);
-    m_done = tourWideButton(TourImportText::done, QString(), QStringLiteral("tourDone"));
+    m_done = wideButton(TourImportText::done, QString(), QStringLiteral("tourDone"), BrandColor::brandBlue(), Qt::white);
     m_summaryColumn->addWidget(m_done);
     outer->addWidget(tourCentred(content, Qt::AlignTop));
     outer->addStretch(1);
@@ -280,7 +268,7 @@ void TourImportView::showState()
     const Phase phase = m_controller->phase();
     m_pages->setCurrentIndex(int(phase));
     m_close->setText(phase == Phase::summary ? TourImportText::done : TourImportText::cancel);
-    SocialSheetParts::fitText(m_close);
+    SheetParts::fitText(m_close);
 
     m_error->setText(m_controller->parseError().value_or(QString()));
     m_error->setVisible(m_controller->parseError().has_value());

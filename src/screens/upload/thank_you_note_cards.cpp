@@ -2,31 +2,14 @@
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
+#include "kit/filled_panel.h"
 #include "kit/others_text.h"
 #include "kit/page_text.h"
 #include "screens/upload/upload_sheet_text.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
-// One note's surface: gold at 18 % on a rounded card.
-class NoteCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.fillPath(card, BrandColor::withOpacity(BrandColor::brandGold(), 0.18));
-    }
-};
-
 QFont caption2(QFont::Weight weight = QFont::Normal)
 {
     return BrandFonts::archivo(9, weight);
@@ -40,7 +23,8 @@ ThankYouNoteCards::ThankYouNoteCards(const QList<UploadManager::ThankYouNote> &n
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     for (const UploadManager::ThankYouNote &note : notes) {
-        auto *card = new NoteCard(this);
+        // Gold at 18 % on a rounded card.
+        auto *card = new FilledPanel(BrandColor::withOpacity(BrandColor::brandGold(), 0.18), 12, this);
         card->setObjectName(QStringLiteral("noteCard"));
         auto *lines = new QVBoxLayout(card);
         lines->setContentsMargins(14, 14, 14, 14);

@@ -158,23 +158,6 @@ TEST(BetaAdminText, RowsFallBackWhereAMemberIsMissing)
     EXPECT_EQ(BetaAdminText::pendingHeader(std::nullopt), QStringLiteral("Pending Requests")) << "unread, uncounted";
 }
 
-TEST(KeyedItemModel, AReloadChangesOnlyTheRowsThatCameAndWent)
-{
-    KeyedItemModel<QString> model([](const QString &s) { return s; }, [](const QString &s) { return s; });
-    model.setItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    model.setItems({QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("a")});
-    EXPECT_EQ(model.items(), (QList<QString>{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("c")}));
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(removed.size(), 1);
-    EXPECT_EQ(inserted.size(), 1);
-    model.setItems({QStringLiteral("c"), QStringLiteral("a")});
-    EXPECT_EQ(model.items(), (QList<QString>{QStringLiteral("c"), QStringLiteral("a")}));
-    EXPECT_EQ(resets.size(), 1) << "a new order is a new list";
-}
-
 TEST_F(BetaScreensTest, AnAdministratorApprovesAnOwnerAndRaisesACap)
 {
     BetaAdminController controller(services);

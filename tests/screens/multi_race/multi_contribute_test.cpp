@@ -16,6 +16,8 @@
 #include "platform/http_client.h"
 #include "platform/picture_library.h"
 #include "screens/multi_race/multi_contribute_controller.h"
+#include "screens/multi_race/match_tile_grid.h"
+#include "screens/multi_race/match_tile_model.h"
 #include "screens/multi_race/multi_contribute_view.h"
 #include "support/dev_cloud_test.h"
 #include "support/json_text.h"
@@ -26,6 +28,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,4 +219,30 @@ TEST_F(MultiContributeTest, TheScreenShowsTheChoiceThenTheResultsByRace)
     PhotoScanner &scanner = view.controller().scanner();
     scanner.setSelected({scanner.showMatches().value(QUuid::fromString(kLakeEvent)).first().id}, false);
     EXPECT_EQ(upload->text(), QStringLiteral("Upload 2 to ") + isolatedText(QStringLiteral("Park Run")));
+}
+
+TEST_F(MultiContributeTest, ARescanAddsItsNewMatchWithoutMovingTheGridsCurrentTile)
+{
+    MultiContributeView view(services(), {}, archiveIds, 1, false, scannerDependencies(), ThumbnailLoader::shared());
+    view.resize(900, 800);
+    view.show();
+    view.controller().start();
+    ASSERT_TRUE(waitFor([&] { return view.controller().scheduleChecked(); }));
+    view.findChild<FillButton *>(QStringLiteral("contributeScan"))->click();
+    ASSERT_TRUE(waitFor([&] { return view.controller().phase() == MultiContributeText::Phase::results; }));
+    MatchTileGrid *park = nullptr;
+    for (MatchTileGrid *grid : view.findChildren<MatchTileGrid *>())
+        if (grid->tileModel()->rowCount() == 2)
+            park = grid;
+    ASSERT_NE(park, nullptr);
+    park->setCurrentIndex(park->model()->index(1, 0));
+    const QString finish = park->currentIndex().data().toString();
+    QSignalSpy resets(park->model(), &QAbstractItemModel::modelReset);
+
+    pictures.writeFile(QStringLiteral("halfway.jpg"), takenAt("2024:06:07 10:30:00", kParkLat, kParkLon));
+    view.controller().scanner().startScan();
+    ASSERT_TRUE(waitFor([&] { return park->tileModel()->rowCount() == 3; }));
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(park->currentIndex().row(), 2) << "the new match sits between the two earlier ones";
+    EXPECT_EQ(park->currentIndex().data().toString(), finish);
 }

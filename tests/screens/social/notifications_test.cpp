@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,27 @@ TEST_F(NotificationsControllerTest, TheListPutsWhatNeedsAnAnswerFirstAndAJoinIsA
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->index(3, 0).data(NotificationListModel::IdRole).toString() == u"inv"; }, 10000));
     alert->accept();
     EXPECT_FALSE(controller.joinMessage());
+}
+
+TEST_F(NotificationsControllerTest, ANewNoticeKeepsTheCurrentRowAndMovesTheHeaders)
+{
+    NotificationsView view({ledger, invites, archives, account}, clock);
+    auto *list = view.findChild<QListView *>(QStringLiteral("noticeList"));
+    QAbstractItemModel *model = list->model();
+    list->setCurrentIndex(model->index(3, 0));
+    ASSERT_EQ(list->currentIndex().data(NotificationListModel::IdRole).toString(), u"tag");
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    cloud->seed(json(R"({"notification_ledger":{"uid-alice":{"new":{"id":"new","type":"friend_request",
+        "message":"cy wants to be friends","createdAt":"2026-06-01T13:00:00Z","status":"unread"}}}})"));
+    runTask(ledger.check());
+    ASSERT_EQ(model->rowCount(), 6);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(list->currentIndex().data(NotificationListModel::IdRole).toString(), u"tag");
+    EXPECT_EQ(model->index(0, 0).data(NotificationListModel::IdRole).toString(), u"new");
+    EXPECT_EQ(model->index(0, 0).data(NotificationListModel::HeaderCountRole).toInt(), 5);
+    EXPECT_EQ(model->index(1, 0).data(NotificationListModel::HeaderRole).toString(), QString());
+    EXPECT_EQ(model->index(5, 0).data(NotificationListModel::HeaderRole).toString(), NotificationsText::earlier);
 }
 
 TEST_F(NotificationsControllerTest, ABlockTakesTheSendersNoticesOffTheListAtOnce)

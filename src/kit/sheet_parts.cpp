@@ -1,10 +1,10 @@
-#include "screens/social/social_sheet_parts.h"
+#include "kit/sheet_parts.h"
 
 #include "kit/brand_color.h"
 #include "kit/brand_fonts.h"
 #include "kit/fill_button.h"
+#include "kit/lv_sheet_frame.h"
 #include "kit/page_text.h"
-#include "kit/round_close_button.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,18 +13,17 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace SocialSheetParts {
+namespace SheetParts {
 namespace {
 constexpr int kBarTop = 14;
-// The frame's close button sits 12 from the corner; the bar keeps as far
-// from both edges, so the title stays centred.
-constexpr int kBarSide = 12 + RoundCloseButton::discDiameter + 12;
 } // namespace
 
 QGridLayout *topBar(FillButton *leading, const QString &title, FillButton *trailing)
 {
     auto *bar = new QGridLayout;
-    bar->setContentsMargins(kBarSide, kBarTop, kBarSide, 0);
+    // Clear of the frame's close button at the right, and as far from the
+    // left edge, so the title stays centred.
+    bar->setContentsMargins(LVSheetFrame::closeCorner, kBarTop, LVSheetFrame::closeCorner, 0);
     bar->setColumnStretch(0, 1);
     bar->setColumnStretch(2, 1);
     auto *heading = pageText(title, BrandFonts::archivo(17, QFont::Bold), BrandColor::ink());
@@ -111,4 +110,4 @@ QVBoxLayout *scrollingColumn(QBoxLayout *page, const QString &scrollName, int ma
     return column;
 }
 
-} // namespace SocialSheetParts
+} // namespace SheetParts

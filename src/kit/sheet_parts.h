@@ -9,8 +9,8 @@ class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
-// Pieces both social sheets are built from.
-namespace SocialSheetParts {
+// Pieces the sheets build their bars and columns from.
+namespace SheetParts {
 
 // The sheet's top bar: a button at either end and the title centred
 // between them, kept clear of the frame's round close button. Either button
@@ -29,4 +29,4 @@ QWidget *centredColumn(QWidget *page, int maxWidth);
 // 20 points between its items. Returns the column.
 QVBoxLayout *scrollingColumn(QBoxLayout *page, const QString &scrollName, int maxWidth);
 
-} // namespace SocialSheetParts
+} // namespace SheetParts

@@ -11,6 +11,7 @@
 // stay, removes and inserts only the others and refreshes the values in
 // place, so a reload after one answer leaves the view's scroll position and
 // current row alone. Items whose key came earlier in the list are dropped.
+// A list with roles of its own derives from it and answers them in `data`.
 template <typename Item>
 class KeyedItemModel : public QAbstractListModel {
 public:
@@ -41,6 +42,15 @@ public:
 
     const QList<Item> &items() const { return m_items; }
     const Item &item(int row) const { return m_items.at(row); }
+    // The row of the item with that key; -1 when none.
+    int rowOf(const QString &key) const
+    {
+        for (qsizetype row = 0; row < m_items.size(); ++row) {
+            if (m_keyOf(m_items.at(row)) == key)
+                return int(row);
+        }
+        return -1;
+    }
 
     void setItems(QList<Item> items)
     {

@@ -1,4 +1,4 @@
-#include "screens/social/field_card.h"
+#include "kit/field_card.h"
 
 #include "kit/brand_color.h"
 

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
-// The white rounded card a text field of the social screens sits in, the
-// field and whatever stands beside it inset inside.
+// The white rounded card a text field sits in, the field and whatever
+// stands beside it inset inside.
 class FieldCard : public QWidget {
     Q_OBJECT
 public:
