@@ -210,16 +210,22 @@ TEST_F(NotificationsControllerTest, ANewNoticeKeepsTheCurrentRowAndMovesTheHeade
     ASSERT_EQ(list->currentIndex().data(NotificationListModel::IdRole).toString(), u"tag");
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
 
-    cloud->seed(json(R"({"notification_ledger":{"uid-alice":{"new":{"id":"new","type":"friend_request",
-        "message":"cy wants to be friends","createdAt":"2026-06-01T13:00:00Z","status":"unread"}}}})"));
+    // Seeding replaces the whole tree: the new notice joins what is stored.
+    QJsonObject notices = cloud->databaseAt(QStringLiteral("notification_ledger/uid-alice")).toObject();
+    notices.insert(QStringLiteral("new"), json(R"({"id":"new","type":"friend_request",
+        "message":"cy wants to be friends","createdAt":"2026-06-01T13:00:00Z","status":"unread"})"));
+    cloud->seed(QJsonObject{{QStringLiteral("invites"), cloud->databaseAt(QStringLiteral("invites"))},
+                            {QStringLiteral("notification_ledger"), QJsonObject{{QStringLiteral("uid-alice"), notices}}}});
     runTask(ledger.check());
     ASSERT_EQ(model->rowCount(), 6);
     EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(list->currentIndex().data(NotificationListModel::IdRole).toString(), u"tag");
-    EXPECT_EQ(model->index(0, 0).data(NotificationListModel::IdRole).toString(), u"new");
-    EXPECT_EQ(model->index(0, 0).data(NotificationListModel::HeaderCountRole).toInt(), 5);
-    EXPECT_EQ(model->index(1, 0).data(NotificationListModel::HeaderRole).toString(), QString());
-    EXPECT_EQ(model->index(5, 0).data(NotificationListModel::HeaderRole).toString(), NotificationsText::earlier);
+    // A friend request is no invitation: it opens the earlier ones, whose
+    // header moves up to it.
+    EXPECT_EQ(model->index(4, 0).data(NotificationListModel::IdRole).toString(), u"new");
+    EXPECT_EQ(model->index(4, 0).data(NotificationListModel::HeaderRole).toString(), NotificationsText::earlier);
+    EXPECT_EQ(model->index(5, 0).data(NotificationListModel::HeaderRole).toString(), QString());
+    EXPECT_EQ(model->index(0, 0).data(NotificationListModel::HeaderCountRole).toInt(), 4);
 }
 
 TEST_F(NotificationsControllerTest, ABlockTakesTheSendersNoticesOffTheListAtOnce)
