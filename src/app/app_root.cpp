@@ -230,8 +230,7 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
     const GroupArchiveSheet groupArchive = [this](QWidget *parent, CreateArchiveInputs inputs) {
         return presentCreateArchive(parent, std::move(inputs));
     };
-    return {m_home.events(), archives,         m_places,          m_telemetry,
-            m_platform.defaults, m_auth, m_platform.config,
+    return {m_home.events(), archives, m_places, m_telemetry, m_auth, m_platform.config,
             EventTagServices{.friends = m_friends,
                              .ledger = m_ledger,
                              .picker = {m_usernames, m_platform.config, m_platform.application},
@@ -264,7 +263,7 @@ QUrl LVAppRoot::faqPage() const
 
 TourImportServices LVAppRoot::tourImportServices()
 {
-    return {m_home.events(), m_places, m_venues, m_telemetry, m_platform.defaults, m_auth};
+    return {m_home.events(), m_places, m_venues, m_telemetry, m_auth};
 }
 
 MacShell::Services LVAppRoot::shellServices()
@@ -467,7 +466,6 @@ JoinArchiveServices LVAppRoot::joinArchiveServices()
         .archives = m_archives,
         .account = m_account,
         .telemetry = m_telemetry,
-        .defaults = m_platform.defaults,
         .session = m_auth,
         .database = m_database,
         .clock = m_platform.clock,
@@ -577,7 +575,6 @@ HomeServices LVAppRoot::homeServices()
             .archives = m_archives,
             .account = m_account,
             .telemetry = m_telemetry,
-            .defaults = m_platform.defaults,
             .session = m_auth,
         };
         // Once the join sheet has gone, the search for every joined race opens.
