@@ -6,7 +6,8 @@
 QCoro::Task<InviteLookup> lookUpInvite(InviteRecordStore &store, QString code)
 {
     try {
-        co_return InviteLookup{co_await store.lookupInvite(std::move(code)), {}};
+        ArchiveInvite invite = co_await store.lookupInvite(std::move(code));
+        co_return InviteLookup{std::move(invite), {}};
     } catch (const std::exception &error) {
         qCInfo(lcModel) << "an invite record was not read:" << error.what();
         co_return InviteLookup{std::nullopt, userFacingText(error)};
