@@ -1,15 +1,14 @@
 #pragma once
 
 #include "platform/database_client.h"
+#include "platform/user_facing_error.h"
 
 #include <QString>
-
-#include <exception>
 
 // The account services' errors: a request address that can't be formed, a
 // refused read, write or delete, or no answer at all (its text comes from
 // the HTTP client and is safe to show).
-class SyncError : public std::exception {
+class SyncError : public UserFacingError {
 public:
     enum class Code {
         invalidURL,
@@ -27,7 +26,7 @@ public:
 
     Code code() const { return m_code; }
     // The text users see.
-    QString description() const;
+    QString description() const override;
     const char *what() const noexcept override;
 
     // Throws the error a reply stands for, `refused` when the database

@@ -250,8 +250,7 @@ EventEditorServices LVAppRoot::eventEditorServices(ArchiveManager *archives)
     const GroupArchiveSheet groupArchive = [this](QWidget *parent, CreateArchiveInputs inputs) {
         return m_router.createArchiveOver(parent, std::move(inputs));
     };
-    return {m_lifecycle.events(), archives,         m_places,          m_telemetry,
-            m_platform.defaults, m_auth, m_platform.config,
+    return {m_lifecycle.events(), archives, m_places, m_telemetry, m_auth, m_platform.config,
             EventTagServices{.friends = m_friends,
                              .ledger = m_ledger,
                              .picker = {m_usernames, m_platform.config, m_platform.application},
@@ -284,7 +283,7 @@ QUrl LVAppRoot::faqPage() const
 
 TourImportServices LVAppRoot::tourImportServices()
 {
-    return {m_lifecycle.events(), m_places, m_venues, m_telemetry, m_platform.defaults, m_auth};
+    return {m_lifecycle.events(), m_places, m_venues, m_telemetry, m_auth};
 }
 
 MacShell::Services LVAppRoot::shellServices()
@@ -471,7 +470,6 @@ JoinArchiveServices LVAppRoot::joinArchiveServices()
         .archives = m_archives,
         .account = m_account,
         .telemetry = m_telemetry,
-        .defaults = m_platform.defaults,
         .session = m_auth,
         .database = m_database,
         .clock = m_platform.clock,
@@ -580,7 +578,6 @@ HomeSheetFactories LVAppRoot::sheetFactories()
             .archives = m_archives,
             .account = m_account,
             .telemetry = m_telemetry,
-            .defaults = m_platform.defaults,
             .session = m_auth,
         };
         // Once the join sheet has gone, the search for every joined race opens.

@@ -1,7 +1,20 @@
 #include "gates/gate_records.h"
 
+#include "gates/gates_log.h"
 #include "platform/database_client.h"
 #include "platform/json_codec.h"
+#include "platform/request_log_text.h"
+
+namespace {
+// Gate records are read and written on behalf of every screen that waits on
+// them; a refusal is traced here, the callers only see that it failed.
+void logRefusal(const DatabaseClient &database, QByteArrayView method, const DatabasePath &path,
+                const DatabaseReply &reply)
+{
+    if (!reply.isSuccess())
+        qCInfo(lcGates).noquote() << requestLogText(method, database.urlFor(path)) << "failed:" << reply.status;
+}
+} // namespace
 
 GateRecords::GateRecords(DatabaseClient &database)
     : m_database(database)
@@ -13,7 +26,8 @@ QCoro::Task<std::optional<QByteArray>> GateRecords::readBody(DatabasePath path, 
     DatabaseReadOptions options;
     options.shallow = shallow;
     options.rawBody = true;
-    const DatabaseReply reply = co_await m_database.get(std::move(path), options);
+    const DatabaseReply reply = co_await m_database.get(path, options);
+    logRefusal(m_database, "GET", path, reply);
     if (!reply.isSuccess())
         co_return std::nullopt;
     co_return reply.body;
@@ -29,13 +43,15 @@ QCoro::Task<QJsonValue> GateRecords::readJson(DatabasePath path, bool shallow)
 
 QCoro::Task<bool> GateRecords::put(DatabasePath path, QJsonValue value)
 {
-    const DatabaseReply reply = co_await m_database.put(std::move(path), std::move(value));
+    const DatabaseReply reply = co_await m_database.put(path, std::move(value));
+    logRefusal(m_database, "PUT", path, reply);
     co_return reply.isSuccess();
 }
 
 QCoro::Task<bool> GateRecords::remove(DatabasePath path)
 {
-    const DatabaseReply reply = co_await m_database.remove(std::move(path));
+    const DatabaseReply reply = co_await m_database.remove(path);
+    logRefusal(m_database, "DELETE", path, reply);
     co_return reply.isSuccess();
 }
 

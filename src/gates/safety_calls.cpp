@@ -1,7 +1,9 @@
 #include "gates/safety_calls.h"
 
+#include "gates/gates_log.h"
 #include "platform/account_session.h"
 #include "platform/http_client.h"
+#include "platform/request_log_text.h"
 
 #include <QJsonDocument>
 
@@ -32,9 +34,12 @@ QCoro::Task<std::optional<QJsonObject>> SafetyCalls::call(QString name, QJsonObj
     request.url = appendEncodedPath(m_functionsUrl, QUrl::toPercentEncoding(name));
     request.timeout = timeout;
     request.jsonBody(payload);
+    const QUrl url = request.url;
     const HttpResponse response = co_await m_http.send(std::move(request));
-    if (response.status != 200)
+    if (response.status != 200) {
+        qCInfo(lcGates).noquote() << requestLogText("POST", url) << "failed:" << response.status;
         co_return std::nullopt;
+    }
     const QJsonDocument reply = QJsonDocument::fromJson(response.body);
     if (!reply.isObject() || readBoolean(reply.object().value(QStringLiteral("ok"))) != true)
         co_return std::nullopt;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "platform/user_facing_error.h"
 
-#include <exception>
+#include <QString>
 
 // Why a Drive or upload operation failed, with the text the screens show.
 // Transport failures are not among these: they arrive as the HTTP layer's
 // `HttpTransportError`, passed on unchanged.
-class DriveError : public std::exception {
+class DriveError : public UserFacingError {
 public:
     enum class Code {
         httpError,            // a Drive reply with an error status
@@ -31,7 +31,7 @@ public:
     QString detail() const { return m_detail; }
     int status() const { return m_status; }
     // The text users see.
-    QString description() const;
+    QString description() const override;
     const char *what() const noexcept override;
 
     // The text of a refusal code; codes compare exactly, case included.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "platform/user_facing_error.h"
 
-#include <exception>
+#include <QString>
 
 // Why a token or user-info request failed. The text follows "Sign-in failed: "
 // and never holds a token, a code or an address.
-class GoogleAuthError : public std::exception {
+class GoogleAuthError : public UserFacingError {
 public:
     enum class Code { network, unreadableReply, noAccount };
 
@@ -14,7 +14,7 @@ public:
     explicit GoogleAuthError(Code code, QString networkText = {});
     Code code() const { return m_code; }
     // The text users see.
-    QString description() const;
+    QString description() const override;
     const char *what() const noexcept override;
 
 private:

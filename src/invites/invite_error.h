@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/user_facing_error.h"
+
 #include <QString>
 
-#include <exception>
-
 // The invite services' errors, thrown from their awaitable operations.
-class InviteError : public std::exception {
+class InviteError : public UserFacingError {
 public:
     enum class Code {
         invalidURL,
@@ -22,7 +22,7 @@ public:
 
     Code code() const { return m_code; }
     // The text users see.
-    QString description() const;
+    QString description() const override;
     const char *what() const noexcept override;
 
 private:

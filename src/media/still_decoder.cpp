@@ -1,6 +1,7 @@
 #include "media/still_decoder.h"
 
 #include "media/heif_decoder.h"
+#include "media/media_log.h"
 #include "media/raw_decoder.h"
 #include "media/turbo_jpeg_codec.h"
 
@@ -25,12 +26,14 @@ std::optional<DecodedStill> decodeStill(const QByteArray &path, StillKind kind, 
     case StillKind::heif:
         if (auto image = HeifDecoder::decodePrimary(path))
             return DecodedStill{std::move(*image), true};
+        qCInfo(lcMedia) << "a HEIF still did not decode";
         return std::nullopt;
     case StillKind::raw:
         // Qt would read a RAW file's small embedded preview as if it were
         // the picture, so there is no second decoder to try.
         if (auto image = RawDecoder::decode(path, longSide))
             return DecodedStill{std::move(*image), true};
+        qCInfo(lcMedia) << "a camera RAW still did not decode";
         return std::nullopt;
     case StillKind::jpeg:
         device.seek(0);
@@ -42,5 +45,6 @@ std::optional<DecodedStill> decodeStill(const QByteArray &path, StillKind kind, 
     }
     if (auto image = readWithQt(device))
         return DecodedStill{std::move(*image), false};
+    qCInfo(lcMedia) << (kind == StillKind::jpeg ? "a JPEG still did not decode" : "a still did not decode");
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "media/video_frame_decoder.h"
 
 #include "media/av_device_input.h"
+#include "media/media_log.h"
 #include "media/movie_tables.h"
 #include "platform/clock.h"
 
@@ -216,8 +217,10 @@ std::optional<QImage> VideoFrameDecoder::frameAt(QIODevice &device, std::chrono:
         avcodec_flush_buffers(codec.get());
         frame = reader.frameFrom(target);
     }
-    if (!frame)
+    if (!frame) {
+        qCInfo(lcMedia) << "a video gave no frame near" << at.count() << "ms";
         return std::nullopt;
+    }
 
     const int turn = clockwiseTurn(stream);
     const QSize shown = shownSize(*frame);

@@ -3,10 +3,13 @@
 #include "model/archive_restore.h"
 #include "model/event_reconciliation.h"
 #include "model/invite_record_store.h"
+#include "model/model_log.h"
 #include "model/stored_json.h"
 #include "platform/user_defaults.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -24,6 +27,15 @@ Archive *findByFolderOrCode(QList<Archive> &archives, const QString &driveFolder
             return &archive;
     }
     return nullptr;
+}
+
+QSet<QUuid> heldEventIds(const QList<ArchiveEvent> &events)
+{
+    QSet<QUuid> ids;
+    ids.reserve(events.size());
+    for (const ArchiveEvent &event : events)
+        ids.insert(event.id);
+    return ids;
 }
 
 Archive *findById(QList<Archive> &archives, const QUuid &id)
@@ -166,6 +178,67 @@ void ArchiveManager::updateArchive(const Archive &archive)
     save();
 }
 
+std::optional<QList<ArchiveEvent>> ArchiveManager::linkEvents(const QUuid &archiveId, const QList<ArchiveEvent> &events)
+{
+    std::optional<Archive> changed = archive(archiveId);
+    if (!changed)
+        return std::nullopt;
+    // The events decide what the archive holds: a refresh drops an event
+    // removed from the shared record but leaves its id named.
+    QSet<QUuid> held = heldEventIds(changed->archiveEvents);
+    QSet<QUuid> named(changed->eventIds.cbegin(), changed->eventIds.cend());
+    QList<ArchiveEvent> added;
+    for (const ArchiveEvent &event : events) {
+        if (!named.contains(event.id)) {
+            named.insert(event.id);
+            changed->eventIds.append(event.id);
+        }
+        if (held.contains(event.id))
+            continue;
+        held.insert(event.id);
+        changed->archiveEvents.append(event);
+        added.append(event);
+    }
+    updateArchive(*changed);
+    m_recordEdits.add(archiveId, added, {});
+    return added;
+}
+
+std::optional<QList<ArchiveEvent>> ArchiveManager::editEvents(const QUuid &archiveId, const QList<ArchiveEvent> &edited)
+{
+    std::optional<Archive> changed = archive(archiveId);
+    if (!changed)
+        return std::nullopt;
+    QHash<QUuid, qsizetype> positions;
+    for (qsizetype i = changed->archiveEvents.size() - 1; i >= 0; --i)
+        positions.insert(changed->archiveEvents.at(i).id, i);
+    QList<ArchiveEvent> written;
+    for (const ArchiveEvent &event : edited) {
+        const auto at = positions.constFind(event.id);
+        if (at == positions.cend())
+            continue;
+        changed->archiveEvents[*at] = event;
+        written.append(event);
+    }
+    if (written.isEmpty())
+        return written;
+    updateArchive(*changed);
+    m_recordEdits.addEdits(archiveId, written);
+    return written;
+}
+
+bool ArchiveManager::removeEvents(const QUuid &archiveId, const QList<QUuid> &eventIds)
+{
+    std::optional<Archive> changed = archive(archiveId);
+    if (!changed)
+        return false;
+    changed->archiveEvents.removeIf([&](const ArchiveEvent &held) { return eventIds.contains(held.id); });
+    changed->eventIds.removeIf([&](const QUuid &id) { return eventIds.contains(id); });
+    updateArchive(*changed);
+    m_recordEdits.add(archiveId, {}, eventIds);
+    return true;
+}
+
 QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
 {
     const QPointer<ArchiveManager> alive(this);
@@ -185,7 +258,8 @@ QCoro::Task<std::optional<int>> ArchiveManager::refreshEvents(QUuid archiveId)
     ArchiveInvite invite;
     try {
         invite = co_await m_invites.lookupInvite(*before->inviteCode);
-    } catch (...) {
+    } catch (const std::exception &error) {
+        qCInfo(lcModel) << "an archive's events were not refreshed:" << error.what();
         co_return std::nullopt;
     }
     if (!alive)

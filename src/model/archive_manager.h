@@ -62,6 +62,24 @@ public:
     // changes, or nothing when no refresh took place.
     QCoro::Task<std::optional<int>> refreshEvents(QUuid archiveId);
 
+    // Changes of an archive's events, made to the archive as it is now and
+    // stored, then queued for its shared record (which only an owned archive
+    // with an invite code has written). Nothing changes, and the answer is
+    // nothing, when the archive is gone.
+    //
+    // Links events into the archive: each one its events don't hold yet is
+    // appended, and its id joins the saved events the archive names. An event
+    // removed elsewhere while its id stayed named is added again. The events
+    // added.
+    std::optional<QList<ArchiveEvent>> linkEvents(const QUuid &archiveId, const QList<ArchiveEvent> &events);
+    // Writes events over the archive's events with the same ids; an event the
+    // archive no longer holds is left out, so an edit never brings back one
+    // removed meanwhile. The events written.
+    std::optional<QList<ArchiveEvent>> editEvents(const QUuid &archiveId, const QList<ArchiveEvent> &edited);
+    // Takes the events out of the archive and its named saved events; false
+    // when the archive is gone.
+    bool removeEvents(const QUuid &archiveId, const QList<QUuid> &eventIds);
+
     // Writes an owner's event edits back into the archives' invite records.
     RecordEditQueue &recordEdits() { return m_recordEdits; }
 

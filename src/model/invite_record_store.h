@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 // What the archive manager needs of the invite records in the realtime
 // database. Both operations throw (the store's error or a transport error) on
 // failure; callers only tell failure from success.
@@ -26,3 +28,12 @@ public:
     // record's own date text: an unknown day is never written.
     virtual QCoro::Task<> updateEvents(QString code, RecordEdits edits) = 0;
 };
+
+// The record a code names, or the user's words for why it couldn't be read.
+struct InviteLookup {
+    std::optional<ArchiveInvite> invite;
+    QString failure; // empty when the record was found
+};
+
+// Reads the record of a code; never throws.
+QCoro::Task<InviteLookup> lookUpInvite(InviteRecordStore &store, QString code);

@@ -1,6 +1,7 @@
 #include "model/record_edit_queue.h"
 
 #include "model/invite_record_store.h"
+#include "model/model_log.h"
 #include "platform/json_codec.h"
 #include "platform/user_defaults.h"
 
@@ -72,7 +73,8 @@ QCoro::Task<> RecordEditQueue::flush(QUuid archiveId)
     try {
         co_await m_invites.updateEvents(*target->inviteCode, edits);
         written = true;
-    } catch (...) {
+    } catch (const std::exception &error) {
+        qCWarning(lcModel) << "an archive's shared record was not written:" << error.what();
     }
     if (!alive)
         co_return; // the edits stay in the stored queue for the next run

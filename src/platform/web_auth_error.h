@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/user_facing_error.h"
+
 #include <QString>
 
-#include <exception>
-
 // Why a browser sign-in ended without an answer, thrown by WebAuthSession::start.
-class WebAuthError : public std::exception {
+class WebAuthError : public UserFacingError {
 public:
     enum class Code { cancelled, timedOut, browserUnavailable, listenerUnavailable };
 
@@ -13,7 +13,7 @@ public:
 
     Code code() const { return m_code; }
     // The text users see.
-    QString description() const;
+    QString description() const override;
     const char *what() const noexcept override;
 
 private:

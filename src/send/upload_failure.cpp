@@ -1,8 +1,7 @@
 #include "send/upload_failure.h"
 
 #include "google/drive_error.h"
-#include "invites/invite_error.h"
-#include "platform/http_transport_error.h"
+#include "platform/user_facing_error.h"
 #include "search/send_prep_error.h"
 
 namespace {
@@ -39,14 +38,10 @@ UploadFailure UploadFailure::from(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const DriveError &drive) {
         return {drive.description(), telemetryCut(driveTelemetryText(drive))};
-    } catch (const HttpTransportError &transport) {
-        return fromText(transport.description());
-    } catch (const InviteError &invite) {
-        return fromText(invite.description());
     } catch (const SendPrepError &prep) {
         return {prep.description(), QString::fromLatin1(prep.what())};
     } catch (const std::exception &other) {
-        return fromText(QString::fromUtf8(other.what()));
+        return fromText(userFacingText(other));
     } catch (...) {
     }
     return fromText(DriveError::refusalText({}));

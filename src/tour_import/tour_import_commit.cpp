@@ -265,40 +265,21 @@ QList<ConcertShow> TourImportCommit::apply(const Plan &plan, const std::optional
 
     if (!archiveId || !archives)
         return created;
-    std::optional<Archive> archive = archives->archive(*archiveId);
-    if (!archive)
-        return created;
-
-    QList<ArchiveEvent> added;
+    QList<ArchiveEvent> linked;
     for (const QList<ConcertShow> *list : {&std::as_const(created), &plan.linked}) {
-        for (const ConcertShow &show : *list) {
-            if (archive->eventIds.contains(show.id))
-                continue;
-            archive->eventIds.append(show.id);
-            const ArchiveEvent event = ArchiveEvent::fromShow(show);
-            archive->archiveEvents.append(event);
-            added.append(event);
-        }
+        for (const ConcertShow &show : *list)
+            linked.append(ArchiveEvent::fromShow(show));
     }
-    archives->updateArchive(*archive);
-    archives->recordEdits().add(*archiveId, added, {});
+    if (!archives->linkEvents(*archiveId, linked) || plan.updated.isEmpty())
+        return created;
+    archives->editEvents(*archiveId, plan.updated);
 
-    if (plan.updated.isEmpty())
-        return created;
-    archive = archives->archive(*archiveId);
-    if (!archive)
-        return created;
     // The saved events are rewritten in one pass and stored once.
     QHash<QUuid, qsizetype> savedPositions;
     QList<ConcertShow> saved = store.shows();
     for (qsizetype i = saved.size() - 1; i >= 0; --i)
         savedPositions.insert(saved.at(i).id, i);
-    QHash<QUuid, qsizetype> eventPositions;
-    for (qsizetype i = archive->archiveEvents.size() - 1; i >= 0; --i)
-        eventPositions.insert(archive->archiveEvents.at(i).id, i);
     for (const ArchiveEvent &event : plan.updated) {
-        if (const auto at = eventPositions.constFind(event.id); at != eventPositions.cend())
-            archive->archiveEvents[*at] = event;
         const auto position = savedPositions.constFind(event.id);
         if (position == savedPositions.cend())
             continue;
@@ -315,7 +296,5 @@ QList<ConcertShow> TourImportCommit::apply(const Plan &plan, const std::optional
     }
     store.setShows(saved);
     store.save();
-    archives->updateArchive(*archive);
-    archives->recordEdits().addEdits(*archiveId, plan.updated);
     return created;
 }

@@ -123,7 +123,7 @@ QWidget *joinPage(Join state)
     }
     auto fixture = std::make_shared<JoinFixture>(reply);
     auto *view = new JoinArchiveView({fixture->invites, fixture->archives, fixture->account, fixture->telemetry,
-                                      fixture->defaults, fixture->session, fixture->database, fixture->clock});
+                                      fixture->session, fixture->database, fixture->clock});
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     if (state == Join::empty)
         return view;

@@ -163,7 +163,7 @@ struct EditorFixture {
 
     EventEditorServices services()
     {
-        return {events, &archives, places, telemetry, defaults, session, config,
+        return {events, &archives, places, telemetry, session, config,
                 EventTagServices{.friends = friends,
                                  .ledger = ledger,
                                  .picker = {usernames, config, application},
@@ -297,7 +297,7 @@ EventEditorView *areaPage(Area state)
 {
     auto fixture = std::make_shared<EditorFixture>();
     auto *view = new EventEditorView({fixture->events, &fixture->archives, fixture->places, fixture->telemetry,
-                                      fixture->defaults, fixture->session, fixture->config},
+                                      fixture->session, fixture->config},
                                      std::nullopt);
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     EventEditorController &editor = view->controller();

@@ -127,7 +127,7 @@ QWidget *joinPage(Join state)
         : QStringList{QStringLiteral("TAVR-PARK-1001"), QStringLiteral("TAVR-LAKE-2002"),
                       QStringLiteral("TAVR-HILL-3003"), QStringLiteral("TAVR-NONE-4004")};
     auto *view = keep(new MultiRaceJoinView({fixture->store, fixture->safety, fixture->archives, fixture->account,
-                                             fixture->telemetry, fixture->defaults, fixture->session},
+                                             fixture->telemetry, fixture->session},
                                             codes),
                       fixture);
     if (state != Join::looking) {

@@ -104,7 +104,7 @@ QWidget *tourPage(Tour state)
     const bool answers = state == Tour::done || state == Tour::signedOut;
     auto fixture = std::make_shared<TourFixture>(answers ? std::optional(QByteArrayLiteral("[]")) : std::nullopt);
     auto *view = new TourImportView({fixture->events, fixture->places, fixture->venueCache, fixture->telemetry,
-                                     fixture->defaults, fixture->session},
+                                     fixture->session},
                                     {&fixture->archives, std::nullopt, {}});
     QObject::connect(view, &QObject::destroyed, [fixture] {});
     if (state == Tour::empty)

@@ -70,9 +70,14 @@ protected:
         owned.ownerEmail = QStringLiteral("owner@example.com");
         owned.isOwner = true;
         owned.inviteCode = kCommitCode;
-        cloud->seed(QJsonObject{{QStringLiteral("invites"),
-                                 QJsonObject{{kCommitCode, QJsonObject{{QStringLiteral("code"), kCommitCode},
-                                                                       {QStringLiteral("ownerEmail"), owned.ownerEmail}}}}}});
+        // A whole record, so the archive's refresh reads it.
+        const QJsonObject record{{QStringLiteral("code"), kCommitCode},
+                                 {QStringLiteral("archiveName"), owned.name},
+                                 {QStringLiteral("ownerEmail"), owned.ownerEmail},
+                                 {QStringLiteral("driveFolderId"), QStringLiteral("folder-tour")},
+                                 {QStringLiteral("contributorPermission"), QStringLiteral("Upload Only")},
+                                 {QStringLiteral("createdAt"), QStringLiteral("2023-01-01T12:00:00Z")}};
+        cloud->seed(QJsonObject{{QStringLiteral("invites"), QJsonObject{{kCommitCode, record}}}});
         const QString token = cloud->mintToken(QStringLiteral("owner-uid"), owned.ownerEmail);
         database.setAccessTokenProvider([token]() -> QCoro::Task<QString> { co_return token; });
         manager.setMyArchives({owned});
@@ -140,6 +145,29 @@ TEST_F(TourImportCommitTest, ShowsSavedWithoutAnArchiveAreLinkedIntoOneLater)
     const Archive archive = *manager.archive(owned.id);
     EXPECT_EQ(archive.eventIds, QList<QUuid>{linked.linked.first().id});
     EXPECT_FALSE(events.shows().first().archiveId) << "the saved event itself is not moved";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedEvents().size() == 1 && writesSettled(); }));
+    EXPECT_EQ(storedEvents().first().toObject().value(QStringLiteral("venue")).toString(), u"Terminal 5");
+}
+
+// Another computer removed a linked show from the shared record, and the
+// refresh took it out of the archive's events while its id stayed among the
+// saved events the archive names. Importing it again puts it back in both.
+TEST_F(TourImportCommitTest, AShowRemovedElsewhereIsLinkedAgainByTheNextImport)
+{
+    const QList<TourImportRow> file{placedRow(QStringLiteral("Terminal 5"), commitDay(2023, 4, 1))};
+    commit(file, std::nullopt);
+    const QUuid showId = commit(file, owned.id).linked.first().id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedEvents().size() == 1 && writesSettled(); }));
+    runTask(invites.updateEvents(kCommitCode, {.upserts = {}, .removed = {showId}}));
+    runTask(manager.refreshEvents(owned.id));
+    ASSERT_TRUE(manager.archive(owned.id)->archiveEvents.isEmpty());
+
+    const TourImportCommit::Plan again = commit(file, owned.id);
+    EXPECT_EQ(again.linked.size(), 1);
+    const Archive archive = *manager.archive(owned.id);
+    ASSERT_EQ(archive.archiveEvents.size(), 1);
+    EXPECT_EQ(archive.archiveEvents.first().id, showId);
+    EXPECT_EQ(archive.eventIds, QList<QUuid>{showId}) << "named once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedEvents().size() == 1 && writesSettled(); }));
     EXPECT_EQ(storedEvents().first().toObject().value(QStringLiteral("venue")).toString(), u"Terminal 5");
 }

@@ -9,6 +9,7 @@
 #include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
 #include "screens/archive/archive_event_changes.h"
+#include "screens/screens_log.h"
 
 #include <QPointer>
 
@@ -75,7 +76,8 @@ QCoro::Task<> ArchiveDetailController::deleteArchive(Archive archive)
             co_await services.invites.patchInvite(*archive.inviteCode,
                                                   ArchiveDetailText::retirePatch(services.clock.now()));
             retired = true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCInfo(lcScreens) << "the archive's invite record was not retired:" << error.what();
         }
         if (!retired) {
             if (self)

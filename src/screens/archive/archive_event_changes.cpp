@@ -40,29 +40,20 @@ void ArchiveEventChanges::saveEditedEvent(const ArchiveEvent &event)
     if (saved != shows.cend())
         m_events.updateShow(ArchiveEventRules::withEditApplied(*saved, event));
 
-    Archive changed = currentArchive();
-    const auto replaced = std::find_if(changed.archiveEvents.begin(), changed.archiveEvents.end(),
-                                       [&](const ArchiveEvent &kept) { return kept.id == event.id; });
+    const std::optional<QList<ArchiveEvent>> written = m_archives.editEvents(m_archive.id, {event});
     // An event removed meanwhile (here or from the shared record) is not
     // written back into the shared record by its edit.
-    if (replaced == changed.archiveEvents.end()) {
+    if (written && written->isEmpty())
         setNotKept(ManageEventsText::eventGone);
-        return;
-    }
-    *replaced = event;
-    if (store(changed))
-        m_archives.recordEdits().addEdits(changed.id, {event});
+    else
+        finishChange(written.has_value());
 }
 
 bool ArchiveEventChanges::removeEvent(const ArchiveEvent &event)
 {
     if (isLocked(event))
         return false;
-    Archive changed = currentArchive();
-    changed.archiveEvents.removeIf([&](const ArchiveEvent &kept) { return kept.id == event.id; });
-    changed.eventIds.removeAll(event.id);
-    if (store(changed))
-        m_archives.recordEdits().add(changed.id, {}, {event.id});
+    finishChange(m_archives.removeEvents(m_archive.id, {event.id}));
     return true;
 }
 
@@ -72,17 +63,15 @@ void ArchiveEventChanges::linkShows()
     m_events.linkShows(QSet<QUuid>(archive.eventIds.cbegin(), archive.eventIds.cend()), archive.id);
 }
 
-bool ArchiveEventChanges::store(const Archive &changed)
+void ArchiveEventChanges::finishChange(bool archiveFound)
 {
-    if (!m_archives.archive(changed.id)) {
+    if (!archiveFound) {
         setNotKept(ManageEventsText::archiveGone);
-        return false;
+        return;
     }
     setNotKept(std::nullopt);
-    m_archives.updateArchive(changed);
     if (m_account.uid())
         QCoro::connect(m_account.pushOwnedArchives(m_archives), &m_archives, [] {});
-    return true;
 }
 
 void ArchiveEventChanges::setNotKept(std::optional<QString> text)

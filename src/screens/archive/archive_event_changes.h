@@ -47,10 +47,9 @@ Q_SIGNALS:
     void notKeptChanged();
 
 private:
-    // Stores the changed archive and pushes the owned archives; false when
-    // the archive left the manager. The caller then queues the shared
-    // record's change.
-    bool store(const Archive &changed);
+    // After the manager took a change: pushes the owned archives, or says the
+    // change wasn't kept when the archive had left the manager.
+    void finishChange(bool archiveFound);
     void setNotKept(std::optional<QString> text);
 
     ArchiveManager &m_archives;

@@ -5,18 +5,17 @@
 #include "account/telemetry.h"
 #include "account/user_account_service.h"
 #include "gates/beta_gate.h"
-#include "google/drive_error.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
 #include "invites/invite_codes.h"
-#include "invites/invite_error.h"
 #include "model/archive_invite.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
 #include "platform/clock.h"
 #include "platform/function_client.h"
-#include "platform/http_transport_error.h"
+#include "platform/user_facing_error.h"
+#include "screens/screens_log.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -25,17 +24,6 @@ namespace {
 // An unreadable answer may be a passing fault; one more look before giving up.
 constexpr int kOwnerStatusAttempts = 2;
 
-// The user's words for a failure of the Drive, the invite record or the network.
-QString creationFailureText(const std::exception &error)
-{
-    if (const auto *drive = dynamic_cast<const DriveError *>(&error))
-        return drive->description();
-    if (const auto *invite = dynamic_cast<const InviteError *>(&error))
-        return invite->description();
-    if (const auto *transport = dynamic_cast<const HttpTransportError *>(&error))
-        return transport->description();
-    return QString::fromUtf8(error.what());
-}
 } // namespace
 
 CreateArchiveController::CreateArchiveController(CreateArchiveServices services, CreateArchiveInputs inputs,
@@ -137,7 +125,8 @@ QCoro::Task<HttpResponse> CreateArchiveController::fetchOwnerStatus(QString emai
     request.header("Authorization", "Bearer " + token.toUtf8());
     try {
         co_return co_await m_services.http.send(std::move(request));
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(lcScreens) << "the owner status was not read:" << error.what();
         co_return HttpResponse{};
     }
 }
@@ -355,18 +344,21 @@ QCoro::Task<> CreateArchiveController::makeSubFolders(QString archiveFolderId)
     std::optional<QString> proContent;
     try {
         proContent = co_await findOrCreate(CreateArchiveText::proContentFolder, archiveFolderId);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(lcScreens) << "a new archive's sub-folder was not made:" << error.what();
     }
     if (proContent)
         for (const QString &name : CreateArchiveText::proContentSubFolders) {
             try {
                 co_await findOrCreate(name, *proContent);
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                qCInfo(lcScreens) << "a new archive's sub-folder was not made:" << error.what();
             }
         }
     try {
         co_await findOrCreate(CreateArchiveText::longFormFolder, archiveFolderId);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(lcScreens) << "a new archive's sub-folder was not made:" << error.what();
     }
 }
 
@@ -389,7 +381,8 @@ QCoro::Task<bool> CreateArchiveController::enableGallery(QString code, QString t
     try {
         const HttpResponse reply = co_await m_services.functions.call(QStringLiteral("setGallery"), body);
         co_return CreateArchiveText::galleryReplyOk(reply.status, reply.body);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(lcScreens) << "the new archive's gallery was not switched on:" << error.what();
         co_return false;
     }
 }
@@ -464,7 +457,7 @@ QCoro::Task<> CreateArchiveController::createArchive(QString ownerEmail)
             folderId = co_await buildFolderTree(request);
         } catch (const std::exception &error) {
             if (self)
-                stop(creationFailureText(error));
+                stop(userFacingText(error));
             co_return;
         }
         if (!self)
@@ -489,7 +482,7 @@ QCoro::Task<> CreateArchiveController::createArchive(QString ownerEmail)
         code = co_await s.invites.createInvite(invite);
     } catch (const std::exception &error) {
         if (self)
-            stop(creationFailureText(error));
+            stop(userFacingText(error));
         co_return;
     }
     if (!self)

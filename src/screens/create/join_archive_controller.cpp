@@ -2,11 +2,9 @@
 
 #include "account/telemetry.h"
 #include "account/user_account_service.h"
-#include "google/session_storage.h"
-#include "invites/invite_error.h"
 #include "model/archive_manager.h"
 #include "model/invite_record_store.h"
-#include "platform/user_defaults.h"
+#include "platform/account_session.h"
 
 #include <QPointer>
 
@@ -53,21 +51,13 @@ QCoro::Task<> JoinArchiveController::lookUpCode()
 
     // The sheet may close while the record is read; its answer then goes nowhere.
     const QPointer<JoinArchiveController> self(this);
-    std::optional<ArchiveInvite> found;
-    QString failure;
-    try {
-        found = co_await m_services.invites.lookupInvite(code);
-    } catch (const InviteError &error) {
-        failure = error.description();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    InviteLookup lookup = co_await lookUpInvite(m_services.invites, code);
     if (!self)
         co_return;
     m_isLooking = false;
-    m_foundInvite = std::move(found);
+    m_foundInvite = std::move(lookup.invite);
     if (!m_foundInvite)
-        m_errorMessage = failure;
+        m_errorMessage = lookup.failure;
     Q_EMIT stateChanged();
 }
 
@@ -77,7 +67,7 @@ void JoinArchiveController::joinArchive()
         return;
     const Archive archive = m_services.archives.addJoinedArchive(*m_foundInvite);
     m_services.telemetry.logEvent(QStringLiteral("join_archive"),
-                                  m_services.defaults.string(SessionStorage::userEmailKey),
+                                  m_services.session.userEmail(),
                                   {{QStringLiteral("archive"), m_foundInvite->archiveName},
                                    {QStringLiteral("code"), m_foundInvite->code}});
     m_services.account.syncContributions(m_services.archives);

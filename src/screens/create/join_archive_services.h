@@ -7,7 +7,6 @@ class DatabaseClient;
 class InviteRecordStore;
 class Telemetry;
 class UserAccountService;
-class UserDefaults;
 
 // What the join screen takes from its host.
 struct JoinArchiveServices {
@@ -15,7 +14,6 @@ struct JoinArchiveServices {
     ArchiveManager &archives;    // joining adds the archive here
     UserAccountService &account; // the user's contributions, rewritten after joining
     Telemetry &telemetry;
-    UserDefaults &defaults;      // the signed-in e-mail the telemetry carries
     AccountSession &session;     // a signed-in user sees the photo-credit card after joining
     DatabaseClient &database;    // the photo-credit card loads and saves through these
     Clock &clock;

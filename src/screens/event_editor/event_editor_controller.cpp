@@ -4,12 +4,10 @@
 #include "account/notification_ledger.h"
 #include "account/telemetry.h"
 #include "account/username_service.h"
-#include "google/session_storage.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
 #include "platform/account_session.h"
 #include "platform/clock.h"
-#include "platform/user_defaults.h"
 #include "screens/event_editor/event_area_rules.h"
 #include "screens/event_editor/event_course_text.h"
 #include "screens/event_editor/event_race_days.h"
@@ -310,7 +308,7 @@ std::optional<ConcertShow> EventEditorController::save()
         commitShow(show, EventEditorText::linkedArchiveIds(linkableArchives(), m_selectedArchiveIds,
                                                            m_owningArchiveId));
         m_services.telemetry.logEvent(QStringLiteral("event_created"),
-                                      m_services.defaults.string(SessionStorage::userEmailKey),
+                                      m_services.session.userEmail(),
                                       {{QStringLiteral("venue"), show.venue}});
         stored.append(show);
     } else {
@@ -346,7 +344,7 @@ QList<ConcertShow> EventEditorController::saveRaceDays(const ConcertShow &compos
             EventCourseText::savedRaceDaysNote(added.size(), m_area->courseRaces().size()))
         m_area->setCourseDaysNote(*note);
     m_services.telemetry.logEvent(QStringLiteral("course_events_created"),
-                                  m_services.defaults.string(SessionStorage::userEmailKey),
+                                  m_services.session.userEmail(),
                                   {{QStringLiteral("course"), courseLabel},
                                    {QStringLiteral("count"), QString::number(added.size())}});
     return added;
@@ -375,8 +373,8 @@ void EventEditorController::tellTaggedFriends(const ConcertShow &saved)
         EventTagRules::linkedArchiveCodes(linkableArchives(), saved.id);
     const EventTagRules::Sender sender{
         m_services.session.userId().value_or(QString()),
-        EventTagRules::senderName(m_services.defaults.string(UsernameService::storageKey),
-                                  m_services.defaults.string(SessionStorage::userEmailKey))};
+        EventTagRules::senderName(tags.picker.usernames.currentUsername(),
+                                  m_services.session.userEmail())};
     for (const TaggedFriend &friendTagged : m_taggedFriends)
         QCoro::connect(tags.ledger.send(EventTagRules::tagNotice(friendTagged, saved, m_area->radiusKm(), codes, sender,
                                                                  tags.clock.now())),
@@ -390,15 +388,6 @@ void EventEditorController::linkIntoArchives(const ConcertShow &show)
     ArchiveManager &manager = *m_services.archives;
     const ArchiveEvent event = ArchiveEvent::fromShow(show);
     for (const QUuid &archiveId : EventEditorText::linkedArchiveIds(manager.allArchives(), m_selectedArchiveIds,
-                                                                    m_owningArchiveId)) {
-        std::optional<Archive> archive = manager.archive(archiveId);
-        if (!archive || archive->eventIds.contains(show.id))
-            continue;
-        archive->eventIds.append(show.id);
-        archive->archiveEvents.append(event);
-        manager.updateArchive(*archive);
-        // Only an owner writes the archive's shared record.
-        if (archive->isOwner && !archive->upperInviteCode().isEmpty())
-            manager.recordEdits().add(archiveId, {event}, {});
-    }
+                                                                    m_owningArchiveId))
+        manager.linkEvents(archiveId, {event});
 }

@@ -16,7 +16,6 @@ class PlaceSearch;
 class RaceShelf;
 class QWidget;
 class Telemetry;
-class UserDefaults;
 
 // Opens the group-archive form, prefilled, over the editor.
 using GroupArchiveSheet = std::function<LVSheetFrame *(QWidget *parent, CreateArchiveInputs inputs)>;
@@ -37,7 +36,6 @@ struct EventEditorServices {
     ArchiveManager *archives;  // the archives to link into; none from the create-archive form
     PlaceSearch &places;       // the venue search
     Telemetry &telemetry;      // "event_created"
-    UserDefaults &defaults;    // the signed-in e-mail the telemetry carries
     AccountSession &session;   // signed out, the form notes that nothing reaches the account
     const AppConfig &config;   // the map's tile server
     // None: the form has no friends card and sends no notices.

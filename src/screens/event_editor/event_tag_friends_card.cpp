@@ -9,7 +9,6 @@
 #include "kit/page_text.h"
 #include "kit/symbols.h"
 #include "kit/text_share_sheet.h"
-#include "platform/user_defaults.h"
 #include "screens/event_editor/event_editor_controller.h"
 #include "screens/event_editor/event_tag_rules.h"
 #include "screens/social/friend_picker_sheet.h"
@@ -190,7 +189,7 @@ void EventTagFriendsCard::inviteByText()
     const std::optional<EventTagServices> &services = m_controller.services().tags;
     if (!services)
         return;
-    const std::optional<QString> username = m_controller.services().defaults.string(UsernameService::storageKey);
+    const std::optional<QString> username = services->picker.usernames.currentUsername();
     auto *share = new TextShareSheet(friendInviteText(username, m_controller.services().config), services->application,
                                      window());
     share->setAttribute(Qt::WA_DeleteOnClose);

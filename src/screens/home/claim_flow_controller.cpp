@@ -2,32 +2,19 @@
 
 #include "account/telemetry.h"
 #include "account/user_account_service.h"
-#include "google/drive_error.h"
 #include "google/google_auth_service.h"
 #include "google/google_drive_service.h"
 #include "invites/firebase_invite_service.h"
-#include "invites/invite_error.h"
 #include "model/archive_manager.h"
 #include "platform/function_client.h"
-#include "platform/http_transport_error.h"
+#include "platform/user_facing_error.h"
 #include "screens/home/claim_flow_text.h"
+#include "screens/screens_log.h"
 
 #include <QJsonObject>
 #include <QPointer>
 
 namespace {
-// The user's words for a failure of the Drive, the invite record or the network.
-QString failureText(const std::exception &error)
-{
-    if (const auto *drive = dynamic_cast<const DriveError *>(&error))
-        return drive->description();
-    if (const auto *invite = dynamic_cast<const InviteError *>(&error))
-        return invite->description();
-    if (const auto *transport = dynamic_cast<const HttpTransportError *>(&error))
-        return transport->description();
-    return QString::fromUtf8(error.what());
-}
-
 // The record's new folder; a JSON null removes "provisioned" from it.
 QJsonObject claimedRecordFields(const QString &folderId)
 {
@@ -101,7 +88,8 @@ QCoro::Task<> ClaimFlowController::makeSubFolders(QString archiveFolderId)
         // The archive works without these; a failure leaves them for later.
         try {
             made.insert(folder.name, co_await findOrCreate(folder.name, parent));
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCInfo(lcScreens) << "a claimed archive's sub-folder was not made:" << error.what();
         }
         if (!self)
             co_return;
@@ -148,7 +136,7 @@ QCoro::Task<> ClaimFlowController::claim()
         }
     } catch (const std::exception &error) {
         if (self)
-            fail(failureText(error));
+            fail(userFacingText(error));
         co_return;
     }
     co_await makeSubFolders(*folderId);
@@ -160,7 +148,7 @@ QCoro::Task<> ClaimFlowController::claim()
         co_await s.invites.patchInvite(m_invite.code, claimedRecordFields(*folderId));
     } catch (const std::exception &error) {
         if (self)
-            fail(failureText(error));
+            fail(userFacingText(error));
         co_return;
     }
     if (!self)
@@ -234,7 +222,8 @@ QCoro::Task<bool> ClaimFlowController::enableGallery(QString token)
         const HttpResponse reply =
             co_await m_services.functions.call(QStringLiteral("setGallery"), galleryRequest(m_invite.code, token));
         co_return ClaimFlowText::galleryEnabled(reply.status, reply.body);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(lcScreens) << "the claimed archive's gallery was not switched on:" << error.what();
         co_return false;
     }
 }

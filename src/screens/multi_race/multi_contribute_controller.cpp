@@ -6,6 +6,7 @@
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
 #include "platform/clock.h"
+#include "screens/screens_log.h"
 
 #include <QPointer>
 
@@ -139,8 +140,9 @@ QCoro::Task<> MultiContributeController::runScan(quint64 run, SessionActor actor
             QHash<QString, AreaPayload> fetched;
             try {
                 fetched = co_await m_services.invites.fetchEventAreas(code);
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
                 // Events without an area are matched by their radius.
+                qCInfo(lcScreens) << "an archive's event areas were not read:" << error.what();
             }
             if (!self)
                 co_return;

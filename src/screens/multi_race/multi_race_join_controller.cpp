@@ -3,13 +3,11 @@
 #include "account/telemetry.h"
 #include "account/user_account_service.h"
 #include "gates/safety_calls.h"
-#include "google/session_storage.h"
 #include "invites/invite_codes.h"
-#include "invites/invite_error.h"
 #include "model/archive_manager.h"
 #include "model/invite_record_store.h"
+#include "platform/account_session.h"
 #include "platform/database_path.h"
-#include "platform/user_defaults.h"
 #include "screens/multi_race/multi_race_text.h"
 
 #include <QPointer>
@@ -41,15 +39,8 @@ QCoro::Task<> MultiRaceJoinController::lookUpCodes()
             leftOut.append({given, {}, MultiRaceText::notAnInviteCode});
             continue;
         }
-        std::optional<ArchiveInvite> invite;
-        QString failure;
-        try {
-            invite = co_await m_services.invites.lookupInvite(code);
-        } catch (const InviteError &error) {
-            failure = error.description();
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-        }
+        const InviteLookup lookup = co_await lookUpInvite(m_services.invites, code);
+        const std::optional<ArchiveInvite> &invite = lookup.invite;
         if (!self)
             co_return;
         if (!m_actor->stillCurrent(m_services.session)) {
@@ -57,7 +48,7 @@ QCoro::Task<> MultiRaceJoinController::lookUpCodes()
             co_return;
         }
         if (!invite) {
-            leftOut.append({code, {}, failure});
+            leftOut.append({code, {}, lookup.failure});
             continue;
         }
         const std::optional<QString> refusal = co_await refusalOf(*invite);
@@ -117,7 +108,7 @@ void MultiRaceJoinController::joinAll()
     for (const ArchiveInvite &invite : std::as_const(m_found)) {
         const Archive archive = m_services.archives.addJoinedArchive(invite);
         m_services.telemetry.logEvent(QStringLiteral("join_archive"),
-                                      m_services.defaults.string(SessionStorage::userEmailKey),
+                                      m_services.session.userEmail(),
                                       {{QStringLiteral("archive"), invite.archiveName},
                                        {QStringLiteral("code"), invite.code}});
         if (!archiveIds.contains(archive.id))

@@ -6,7 +6,6 @@ class InviteRecordStore;
 class SafetyCalls;
 class Telemetry;
 class UserAccountService;
-class UserDefaults;
 
 // What the several-races join sheet takes from its host.
 struct MultiRaceJoinServices {
@@ -15,6 +14,5 @@ struct MultiRaceJoinServices {
     ArchiveManager &archives;    // joining adds the archives here
     UserAccountService &account; // the user's contributions, rewritten after joining
     Telemetry &telemetry;
-    UserDefaults &defaults;      // the signed-in e-mail the telemetry carries
     AccountSession &session;     // the look-up and the join act for one session
 };

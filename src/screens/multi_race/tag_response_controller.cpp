@@ -66,12 +66,8 @@ QCoro::Task<std::optional<ArchiveInvite>> TagResponseController::recordOf(QStrin
     if (const auto known = m_records.constFind(code); known != m_records.constEnd())
         co_return *known;
     const QPointer<TagResponseController> self(this);
-    std::optional<ArchiveInvite> record;
-    try {
-        record = co_await m_services.invites.lookupInvite(code);
-    } catch (const std::exception &) {
-        // The caller says what a missing record means where it matters.
-    }
+    // The caller says what a missing record means where it matters.
+    const std::optional<ArchiveInvite> record = (co_await lookUpInvite(m_services.invites, code)).invite;
     if (self && record)
         m_records.insert(code, *record);
     co_return record;

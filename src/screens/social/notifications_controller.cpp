@@ -3,7 +3,6 @@
 #include "account/notification_ledger.h"
 #include "account/user_account_service.h"
 #include "invites/invite_codes.h"
-#include "invites/invite_error.h"
 #include "model/archive_manager.h"
 #include "model/invite_record_store.h"
 #include "platform/database_path.h"
@@ -60,18 +59,11 @@ QCoro::Task<> NotificationsController::joinInvite()
         co_return;
 
     const QPointer<NotificationsController> self(this);
-    std::optional<ArchiveInvite> found;
-    QString failure;
-    try {
-        found = co_await m_services.invites.lookupInvite(code);
-    } catch (const InviteError &error) {
-        failure = error.description();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const InviteLookup lookup = co_await lookUpInvite(m_services.invites, code);
+    const std::optional<ArchiveInvite> &found = lookup.invite;
     if (!found) {
         if (self) {
-            m_joinMessage = QStringLiteral("Couldn't join: ") + failure;
+            m_joinMessage = QStringLiteral("Couldn't join: ") + lookup.failure;
             Q_EMIT stateChanged();
         }
         co_return;

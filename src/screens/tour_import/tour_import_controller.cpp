@@ -1,11 +1,9 @@
 #include "screens/tour_import/tour_import_controller.h"
 
 #include "account/telemetry.h"
-#include "google/session_storage.h"
 #include "model/archive_manager.h"
 #include "model/event_store.h"
 #include "platform/account_session.h"
-#include "platform/user_defaults.h"
 #include "tour_import/tour_file.h"
 #include "tour_import/tour_file_limits.h"
 
@@ -201,7 +199,7 @@ void TourImportController::commit(const QList<int> &positions)
     if (m_setup.onImported)
         m_setup.onImported(created);
     m_services.telemetry.logEvent(QStringLiteral("tour_import"),
-                                  m_services.defaults.string(SessionStorage::userEmailKey),
+                                  m_services.session.userEmail(),
                                   {{QStringLiteral("created"), QString::number(created.size())},
                                    {QStringLiteral("linked"), QString::number(m_outcome.linked.size())},
                                    {QStringLiteral("failed"), QString::number(m_outcome.failedRows.size())}});

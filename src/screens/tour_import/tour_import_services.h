@@ -13,7 +13,6 @@ class ArchiveManager;
 class EventStore;
 class PlaceSearch;
 class Telemetry;
-class UserDefaults;
 class VenueLookupCache;
 
 // What the tour import takes from its host.
@@ -22,7 +21,6 @@ struct TourImportServices {
     PlaceSearch &places;         // venue and city look-ups
     VenueLookupCache &venueCache; // places found, remembered between imports
     Telemetry &telemetry;
-    UserDefaults &defaults;      // the signed-in e-mail the telemetry carries
     AccountSession &session;     // the import stops when the user signs out
 };
 

@@ -830,7 +830,7 @@ TEST_F(ArchiveDetailTest, AnOwnerAddsAnEventThroughTheEditorAndSeesItListed)
     ArchiveDetailServices withEditor = services();
     QPointer<LVSheetFrame> sheet;
     withEditor.addEvent = [&](QWidget *parent, const QUuid &archiveId) {
-        sheet = EventEditorView::present(parent, {events, &archives, places, telemetry, local.defaults(), session,
+        sheet = EventEditorView::present(parent, {events, &archives, places, telemetry, session,
                                                   placesConfig},
                                          archiveId);
     };
@@ -884,7 +884,7 @@ TEST_F(ArchiveDetailTest, AnOwnersTourImportGoesIntoThePagesArchive)
     ArchiveDetailServices withImport = services();
     QPointer<LVSheetFrame> sheet;
     withImport.importTourHistory = [&](QWidget *parent, const Archive &shown) {
-        sheet = TourImportView::present(parent, {events, places, venues, telemetry, local.defaults(), session},
+        sheet = TourImportView::present(parent, {events, places, venues, telemetry, session},
                                         {.archives = &archives, .lockedArchive = shown});
     };
     {

@@ -76,7 +76,7 @@ protected:
 
     JoinArchiveServices services()
     {
-        return {invites, archives, account, telemetry, local.defaults(), session, database, clock};
+        return {invites, archives, account, telemetry, session, database, clock};
     }
 
     HttpClient http;

@@ -50,7 +50,7 @@ protected:
 
     EventEditorServices services()
     {
-        EventEditorServices services{events, &archives, places, telemetry, local.defaults(), session, config};
+        EventEditorServices services{events, &archives, places, telemetry, session, config};
         services.raceShelf = &shelf;
         return services;
     }

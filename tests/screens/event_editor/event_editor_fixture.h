@@ -90,7 +90,7 @@ protected:
 
     EventEditorServices services(PlaceSearch &search)
     {
-        return {events, &archives, search, telemetry, local.defaults(), session, config};
+        return {events, &archives, search, telemetry, session, config};
     }
     EventEditorServices services() { return services(places); }
 

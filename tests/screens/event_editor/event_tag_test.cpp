@@ -63,11 +63,13 @@ protected:
     {
         EditorCloudTest::SetUp();
         local.defaults().setString(UsernameService::storageKey, QStringLiteral("olga"));
+        local.defaults().setString(UsernameService::ownerKey, *session.userId());
+        usernames.followSession();
     }
 
     EventEditorServices services()
     {
-        return {events, &archives, places, telemetry, local.defaults(), session, config,
+        return {events, &archives, places, telemetry, session, config,
                 EventTagServices{.friends = friends,
                                  .ledger = ledger,
                                  .picker = {usernames, config, application},

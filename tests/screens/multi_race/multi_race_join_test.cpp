@@ -83,7 +83,7 @@ protected:
 
     MultiRaceJoinServices services()
     {
-        return {invites, safety, archives, account, telemetry, local.defaults(), session};
+        return {invites, safety, archives, account, telemetry, session};
     }
 
     static QStringList linkCodes()

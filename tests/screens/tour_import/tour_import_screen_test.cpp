@@ -63,7 +63,7 @@ protected:
         return settings;
     }
 
-    TourImportServices services() { return {events, places, venueCache, telemetry, store.defaults(), session}; }
+    TourImportServices services() { return {events, places, venueCache, telemetry, session}; }
     std::unique_ptr<TourImportController> controller(TourImportSetup setup)
     {
         return std::make_unique<TourImportController>(services(), std::move(setup));
