@@ -1,9 +1,7 @@
 #include "platform/ui_application.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QProcess>
-#include <QWidget>
 
 #include <QCoroProcess>
 
@@ -95,10 +93,4 @@ void UIApplication::endBackgroundTask(UIBackgroundTaskIdentifier identifier)
         return;
     if (m_holders.isEmpty())
         m_inhibitor->release();
-}
-
-void UIApplication::endEditing()
-{
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
 }

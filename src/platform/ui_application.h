@@ -52,8 +52,6 @@ public:
     bool isKeepingAwake() const { return !m_holders.isEmpty(); }
 
     void registerForRemoteNotifications() {}
-    // Ends any text editing by taking the focus from the focused widget.
-    void endEditing();
 
     static bool isOpenableScheme(const QString &scheme);
 

@@ -9,7 +9,7 @@
 #include "screens/archive/archive_cards_text.h"
 #include "screens/archive/archive_detail_text.h"
 #include "screens/archive/archive_event_changes.h"
-#include "screens/screens_log.h"
+#include "kit/screens_log.h"
 
 #include <QPointer>
 

@@ -689,7 +689,7 @@ ArchiveEventsView *ArchiveDetailView::openManageEvents()
 
 void ArchiveDetailView::pickFriends()
 {
-    const FriendPickerSheet::Services picker{m_services.usernames, m_services.config, m_services.application};
+    const FriendPickerServices picker{m_services.usernames, m_services.config, m_services.application};
     FriendPickerSheet::present(this, picker, m_services.friends.friends(),
                                ArchiveCardsText::taggedFriends(m_controller->currentArchive()),
                                [controller = QPointer(m_controller)](const QList<FriendRecord> &chosen) {

@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/function_client.h"
 #include "platform/user_facing_error.h"
-#include "screens/screens_log.h"
+#include "kit/screens_log.h"
 
 #include <QJsonObject>
 #include <QPointer>

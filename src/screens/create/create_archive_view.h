@@ -28,7 +28,7 @@ using CreateEventsSheet =
 // What the create-archive sheet's widgets take besides the flows' services.
 struct CreateArchiveSheetServices {
     CreateArchiveServices flows;
-    FriendPickerSheet::Services picker;
+    FriendPickerServices picker;
     UIApplication &application; // the FAQ and Drive links, the share control
     QUrl faqPage;
     // The events card's two ways of adding events; a missing one offers no button.

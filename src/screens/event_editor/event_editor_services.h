@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/create/create_archive_services.h"
-#include "screens/social/friend_picker_sheet.h"
+#include "screens/social/friend_picker_services.h"
 
 #include <functional>
 #include <optional>
@@ -24,7 +24,7 @@ using GroupArchiveSheet = std::function<LVSheetFrame *(QWidget *parent, CreateAr
 struct EventTagServices {
     FriendsService &friends;          // the friends who can be tagged
     NotificationLedger &ledger;       // receives the "tagged you" notices
-    FriendPickerSheet::Services picker;
+    FriendPickerServices picker;
     UIApplication &application;       // the invitation text's "Email"
     const Clock &clock;               // the notices' time
     GroupArchiveSheet groupArchive;   // none: no group archive is offered

@@ -9,7 +9,7 @@
 #include "platform/function_client.h"
 #include "platform/user_facing_error.h"
 #include "screens/home/claim_flow_text.h"
-#include "screens/screens_log.h"
+#include "kit/screens_log.h"
 
 #include <QJsonObject>
 #include <QPointer>

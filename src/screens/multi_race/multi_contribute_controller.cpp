@@ -6,7 +6,7 @@
 #include "model/archive_manager.h"
 #include "model/upload_history.h"
 #include "platform/clock.h"
-#include "screens/screens_log.h"
+#include "kit/screens_log.h"
 
 #include <QPointer>
 

@@ -59,7 +59,7 @@ QWidget *divider()
 }
 } // namespace
 
-FriendPickerSheet::FriendPickerSheet(Services services, const QList<FriendRecord> &friends,
+FriendPickerSheet::FriendPickerSheet(FriendPickerServices services, const QList<FriendRecord> &friends,
                                      const QList<TaggedFriend> &alreadyTagged, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
@@ -261,7 +261,7 @@ void FriendPickerSheet::openInvitation()
     share->open();
 }
 
-LVSheetFrame *FriendPickerSheet::present(QWidget *parent, Services services, const QList<FriendRecord> &friends,
+LVSheetFrame *FriendPickerSheet::present(QWidget *parent, FriendPickerServices services, const QList<FriendRecord> &friends,
                                          const QList<TaggedFriend> &alreadyTagged,
                                          std::function<void(const QList<FriendRecord> &)> onSelect)
 {

@@ -2,21 +2,19 @@
 
 #include "account/friend_records.h"
 #include "model/tagged_friend.h"
+#include "screens/social/friend_picker_services.h"
 
 #include <QList>
 #include <QWidget>
 
 #include <functional>
 
-struct AppConfig;
 class FillButton;
 class FriendPickerController;
 class LVSheetFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
-class UIApplication;
-class UsernameService;
 
 // The "Tag Friends" sheet's content: a search field over the friends, one
 // row each (click or Space chooses and unchooses, arrows move), and the
@@ -27,20 +25,13 @@ class UsernameService;
 class FriendPickerSheet : public QWidget {
     Q_OBJECT
 public:
-    // What the picker takes from its host.
-    struct Services {
-        const UsernameService &usernames; // the user's own name, for the invitation
-        const AppConfig &config;          // the invitation's links
-        UIApplication &application;       // the invitation's "Email"
-    };
-
-    FriendPickerSheet(Services services, const QList<FriendRecord> &friends, const QList<TaggedFriend> &alreadyTagged,
+    FriendPickerSheet(FriendPickerServices services, const QList<FriendRecord> &friends, const QList<TaggedFriend> &alreadyTagged,
                       QWidget *parent = nullptr);
 
     // Opens a picker over the parent's window (window-modal), deleted when it
     // closes. `onSelect` gets the friends chosen when "Done" ends it, and is
     // not called otherwise; callers add those not already in their list.
-    static LVSheetFrame *present(QWidget *parent, Services services, const QList<FriendRecord> &friends,
+    static LVSheetFrame *present(QWidget *parent, FriendPickerServices services, const QList<FriendRecord> &friends,
                                  const QList<TaggedFriend> &alreadyTagged,
                                  std::function<void(const QList<FriendRecord> &)> onSelect);
 
@@ -63,7 +54,7 @@ private:
     void moveIntoList(int key);
     void showState();
 
-    Services m_services;
+    FriendPickerServices m_services;
     FriendPickerController *m_controller;
     FillButton *m_done = nullptr;
     QLineEdit *m_search = nullptr;

@@ -63,7 +63,7 @@ QStringList shownUsernames(const FriendPickerController &controller)
 
 class FriendPickerTest : public ::testing::Test {
 protected:
-    FriendPickerSheet::Services services() { return {usernames, config, application}; }
+    FriendPickerServices services() { return {usernames, config, application}; }
 
     template <typename T>
     static T *child(QWidget *parent, const char *name)
