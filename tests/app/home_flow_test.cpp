@@ -1,5 +1,6 @@
 // The home screen's flows over a real root and the stand-in cloud: command
 // words, sign-ins during the run, and join links waiting for the window.
+#include "home_router_parts.h"
 #include "root_fixture.h"
 
 #include "app/single_instance.h"
@@ -64,38 +65,11 @@ protected:
     HomeController &makeHome()
     {
         LVAppRoot &r = *root;
-        home = std::make_unique<HomeController>(HomeServices{
-            .auth = r.auth(),
-            .drive = r.drive(),
-            .archives = r.archives(),
-            .history = r.uploadHistory(),
-            .account = r.account(),
-            .lifecycle = r.lifecycle(),
-            .usernames = r.usernames(),
-            .friends = r.friends(),
-            .ledger = r.ledger(),
-            .uploads = r.uploads(),
-            .telemetry = r.telemetry(),
-            .invites = r.inviteListing(),
-            .inviteRecords = r.invites(),
-            .betaGate = r.betaGate(),
-            .defaults = defaults.defaults(),
-            .adminEmails = {},
-            .sheets = {.exists = [this](HomeSheet sheet) { return router->offers(sheet); },
-                       .reaches = [this](const QString &word) { return router->reaches(word); }},
-            .detail = r.archiveDetailServices(),
-            .phone = &r.phoneSetup(),
-        });
+        home = std::make_unique<HomeController>(homeServicesOf(r, defaults.defaults(), router, &r.phoneSetup()));
         HomeSheetFactories sheets;
         for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
             sheets[HomeSheet(i)] = [](QWidget *, const HomeSheetRequest &) { return nullptr; };
-        router = std::make_unique<SheetRouter>(
-            SheetRouter::Services{.auth = r.auth(),
-                                  .terms = r.termsGate(),
-                                  .usernames = r.usernames(),
-                                  .archives = r.archives(),
-                                  .home = *home},
-            std::move(sheets));
+        router = sheetRouterOf(r, *home, std::move(sheets));
         requests = std::make_unique<QSignalSpy>(router.get(), &SheetRouter::sheetRequested);
         return *home;
     }

@@ -1,6 +1,7 @@
 // The window's sheet router over a real root and the stand-in cloud: one
 // sheet at a time over the host, what waits for the window, and the
 // hand-offs from one sheet to the next once the first has closed.
+#include "home_router_parts.h"
 #include "root_fixture.h"
 
 #include "app/sheet_router.h"
@@ -34,27 +35,7 @@ protected:
     SheetRouter &makeRouter()
     {
         LVAppRoot &r = *root;
-        home = std::make_unique<HomeController>(HomeServices{
-            .auth = r.auth(),
-            .drive = r.drive(),
-            .archives = r.archives(),
-            .history = r.uploadHistory(),
-            .account = r.account(),
-            .lifecycle = r.lifecycle(),
-            .usernames = r.usernames(),
-            .friends = r.friends(),
-            .ledger = r.ledger(),
-            .uploads = r.uploads(),
-            .telemetry = r.telemetry(),
-            .invites = r.inviteListing(),
-            .inviteRecords = r.invites(),
-            .betaGate = r.betaGate(),
-            .defaults = defaults.defaults(),
-            .adminEmails = {},
-            .sheets = {.exists = [this](HomeSheet sheet) { return router->offers(sheet); },
-                       .reaches = [this](const QString &word) { return router->reaches(word); }},
-            .detail = r.archiveDetailServices(),
-        });
+        home = std::make_unique<HomeController>(homeServicesOf(r, defaults.defaults(), router));
         HomeSheetFactories sheets;
         for (int i = 0; i <= int(HomeSheet::InvitePrompt); ++i)
             sheets[HomeSheet(i)] = [this](QWidget *parent, const HomeSheetRequest &request) {
@@ -62,12 +43,7 @@ protected:
                 return LVSheetFrame::present(parent, new QLabel(QStringLiteral("sheet %1").arg(int(request.sheet))),
                                              QString());
             };
-        router = std::make_unique<SheetRouter>(SheetRouter::Services{.auth = r.auth(),
-                                                                     .terms = r.termsGate(),
-                                                                     .usernames = r.usernames(),
-                                                                     .archives = r.archives(),
-                                                                     .home = *home},
-                                               std::move(sheets));
+        router = sheetRouterOf(r, *home, std::move(sheets));
         window.resize(1200, 800);
         window.show();
         router->setHost(&window);
