@@ -92,12 +92,11 @@ std::optional<SendIntent> SendIntent::fromJson(const QJsonObject &object)
 {
     SendIntent intent;
     intent.session = QUrl(object.value(kSendSession).toString(), QUrl::StrictMode);
-    const QJsonValue size = object.value(kSendSize);
+    const std::optional<qint64> size = JsonFields::typed<qint64>(object.value(kSendSize));
     const QJsonValue record = object.value(kSendRecord);
-    if (!intent.session.isValid() || intent.session.isEmpty() || !size.isDouble() || size.toDouble() < 0
-        || !record.isObject())
+    if (!intent.session.isValid() || intent.session.isEmpty() || !size || *size < 0 || !record.isObject())
         return std::nullopt;
-    intent.size = qint64(size.toDouble());
+    intent.size = *size;
     intent.record = record.toObject();
     if (intent.fileName().isEmpty())
         return std::nullopt;
